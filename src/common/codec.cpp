@@ -1,0 +1,74 @@
+#include "common/codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace konshu {
+namespace {
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts the whole input; an invalid or unconvertible sequence of
+  // `badWidth` input bytes is replaced by `replacement`.
+  std::string Run(std::string_view in, std::string_view replacement, size_t badWidth) {
+    std::string out;
+    out.reserve(in.size() * 2 + 8);
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buf[4096];
+    while (srcLeft > 0) {
+      char* dst = buf;
+      size_t dstLeft = sizeof buf;
+      size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buf, static_cast<size_t>(dst - buf));
+      if (r == static_cast<size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL: skip the offending input and mark it.
+        size_t skip = badWidth;
+        if (errno == EILSEQ && badWidth > 1) {
+          // A UTF-8 character: skip the whole sequence.
+          unsigned char c = static_cast<unsigned char>(*src);
+          skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        }
+        if (skip > srcLeft) skip = srcLeft;
+        src += skip;
+        srcLeft -= skip;
+        out.append(replacement);
+      }
+    }
+    char* dst = buf;
+    size_t dstLeft = sizeof buf;
+    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buf, static_cast<size_t>(dst - buf));
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  thread_local Converter conv("UTF-8", "CP932");
+  return conv.Run(cp932, "\xEF\xBF\xBD", 1);
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  thread_local Converter conv("CP932", "UTF-8");
+  return conv.Run(utf8, "?", 4);
+}
+
+}  // namespace konshu

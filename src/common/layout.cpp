@@ -1,0 +1,118 @@
+#include "common/layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace konshu {
+
+Layout::Layout(std::string recordName, int size, std::vector<LayoutRow> rows)
+    : name_(std::move(recordName)), size_(size), rows_(std::move(rows)) {
+  for (const LayoutRow& row : rows_) {
+    if (row.name.empty()) continue;
+    for (int i = 0; i < row.count; ++i) {
+      std::string base = row.count > 1 ? row.name + "[" + std::to_string(i) + "]" : row.name;
+      Field whole{row.pos + i * row.width, row.width};
+      flat_.emplace_back(base, whole);
+      isGroup_.push_back(!row.members.empty());
+      for (const LayoutMember& m : row.members) {
+        flat_.emplace_back(base + "." + m.name, Field{whole.pos + m.offset, m.width});
+        isGroup_.push_back(false);
+      }
+    }
+  }
+  for (const auto& [n, f] : flat_) index_.emplace(n, f);
+}
+
+std::string Layout::Check() const {
+  int next = 1;
+  for (const LayoutRow& row : rows_) {
+    const std::string label = row.name.empty() ? "(unnamed at " + std::to_string(row.pos) + ")" : row.name;
+    if (row.pos != next) {
+      return name_ + "." + label + " starts at " + std::to_string(row.pos) + ", expected " + std::to_string(next);
+    }
+    if (row.width <= 0 || row.count <= 0) return name_ + "." + label + " has no width";
+    if (!row.members.empty()) {
+      int off = 0;
+      for (const LayoutMember& m : row.members) {
+        if (m.offset != off) {
+          return name_ + "." + label + "." + m.name + " at offset " + std::to_string(m.offset) + ", expected " +
+                 std::to_string(off);
+        }
+        off += m.width;
+      }
+      if (off != row.width) return name_ + "." + label + " members fill " + std::to_string(off) + " of " + std::to_string(row.width);
+    }
+    next = row.pos + row.width * row.count;
+  }
+  if (next - 1 != size_) {
+    return name_ + " fields add up to " + std::to_string(next - 1) + " bytes, expected " + std::to_string(size_);
+  }
+  return {};
+}
+
+bool Layout::Has(std::string_view fieldName) const { return index_.count(std::string(fieldName)) != 0; }
+
+Field Layout::operator[](std::string_view fieldName) const {
+  auto it = index_.find(std::string(fieldName));
+  if (it == index_.end()) throw std::out_of_range(name_ + " has no field " + std::string(fieldName));
+  return it->second;
+}
+
+Field Layout::At(std::string_view fieldName, int index) const {
+  return (*this)[std::string(fieldName) + "[" + std::to_string(index) + "]"];
+}
+
+Field Layout::At(std::string_view group, int index, std::string_view member) const {
+  return (*this)[std::string(group) + "[" + std::to_string(index) + "]." + std::string(member)];
+}
+
+std::vector<std::pair<std::string, Field>> Layout::Leaves() const {
+  std::vector<std::pair<std::string, Field>> out;
+  for (size_t i = 0; i < flat_.size(); ++i) {
+    if (!isGroup_[i]) out.push_back(flat_[i]);
+  }
+  return out;
+}
+
+std::string ExtractField(std::string_view record, int pos, int width) {
+  std::string out(static_cast<size_t>(std::max(width, 0)), ' ');
+  if (pos < 1 || width <= 0) return out;
+  size_t start = static_cast<size_t>(pos - 1);
+  if (start >= record.size()) return out;
+  size_t n = std::min(static_cast<size_t>(width), record.size() - start);
+  out.replace(0, n, record.substr(start, n));
+  return out;
+}
+
+void PutField(std::string& record, Field f, std::string_view value) {
+  if (f.pos < 1 || f.width <= 0) return;
+  size_t start = static_cast<size_t>(f.pos - 1);
+  size_t end = start + static_cast<size_t>(f.width);
+  if (record.size() < end) record.resize(end, '\0');
+  size_t n = std::min(value.size(), static_cast<size_t>(f.width));
+  record.replace(start, n, value.substr(0, n));
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(start + n), record.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+}
+
+Record::Record(const Layout& layout) : layout_(&layout), bytes_(static_cast<size_t>(layout.size()), '\0') {}
+
+Record::Record(const Layout& layout, std::string_view bytes) : layout_(&layout), bytes_(bytes.substr(0, static_cast<size_t>(layout.size()))) {
+  if (bytes_.size() < static_cast<size_t>(layout.size())) bytes_.resize(static_cast<size_t>(layout.size()), ' ');
+}
+
+std::string_view Record::View(Field f) const {
+  return std::string_view(bytes_).substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
+}
+
+std::string_view Record::View(std::string_view fieldName) const { return View((*layout_)[fieldName]); }
+
+void Record::Set(std::string_view fieldName, std::string_view value) { PutField(bytes_, (*layout_)[fieldName], value); }
+
+void CopyFieldsByName(const Record& from, Record& to) {
+  for (const auto& [name, field] : to.layout().Leaves()) {
+    if (!from.layout().Has(name)) continue;
+    to.Set(field, from.View(name));
+  }
+}
+
+}  // namespace konshu

@@ -1,0 +1,132 @@
+#include "common/numtext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace konshu {
+
+int64_t WholePart(double v) { return static_cast<int64_t>(std::floor(v)); }
+
+std::string WholeText(int64_t v) { return std::to_string(v); }
+
+std::string BlankSignedText(int64_t v) { return v < 0 ? std::to_string(v) : " " + std::to_string(v); }
+
+std::string RightChars(std::string_view s, size_t n) {
+  if (s.size() <= n) return std::string(s);
+  return std::string(s.substr(s.size() - n));
+}
+
+std::string ZeroPadded(int64_t v, int width) {
+  std::string digits = std::to_string(v < 0 ? -v : v);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+  return v < 0 ? "-" + digits : digits;
+}
+
+std::string SingleText(float v) {
+  if (v == 0.0f) return "0";
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  // The fewest significant digits (up to seven) that give back the same single.
+  int digits = 7;
+  char buf[64];
+  for (int p = 1; p <= 7; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*e", p - 1, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) {
+      digits = p;
+      break;
+    }
+  }
+  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(v));
+  // Rewrite d.ddde±x as a plain decimal.
+  std::string s(buf);
+  bool neg = s[0] == '-';
+  if (neg) s.erase(0, 1);
+  size_t e = s.find('e');
+  int exp = std::atoi(s.c_str() + e + 1);
+  std::string mant;
+  for (size_t i = 0; i < e; ++i) {
+    if (s[i] != '.') mant += s[i];
+  }
+  std::string out;
+  int pointAt = exp + 1;  // digits before the point
+  if (pointAt <= 0) {
+    out = "0." + std::string(static_cast<size_t>(-pointAt), '0') + mant;
+  } else if (pointAt >= static_cast<int>(mant.size())) {
+    out = mant + std::string(static_cast<size_t>(pointAt) - mant.size(), '0');
+  } else {
+    out = mant.substr(0, static_cast<size_t>(pointAt)) + "." + mant.substr(static_cast<size_t>(pointAt));
+  }
+  if (out.find('.') != std::string::npos) {
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+  }
+  return neg ? "-" + out : out;
+}
+
+std::string SpeedDigits(float v) {
+  float scaled = v * 100000.0f;
+  return ZeroPadded(WholePart(static_cast<double>(scaled)), 7);
+}
+
+double LeadingNumber(std::string_view s) {
+  std::string clean;
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\0')) ++i;
+  };
+  skipBlanks();
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) clean += s[i++];
+  bool point = false;
+  bool any = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == ' ' || c == '\t') continue;
+    if (c >= '0' && c <= '9') {
+      clean += c;
+      any = true;
+    } else if (c == '.' && !point) {
+      point = true;
+      clean += c;
+    } else {
+      break;
+    }
+  }
+  if (!any) return 0.0;
+  return std::strtod(clean.c_str(), nullptr);
+}
+
+std::optional<int64_t> WholeNumber(std::string_view s) {
+  std::string t = Trim(s);
+  if (t.empty()) return std::nullopt;
+  size_t i = 0;
+  bool neg = false;
+  if (t[0] == '-' || t[0] == '+') {
+    neg = t[0] == '-';
+    i = 1;
+  }
+  if (i >= t.size()) return std::nullopt;
+  int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    if (v > (INT64_MAX - 9) / 10) return std::nullopt;
+    v = v * 10 + (t[i] - '0');
+  }
+  return neg ? -v : v;
+}
+
+std::string TrimRight(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
+  return std::string(s.substr(0, end));
+}
+
+std::string Trim(std::string_view s) {
+  size_t start = 0;
+  while (start < s.size() && s[start] == ' ') ++start;
+  size_t end = s.size();
+  while (end > start && s[end - 1] == ' ') --end;
+  return std::string(s.substr(start, end - start));
+}
+
+}  // namespace konshu

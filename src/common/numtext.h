@@ -1,0 +1,51 @@
+#pragma once
+// Number texts of the program's files, and the two ways a number is read
+// from a text field.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace konshu {
+
+// The whole part of a value: floor, not truncation (-3.01 gives -4).
+int64_t WholePart(double v);
+
+// A whole number as text, without a leading blank ("-4", "12").
+std::string WholeText(int64_t v);
+
+// A number as the program writes it where a blank stands before a
+// non-negative value (" 5", "-3").
+std::string BlankSignedText(int64_t v);
+
+// The last `n` characters of a text (all of it when shorter).
+std::string RightChars(std::string_view s, size_t n);
+
+// A whole number with leading zeros to `width` digits ("007"); a wider
+// number keeps all its digits.
+std::string ZeroPadded(int64_t v, int width);
+
+// The shortest decimal text (point as separator, no exponent) of a
+// single-precision value with at most seven significant digits: 60.5,
+// 0.25, 12, -1.5.
+std::string SingleText(float v);
+
+// A speed text: the whole part of v x 100000 as seven digits with leading
+// zeros, computed in single precision.
+std::string SpeedDigits(float v);
+
+// The number the leading characters of a text give: blanks anywhere are
+// skipped, an optional sign, digits and one decimal point; reading stops at
+// the first other character; a text without digits gives 0.
+double LeadingNumber(std::string_view s);
+
+// A whole number: optional blanks around, an optional sign, at least one
+// digit and nothing else; nullopt otherwise.
+std::optional<int64_t> WholeNumber(std::string_view s);
+
+// Trailing blanks (and zero bytes) removed.
+std::string TrimRight(std::string_view s);
+// Leading and trailing blanks removed.
+std::string Trim(std::string_view s);
+
+}  // namespace konshu

@@ -1,0 +1,36 @@
+#pragma once
+// The application folder and file names inside it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace konshu {
+
+// The application folder, with a trailing separator. Set once at start-up
+// from the --folder option or the executable's folder; every file name of
+// the program is this folder followed by a relative name.
+class AppFolder {
+ public:
+  // Keeps `folder` (made absolute, with a trailing separator).
+  static void Set(const std::filesystem::path& folder);
+  // The kept folder; before Set, the folder of the running executable.
+  static const std::string& Get();
+  // The folder of the running executable, with a trailing separator.
+  static std::string ExecutableFolder();
+};
+
+// Resolves `relative` (components separated by '/' or '\') under `base`,
+// matching each component without regard to ASCII letter case. A component
+// that exists with exactly that name is taken as it is; otherwise the first
+// entry whose name matches ignoring case; otherwise the name as written (so
+// the result can be used to create the file).
+std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::string_view relative);
+
+// ResolveInFolder under the application folder.
+std::filesystem::path AppFile(std::string_view relative);
+
+// Keeps a name from the code table or a record safe to put inside a file
+// name: path separators and NULs are removed.
+std::string SafeFileNamePart(std::string_view name);
+
+}  // namespace konshu

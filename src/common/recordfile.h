@@ -1,0 +1,57 @@
+#pragma once
+// Random-access files of fixed-length records: record n from 1,
+// count = file size / record length.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace konshu {
+
+class RecordFile {
+ public:
+  enum class Mode {
+    ReadOnly,   // shipped files: never created or written; a missing file has no records
+    ReadWrite,  // the program's own files: created empty when missing
+  };
+
+  RecordFile(const std::filesystem::path& path, int recordLength, Mode mode = Mode::ReadWrite);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::filesystem::path& path() const { return path_; }
+  int recordLength() const { return length_; }
+  // Whole records in the file (a partial last record does not count).
+  int64_t Count() const;
+  // The file's size in bytes (0 when not open).
+  int64_t SizeBytes() const;
+
+  // Record n (from 1). A record cut short by the end of the file is padded
+  // with blanks; a record wholly past the end gives nullopt.
+  std::optional<std::string> Read(int64_t n) const;
+  // Writes record n (from 1), padded with blanks or cut to the record
+  // length. Writing past the end extends the file. False on failure.
+  bool Write(int64_t n, std::string_view bytes);
+  bool Append(std::string_view bytes) { return Write(Count() + 1, bytes); }
+  // Cuts the file to `records` records.
+  bool Truncate(int64_t records);
+
+ private:
+  std::filesystem::path path_;
+  int length_;
+  int fd_ = -1;
+};
+
+// Reads a whole file's bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// Writes the bytes as the whole file. False on failure.
+bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// Removes a file; a missing file is no error.
+void RemoveFileQuietly(const std::filesystem::path& path);
+
+}  // namespace konshu

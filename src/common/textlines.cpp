@@ -1,0 +1,123 @@
+#include "common/textlines.h"
+
+namespace konshu {
+
+std::string QuotedLine(const std::vector<LineField>& fields) {
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    if (fields[i].quoted) {
+      out += '"';
+      out += fields[i].value;
+      out += '"';
+    } else {
+      out += fields[i].value;
+    }
+  }
+  return out;
+}
+
+std::string PlainLine(const std::vector<std::string>& fields) {
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    out += fields[i];
+  }
+  return out;
+}
+
+std::vector<std::string> SplitLine(std::string_view line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool inQuotes = false;
+  for (char c : line) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+    } else if (c == ',' && !inQuotes) {
+      out.push_back(std::move(cur));
+      cur.clear();
+    } else if (c != '\r' && c != '\n') {
+      cur += c;
+    }
+  }
+  out.push_back(std::move(cur));
+  return out;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out.emplace_back(line);
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> SplitInputValues(std::string_view text) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  const size_t n = text.size();
+  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+  while (i < n) {
+    while (i < n && isBlank(text[i])) ++i;
+    if (i >= n) break;
+    if (isEnd(text[i])) {  // an empty line holds no value
+      ++i;
+      continue;
+    }
+    std::string value;
+    if (text[i] == '"') {
+      size_t close = text.find('"', i + 1);
+      if (close == std::string_view::npos) close = n;
+      value.assign(text.substr(i + 1, close - i - 1));
+      i = close < n ? close + 1 : n;
+      while (i < n && isBlank(text[i])) ++i;  // up to the separator
+      while (i < n && text[i] != ',' && !isEnd(text[i])) ++i;
+    } else {
+      size_t start = i;
+      while (i < n && text[i] != ',' && !isEnd(text[i])) ++i;
+      size_t end = i;
+      while (end > start && isBlank(text[end - 1])) --end;
+      value.assign(text.substr(start, end - start));
+    }
+    out.push_back(std::move(value));
+    if (i < n && text[i] == ',') {
+      ++i;
+      // A comma right before a line end or the end of the text leaves one empty value.
+      size_t j = i;
+      while (j < n && isBlank(text[j])) ++j;
+      if (j >= n || isEnd(text[j])) out.emplace_back();
+    } else if (i < n && text[i] == '\r') {
+      ++i;
+      if (i < n && text[i] == '\n') ++i;
+    } else if (i < n && text[i] == '\n') {
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return SplitLines(data);
+}
+
+LineWriter::LineWriter(const std::filesystem::path& path, Mode mode)
+    : out_(path, std::ios::binary | (mode == Mode::Append ? std::ios::app : std::ios::trunc)) {}
+
+void LineWriter::WriteLine(std::string_view line) {
+  std::string whole(line);
+  whole += "\r\n";
+  out_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+}
+
+}  // namespace konshu

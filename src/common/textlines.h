@@ -1,0 +1,55 @@
+#pragma once
+// Line files. Lines are written with CR LF; readers accept CR LF and LF.
+// Two line forms: the quoted form (comma-separated, text fields in double
+// quotes, numbers bare) and the plain form (fields joined by commas).
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace konshu {
+
+// One field of a quoted-form line: text is written in double quotes, a
+// number bare.
+struct LineField {
+  std::string value;
+  bool quoted = true;
+  static LineField Text(std::string v) { return {std::move(v), true}; }
+  static LineField Number(std::string v) { return {std::move(v), false}; }
+};
+
+std::string QuotedLine(const std::vector<LineField>& fields);
+std::string PlainLine(const std::vector<std::string>& fields);
+
+// Splits one line of either form at the commas outside double quotes and
+// removes the quotes around a quoted field (its inner blanks stay).
+std::vector<std::string> SplitLine(std::string_view line);
+
+// Splits a whole text into lines (CR LF or LF; a last line without an end
+// counts; no empty line is made from the final line end).
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Values as a sequential reader of comma-separated data takes them: values
+// are separated by commas or line ends; a quoted value keeps every byte
+// inside its quotes; an unquoted value loses its surrounding blanks.
+std::vector<std::string> SplitInputValues(std::string_view text);
+
+// Reads a file's lines; nullopt when it cannot be read.
+std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path);
+
+// Writes whole lines, each followed by CR LF.
+class LineWriter {
+ public:
+  enum class Mode { Truncate, Append };
+  LineWriter(const std::filesystem::path& path, Mode mode);
+  bool IsOpen() const { return out_.is_open(); }
+  void WriteLine(std::string_view line);
+  bool Ok() const { return static_cast<bool>(out_); }
+
+ private:
+  std::ofstream out_;
+};
+
+}  // namespace konshu
