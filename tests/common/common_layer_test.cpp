@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/codec.h"
+#include "common/keys.h"
+#include "common/layout.h"
+#include "common/numtext.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using testing::TempDir;
+
+TEST(Codec, RoundTripKeepsCp932OnlyCharacters) {
+  // ～ (FULLWIDTH TILDE) and ① exist in CP932 but not in plain Shift_JIS.
+  const std::string utf8 = "中山競馬場 ～ ①ｱｲｳ ABC";
+  std::string cp = Utf8ToCp932(utf8);
+  EXPECT_EQ(cp.substr(0, 2), "\x92\x86");   // 中
+  EXPECT_NE(cp.find("\x81\x60"), std::string::npos);  // ～ in CP932
+  EXPECT_EQ(Cp932ToUtf8(cp), utf8);
+  EXPECT_EQ(Utf8ToCp932(Cp932ToUtf8(cp)), cp);
+}
+
+TEST(Codec, UnmappableInputIsMarkedNotLost) {
+  EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x90\x8E" "b"), "a?b");  // a horse emoji has no CP932 form
+  EXPECT_EQ(Cp932ToUtf8(std::string("a\x81", 2)), "a\xEF\xBF\xBD");  // cut double-byte character
+}
+
+Layout SmallLayout() {
+  return Layout("Small", 20,
+                {{"Type", 1, 2},
+                 {"Id", 3, 6, 1, {{"Year", 0, 4}, {"No", 4, 2}}},
+                 {"Prize", 9, 3, 2},
+                 {"", 15, 2},
+                 {"Corner", 17, 2, 1, {{"A", 0, 1}, {"B", 1, 1}}},
+                 {"Crlf", 19, 2}});
+}
+
+TEST(Layout, NamesRepeatsAndGroups) {
+  Layout l = SmallLayout();
+  EXPECT_EQ(l.Check(), "");
+  EXPECT_EQ(l["Id.No"].pos, 7);
+  EXPECT_EQ(l.At("Prize", 1).pos, 12);
+  EXPECT_EQ(l["Prize[1]"].width, 3);
+  EXPECT_FALSE(l.Has("Prize"));
+  EXPECT_THROW(l["Nothing"], std::out_of_range);
+}
+
+TEST(Layout, CheckFindsGapsOverlapsAndWrongSize) {
+  struct Case {
+    std::vector<LayoutRow> rows;
+    int size;
+    std::string fragment;
+  };
+  std::vector<Case> cases = {
+      {{{"A", 1, 2}, {"B", 4, 2}}, 5, "starts at 4, expected 3"},
+      {{{"A", 1, 2}, {"B", 2, 2}}, 3, "starts at 2, expected 3"},
+      {{{"A", 1, 2}, {"B", 3, 2}}, 5, "add up to 4 bytes, expected 5"},
+      {{{"G", 1, 4, 1, {{"X", 0, 1}, {"Y", 2, 2}}}}, 4, "offset 2, expected 1"},
+      {{{"G", 1, 4, 1, {{"X", 0, 1}, {"Y", 1, 2}}}}, 4, "members fill 3 of 4"},
+  };
+  for (const Case& c : cases) {
+    Layout l("T", c.size, c.rows);
+    EXPECT_NE(l.Check().find(c.fragment), std::string::npos) << l.Check();
+  }
+}
+
+TEST(Layout, ExtractFieldPadsShortInput) {
+  EXPECT_EQ(ExtractField("ABCDEF", 2, 3), "BCD");
+  EXPECT_EQ(ExtractField("ABCDEF", 5, 4), "EF  ");
+  EXPECT_EQ(ExtractField("ABC", 10, 2), "  ");
+  EXPECT_EQ(ExtractField("", 1, 3), "   ");
+}
+
+TEST(Layout, RecordFillsBlanksCutsLongValuesAndKeepsUnsetZero) {
+  Layout l = SmallLayout();
+  Record r(l);
+  EXPECT_EQ(r.bytes(), std::string(20, '\0'));
+  r.Set("Id.Year", "20");
+  EXPECT_EQ(r.View("Id.Year"), "20  ");
+  r.Set("Type", "RAX");
+  EXPECT_EQ(r.View("Type"), "RA");
+  EXPECT_EQ(r.View("Id.No"), std::string(2, '\0'));
+
+  Record shortRec(l, "RA2026");
+  EXPECT_EQ(shortRec.View("Id.Year"), "2026");
+  EXPECT_EQ(shortRec.View("Id.No"), "  ");
+  EXPECT_EQ(shortRec.bytes().size(), 20u);
+}
+
+TEST(Layout, CopyFieldsByNameCutsToTheTargetWidth) {
+  Layout wide("Wide", 6, {{"A", 1, 2}, {"Total", 3, 4}});
+  Layout narrow("Narrow", 5, {{"A", 1, 2}, {"Total", 3, 3}});
+  Record from(wide, "XY1234");
+  Record to(narrow);
+  CopyFieldsByName(from, to);
+  EXPECT_EQ(to.bytes(), "XY123");
+}
+
+TEST(RecordFile, RandomAccessCountsAndExtends) {
+  TempDir dir;
+  RecordFile f(dir / "a.dat", 4);
+  ASSERT_TRUE(f.IsOpen());
+  EXPECT_EQ(f.Count(), 0);
+  EXPECT_TRUE(f.Write(3, "CC"));  // past the end: the file grows
+  EXPECT_EQ(f.Count(), 3);
+  EXPECT_EQ(*f.Read(3), "CC  ");
+  EXPECT_TRUE(f.Write(1, "AAAAAAA"));  // cut at the record length
+  EXPECT_EQ(*f.Read(1), "AAAA");
+  EXPECT_FALSE(f.Read(4).has_value());
+  EXPECT_TRUE(f.Append("DDDD"));
+  EXPECT_EQ(f.Count(), 4);
+}
+
+TEST(RecordFile, MissingFiles) {
+  TempDir dir;
+  {
+    RecordFile shipped(dir / "KYOSOBA.dat", 228, RecordFile::Mode::ReadOnly);
+    EXPECT_FALSE(shipped.IsOpen());
+    EXPECT_EQ(shipped.Count(), 0);
+    EXPECT_FALSE(shipped.Read(1).has_value());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "KYOSOBA.dat"));  // never created
+  RecordFile week(dir / "RATHISWEEKN.dat", 1272);
+  EXPECT_EQ(week.Count(), 0);
+}
+
+TEST(RecordFile, PartialLastRecordIsNotCountedButReadsPadded) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir / "p.dat", "ABCDEF"));
+  RecordFile f(dir / "p.dat", 4, RecordFile::Mode::ReadOnly);
+  EXPECT_EQ(f.Count(), 1);
+  EXPECT_EQ(*f.Read(2), "EF  ");
+}
+
+TEST(TextLines, QuotedAndPlainForms) {
+  EXPECT_EQ(QuotedLine({LineField::Text("RC"), LineField::Number("12"), LineField::Text("A,B")}), "\"RC\",12,\"A,B\"");
+  EXPECT_EQ(PlainLine({"a", "b", ""}), "a,b,");
+  EXPECT_EQ(SplitLine("\"RC\",12,\"A,B\",x\r"), (std::vector<std::string>{"RC", "12", "A,B", "x"}));
+  EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(SplitLines("a\r\n"), (std::vector<std::string>{"a"}));
+}
+
+TEST(TextLines, InputValuesKeepBlanksInsideQuotes) {
+  EXPECT_EQ(SplitInputValues("\"A1  \", 12.5,3\r\n\" x\"\n7"),
+            (std::vector<std::string>{"A1  ", "12.5", "3", " x", "7"}));
+  EXPECT_EQ(SplitInputValues("1,\r\n2"), (std::vector<std::string>{"1", "", "2"}));
+  EXPECT_TRUE(SplitInputValues("").empty());
+}
+
+TEST(TextLines, WriterEndsLinesWithCrLfAndAppends) {
+  TempDir dir;
+  {
+    LineWriter w(dir / "t.txt", LineWriter::Mode::Truncate);
+    w.WriteLine("one");
+  }
+  {
+    LineWriter w(dir / "t.txt", LineWriter::Mode::Append);
+    w.WriteLine("two");
+  }
+  EXPECT_EQ(*ReadFileBytes(dir / "t.txt"), "one\r\ntwo\r\n");
+}
+
+TEST(Paths, CaseInsensitiveLookup) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "OPTION1N");
+  ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N" / "QA1DirtTotalData201901N2025.dat", "x"));
+  EXPECT_EQ(ResolveInFolder(dir.path(), "option1n\\QA1DIRTTotalData201901N2025.dat"),
+            dir / "OPTION1N" / "QA1DirtTotalData201901N2025.dat");
+  // A missing name comes back as written, under the folders that exist.
+  EXPECT_EQ(ResolveInFolder(dir.path(), "Option1n/NEW.dat"), dir / "OPTION1N" / "NEW.dat");
+}
+
+TEST(Paths, AppFolderHasTrailingSeparator) {
+  TempDir dir;
+  AppFolder::Set(dir.path());
+  EXPECT_EQ(AppFolder::Get(), dir.path().string() + "/");
+  EXPECT_EQ(AppFile("RACE"), dir / "RACE");
+  EXPECT_EQ(SafeFileNamePart("..\\a/b"), "..ab");
+  EXPECT_EQ(SafeFileNamePart(".."), "");
+}
+
+TEST(Keys, RaceIdParts) {
+  auto id = JvRaceId::FromText("2026121206050311");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(id->RaceKey(), "202612120611");
+  EXPECT_EQ(id->VenueDayKey(), "20261212060503");
+  EXPECT_FALSE(JvRaceId::FromText("20261212060503"));
+  EXPECT_FALSE(JvRaceId::FromText("2026121206050a11"));
+  EXPECT_TRUE(IsPedigreeNo("2019104321"));
+  EXPECT_FALSE(IsPedigreeNo("201910432 "));
+  EXPECT_FALSE(IsPedigreeNo("../../etc1"));
+}
+
+TEST(NumText, WholePartIsFloor) {
+  EXPECT_EQ(WholePart(-3.0103), -4);  // a cast would give -3
+  EXPECT_EQ(WholePart(12.999), 12);
+  EXPECT_EQ(WholeText(-4), "-4");
+  EXPECT_EQ(BlankSignedText(5), " 5");
+  EXPECT_EQ(BlankSignedText(-3), "-3");
+}
+
+TEST(NumText, RaceLevelTextTakesTheLastTwoCharacters) {
+  // A blank followed by the whole part of the deviation x 16.666, last two characters.
+  auto level = [](double dev) { return RightChars(BlankSignedText(WholePart(dev * 16.666)), 2); };
+  EXPECT_EQ(level(0.7484), "12");
+  EXPECT_EQ(RightChars(BlankSignedText(5), 2), " 5");
+  EXPECT_EQ(RightChars(BlankSignedText(123), 2), "23");
+}
+
+TEST(NumText, SpeedDigitsAndPadding) {
+  EXPECT_EQ(SpeedDigits(60.0f), "6000000");
+  EXPECT_EQ(SpeedDigits(5.5f), "0550000");
+  EXPECT_EQ(SpeedDigits(0.0f), "0000000");
+  EXPECT_EQ(ZeroPadded(7, 3), "007");
+  EXPECT_EQ(ZeroPadded(12345, 3), "12345");
+}
+
+TEST(NumText, SingleTextIsShortest) {
+  struct Case {
+    float v;
+    const char* text;
+  } cases[] = {{60.5f, "60.5"}, {0.25f, "0.25"}, {12.0f, "12"}, {-1.5f, "-1.5"}, {0.1f, "0.1"},
+               {57.123456f, "57.12346"}, {1234567.0f, "1234567"}, {0.0f, "0"}, {0.000123f, "0.000123"}};
+  for (const Case& c : cases) EXPECT_EQ(SingleText(c.v), c.text) << c.v;
+}
+
+TEST(NumText, TwoKindsOfReading) {
+  EXPECT_EQ(LeadingNumber("  "), 0.0);
+  EXPECT_EQ(LeadingNumber("0345"), 345.0);
+  EXPECT_EQ(LeadingNumber("12AB"), 12.0);
+  EXPECT_EQ(LeadingNumber(" 1 2"), 12.0);
+  EXPECT_EQ(LeadingNumber("-3.5x"), -3.5);
+  EXPECT_EQ(WholeNumber(" 42 "), 42);
+  EXPECT_EQ(WholeNumber("-7"), -7);
+  EXPECT_FALSE(WholeNumber(""));
+  EXPECT_FALSE(WholeNumber("  "));
+  EXPECT_FALSE(WholeNumber("4A"));
+  EXPECT_FALSE(WholeNumber("99999999999999999999"));
+}
+
+}  // namespace
+}  // namespace konshu
