@@ -65,8 +65,9 @@ std::string SingleText(float v) {
 }
 
 std::string SpeedDigits(float v) {
-  float scaled = v * 100000.0f;
-  return ZeroPadded(WholePart(static_cast<double>(scaled)), 7);
+  if (!std::isfinite(v)) v = 0.0f;
+  const int64_t sum = WholePart(100000.0 * static_cast<double>(v)) + 10000000;
+  return RightChars(std::to_string(sum), 7);
 }
 
 double LeadingNumber(std::string_view s) {

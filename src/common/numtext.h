@@ -30,8 +30,9 @@ std::string ZeroPadded(int64_t v, int width);
 // 0.25, 12, -1.5.
 std::string SingleText(float v);
 
-// A speed text: the whole part of v x 100000 as seven digits with leading
-// zeros, computed in single precision.
+// A speed text: the whole part of 100000 x v (in double precision) added to
+// 10000000, last seven digits: the speed in units of 0.00001 km/h with leading
+// zeros. 0 gives "0000000"; a speed of 100 km/h or more loses its leading digit.
 std::string SpeedDigits(float v);
 
 // The number the leading characters of a text give: blanks anywhere are

@@ -218,6 +218,7 @@ TEST(NumText, SpeedDigitsAndPadding) {
   EXPECT_EQ(SpeedDigits(60.0f), "6000000");
   EXPECT_EQ(SpeedDigits(5.5f), "0550000");
   EXPECT_EQ(SpeedDigits(0.0f), "0000000");
+  EXPECT_EQ(SpeedDigits(123.4f), "2340000");  // 123.4f is 123.4000015..., and 100 km/h loses its leading digit
   EXPECT_EQ(ZeroPadded(7, 3), "007");
   EXPECT_EQ(ZeroPadded(12345, 3), "12345");
 }

@@ -1,0 +1,317 @@
+#include "calculation/build.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "common/codec.h"
+#include "common/exrecord.h"
+#include "common/jvrecords.h"
+#include "common/keys.h"
+#include "common/numtext.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/stats.h"
+
+namespace konshu {
+namespace {
+
+constexpr const char* kProgressBar = "ProgressBar3";
+constexpr const char* kHorseMasterFile = "UMTHISWEEKNNEW.dat";
+constexpr const char* kWeekJockeyFile = "KSTHISWEEKN.dat";
+constexpr const char* kShippedJockeyFile = "OPTION1N\\KS20190101NEW.dat";
+constexpr const char* kRaceFile = "RATHISWEEKNNEW.dat";
+
+// One copied field: where it goes in the extended-structure record and where
+// it comes from in its source record.
+struct FieldCopy {
+  Field to;
+  Field from;
+};
+
+using CopyList = std::vector<FieldCopy>;
+
+void AddCopy(CopyList& list, const Layout& source, std::string_view exName, std::string_view sourceName) {
+  const Field to = ExtendedStructureLayout()[exName];
+  const Field from = source[sourceName];
+  if (to.width != from.width) {
+    throw std::logic_error("width of " + std::string(exName) + " differs from its source " + std::string(sourceName));
+  }
+  list.push_back({to, from});
+}
+
+// The runner fields of the record, from the runner record of the run.
+const CopyList& RunnerCopies() {
+  static const CopyList list = [] {
+    CopyList l;
+    const Layout& se = RaceRunnerLayout();
+    for (const char* name :
+         {"RecordType", "DataKind", "CreatedDate", "RaceId", "FrameNo", "Umaban", "PedigreeNo", "HorseName",
+          "UmakigoCode", "SexCode", "BreedCode", "CoatCode", "AffiliationCode", "TrainerCode", "TrainerShortName",
+          "BanusiCode", "SilksText", "Futanjuryou", "FutanjuryouBefore", "BlinkerCode", "KishuCode", "KishuCodeBefore",
+          "KishuShortName", "KishuShortNameBefore", "ApprenticeCode", "ApprenticeCodeBefore", "Bataijuu",
+          "WeightChangeSign", "WeightChange", "AbnormalityCode", "ArrivalOrder", "FinishOrder", "DeadHeatKind",
+          "DeadHeatCount", "SohaTime", "MarginCode", "MarginCodePlus", "MarginCodePlusPlus", "CornerOrder[0]",
+          "CornerOrder[1]", "CornerOrder[2]", "CornerOrder[3]", "TanshoOdds", "TanshoNinki", "MainPrize", "AddedPrize",
+          "Last4F", "Last3F", "TimeDiff", "Crlf"}) {
+      AddCopy(l, se, name, name);
+    }
+    AddCopy(l, se, "Reserved983", "Reserved2");
+    AddCopy(l, se, "Reserved1099", "Reserved3");
+    AddCopy(l, se, "Reserved1102", "Reserved4");
+    return l;
+  }();
+  return list;
+}
+
+// The race fields (weekday code, and grade code to corner passing), from the
+// race record. The prize and last-furlong fields carry a "Race" prefix here.
+const CopyList& RaceCopies() {
+  static const CopyList list = [] {
+    CopyList l;
+    const Layout& ra = RaceDetailLayout();
+    AddCopy(l, ra, "WeekdayCode", "WeekdayCode");
+    const Field first = ExtendedStructureLayout()["GradeCode"];
+    const Field last = ExtendedStructureLayout()["CornerPassing[3].Order"];
+    for (const auto& [name, field] : ExtendedStructureLayout().Leaves()) {
+      if (field.pos < first.pos || field.pos > last.pos) continue;
+      std::string source = name;
+      if (source.rfind("Race", 0) == 0 && source.rfind("RaceKindCode", 0) != 0 && source.rfind("RaceSymbolCode", 0) != 0) {
+        source = source.substr(4);  // RaceMainPrize[i] <- MainPrize[i], RaceLast3F <- Last3F, ...
+      }
+      AddCopy(l, ra, name, source);
+    }
+    return l;
+  }();
+  return list;
+}
+
+// The horse-master fields of the record, from the horse master.
+const CopyList& HorseCopies() {
+  static const CopyList list = [] {
+    CopyList l;
+    const Layout& um = HorseMasterLayout();
+    AddCopy(l, um, "BirthDate", "BirthDate");
+    AddCopy(l, um, "InvitedRegion", "InvitedRegion");
+    AddCopy(l, um, "BreederCode", "BreederCode");
+    AddCopy(l, um, "BreederName", "BreederName");
+    AddCopy(l, um, "Birthplace", "Birthplace");
+    AddCopy(l, um, "SireBreedingNo", "Pedigree[0].BreedingNo");
+    AddCopy(l, um, "SireName", "Pedigree[0].Name");
+    AddCopy(l, um, "DamBreedingNo", "Pedigree[1].BreedingNo");
+    AddCopy(l, um, "AncestorDName", "Pedigree[3].Name");
+    return l;
+  }();
+  return list;
+}
+
+// The jockey fields, from the jockey master.
+const CopyList& JockeyCopies() {
+  static const CopyList list = [] {
+    CopyList l;
+    const Layout& ks = JockeyMasterLayout();
+    AddCopy(l, ks, "KishuBirthDate", "BirthDate");
+    AddCopy(l, ks, "KishuSexCode", "SexCode");
+    AddCopy(l, ks, "KishuInvitedRegion", "InvitedRegion");
+    AddCopy(l, ks, "KishuQualificationCode", "QualificationCode");
+    return l;
+  }();
+  return list;
+}
+
+void CopyFrom(Record& ex, std::string_view source, const CopyList& list) {
+  for (const FieldCopy& c : list) ex.Set(c.to, ExtractField(source, c.from));
+}
+
+void Blank(Record& ex, const CopyList& list) {
+  for (const FieldCopy& c : list) ex.Set(c.to, "");
+}
+
+int64_t ClampedPercent(int64_t done, int64_t total) {
+  if (total <= 0) return 100;
+  return std::clamp<int64_t>(100 * done / total, 0, 100);
+}
+
+// The race identity as the build matches it: year, month-day, racecourse and
+// race number of a race or runner record (both carry RaceId at position 12).
+std::string RaceMatchKey(std::string_view record, const Layout& layout) {
+  return ExtractField(record, layout["RaceId.Year"]) + ExtractField(record, layout["RaceId.MonthDay"]) +
+         ExtractField(record, layout["RaceId.VenueCode"]) + ExtractField(record, layout["RaceId.RaceNo"]);
+}
+
+// The input tables of one build. Lookups give the last row in file order.
+struct Tables {
+  struct HorseRow {
+    std::string master;  // the horse master record
+    std::string damFoalOrder;
+  };
+  std::vector<HorseRow> horses;
+  std::unordered_map<std::string, size_t> horseByPedigree;
+  std::vector<std::string> jockeys;  // week's rows, then the shipped master's
+  std::unordered_map<std::string, size_t> jockeyByCode;
+  std::vector<std::string> races;
+  std::unordered_map<std::string, size_t> raceByKey;
+};
+
+Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter) {
+  Tables t;
+  {
+    const DamFoalIndex damFoals(folder);
+    const Layout& um = HorseMasterLayout();
+    const Field pedigree = um["PedigreeNo"];
+    const Field dam = um["Pedigree[1].BreedingNo"];
+    RecordFile file(ResolveInFolder(folder, kHorseMasterFile), um.size(), RecordFile::Mode::ReadOnly);
+    const int64_t count = file.Count();
+    for (int64_t i = 1; i <= count; ++i) {
+      std::optional<std::string> rec = file.Read(i);
+      if (!rec) break;
+      const std::string key = ExtractField(*rec, pedigree);
+      t.horses.push_back({*rec, damFoals.Order(key, ExtractField(*rec, dam))});
+      t.horseByPedigree[key] = t.horses.size() - 1;
+      reporter.Progress(kProgressBar, ClampedPercent(i, count), 100);
+    }
+  }
+  {
+    const Layout& ks = JockeyMasterLayout();
+    const Field code = ks["KishuCode"];
+    for (const char* name : {kWeekJockeyFile, kShippedJockeyFile}) {
+      RecordFile file(ResolveInFolder(folder, name), ks.size(), RecordFile::Mode::ReadOnly);
+      const int64_t count = file.Count();
+      for (int64_t i = 1; i <= count; ++i) {
+        std::optional<std::string> rec = file.Read(i);
+        if (!rec) break;
+        t.jockeyByCode[ExtractField(*rec, code)] = t.jockeys.size();
+        t.jockeys.push_back(std::move(*rec));
+      }
+    }
+  }
+  {
+    const Layout& ra = RaceDetailLayout();
+    RecordFile file(ResolveInFolder(folder, kRaceFile), ra.size(), RecordFile::Mode::ReadOnly);
+    const int64_t count = file.Count();
+    for (int64_t i = 1; i <= count; ++i) {
+      std::optional<std::string> rec = file.Read(i);
+      if (!rec) break;
+      t.raceByKey[RaceMatchKey(*rec, ra)] = t.races.size();
+      t.races.push_back(std::move(*rec));
+    }
+  }
+  return t;
+}
+
+template <typename Map>
+const std::string* Lookup(const Map& index, const std::vector<std::string>& rows, const std::string& key) {
+  auto it = index.find(key);
+  return it == index.end() ? nullptr : &rows[it->second];
+}
+
+// One record of a horse's file, from runner record `runner`.
+Record AssembleRecord(const Tables& t, std::string_view runner, const Tables::HorseRow* horse) {
+  Record ex = NewExtendedStructureRecord();
+  CopyFrom(ex, runner, RunnerCopies());
+  if (horse) {
+    CopyFrom(ex, horse->master, HorseCopies());
+    ex.Set("DamFoalOrder", horse->damFoalOrder);
+  } else {
+    Blank(ex, HorseCopies());
+    ex.Set("DamFoalOrder", "");
+  }
+  const std::string* race = Lookup(t.raceByKey, t.races, RaceMatchKey(runner, RaceRunnerLayout()));
+  if (race) {
+    CopyFrom(ex, *race, RaceCopies());
+    const std::string* jockey =
+        Lookup(t.jockeyByCode, t.jockeys, ExtractField(runner, RaceRunnerLayout()["KishuCode"]));
+    if (jockey) {
+      CopyFrom(ex, *jockey, JockeyCopies());
+    } else {
+      Blank(ex, JockeyCopies());
+    }
+  } else {
+    Blank(ex, RaceCopies());
+    Blank(ex, JockeyCopies());
+  }
+  return ex;
+}
+
+double CreatedDateNumber(std::string_view exBytes) {
+  return LeadingNumber(ExtractField(exBytes, ExtendedStructureLayout()["CreatedDate"]));
+}
+
+// Builds one horse's file. Returns "" on success, or why it failed.
+std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
+                       BuildSummary& summary) {
+  const Layout& se = RaceRunnerLayout();
+  RecordFile runners(ResolveInFolder(folder, "UMAGOTOTHISWEEKN\\" + pedigreeNo + ".dat"), se.size(),
+                     RecordFile::Mode::ReadOnly);
+  RecordFile ex(ResolveInFolder(folder, ExtendedStructureFileName(pedigreeNo)), kExtendedStructureLength);
+  if (!ex.IsOpen()) return "拡大構造体ファイルを作成できません";
+  if (!ex.Truncate(0)) return "拡大構造体ファイルを空にできません";
+  const int64_t n = runners.Count();
+  if (n == 0) return {};
+
+  const Tables::HorseRow* horse = nullptr;
+  {
+    std::optional<std::string> first = runners.Read(1);
+    if (!first) return "出走馬ファイルを読めません";
+    auto it = t.horseByPedigree.find(ExtractField(*first, se["PedigreeNo"]));
+    if (it != t.horseByPedigree.end()) horse = &t.horses[it->second];
+  }
+  for (int64_t j = 1; j <= n; ++j) {
+    std::optional<std::string> runner = runners.Read(j);
+    if (!runner) {
+      ex.Truncate(0);
+      return "出走馬ファイルの" + std::to_string(j) + "件目を読めません";
+    }
+    if (!ex.Write(j, AssembleRecord(t, *runner, horse).bytes())) {
+      ex.Truncate(0);
+      return "拡大構造体ファイルの" + std::to_string(j) + "件目を書けません";
+    }
+  }
+
+  // A last record made before the record ahead of it is dropped.
+  const int64_t m = ex.Count();
+  if (m >= 2) {
+    std::optional<std::string> last = ex.Read(m);
+    std::optional<std::string> before = ex.Read(m - 1);
+    if (last && before && CreatedDateNumber(*last) < CreatedDateNumber(*before)) {
+      if (!ex.Truncate(m - 1)) return "最終レコードを削除できません";
+      ++summary.lastRecordsDropped;
+    }
+  }
+  summary.recordsWritten += static_cast<int>(ex.Count());
+  return {};
+}
+
+}  // namespace
+
+BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
+                                     Reporter& reporter) {
+  BuildSummary summary;
+  const Tables tables = LoadTables(folder, reporter);
+  const int64_t raceCount = static_cast<int64_t>(tables.races.size());
+  for (size_t i = 0; i < weekHorseList.size(); ++i) {
+    const std::string& p = weekHorseList[i];
+    std::string failure;
+    if (!IsPedigreeNo(p)) {
+      failure = "血統登録番号が10桁の数字ではありません";
+    } else {
+      try {
+        failure = BuildHorse(folder, tables, p, summary);
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+    }
+    if (failure.empty()) {
+      ++summary.horsesBuilt;
+    } else {
+      summary.failures.push_back(Cp932ToUtf8(p) + ": " + failure);
+    }
+    reporter.Progress(kProgressBar, ClampedPercent(static_cast<int64_t>(i) + 1, raceCount), 100);
+  }
+  return summary;
+}
+
+}  // namespace konshu

@@ -1,0 +1,31 @@
+#pragma once
+// Building the extended-structure files: for every horse of the week, one
+// ExtendedStructureRecord per record of its runner file
+// UMAGOTOTHISWEEKN\<p>.dat, with the run's race (RATHISWEEKNNEW.dat), horse
+// master (UMTHISWEEKNNEW.dat) and jockey (KSTHISWEEKN.dat, then the shipped
+// OPTION1N\KS20190101NEW.dat) copied in; the calculation area is left not set.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/reporter.h"
+
+namespace konshu {
+
+struct BuildSummary {
+  int horsesBuilt = 0;     // files written (an empty runner file counts)
+  int recordsWritten = 0;  // records in the files after the drop check
+  int lastRecordsDropped = 0;
+  // One line per horse that failed or was skipped (its pedigree number and why).
+  std::vector<std::string> failures;
+};
+
+// `folder` is the application folder; `weekHorseList` this week's pedigree
+// numbers in the order of KETTONUMTHISWEEKN.dat. Each horse's file is
+// rewritten from record 1 (it is cut to the records built). Progress goes to
+// "ProgressBar3" (0 to 100). A horse that fails is reported in the summary and
+// the build goes on with the next.
+BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
+                                     Reporter& reporter);
+
+}  // namespace konshu

@@ -1,0 +1,200 @@
+#include "common/stats.h"
+
+#include <algorithm>
+
+#include "common/paths.h"
+#include "common/recordfile.h"
+
+namespace konshu {
+
+const Layout& RaceHorseStatsLayout() {
+  static const Layout layout("RaceHorseStatsRecord", 228,
+                             {
+                                 {"PedigreeNo", 1, 10},
+                                 {"", 11, 12},
+                                 {"FlatCount", 23, 6},
+                                 {"HurdleCount", 29, 6},
+                                 {"FlatAmount", 35, 9},
+                                 {"HurdleAmount", 44, 9},
+                                 {"", 53, 18},
+                                 {"", 71, 156},
+                                 {"Crlf", 227, 2},
+                             });
+  return layout;
+}
+
+const Layout& BreedingHorseStatsLayout() {
+  static const Layout layout("BreedingHorseStatsRecord", 402,
+                             {
+                                 {"BreedingNo", 1, 10},
+                                 {"", 11, 24},
+                                 {"FlatCount", 35, 6},
+                                 {"HurdleCount", 41, 6},
+                                 {"FlatAmount", 47, 9},
+                                 {"HurdleAmount", 56, 9},
+                                 {"FlatAmount2", 65, 9},
+                                 {"HurdleAmount2", 74, 9},
+                                 {"", 83, 36},
+                                 {"HurdleValue", 119, 6},
+                                 {"TurfBabaValue", 125, 6, 4},
+                                 {"DirtBabaValue", 149, 6, 4},
+                                 {"HurdleBabaValue", 173, 6, 4},
+                                 {"TurfDistanceValue", 197, 6, 3},
+                                 {"DirtDistanceValue", 215, 6, 3},
+                                 {"", 233, 168},
+                                 {"Crlf", 401, 2},
+                             });
+  return layout;
+}
+
+const Layout& PersonStatsLayout() {
+  static const Layout layout("PersonStatsRecord", 121,
+                             {
+                                 {"PersonCode", 1, 5},
+                                 {"", 6, 24},
+                                 {"TurfValue", 30, 6},
+                                 {"DirtValue", 36, 6},
+                                 {"HurdleValue", 42, 6},
+                                 {"", 48, 42},
+                                 {"", 90, 18},
+                                 {"", 108, 12},
+                                 {"Crlf", 120, 2},
+                             });
+  return layout;
+}
+
+const Layout& DamFoalLayout() {
+  static const Layout layout("DamFoalRecord", 22,
+                             {
+                                 {"DamBreedingNo", 1, 10},
+                                 {"FoalPedigreeNo", 11, 10},
+                                 {"Crlf", 21, 2},
+                             });
+  return layout;
+}
+
+const Layout* StatsLayoutForLength(int recordLength) {
+  switch (recordLength) {
+    case 228:
+      return &RaceHorseStatsLayout();
+    case 402:
+      return &BreedingHorseStatsLayout();
+    case 121:
+      return &PersonStatsLayout();
+    case 22:
+      return &DamFoalLayout();
+    default:
+      return nullptr;
+  }
+}
+
+int64_t StatsRecordCount(int64_t sizeBytes, int recordLength) {
+  if (sizeBytes <= 0 || recordLength <= 0) return 0;
+  int64_t whole = sizeBytes / recordLength;
+  int64_t rest2 = 2 * (sizeBytes % recordLength);
+  if (rest2 > recordLength || (rest2 == recordLength && whole % 2 == 1)) ++whole;
+  return whole;
+}
+
+std::vector<std::string> ReadStatsRecords(const std::filesystem::path& path, int recordLength) {
+  std::vector<std::string> out;
+  RecordFile file(path, recordLength, RecordFile::Mode::ReadOnly);
+  if (!file.IsOpen()) return out;
+  const int64_t count = StatsRecordCount(file.SizeBytes(), recordLength);
+  out.reserve(static_cast<size_t>(count));
+  for (int64_t n = 1; n <= count; ++n) {
+    std::optional<std::string> rec = file.Read(n);
+    if (!rec) break;  // nothing of it is in the file
+    out.push_back(std::move(*rec));
+  }
+  return out;
+}
+
+namespace {
+
+// The key field of a statistics layout: its first field.
+Field KeyField(const Layout& layout) { return Field{layout.rows().front().pos, layout.rows().front().width}; }
+
+std::string_view KeyOf(std::string_view record, Field key) {
+  return record.substr(static_cast<size_t>(key.pos - 1), static_cast<size_t>(key.width));
+}
+
+}  // namespace
+
+std::optional<Record> FindStatsRecord(const std::filesystem::path& folder, std::string_view relativeName,
+                                      const Layout& layout, std::string_view key) {
+  const Field keyField = KeyField(layout);
+  if (key.size() != static_cast<size_t>(keyField.width)) return std::nullopt;
+  RecordFile file(ResolveInFolder(folder, relativeName), layout.size(), RecordFile::Mode::ReadOnly);
+  if (!file.IsOpen()) return std::nullopt;
+  const int64_t count = StatsRecordCount(file.SizeBytes(), layout.size());
+  for (int64_t n = 1; n <= count; ++n) {
+    std::optional<std::string> rec = file.Read(n);
+    if (!rec) break;
+    if (KeyOf(*rec, keyField) == key) return Record(layout, *rec);
+  }
+  return std::nullopt;
+}
+
+StatsIndex::StatsIndex(const std::filesystem::path& folder, std::string_view relativeName, const Layout& layout)
+    : layout_(&layout) {
+  const std::filesystem::path path = ResolveInFolder(folder, relativeName);
+  std::error_code ec;
+  found_ = std::filesystem::is_regular_file(path, ec);
+  records_ = ReadStatsRecords(path, layout.size());
+  const Field keyField = KeyField(layout);
+  for (size_t i = 0; i < records_.size(); ++i) {
+    first_.try_emplace(std::string(KeyOf(records_[i], keyField)), i);  // the earlier record stays
+  }
+}
+
+const std::string* StatsIndex::FindBytes(std::string_view key) const {
+  auto it = first_.find(std::string(key));
+  return it == first_.end() ? nullptr : &records_[it->second];
+}
+
+std::optional<Record> StatsIndex::Find(std::string_view key) const {
+  const std::string* bytes = FindBytes(key);
+  if (!bytes) return std::nullopt;
+  return Record(*layout_, *bytes);
+}
+
+namespace {
+
+constexpr size_t kFoalWindow = 21;  // records i .. i + 20
+
+std::string TwoDigits(size_t offset) {
+  const size_t n = offset + 1;
+  return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+}  // namespace
+
+DamFoalIndex::DamFoalIndex(const std::filesystem::path& folder) {
+  const Layout& layout = DamFoalLayout();
+  const Field dam = layout["DamBreedingNo"];
+  const Field foal = layout["FoalPedigreeNo"];
+  for (const std::string& rec : ReadStatsRecords(ResolveInFolder(folder, kDamFoalFile), layout.size())) {
+    dams_.push_back(ExtractField(rec, dam));
+    foals_.push_back(ExtractField(rec, foal));
+    firstOfDam_.try_emplace(dams_.back(), dams_.size() - 1);
+  }
+}
+
+std::string DamFoalIndex::Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const {
+  auto it = firstOfDam_.find(std::string(damBreedingNo));
+  if (it == firstOfDam_.end()) return "01";
+  const size_t first = it->second;
+  const size_t last = std::min(foals_.size(), first + kFoalWindow);
+  for (size_t r = first; r < last; ++r) {
+    if (foals_[r] == pedigreeNo) return TwoDigits(r - first);
+  }
+  return "01";
+}
+
+std::string FindDamFoalOrder(const std::filesystem::path& folder, std::string_view pedigreeNo,
+                             std::string_view damBreedingNo) {
+  return DamFoalIndex(folder).Order(pedigreeNo, damBreedingNo);
+}
+
+}  // namespace konshu
