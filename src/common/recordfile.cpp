@@ -85,7 +85,17 @@ bool RecordFile::Truncate(int64_t records) {
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file, then whatever it may have grown by.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  std::string data(ec ? 0 : static_cast<size_t>(size), '\0');
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<size_t>(in.gcount()));
+  char more[65536];
+  while (in) {
+    in.read(more, sizeof more);
+    data.append(more, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) return std::nullopt;
   return data;
 }

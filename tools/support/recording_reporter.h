@@ -27,7 +27,7 @@ class RecordingReporter : public Reporter {
   void Progress(std::string_view bar, int64_t value, int64_t maximum) override {
     calls.push_back({"progress", std::string(bar), "", value, maximum});
   }
-  void Pump() override { calls.push_back({"pump"}); }
+  void Pump() override { calls.push_back({"pump", "", ""}); }
 
   // The texts written into one box, in order.
   std::vector<std::string> StatusTexts(const std::string& box) const {
