@@ -1,1 +1,28 @@
-int main() { return 0; }
+// konshu: the windows, or `konshu run ...` on the command line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+
+#ifndef KONSHU_NO_GUI
+#include "gui/run_gui.h"
+#endif
+
+int main(int argc, char** argv) {
+  if (konshu::cli::WantsGui(argc, argv)) {
+#ifndef KONSHU_NO_GUI
+    // "gui" only chooses the windows; the rest goes to them as it stands.
+    std::vector<char*> guiArgs(argv, argv + argc);
+    if (argc > 1 && std::string(argv[1]) == "gui") guiArgs.erase(guiArgs.begin() + 1);
+    int guiArgc = static_cast<int>(guiArgs.size());
+    guiArgs.push_back(nullptr);
+    return konshu::gui::RunGui(guiArgc, guiArgs.data());
+#else
+    std::cerr << "konshu: this build has no windows; use `konshu run ...`\n" << konshu::cli::UsageText();
+    return konshu::cli::kExitUsage;
+#endif
+  }
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return konshu::cli::Run(args, std::cout, std::cerr);
+}

@@ -1,0 +1,230 @@
+#include "acquisition/fetch_week.h"
+
+#include <array>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "acquisition/parsers.h"
+#include "common/jvrecords.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+
+namespace konshu {
+namespace {
+
+constexpr std::string_view kStallionMissingMessage =
+    "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。";
+constexpr std::string_view kStallionMissingLabel =
+    "まだ、予想因子ウエイトが展開されていません。タスクバーにある展開先の指定をクリックして自己解凍EXEを起動させて下さい。";
+
+// A data set whose files keep answering "damaged" after being deleted and
+// reopened would never end; past this many reopens the damaged result is
+// taken as a read error.
+constexpr int kMaxReopens = 1000;
+
+enum WeekFile { kRA = 0, kSE, kUM, kKS, kHR, kWeekFileCount };
+
+constexpr std::array<int, kWeekFileCount> kRecordLengths = {kRaceDetailSize, kRaceRunnerSize, kHorseMasterSize,
+                                                            kJockeyMasterSize, kPayoutSize};
+
+bool FileExists(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+void DeleteWeekFiles() {
+  for (const std::string& name : WeekRecordFileNames()) RemoveFileQuietly(AppFile(name));
+}
+
+}  // namespace
+
+const std::vector<std::string>& WeekRecordFileNames() {
+  static const std::vector<std::string> names = {"RATHISWEEKN.dat", "SETHISWEEKN.dat", "UMTHISWEEKN.dat",
+                                                 "KSTHISWEEKN.dat", "HRTHISWEEKN.dat"};
+  return names;
+}
+
+// ------------------------------------------------------------ the dialog
+
+DownloadDialogModel::DownloadDialogModel(JvLink& jv, Reporter& reporter, DownloadOwner& owner)
+    : jv_(jv), reporter_(reporter), owner_(owner) {}
+
+void DownloadDialogModel::StartDownloadProgress() {
+  progressMaximum_ = owner_.DownloadCount;
+  progressValue_ = 0;
+  timerIntervalMs_ = kTimerIntervalMs;
+  timerEnabled_ = true;
+}
+
+bool DownloadDialogModel::PollDownloadStatus() {
+  if (closed_) return true;
+  // The status is taken whole: a 16-bit cut would turn a count above 32767
+  // into a negative value and report a download failure that did not happen.
+  int32_t status = jv_.DownloadStatus();
+  if (status < 0) {
+    timerEnabled_ = false;
+    failed_ = true;
+    reporter_.Message("ダウンロード失敗。RC=" + std::to_string(status));
+    closed_ = true;
+    return true;
+  }
+  progressValue_ = status;
+  labelText_ = std::to_string(status) + " / " + std::to_string(owner_.DownloadCount);
+  if (status == owner_.DownloadCount) {
+    owner_.DialogResult = 0;
+    timerEnabled_ = false;
+    closed_ = true;
+  }
+  return closed_;
+}
+
+void DownloadDialogModel::CancelDownload() {
+  if (closed_) return;
+  jv_.Cancel();
+  owner_.DialogResult = kVbTrue;
+  timerEnabled_ = false;
+  closed_ = true;
+}
+
+PollingDownloadDialog::PollingDownloadDialog(Reporter& reporter, Sleep sleep, int64_t stallLimit)
+    : reporter_(reporter), sleep_(std::move(sleep)), stallLimit_(stallLimit) {
+  if (!sleep_) sleep_ = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+}
+
+void PollingDownloadDialog::RunModal(DownloadDialogModel& model) {
+  model.StartDownloadProgress();
+  int64_t last = model.progressValue();
+  int64_t still = 0;
+  while (!model.closed()) {
+    sleep_(std::chrono::milliseconds(model.timerIntervalMs()));
+    model.PollDownloadStatus();
+    reporter_.Pump();
+    if (model.closed()) break;
+    if (model.progressValue() == last) {
+      if (++still >= stallLimit_) model.CancelDownload();
+    } else {
+      last = model.progressValue();
+      still = 0;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- step 1
+
+FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& state,
+                              std::string_view softwareId) {
+  FetchWeekResult result;
+  const std::string appPath = AppFolder::Get();
+
+  // The factor-weight package is not started from here; its files are put
+  // into OPTION1N by hand. The message and label still tell the user.
+  if (!FileExists(AppFile("OPTION1N/STALLION.dat"))) {
+    reporter.Message(appPath + std::string(kStallionMissingMessage));
+    reporter.Status("Label1", kStallionMissingLabel);
+  }
+
+  reporter.Status("Text1", kFetchStartText);
+  reporter.Pump();
+
+  DeleteWeekFiles();
+
+  int rc = jv.JVInit(softwareId);
+  if (rc != 0) {
+    reporter.Message("JVInitエラー。RC=" + std::to_string(rc));
+    result.error = true;
+  }
+
+  int32_t readCount = 0;
+  std::string lastFileTime;
+  auto open = [&] {
+    return jv.JVOpen(kWeekDataSet, kFromTimeAll, kOpenOptionThisWeek, readCount, state.DownloadCount, lastFileTime);
+  };
+  auto finish = [&] {
+    jv.Close();
+    std::string text(kFetchEndText);
+    if (result.writeFailures > 0)
+      text += "（書き込めなかったレコード " + std::to_string(result.writeFailures) + "件）";
+    reporter.Status("Text1", text);
+    return result;
+  };
+
+  rc = open();
+  if (rc < 0) {
+    reporter.Message("JVOpenエラー。RC=" + std::to_string(rc));
+    result.error = true;
+    return finish();
+  }
+  if (readCount == 0) {
+    reporter.Message(kNoDataMessage);
+    return finish();
+  }
+  if (state.DownloadCount > 0) {
+    state.DialogResult = 0;
+    DownloadDialogModel model(jv, reporter, state);
+    dialog.RunModal(model);
+    if (model.failed()) result.error = true;
+    if (state.DialogResult == kVbTrue) return finish();
+  }
+
+  std::string buffer(static_cast<size_t>(kJvReadBufferSize), '\0');
+  DeleteWeekFiles();
+  std::array<std::optional<RecordFile>, kWeekFileCount> files;
+  std::array<int64_t, kWeekFileCount> counters{};
+  for (int f = 0; f < kWeekFileCount; ++f) {
+    files[f].emplace(AppFile(WeekRecordFileNames()[f]), kRecordLengths[f]);
+    counters[f] = files[f]->IsOpen() ? files[f]->SizeBytes() / kRecordLengths[f] : 0;
+  }
+  auto store = [&](WeekFile f, const Record& stored) {
+    ++counters[f];
+    if (files[f]->Write(counters[f], stored.bytes())) {
+      ++result.stored[f];
+    } else {
+      ++result.writeFailures;
+    }
+  };
+  auto closeFiles = [&] {
+    for (WeekFile f : {kHR, kKS, kUM, kSE, kRA}) files[f].reset();
+  };
+
+  int reopens = 0;
+  for (;;) {
+    std::string fileName;
+    int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
+    if (r > 0) {
+      std::string_view record(buffer);
+      std::string_view type = record.substr(0, 2);
+      if (type == "RA") {
+        store(kRA, CopyRaceDetailFields(ParseRaceDetail(record)));
+      } else if (type == "SE") {
+        store(kSE, CopyRaceRunnerFields(ParseRaceRunner(record)));
+      } else if (type == "UM") {
+        Record parsed = ParseHorseMaster(record);
+        if (record.size() < 3 || record[2] != '9') store(kUM, CopyHorseMasterFields(parsed));
+      } else if (type == "KS") {
+        store(kKS, CopyJockeyMasterFields(ParseJockeyMaster(record)));
+      } else if (type == "HR") {
+        store(kHR, CopyPayoutFields(ParsePayout(record)));
+      }
+      continue;
+    }
+    if (r == kJvReadNextFile) continue;
+    if (r == kJvReadEndOfData) {
+      closeFiles();
+      return finish();
+    }
+    if ((r == kJvReadDamagedFile || r == kJvReadDamagedFile2) && reopens < kMaxReopens) {
+      ++reopens;
+      jv.FileDelete(fileName);
+      jv.Close();
+      open();
+      continue;
+    }
+    reporter.Message("JVReadエラー。 RC=" + std::to_string(r));
+    result.error = true;
+    closeFiles();
+    return finish();
+  }
+}
+
+}  // namespace konshu

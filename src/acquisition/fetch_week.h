@@ -1,0 +1,119 @@
+#pragma once
+// Step 1 of the week: this week's race data through the data-service client
+// into the five week record files, and the download dialog's logic.
+//
+//   RATHISWEEKN.dat  race details   (RA, 1272)
+//   SETHISWEEKN.dat  runners        (SE, 555)
+//   UMTHISWEEKN.dat  horse masters  (UM, 1609; data kind "9" left out)
+//   KSTHISWEEKN.dat  jockey masters (KS, 4161 as stored)
+//   HRTHISWEEKN.dat  payouts        (HR, 719)
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "acquisition/jvlink.h"
+#include "common/reporter.h"
+
+namespace konshu {
+
+// What the window that opens the download dialog carries: the download
+// count of its JVOpen and whether the dialog was cancelled (True = -1).
+struct DownloadOwner {
+  int32_t DownloadCount = 0;
+  int16_t DialogResult = 0;
+};
+
+inline constexpr int16_t kVbTrue = -1;
+
+// The download dialog QELF2THISWEEKNWKT short of painting. The window (or
+// the command line's stand-in) calls StartDownloadProgress when it opens,
+// PollDownloadStatus on every tick of its timer and CancelDownload on a
+// click of its cancel button, and closes when closed() turns true.
+class DownloadDialogModel {
+ public:
+  static constexpr std::string_view kCaption = "QELF2THISWEEKN:ダウンロード 2024.8.12A";
+  static constexpr std::string_view kCancelCaption = "キャンセル";
+  static constexpr std::string_view kInitialLabel = "Label1";
+  static constexpr int kTimerIntervalMs = 10;
+
+  DownloadDialogModel(JvLink& jv, Reporter& reporter, DownloadOwner& owner);
+
+  void StartDownloadProgress();
+  // Returns closed().
+  bool PollDownloadStatus();
+  void CancelDownload();
+
+  int64_t progressMinimum() const { return 0; }
+  int64_t progressMaximum() const { return progressMaximum_; }
+  int64_t progressValue() const { return progressValue_; }
+  const std::string& labelText() const { return labelText_; }
+  bool timerEnabled() const { return timerEnabled_; }
+  int timerIntervalMs() const { return timerIntervalMs_; }
+  bool closed() const { return closed_; }
+  // True when the download status reported a failure (its message shown).
+  bool failed() const { return failed_; }
+
+ private:
+  JvLink& jv_;
+  Reporter& reporter_;
+  DownloadOwner& owner_;
+  int64_t progressMaximum_ = 0;
+  int64_t progressValue_ = 0;
+  std::string labelText_{kInitialLabel};
+  bool timerEnabled_ = false;
+  int timerIntervalMs_ = 0;
+  bool closed_ = false;
+  bool failed_ = false;
+};
+
+// Shows the download dialog modally over a model and returns when it has
+// closed. The windows implement it with the Qt dialog.
+class DownloadDialog {
+ public:
+  virtual ~DownloadDialog() = default;
+  virtual void RunModal(DownloadDialogModel& model) = 0;
+};
+
+// The dialog without a window: polls the status every 10 ms until the
+// model closes. A download whose status has not moved for `stallLimit`
+// polls is cancelled, as a user would, so the loop always ends.
+class PollingDownloadDialog : public DownloadDialog {
+ public:
+  using Sleep = std::function<void(std::chrono::milliseconds)>;
+  explicit PollingDownloadDialog(Reporter& reporter, Sleep sleep = {}, int64_t stallLimit = 60000);
+  void RunModal(DownloadDialogModel& model) override;
+
+ private:
+  Reporter& reporter_;
+  Sleep sleep_;
+  int64_t stallLimit_;
+};
+
+// The five week files in the order step 1 deletes them.
+const std::vector<std::string>& WeekRecordFileNames();
+
+// Texts of step 1.
+inline constexpr std::string_view kFetchStartText = "今週開催取得開始しました。しばらくお待ち下さい。。。。。";
+inline constexpr std::string_view kFetchEndText = "今週開催取得終了";
+inline constexpr std::string_view kNoDataMessage = "該当するデータがありません。";
+
+struct FetchWeekResult {
+  // An error message was shown: JVInit, JVOpen, JVRead or the download.
+  bool error = false;
+  // Records stored per file, in the order of WeekRecordFileNames().
+  std::vector<int64_t> stored = std::vector<int64_t>(5, 0);
+  // Records that could not be written, named in the closing text.
+  int64_t writeFailures = 0;
+};
+
+// Step 1, run in the main window's handler of its button. `state` carries
+// the main window's DownloadCount and DialogResult; `softwareId` is step 1's
+// identifier. Status texts go to "Text1" and "Label1", messages and the
+// event pump through `reporter`.
+FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& state,
+                              std::string_view softwareId);
+
+}  // namespace konshu

@@ -1,0 +1,278 @@
+#include "acquisition/replay_jvlink.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "common/codec.h"
+#include "common/numtext.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+
+namespace konshu {
+namespace {
+
+// Splits "a b c" at blanks and tabs.
+std::vector<std::string> Words(std::string_view s) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+    if (i > start) out.emplace_back(s.substr(start, i - start));
+  }
+  return out;
+}
+
+std::optional<int64_t> Whole(const std::string& s) { return WholeNumber(s); }
+
+bool IsSafeKey(std::string_view key) {
+  if (key.empty() || key == "." || key == "..") return false;
+  return key.find_first_of("/\\", 0) == std::string_view::npos && key.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- settings
+
+JvLinkSettings JvLinkSettings::Load(const std::filesystem::path& appFolder) {
+  JvLinkSettings s;
+  auto lines = ReadLines(ResolveInFolder(appFolder, kFileName));
+  if (!lines) return s;
+  for (const std::string& raw : *lines) {
+    std::string line = Cp932ToUtf8(raw);
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string name = Trim(line.substr(0, eq));
+    std::string value = Trim(line.substr(eq + 1));
+    if (name == "replay_root") s.replayRoot = value;
+    else if (name == "week_data_id") s.ids.weekData = value;
+    else if (name == "odds_id") s.ids.oddsAndResults = value;
+    else if (name == "realtime_odds_id") s.ids.realTimeOdds = value;
+    else if (name == "trifecta_odds_id") s.ids.trifectaOdds = value;
+  }
+  return s;
+}
+
+bool JvLinkSettings::Save(const std::filesystem::path& appFolder) const {
+  LineWriter out(ResolveInFolder(appFolder, kFileName), LineWriter::Mode::Truncate);
+  if (!out.IsOpen()) return false;
+  out.WriteLine(Utf8ToCp932("replay_root=" + replayRoot));
+  out.WriteLine(Utf8ToCp932("week_data_id=" + ids.weekData));
+  out.WriteLine(Utf8ToCp932("odds_id=" + ids.oddsAndResults));
+  out.WriteLine(Utf8ToCp932("realtime_odds_id=" + ids.realTimeOdds));
+  out.WriteLine(Utf8ToCp932("trifecta_odds_id=" + ids.trifectaOdds));
+  return out.Ok();
+}
+
+// ------------------------------------------------------------------ config
+
+ReplayConfig ReplayConfig::Parse(std::string_view text) {
+  ReplayConfig c;
+  for (const std::string& raw : SplitLines(text)) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      c.problems.push_back(line);
+      continue;
+    }
+    std::string name = Trim(line.substr(0, eq));
+    std::vector<std::string> v = Words(line.substr(eq + 1));
+    bool ok = false;
+    if (name == "download_count" && v.size() == 1) {
+      auto n = Whole(v[0]);
+      if (n && *n >= 0 && *n <= INT32_MAX) c.downloadCount = static_cast<int32_t>(*n), ok = true;
+    } else if (name == "download_fail" && (v.size() == 1 || v.size() == 2)) {
+      auto rc = Whole(v[0]);
+      auto at = v.size() == 2 ? Whole(v[1]) : std::optional<int64_t>(1);
+      if (rc && *rc < 0 && *rc >= INT32_MIN && at && *at >= 1) {
+        c.downloadFailResult = static_cast<int32_t>(*rc);
+        c.downloadFailAt = *at;
+        ok = true;
+      }
+    } else if ((name == "init_result" || name == "open_result") && v.size() == 1) {
+      auto rc = Whole(v[0]);
+      if (rc && *rc >= INT32_MIN && *rc <= INT32_MAX) {
+        (name == "init_result" ? c.initResult : c.openResult) = static_cast<int>(*rc);
+        ok = true;
+      }
+    } else if (name == "damaged" && v.size() == 2) {
+      auto rc = Whole(v[1]);
+      if (rc && (*rc == kJvReadDamagedFile || *rc == kJvReadDamagedFile2)) {
+        c.damaged[v[0]] = static_cast<int>(*rc);
+        ok = true;
+      }
+    } else if (name == "read_error" && v.size() == 2) {
+      auto n = Whole(v[0]);
+      auto rc = Whole(v[1]);
+      if (n && *n >= 1 && rc && *rc < 0 && *rc >= INT32_MIN) {
+        c.readErrorAt = *n;
+        c.readErrorResult = static_cast<int>(*rc);
+        ok = true;
+      }
+    }
+    if (!ok) c.problems.push_back(line);
+  }
+  return c;
+}
+
+// ------------------------------------------------------------------ replay
+
+ReplayJvLink::ReplayJvLink(std::filesystem::path root, std::filesystem::path settingsFolder)
+    : root_(std::move(root)), settingsFolder_(std::move(settingsFolder)) {
+  LoadConfig();
+}
+
+void ReplayJvLink::SetRoot(std::filesystem::path root) {
+  root_ = std::move(root);
+  ResetRead();
+  open_ = false;
+  LoadConfig();
+}
+
+void ReplayJvLink::LoadConfig() {
+  config_ = ReplayConfig();
+  if (root_.empty()) return;
+  if (auto text = ReadFileBytes(ResolveInFolder(root_, "replay.conf"))) config_ = ReplayConfig::Parse(*text);
+}
+
+void ReplayJvLink::ResetRead() {
+  files_.clear();
+  fileIndex_ = 0;
+  loaded_ = false;
+  bytes_.clear();
+  offset_ = 0;
+  reads_ = 0;
+  statusCalls_ = 0;
+  downloadCount_ = 0;
+  lastStatus_ = 0;
+}
+
+int ReplayJvLink::JVInit(std::string_view softwareId) {
+  lastSoftwareId_ = std::string(softwareId);
+  LoadConfig();
+  return config_.initResult;
+}
+
+int ReplayJvLink::SettingsDialog() {
+  if (!settingsHook_) return -1;
+  std::optional<std::string> chosen = settingsHook_(root_.string());
+  if (!chosen) return 0;
+  SetRoot(*chosen);
+  if (settingsFolder_.empty()) return 0;
+  JvLinkSettings s = JvLinkSettings::Load(settingsFolder_);
+  s.replayRoot = *chosen;
+  return s.Save(settingsFolder_) ? 0 : -1;
+}
+
+int ReplayJvLink::JVOpen(std::string_view dataSet, std::string_view fromTime, int32_t option, int32_t& readCount,
+                         int32_t& downloadCount, std::string& lastFileTime) {
+  (void)option;
+  ResetRead();
+  open_ = false;
+  cancelled_ = false;
+  readCount = 0;
+  downloadCount = 0;
+  lastFileTime = std::string(fromTime);
+  if (config_.openResult < 0) return config_.openResult;
+  std::error_code ec;
+  if (root_.empty() || !std::filesystem::is_directory(root_, ec)) return kReplayNoRoot;
+  if (!IsSafeKey(dataSet)) return kReplayNoRoot;
+
+  std::filesystem::path folder = ResolveInFolder(root_, dataSet);
+  if (std::filesystem::is_directory(folder, ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code fec;
+      if (it->is_regular_file(fec)) files_.push_back(it->path());
+    }
+    std::sort(files_.begin(), files_.end(),
+              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+  }
+  readCount = static_cast<int32_t>(std::min<size_t>(files_.size(), INT32_MAX));
+  downloadCount_ = config_.downloadCount;
+  downloadCount = downloadCount_;
+  if (!files_.empty()) lastFileTime = files_.back().filename().string();
+  open_ = true;
+  return config_.openResult;
+}
+
+int32_t ReplayJvLink::DownloadStatus() {
+  if (cancelled_) return lastStatus_;
+  ++statusCalls_;
+  if (config_.downloadFailResult < 0 && statusCalls_ >= config_.downloadFailAt) {
+    lastStatus_ = config_.downloadFailResult;
+  } else {
+    lastStatus_ = static_cast<int32_t>(std::min<int64_t>(statusCalls_, downloadCount_));
+  }
+  return lastStatus_;
+}
+
+int ReplayJvLink::JVRead(std::string& buffer, int32_t size, std::string& fileName) {
+  if (!open_) return kJvReadNothingOpen;
+  ++reads_;
+  if (config_.readErrorAt > 0 && reads_ == config_.readErrorAt) return config_.readErrorResult;
+  if (fileIndex_ >= files_.size()) return kJvReadEndOfData;
+
+  std::string name = files_[fileIndex_].filename().string();
+  if (!loaded_) {
+    auto damage = config_.damaged.find(name);
+    if (damage != config_.damaged.end() && !deleted_.count(name)) {
+      fileName = name;
+      return damage->second;
+    }
+    bytes_ = ReadFileBytes(files_[fileIndex_]).value_or(std::string());
+    offset_ = 0;
+    loaded_ = true;
+  }
+  if (offset_ >= bytes_.size()) {
+    ++fileIndex_;
+    loaded_ = false;
+    bytes_.clear();
+    offset_ = 0;
+    return fileIndex_ < files_.size() ? kJvReadNextFile : kJvReadEndOfData;
+  }
+  size_t lineEnd = bytes_.find("\r\n", offset_);
+  size_t end = lineEnd == std::string::npos ? bytes_.size() : lineEnd + 2;
+  size_t length = end - offset_;
+  size_t start = offset_;
+  offset_ = end;
+  fileName = name;
+  if (size < 0 || length > static_cast<size_t>(size)) return kReplayRecordTooLong;
+  buffer.assign(bytes_, start, length);
+  return static_cast<int>(length);
+}
+
+int ReplayJvLink::RealTimeOpen(std::string_view dataSet, std::string_view key) {
+  ResetRead();
+  open_ = false;
+  cancelled_ = false;
+  std::error_code ec;
+  if (root_.empty() || !IsSafeKey(dataSet) || !IsSafeKey(key)) return kReplayNoRoot;
+  std::filesystem::path file = ResolveInFolder(root_, std::string(dataSet) + "/" + std::string(key));
+  if (!std::filesystem::is_regular_file(file, ec)) return 0;  // no data: reads find nothing open
+  files_.push_back(file);
+  open_ = true;
+  return 0;
+}
+
+int ReplayJvLink::Cancel() {
+  cancelled_ = true;
+  return 0;
+}
+
+int ReplayJvLink::FileDelete(std::string_view fileName) {
+  std::string name(fileName);
+  if (config_.damaged.count(name)) deleted_.insert(name);
+  return 0;
+}
+
+int ReplayJvLink::Close() {
+  ResetRead();
+  open_ = false;
+  return 0;
+}
+
+}  // namespace konshu

@@ -1,0 +1,143 @@
+#pragma once
+// ReplayJvLink: the data-service client over recorded JV-Data, one folder
+// (the replay root) holding what the service would deliver.
+//
+// Folder layout under the root:
+//   <root>/<data set>/<files>      e.g. TOKURACETCVNRCVN/: the files are served
+//                                  in name order (byte order), each a run of
+//                                  records back to back, every record ending
+//                                  in CR LF. JVRead gives -1 between two files
+//                                  and 0 after the last record of the last one.
+//                                  JVOpen's read count is the number of files
+//                                  (0 when the folder is missing or empty).
+//   <root>/0B30/<16-digit race id> one race's real-time odds records
+//   <root>/0B12/<yyyymmdd>         one day's real-time RA, SE and HR records
+//                                  (a real-time open serves the key's one file,
+//                                  records back to back with no -1 inside, then
+//                                  0; a key without a file leaves nothing open)
+//   <root>/replay.conf             optional, see below
+//
+// Reads with nothing open (before an open, after Close, after a real-time
+// open of a key without data) give -203.
+//
+// replay.conf: one setting per line, "name = value"; blank lines and lines
+// starting with '#' are ignored, and so are lines that do not parse (they
+// are listed by ReplayConfig::problems). It is read when the replay is made,
+// when its root changes and at every JVInit.
+//   download_count = N          JVOpen's download count (default 0: nothing
+//                               to download). DownloadStatus then answers
+//                               1, 2, ... on its successive calls after an
+//                               open, rising to exactly N and staying there.
+//   download_fail = RC [AT]     DownloadStatus answers RC (negative) from its
+//                               AT-th call after an open on (AT default 1).
+//   init_result = RC            JVInit's result (default 0).
+//   open_result = RC            JVOpen's result (default 0); a negative one
+//                               opens nothing.
+//   damaged = FILE RC           the data-set file named FILE (its name alone,
+//                               as JVRead reports it) answers RC, -402 or
+//                               -403, when reading reaches it, until
+//                               FileDelete(FILE); after that it is served as
+//                               usual. The line may be repeated.
+//   read_error = N RC           the N-th JVRead after each open (from 1)
+//                               answers RC instead of what it would give.
+//
+// A root folder that does not exist makes JVOpen answer kReplayNoRoot. A
+// record longer than the read size gives kReplayRecordTooLong (the record
+// is passed over).
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "acquisition/jvlink.h"
+
+namespace konshu {
+
+inline constexpr int kReplayNoRoot = -100;
+inline constexpr int kReplayRecordTooLong = -102;
+
+// The settings file in the application folder, JVLINK.ini: the replay root
+// and the software identifiers, one "name=value" line each (CP932, CR LF).
+// It holds no key or password.
+//   replay_root=/path/to/replay
+//   week_data_id=...   odds_id=...   realtime_odds_id=...   trifecta_odds_id=...
+struct JvLinkSettings {
+  static constexpr std::string_view kFileName = "JVLINK.ini";
+
+  std::string replayRoot;
+  SoftwareIds ids;
+
+  // Reads the file of `appFolder`; missing file or names give the defaults.
+  static JvLinkSettings Load(const std::filesystem::path& appFolder);
+  // Writes the file into `appFolder`. False on failure.
+  bool Save(const std::filesystem::path& appFolder) const;
+};
+
+struct ReplayConfig {
+  int32_t downloadCount = 0;
+  int32_t downloadFailResult = 0;  // 0: the download does not fail
+  int64_t downloadFailAt = 1;
+  int initResult = 0;
+  int openResult = 0;
+  std::map<std::string, int> damaged;  // file name -> -402 or -403
+  int64_t readErrorAt = 0;             // 0: no injected read error
+  int readErrorResult = 0;
+  std::vector<std::string> problems;   // lines that did not parse
+
+  static ReplayConfig Parse(std::string_view text);
+};
+
+class ReplayJvLink : public JvLink {
+ public:
+  // `settingsFolder` is where the settings dialog keeps its choice (the
+  // application folder); empty means the choice is not kept.
+  explicit ReplayJvLink(std::filesystem::path root, std::filesystem::path settingsFolder = {});
+
+  const std::filesystem::path& root() const { return root_; }
+  void SetRoot(std::filesystem::path root);
+  const ReplayConfig& config() const { return config_; }
+
+  int JVInit(std::string_view softwareId) override;
+  int SettingsDialog() override;
+  int JVOpen(std::string_view dataSet, std::string_view fromTime, int32_t option, int32_t& readCount,
+             int32_t& downloadCount, std::string& lastFileTime) override;
+  int32_t DownloadStatus() override;
+  int JVRead(std::string& buffer, int32_t size, std::string& fileName) override;
+  int RealTimeOpen(std::string_view dataSet, std::string_view key) override;
+  int Cancel() override;
+  int FileDelete(std::string_view fileName) override;
+  int Close() override;
+
+  // What the last JVInit was given (for tests and diagnostics).
+  const std::string& lastSoftwareId() const { return lastSoftwareId_; }
+  bool isOpen() const { return open_; }
+  // Cancel was called since the last open.
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  void LoadConfig();
+  void ResetRead();
+
+  std::filesystem::path root_;
+  std::filesystem::path settingsFolder_;
+  ReplayConfig config_;
+  std::set<std::string> deleted_;  // damaged files deleted since the replay was made
+  std::string lastSoftwareId_;
+
+  bool open_ = false;
+  bool cancelled_ = false;
+  std::vector<std::filesystem::path> files_;
+  size_t fileIndex_ = 0;
+  bool loaded_ = false;
+  std::string bytes_;
+  size_t offset_ = 0;
+  int64_t reads_ = 0;
+  int64_t statusCalls_ = 0;
+  int32_t downloadCount_ = 0;
+  int32_t lastStatus_ = 0;
+};
+
+}  // namespace konshu

@@ -1,0 +1,437 @@
+#include "acquisition/structure.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "acquisition/main_window.h"
+#include "common/jvrecords.h"
+#include "common/keys.h"
+#include "common/layout.h"
+#include "common/numtext.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+
+namespace konshu {
+namespace {
+
+constexpr const char* kRaceIn = "RATHISWEEKN.dat";
+constexpr const char* kRaceOut = "RATHISWEEKNNEW.dat";
+constexpr const char* kRaceCopy = "RATHISWEEKNNEWd.dat";
+constexpr const char* kRunnerIn = "SETHISWEEKN.dat";
+constexpr const char* kRunnerOut = "SETHISWEEKNNEW.dat";
+constexpr const char* kRunnerCopy = "SETHISWEEKNNEWd.dat";
+constexpr const char* kScratch = "TEMPORARY";
+constexpr const char* kMasterIn = "UMTHISWEEKN.dat";
+constexpr const char* kMasterOut = "UMTHISWEEKNNEW.dat";
+constexpr const char* kPedigreeList = "KETTONUMTHISWEEKN.dat";
+constexpr const char* kDamList = "HAHAHANNUMTHISWEEKN.dat";
+constexpr const char* kHorseFolder = "UMAGOTOTHISWEEKN";
+
+// The whole records of a random-access file as one byte string. Opening a
+// missing file creates it empty, as every random-access open of the week's
+// files does; a partial last record does not count.
+std::string LoadRecords(std::string_view name, int recordLength) {
+  const std::filesystem::path path = AppFile(name);
+  int64_t count = 0;
+  {
+    RecordFile file(path, recordLength);
+    count = file.Count();
+  }
+  if (count == 0) return {};
+  std::string bytes = ReadFileBytes(path).value_or(std::string());
+  bytes.resize(std::min<size_t>(bytes.size(), static_cast<size_t>(count) * static_cast<size_t>(recordLength)));
+  bytes.resize(bytes.size() - bytes.size() % static_cast<size_t>(recordLength));
+  return bytes;
+}
+
+int64_t RecordCount(std::string_view bytes, int recordLength) {
+  return static_cast<int64_t>(bytes.size() / static_cast<size_t>(recordLength));
+}
+
+std::string_view RecordAt(std::string_view bytes, int recordLength, int64_t n) {
+  return bytes.substr(static_cast<size_t>(n - 1) * static_cast<size_t>(recordLength), static_cast<size_t>(recordLength));
+}
+
+std::string_view Cut(std::string_view record, Field f) {
+  return record.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
+}
+
+// A sort key: the named fields of a record joined in order.
+class KeyMaker {
+ public:
+  KeyMaker(const Layout& layout, std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names) {
+      fields_.push_back(layout[n]);
+      width_ += fields_.back().width;
+    }
+  }
+  std::string operator()(std::string_view record) const {
+    std::string key;
+    key.reserve(static_cast<size_t>(width_));
+    for (const Field& f : fields_) key.append(Cut(record, f));
+    return key;
+  }
+
+ private:
+  std::vector<Field> fields_;
+  int width_ = 0;
+};
+
+// Key and index arrays 0..N for the records of `bytes`: element 0 stays
+// empty, element i holds record i's key and the record number i.
+void FillKeys(std::string_view bytes, int recordLength, const KeyMaker& makeKey, std::vector<std::string>& keys,
+              std::vector<int64_t>& index) {
+  const int64_t n = RecordCount(bytes, recordLength);
+  keys.assign(static_cast<size_t>(n) + 1, std::string());
+  index.assign(static_cast<size_t>(n) + 1, 0);
+  for (int64_t i = 1; i <= n; ++i) {
+    keys[static_cast<size_t>(i)] = makeKey(RecordAt(bytes, recordLength, i));
+    index[static_cast<size_t>(i)] = i;
+  }
+}
+
+void SortKeys(std::vector<std::string>& keys, std::vector<int64_t>& index) {
+  const int64_t n = static_cast<int64_t>(keys.size()) - 1;
+  if (n >= 1) QuickSortUp(keys, index, 1, n);
+}
+
+// Writes a rebuilt file whole; a failure is noted by the file's name.
+void WriteOutput(std::string_view name, std::string_view bytes, std::vector<std::string>& failed) {
+  const std::filesystem::path path = AppFile(name);
+  RemoveFileQuietly(path);
+  if (!WriteFileBytes(path, bytes)) failed.emplace_back(name);
+}
+
+// A list file of quoted ten-character values, one a line.
+void WriteList(std::string_view name, const std::vector<std::string>& values, std::vector<std::string>& failed) {
+  LineWriter out(AppFile(name), LineWriter::Mode::Truncate);
+  if (!out.IsOpen()) {
+    failed.emplace_back(name);
+    return;
+  }
+  for (const std::string& v : values) out.WriteLine(QuotedLine({LineField::Text(v)}));
+  if (!out.Ok()) failed.emplace_back(name);
+}
+
+void ShowFactorWeightState(Reporter& reporter) {
+  const std::filesystem::path kyosoba = AppFile("OPTION1N/KYOSOBA.dat");
+  std::error_code ec;
+  const bool present = std::filesystem::is_regular_file(kyosoba, ec);
+  const auto modified = present ? std::filesystem::last_write_time(kyosoba, ec) : std::filesystem::file_time_type();
+  if (present && !ec) {
+    reporter.Colour("Label1", kWeightsPresentColour);
+    reporter.Status("Label1", "予想因子ウエイトは展開されています。作成日は " + LocalDateTimeText(modified) +
+                                  " です。これより新しい日付の予想因子ウエイトがあれば展開して上書きして下さい。"
+                                  "無ければそのまま続行して下さい。");
+  } else {
+    // The self-extracting package of the factor weights is not started from
+    // here; the message tells the user what to do and the job goes on.
+    reporter.Message(AppFolder::Get() +
+                     "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。");
+  }
+}
+
+void SortRaces(std::vector<std::string>& failed) {
+  const Layout& ra = RaceDetailLayout();
+  const int len = ra.size();
+  const std::string bytes = LoadRecords(kRaceIn, len);
+  KeyMaker key(ra, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo"});
+  std::vector<std::string> keys;
+  std::vector<int64_t> index;
+  FillKeys(bytes, len, key, keys, index);
+  SortKeys(keys, index);
+  const std::string merged = MergeSortedRecords(keys, index, bytes, len);
+  WriteOutput(kRaceOut, merged, failed);
+  WriteOutput(kRaceCopy, merged, failed);
+}
+
+// Returns the sorted runner file's bytes.
+std::string SortRunners(std::vector<std::string>& failed) {
+  const Layout& se = RaceRunnerLayout();
+  const int len = se.size();
+  const Field kind = se["DataKind"];
+
+  // The entries lists leave the week's runner file for good. The kept
+  // records go to the scratch file, which then takes the runner file's
+  // place, so the runner file is never half written.
+  const std::string all = LoadRecords(kRunnerIn, len);
+  std::string kept;
+  kept.reserve(all.size());
+  for (int64_t i = 1, n = RecordCount(all, len); i <= n; ++i) {
+    std::string_view r = RecordAt(all, len, i);
+    if (Cut(r, kind) != "1") kept.append(r);
+  }
+  const std::filesystem::path scratch = AppFile(kScratch);
+  const std::filesystem::path runners = AppFile(kRunnerIn);
+  RemoveFileQuietly(scratch);  // whatever another step left there
+  std::error_code sizeError;
+  const std::uintmax_t oldSize = std::filesystem::file_size(runners, sizeError);
+  if (sizeError || oldSize != kept.size()) {  // else nothing to take out: the file stays as it is
+    bool replaced = false;
+    if (WriteFileBytes(scratch, kept)) {
+      std::error_code ec;
+      std::filesystem::rename(scratch, runners, ec);
+      replaced = !ec;
+    }
+    if (!replaced) {
+      RemoveFileQuietly(scratch);
+      if (!WriteFileBytes(runners, kept)) failed.emplace_back(kRunnerIn);
+    }
+  }
+
+  KeyMaker key(se, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo", "Umaban",
+                    "PedigreeNo"});
+  std::vector<std::string> keys;
+  std::vector<int64_t> index;
+  FillKeys(kept, len, key, keys, index);
+  SortKeys(keys, index);
+  std::string merged = MergeSortedRecords(keys, index, kept, len);
+  WriteOutput(kRunnerOut, merged, failed);
+  WriteOutput(kRunnerCopy, merged, failed);
+  return merged;
+}
+
+// Returns the number of horse-master records.
+int64_t SortMasters(std::vector<std::string>& failed) {
+  const Layout& um = HorseMasterLayout();
+  const int len = um.size();
+  const std::string bytes = LoadRecords(kMasterIn, len);
+
+  std::vector<std::string> keys;
+  std::vector<int64_t> index;
+  FillKeys(bytes, len, KeyMaker(um, {"PedigreeNo"}), keys, index);
+  std::vector<std::string> dams;
+  std::vector<int64_t> damIndex;
+  FillKeys(bytes, len, KeyMaker(um, {"Pedigree[1].BreedingNo"}), dams, damIndex);
+
+  SortKeys(keys, index);
+  std::vector<std::string> horses;
+  const std::string merged = MergeSortedRecords(keys, index, bytes, len, &horses);
+  WriteList(kPedigreeList, horses, failed);
+  WriteOutput(kMasterOut, merged, failed);
+
+  SortKeys(dams, damIndex);
+  std::vector<std::string> damList;
+  for (size_t p = 1; p < dams.size(); ++p) {
+    if (p == 1 || dams[p] != dams[p - 1]) damList.push_back(dams[p]);
+  }
+  WriteList(kDamList, damList, failed);
+  return RecordCount(bytes, len);
+}
+
+// The per-horse key of a runner record: make date (8), then the race and
+// horse part (22): year, month-day, race number, horse number, pedigree number.
+struct HorseKey {
+  int64_t madeOn = 0;
+  std::string raceAndHorse;
+};
+
+class HorseKeyMaker {
+ public:
+  HorseKeyMaker()
+      : date_(RaceRunnerLayout()["CreatedDate"]),
+        rest_(RaceRunnerLayout(), {"RaceId.Year", "RaceId.MonthDay", "RaceId.RaceNo", "Umaban", "PedigreeNo"}) {}
+  HorseKey operator()(std::string_view record) const {
+    return {static_cast<int64_t>(LeadingNumber(Cut(record, date_))), rest_(record)};
+  }
+
+ private:
+  Field date_;
+  KeyMaker rest_;
+};
+
+struct HorseFile {
+  std::string number;
+  std::vector<HorseKey> keys;
+  std::string records;
+};
+
+}  // namespace
+
+StructureWindowTexts StructureWindowInitialTexts() {
+  return {"Ver.2024.8.12A　構造体", "構造体処理終了", "Text1"};
+}
+
+void QuickSortUp(std::vector<std::string>& keys, std::vector<int64_t>& index, int64_t lo, int64_t hi) {
+  // The two halves left by a partition are disjoint, so sorting the smaller
+  // one first (by recursion) and the larger one in this loop gives exactly
+  // the arrangement of sorting the left half first, with a stack depth that
+  // stays logarithmic.
+  while (lo < hi) {
+    const std::string pivot = keys[static_cast<size_t>((lo + hi) / 2)];
+    int64_t i = lo;
+    int64_t j = hi;
+    for (;;) {
+      while (keys[static_cast<size_t>(i)] < pivot) ++i;
+      while (keys[static_cast<size_t>(j)] > pivot) --j;
+      if (i >= j) break;
+      std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
+      std::swap(index[static_cast<size_t>(i)], index[static_cast<size_t>(j)]);
+      ++i;
+      --j;
+    }
+    const int64_t leftLo = lo, leftHi = i - 1;
+    const int64_t rightLo = j + 1, rightHi = hi;
+    const bool sortLeft = lo < i - 1;
+    const bool sortRight = hi > j + 1;
+    if (sortLeft && sortRight) {
+      if (leftHi - leftLo < rightHi - rightLo) {
+        QuickSortUp(keys, index, leftLo, leftHi);
+        lo = rightLo;
+        hi = rightHi;
+      } else {
+        QuickSortUp(keys, index, rightLo, rightHi);
+        lo = leftLo;
+        hi = leftHi;
+      }
+    } else if (sortLeft) {
+      lo = leftLo;
+      hi = leftHi;
+    } else if (sortRight) {
+      lo = rightLo;
+      hi = rightHi;
+    } else {
+      return;
+    }
+  }
+}
+
+std::string MergeSortedRecords(const std::vector<std::string>& keys, const std::vector<int64_t>& index,
+                               std::string_view source, int recordLength, std::vector<std::string>* newKeys) {
+  std::string out;
+  const int64_t sourceCount = RecordCount(source, recordLength);
+  const size_t len = static_cast<size_t>(recordLength);
+  const size_t n = std::min(keys.size(), index.size());
+  out.reserve(n > 0 ? (n - 1) * len : 0);
+  const std::string blank(len, ' ');
+  for (size_t p = 1; p < n; ++p) {
+    const int64_t x = index[p];
+    const bool isNew = p == 1 || keys[p] != keys[p - 1];
+    if (isNew && newKeys) newKeys->push_back(keys[p]);
+    const std::string_view record = x >= 1 && x <= sourceCount ? RecordAt(source, recordLength, x) : blank;
+    if (isNew) {
+      out.append(record);
+    } else {
+      out.replace(out.size() - len, len, record);
+    }
+  }
+  return out;
+}
+
+std::string HorseFilesResult::SkipNote() const {
+  std::string note;
+  if (listMissing) note += "（" + std::string(kPedigreeList) + "が読めないため個別ファイルは作成していません）";
+  if (!badNumbers.empty()) {
+    note += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(badNumbers.size())) + " 件を飛ばしました:";
+    for (const std::string& b : badNumbers) note += " \"" + b + "\"";
+    note += "）";
+  }
+  if (!failedFiles.empty()) {
+    note += "（書き込めなかった個別ファイル " + WholeText(static_cast<int64_t>(failedFiles.size())) + " 件:";
+    for (const std::string& f : failedFiles) note += " " + f;
+    note += "）";
+  }
+  return note;
+}
+
+namespace {
+
+// The per-horse step over the sorted runner records `runners`.
+HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runners) {
+  HorseFilesResult result;
+  const std::optional<std::string> listText = ReadFileBytes(AppFile(kPedigreeList));
+  if (!listText) {
+    result.listMissing = true;
+    return result;
+  }
+
+  // The horses of the list; a number is a file name only in its exact form.
+  std::vector<HorseFile> horses;
+  std::unordered_map<std::string, size_t> byNumber;
+  for (std::string& entry : SplitInputValues(*listText)) {
+    if (!IsPedigreeNo(entry)) {
+      result.badNumbers.push_back(entry);
+      continue;
+    }
+    if (byNumber.count(entry)) continue;  // the same file: the same records again change nothing
+    byNumber.emplace(entry, horses.size());
+    horses.push_back({std::move(entry), {}, {}});
+  }
+
+  const Layout& se = RaceRunnerLayout();
+  const int len = se.size();
+  const Field pedigree = se["PedigreeNo"];
+  const HorseKeyMaker makeKey;
+  for (int64_t i = 1, n = RecordCount(runners, len); i <= n; ++i) {
+    std::string_view r = RecordAt(runners, len, i);
+    reporter.Pump();
+    auto it = byNumber.find(std::string(Cut(r, pedigree)));
+    if (it == byNumber.end()) continue;
+    HorseFile& horse = horses[it->second];
+    HorseKey k = makeKey(r);
+    size_t t = 0;
+    for (; t < horse.keys.size(); ++t) {
+      if (horse.keys[t].raceAndHorse == k.raceAndHorse && horse.keys[t].madeOn <= k.madeOn) break;
+    }
+    if (t < horse.keys.size()) {
+      horse.records.replace(t * static_cast<size_t>(len), static_cast<size_t>(len), r);
+      horse.keys[t] = std::move(k);
+    } else {
+      horse.records.append(r);
+      horse.keys.push_back(std::move(k));
+    }
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(AppFile(kHorseFolder), ec);
+  for (const HorseFile& horse : horses) {
+    const std::string name = std::string(kHorseFolder) + "/" + horse.number + ".dat";
+    const std::filesystem::path path = AppFile(name);
+    RemoveFileQuietly(path);
+    if (WriteFileBytes(path, horse.records)) {
+      ++result.horses;
+    } else {
+      result.failedFiles.push_back(name);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+HorseFilesResult RebuildHorseFiles(Reporter& reporter) {
+  return RebuildHorseFilesFrom(reporter, LoadRecords(kRunnerOut, RaceRunnerLayout().size()));
+}
+
+StructureResult RunStructureProcessing(Reporter& reporter) {
+  StructureResult result;
+  ShowFactorWeightState(reporter);
+  reporter.Status("Text4", "構造体処理を開始しました。しばらくお待ちください。。。。。。。");
+  reporter.Pump();
+
+  std::vector<std::string> failed;
+  SortRaces(failed);
+  const std::string runners = SortRunners(failed);
+  const int64_t masters = SortMasters(failed);
+  // The per-horse step reads the sorted runner file; its bytes are at hand.
+  result.horseFiles = RebuildHorseFilesFrom(reporter, runners);
+
+  result.closingText = "構造体処理終了 " + BlankSignedText(masters);
+  if (!failed.empty()) {
+    result.closingText += "（書き込めなかったファイル:";
+    for (const std::string& f : failed) result.closingText += " " + f;
+    result.closingText += "）";
+  }
+  result.closingText += result.horseFiles.SkipNote();
+  reporter.Status("Text4", result.closingText);
+  result.note = "中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。";
+  return result;
+}
+
+}  // namespace konshu

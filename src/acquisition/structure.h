@@ -1,0 +1,74 @@
+#pragma once
+// Step ②: the week's race, runner and horse-master records sorted and freed
+// of duplicates, the lists of this week's horses and dams, and one file of
+// runner records per horse.
+//
+//   RATHISWEEKN.dat  -> RATHISWEEKNNEW.dat, RATHISWEEKNNEWd.dat
+//   SETHISWEEKN.dat  -> (without entries lists) SETHISWEEKNNEW.dat, SETHISWEEKNNEWd.dat
+//   UMTHISWEEKN.dat  -> UMTHISWEEKNNEW.dat, KETTONUMTHISWEEKN.dat, HAHAHANNUMTHISWEEKN.dat
+//   SETHISWEEKNNEW.dat + KETTONUMTHISWEEKN.dat -> UMAGOTOTHISWEEKN/<pedigree no>.dat
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/reporter.h"
+
+namespace konshu {
+
+// The structure window's own texts.
+struct StructureWindowTexts {
+  std::string caption;      // window caption
+  std::string closeButton;  // caption of the button that closes the window
+  std::string note;         // the note box before the load step
+};
+StructureWindowTexts StructureWindowInitialTexts();
+
+// Sorts keys[lo..hi] ascending by byte value and applies every exchange to
+// index[lo..hi] as well. The exact partition scheme matters: the order in
+// which it leaves equal keys decides which duplicate the merge keeps.
+// Both vectors need elements up to hi; element 0 is never touched when lo >= 1.
+void QuickSortUp(std::vector<std::string>& keys, std::vector<int64_t>& index, int64_t lo, int64_t hi);
+
+// One record per key: walks the sorted keys[1..n] with their record numbers
+// index[1..n] into `source` (records of `recordLength` bytes back to back)
+// and gives the output file's bytes. A new key starts the next output
+// record; a repeated key overwrites it, so of a group of duplicates the one
+// the sort left last remains. `newKeys`, when given, receives each distinct
+// key in order.
+std::string MergeSortedRecords(const std::vector<std::string>& keys, const std::vector<int64_t>& index,
+                               std::string_view source, int recordLength,
+                               std::vector<std::string>* newKeys = nullptr);
+
+// What the per-horse step did.
+struct HorseFilesResult {
+  bool listMissing = false;                  // KETTONUMTHISWEEKN.dat could not be read: nothing touched
+  int64_t horses = 0;                        // per-horse files rebuilt
+  std::vector<std::string> badNumbers;       // list entries that are no 10-digit pedigree number
+  std::vector<std::string> failedFiles;      // per-horse files that could not be written
+
+  // "" for a clean run; otherwise a short text naming what was skipped,
+  // to follow a closing status text.
+  std::string SkipNote() const;
+};
+
+// Empties the per-horse file of every horse of KETTONUMTHISWEEKN.dat and
+// fills it from SETHISWEEKNNEW.dat in file order: a record of the same race
+// and horse number takes the place of the first stored one whose make date
+// is not later than its own, any other record is added at the end. The
+// windows repaint once per runner record.
+HorseFilesResult RebuildHorseFiles(Reporter& reporter);
+
+// What the load step leaves behind.
+struct StructureResult {
+  std::string closingText;  // the main window's Text4 at the end
+  std::string note;         // the structure window's own note box at the end
+  HorseFilesResult horseFiles;
+};
+
+// The load step of the structure window: the whole of step ②. Writes the
+// factor-weight state into the main window's Label1 and the start and
+// closing texts into its Text4.
+StructureResult RunStructureProcessing(Reporter& reporter);
+
+}  // namespace konshu

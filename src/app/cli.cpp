@@ -1,0 +1,157 @@
+#include "app/cli.h"
+
+#include <iostream>
+#include <system_error>
+
+#include "acquisition/structure.h"
+#include "calculation/expansion.h"
+#include "calculation/previous_day_fix.h"
+#include "common/paths.h"
+
+namespace konshu::cli {
+namespace {
+
+std::string OneLine(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      s += ' ';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      s += text[i] == '\n' ? ' ' : text[i];
+    }
+  }
+  return s;
+}
+
+bool RunFetchWeek(StepContext& c) {
+  return FetchWeekData(c.jv, c.reporter, c.dialog, c.state, c.settings.ids.weekData).error;
+}
+
+// The command line never selects the scratch option, so the structure
+// processing is not followed by the scratch processing here.
+bool RunStructure(StepContext& c) {
+  c.state.ZansaFlag = 1;
+  RunStructureProcessing(c.reporter);
+  return false;
+}
+
+bool RunPreviousDayFix(StepContext& c) {
+  FixPreviousDay(c.reporter);
+  return false;
+}
+
+// Step 5, followed by a short account: horses, runs computed and this
+// week's index of the first race's horses.
+bool RunExpansion(StepContext& c) {
+  const ExpansionResult r = CalculateExtendedStructures(c.reporter);
+  for (const std::string& line : ExpansionSummaryLines(AppFolder::Get(), r)) c.reporter.Status("summary", line);
+  return false;
+}
+
+const Step* FindStep(std::string_view name) {
+  for (const Step& s : Steps())
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::vector<std::string> SplitCommas(std::string_view list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = list.find(',', start);
+    out.emplace_back(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+int Usage(std::ostream& err, std::string_view problem) {
+  if (!problem.empty()) err << "konshu: " << problem << "\n";
+  err << UsageText();
+  return kExitUsage;
+}
+
+}  // namespace
+
+void PrintingReporter::Status(std::string_view box, std::string_view text) {
+  out_ << box << ": " << OneLine(text) << std::endl;
+}
+
+void PrintingReporter::Message(std::string_view text) { out_ << "message: " << OneLine(text) << std::endl; }
+
+// The weekly steps, in the numbering of the main window's buttons.
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps = {
+      {"1", RunFetchWeek},
+      {"2", RunStructure},
+      {"4", RunPreviousDayFix},
+      {"5", RunExpansion},
+  };
+  return steps;
+}
+
+std::string UsageText() {
+  std::string known;
+  for (const Step& s : Steps()) known += (known.empty() ? "" : ", ") + std::string(s.name);
+  return "usage: konshu [gui] [--folder DIR]\n"
+         "       konshu run --folder DIR [--source REPLAYROOT] --steps LIST\n"
+         "  --folder DIR         the application folder (it must exist)\n"
+         "  --source REPLAYROOT  the replay root to read from (default: the one kept in DIR/JVLINK.ini)\n"
+         "  --steps LIST         steps to run after the load step, in order, separated by commas (" +
+         known + ")\n";
+}
+
+bool WantsGui(int argc, char** argv) {
+  if (argc <= 1) return true;
+  std::string_view first = argv[1];
+  return first == "gui" || first == "--folder";
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] != "run") return Usage(err, "");
+  std::string folder, source, stepList;
+  bool haveSource = false, haveSteps = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out << UsageText();
+      return kExitOk;
+    }
+    if (a != "--folder" && a != "--source" && a != "--steps") return Usage(err, "unknown argument: " + a);
+    if (i + 1 >= args.size()) return Usage(err, a + " needs a value");
+    const std::string& value = args[++i];
+    if (a == "--folder") folder = value;
+    if (a == "--source") source = value, haveSource = true;
+    if (a == "--steps") stepList = value, haveSteps = true;
+  }
+  if (folder.empty()) return Usage(err, "--folder is missing");
+  if (!haveSteps) return Usage(err, "--steps is missing");
+  std::vector<const Step*> steps;
+  for (const std::string& name : SplitCommas(stepList)) {
+    const Step* s = FindStep(name);
+    if (!s) return Usage(err, "unknown step: \"" + name + "\"");
+    steps.push_back(s);
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return Usage(err, "no such folder: " + folder);
+
+  AppFolder::Set(folder);
+  JvLinkSettings settings = JvLinkSettings::Load(AppFolder::Get());
+  if (haveSource) settings.replayRoot = source;
+  ReplayJvLink jv(settings.replayRoot, AppFolder::Get());
+
+  PrintingReporter reporter(out);
+  PollingDownloadDialog dialog(reporter);
+  MainWindowState state;
+  StepContext context{jv, reporter, dialog, state, settings};
+
+  InitMainWindow(reporter, LocalToday());
+  bool error = false;
+  for (const Step* s : steps) error = s->run(context) || error;
+  return error ? kExitStepError : kExitOk;
+}
+
+}  // namespace konshu::cli

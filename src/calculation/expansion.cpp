@@ -1,0 +1,248 @@
+#include "calculation/expansion.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/codec.h"
+#include "common/exrecord.h"
+#include "common/keys.h"
+#include "common/numtext.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/stats.h"
+#include "common/textlines.h"
+
+namespace konshu {
+namespace {
+
+constexpr const char* kDamList = "HAHAHANNUMTHISWEEKN.dat";
+constexpr const char* kHorseList = "KETTONUMTHISWEEKN.dat";
+constexpr const char* kExtendedFolder = "UMAGOTOEXTHISWEEKN";
+constexpr int kKeyWidth = 10;          // PedigreeNo / BreedingNo at position 1
+constexpr int64_t kListProgressSpan = 2000;  // the list bar counts up to 2000 entries
+
+// The values of a list file; nullopt when it cannot be read.
+std::optional<std::vector<std::string>> ReadList(const std::filesystem::path& folder, const char* name) {
+  const std::filesystem::path path = ResolveInFolder(folder, name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return SplitInputValues(*bytes);
+}
+
+// Reads a list into `list`, moving ProgressBar3 per value.
+bool LoadList(const std::filesystem::path& folder, const char* name, std::vector<std::string>& list,
+              Reporter& reporter) {
+  list.clear();
+  std::optional<std::vector<std::string>> values = ReadList(folder, name);
+  if (!values) return false;
+  list.reserve(values->size());
+  for (std::string& v : *values) {
+    list.push_back(std::move(v));
+    reporter.Progress("ProgressBar3", ProgressPercent(static_cast<int64_t>(list.size()), kListProgressSpan), 100);
+  }
+  return true;
+}
+
+// The pedigree number before ": " in a failure line of the build.
+std::string HorseOfFailureLine(const std::string& line) {
+  const size_t colon = line.find(": ");
+  return colon == std::string::npos ? line : line.substr(0, colon);
+}
+
+std::string HorseFileText(const std::string& p) {
+  return IsPedigreeNo(p) ? ExtendedStructureFileName(p) : "\"" + Cp932ToUtf8(p) + "\"";
+}
+
+std::string ClosingText(const ExpansionResult& r) {
+  std::string text = kExpansionEndText;
+  if (!r.failedHorses.empty()) {
+    text += "（失敗 " + WholeText(static_cast<int64_t>(r.failedHorses.size())) + "頭:";
+    for (const std::string& p : r.failedHorses) text += " " + HorseFileText(p);
+    text += "）";
+  }
+  if (!r.factors.weightFaults.empty()) {
+    text += "（予想因子ウエイトが読めません:";
+    for (const std::string& f : r.factors.weightFaults) text += " " + f;
+    text += "）";
+  }
+  if (!r.failedFiles.empty()) {
+    text += "（書けないファイル:";
+    for (const std::string& f : r.failedFiles) text += " " + f;
+    text += "）";
+  }
+  return text;
+}
+
+const Layout& ExLayout() { return ExtendedStructureLayout(); }
+
+}  // namespace
+
+const ExpansionWindowSpec& ExpansionWindow() {
+  static const ExpansionWindowSpec spec = {
+      "QELMW8BEXPDTHISWEEKNWKT",
+      "拡大構造体展開　Ver.2026.5.18WKT",
+      12075,
+      2505,
+      {
+          {"Command3", "button", 240, 360, 2535, 495, "④　　　　　　　前日固定"},
+          {"Label2", "label", 3000, 360, 6255, 255,
+           "天候･馬場状態並びに馬体重が不明な場合、晴・良・前走馬体重、初440KGに設定"},
+          {"ProgressBar1", "progress", 3000, 600, 6255, 255, ""},
+          {"Text1", "text", 9480, 360, 2175, 495, "Text1"},
+          {"Command1", "button", 240, 1080, 2535, 495, "⑤　計算(約１0分）"},
+          {"Label4", "label", 3000, 1080, 6255, 255,
+           "拡大構造体にレース・騎手・繁殖馬・過去走の上がり･ペース･走破速度を組み込む"},
+          {"ProgressBar3", "progress", 3000, 1320, 6255, 255, ""},
+          {"ProgressBar4", "progress", 3000, 1560, 6255, 255, ""},
+          {"Text3", "text", 9480, 1080, 2175, 495, "Text3"},
+          {"Command2", "button", 240, 1800, 2535, 495, "拡大構造体処理終了"},
+          {"Text2", "line", 9480, 1800, 2175, 495, "Text2"},
+      },
+      100,
+  };
+  return spec;
+}
+
+int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
+                         const std::vector<std::string>& keys, bool& writeFailed) {
+  writeFailed = false;
+  const std::filesystem::path full = ResolveInFolder(folder, fullName);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(full, ec)) return -1;
+
+  std::unordered_map<std::string, int> times;  // a key listed twice is written twice
+  for (const std::string& k : keys) ++times[k];
+
+  std::string out;
+  int64_t written = 0;
+  for (const std::string& rec : ReadStatsRecords(full, length)) {
+    auto it = times.find(rec.substr(0, kKeyWidth));
+    if (it == times.end()) continue;
+    for (int t = 0; t < it->second; ++t) {
+      out += rec;
+      ++written;
+    }
+  }
+  if (!WriteFileBytes(ResolveInFolder(folder, subsetName), out)) {
+    writeFailed = true;
+    return -1;
+  }
+  return written;
+}
+
+ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder, Reporter& reporter) {
+  ExpansionResult r;
+  reporter.Status(kExpansionStatusBox, kExpansionStartText);
+  reporter.Progress("ProgressBar3", 0, 100);
+  reporter.Progress("ProgressBar4", 0, 100);
+
+  // This week's dams and their subset. Without a dam list the subset stays as it was.
+  std::vector<std::string> list;
+  r.damListFound = LoadList(folder, kDamList, list, reporter);
+  r.dams = static_cast<int64_t>(list.size());
+  r.damSubsetRecords = -1;
+  if (r.damListFound) {
+    bool failed = false;
+    r.damSubsetRecords = WriteStatsSubset(folder, kDamStatsFile, kDamStatsWeekFile, 402, list, failed);
+    if (failed) r.failedFiles.push_back(kDamStatsWeekFile);
+  }
+
+  // This week's horses: every extended-structure file made anew, empty.
+  std::set<std::string> failed;  // horses already counted
+  auto fail = [&](const std::string& p) {
+    if (failed.insert(p).second) r.failedHorses.push_back(p);
+  };
+  r.horseListFound = LoadList(folder, kHorseList, r.weekHorseList, reporter);
+  {
+    std::error_code ec;
+    std::filesystem::create_directories(ResolveInFolder(folder, kExtendedFolder), ec);
+  }
+  for (const std::string& p : r.weekHorseList) {
+    if (!IsPedigreeNo(p)) continue;  // the build reports it; it never names a file
+    const std::filesystem::path path = ResolveInFolder(folder, ExtendedStructureFileName(p));
+    RemoveFileQuietly(path);
+    if (!WriteFileBytes(path, "")) fail(p);
+  }
+  r.horseSubsetRecords = -1;
+  if (r.horseListFound) {
+    bool writeFailed = false;
+    r.horseSubsetRecords =
+        WriteStatsSubset(folder, kRaceHorseStatsFile, kRaceHorseStatsWeekFile, 228, r.weekHorseList, writeFailed);
+    if (writeFailed) r.failedFiles.push_back(kRaceHorseStatsWeekFile);
+  }
+  reporter.Progress("ProgressBar3", 0, 100);
+
+  r.build = BuildExtendedStructures(folder, r.weekHorseList, reporter);
+  r.factors = CalculateFactors(folder, r.weekHorseList, reporter);
+
+  // Each failing horse once, in list order.
+  std::unordered_set<std::string> bad;
+  for (const std::string& line : r.build.failures) bad.insert(HorseOfFailureLine(line));
+  for (const std::string& p : r.factors.failedHorses) bad.insert(p);
+  for (const std::string& p : r.weekHorseList) {
+    if (bad.count(p) != 0 || bad.count(Cp932ToUtf8(p)) != 0) fail(p);
+  }
+
+  r.closingText = ClosingText(r);
+  reporter.Status(kExpansionStatusBox, r.closingText);
+  return r;
+}
+
+ExpansionResult CalculateExtendedStructures(Reporter& reporter) {
+  return CalculateExtendedStructures(std::filesystem::path(AppFolder::Get()), reporter);
+}
+
+std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder,
+                                             const std::vector<std::string>& weekHorseList) {
+  std::vector<WeekEntryIndex> entries;
+  for (const std::string& p : weekHorseList) {
+    if (!IsPedigreeNo(p)) continue;
+    RecordFile file(ResolveInFolder(folder, ExtendedStructureFileName(p)), kExtendedStructureLength,
+                    RecordFile::Mode::ReadOnly);
+    const int64_t n = file.Count();
+    if (n == 0) continue;
+    std::optional<std::string> bytes = file.Read(n);
+    if (!bytes) continue;
+    const Record last(ExLayout(), *bytes);
+    entries.push_back({last.Get("RaceId"), last.Get("Umaban"), p, GetSpeedValue(last, 6)});
+  }
+  if (entries.empty()) return entries;
+  const std::string first =
+      std::min_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.raceId < b.raceId; })
+          ->raceId;
+  std::vector<WeekEntryIndex> race;
+  for (const WeekEntryIndex& e : entries) {
+    if (e.raceId == first) race.push_back(e);
+  }
+  std::stable_sort(race.begin(), race.end(), [](const auto& a, const auto& b) { return a.umaban < b.umaban; });
+  return race;
+}
+
+std::vector<std::string> ExpansionSummaryLines(const std::filesystem::path& folder, const ExpansionResult& result) {
+  std::vector<std::string> lines;
+  lines.push_back("horses: " + WholeText(static_cast<int64_t>(result.weekHorseList.size())) +
+                  ", runs: " + WholeText(result.factors.records) +
+                  ", runs computed: " + WholeText(result.factors.recordsComputed) +
+                  ", failed horses: " + WholeText(static_cast<int64_t>(result.failedHorses.size())));
+  const std::vector<WeekEntryIndex> race = FirstRaceIndexes(folder, result.weekHorseList);
+  if (race.empty()) {
+    lines.push_back("first race: none");
+    return lines;
+  }
+  lines.push_back("first race " + Cp932ToUtf8(race.front().raceId) + ", this week's index:");
+  for (const WeekEntryIndex& e : race) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.5f", static_cast<double>(e.index));
+    lines.push_back("  " + Cp932ToUtf8(e.umaban) + " " + Cp932ToUtf8(e.pedigreeNo) + " " + buf);
+  }
+  return lines;
+}
+
+}  // namespace konshu

@@ -1,0 +1,103 @@
+#pragma once
+// Step ⑤ of the week, run from the extended-structure window: this week's
+// dams and horses cut out of two shipped statistics files into the weekly
+// subsets, every horse's extended-structure file made anew, built and
+// calculated. Also the window's controls and texts, as plain data the window
+// renders.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calculation/build.h"
+#include "calculation/passes.h"
+#include "common/reporter.h"
+
+namespace konshu {
+
+// ---- The window ------------------------------------------------------------
+
+// One control of the window: name, kind ("button", "label", "progress",
+// "text" for a multi-line text box, "line" for a one-line text box), place
+// and size in twips, and its caption or first text.
+struct WindowControlSpec {
+  std::string name;
+  std::string kind;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::string caption;
+};
+
+struct ExpansionWindowSpec {
+  std::string name;     // "QELMW8BEXPDTHISWEEKNWKT"
+  std::string caption;  // "拡大構造体展開　Ver.2026.5.18WKT"
+  int clientWidth = 0;   // twips
+  int clientHeight = 0;  // twips
+  std::vector<WindowControlSpec> controls;  // Command3, Label2, ProgressBar1, Text1, Command1, ...
+  int progressMaximum = 100;                // every bar runs from 0 to 100
+};
+
+const ExpansionWindowSpec& ExpansionWindow();
+
+// The status texts of step ⑤ (Text3).
+inline constexpr const char* kExpansionStatusBox = "Text3";
+inline constexpr const char* kExpansionStartText = "計算を開始しました。標準で約10分かります。。。。。。";
+inline constexpr const char* kExpansionEndText = "計算終了";
+
+// ---- The job ---------------------------------------------------------------
+
+struct ExpansionResult {
+  bool damListFound = false;    // HAHAHANNUMTHISWEEKN.dat could be read
+  bool horseListFound = false;  // KETTONUMTHISWEEKN.dat could be read
+  int64_t dams = 0;             // values of the dam list
+  int64_t damSubsetRecords = 0;    // records written to HAHAUMATHISWEEK.dat (-1: left as it was)
+  int64_t horseSubsetRecords = 0;  // records written to KYOSOBATHISWEEK.dat (-1: left as it was)
+  std::vector<std::string> weekHorseList;  // the horses, in list order
+  BuildSummary build;
+  FactorSummary factors;
+  // Files other than the horses' that could not be written.
+  std::vector<std::string> failedFiles;
+  // The horses that failed anywhere in the job, each once, in list order.
+  std::vector<std::string> failedHorses;
+  std::string closingText;  // Text3 at the end
+};
+
+// Copies the records of a statistics file (record length `length`) whose key
+// (the first 10 bytes) is in `keys` into `subsetName`, in file order; a record
+// whose key occurs twice in `keys` is written twice. The subset is written
+// whole: it holds exactly this week's records afterwards. Returns the number
+// of records written, or -1 when the full file is missing (the subset is then
+// left as it was) or the subset cannot be written.
+int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
+                         const std::vector<std::string>& keys, bool& writeFailed);
+
+// The whole step ⑤ under the application folder `folder`: start text, the
+// dam subset, the empty extended-structure files, the horse subset, the build,
+// the three passes and the closing text: exactly "計算終了" when nothing
+// failed, otherwise followed by how many horses failed and which files.
+ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder, Reporter& reporter);
+// The same under AppFolder::Get().
+ExpansionResult CalculateExtendedStructures(Reporter& reporter);
+
+// ---- A short account of the result, for the command line --------------------
+
+struct WeekEntryIndex {
+  std::string raceId;      // JvRaceId of this week's entry (16 characters)
+  std::string umaban;      // horse number
+  std::string pedigreeNo;
+  float index = 0.0f;      // SpeedValue(6) of the last record
+};
+
+// The last record of every horse's extended-structure file that belongs to the
+// first race of the week (the smallest race id among the last records),
+// ordered by horse number.
+std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder,
+                                             const std::vector<std::string>& weekHorseList);
+
+// Lines such as "horses: 312, runs computed: 1180" and one line per horse of
+// the first race with its index.
+std::vector<std::string> ExpansionSummaryLines(const std::filesystem::path& folder, const ExpansionResult& result);
+
+}  // namespace konshu

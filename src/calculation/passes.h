@@ -1,0 +1,123 @@
+#pragma once
+// The factor calculation of step ⑤: for every horse of the week, three passes
+// over its extended-structure file. Pass 1 gives the last four runs their
+// actual speeds and 30 factor codes; pass 2 turns the codes of every run into
+// category indices of the run's surface; pass 3 gives every run its factor
+// weights and predicted speeds.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "calculation/factor_items.h"
+#include "common/factorweights.h"
+#include "common/layout.h"
+#include "common/reporter.h"
+
+namespace konshu {
+
+// A progress bar's value: Int(100 x done / total), kept within 0..100;
+// 0 when total is 0.
+int ProgressPercent(int64_t done, int64_t total);
+
+// The surface of a run by its TrackCode, compared as text: "10".."22" turf,
+// "23".."29" dirt, "50".."59" jumps; nullopt for any other code.
+std::optional<Surface> RunSurface(const Record& run);
+
+// The race date yyyymmdd (RaceId.Year and RaceId.MonthDay, leading digits).
+int64_t RaceDateNumber(const Record& run);
+
+// Why a run takes no part in a pass: its race date is before 20160101, its
+// racecourse lies outside "01".."10", or its track is outside "10".."59"
+// (pass 1) or has no surface (passes 2 and 3).
+bool LeftOutForDate(const Record& run);
+bool LeftOutOfCodes(const Record& run);       // pass 1
+bool LeftOutOfCategories(const Record& run);  // passes 2 and 3
+
+// The category codes of one surface's set, indexed for matching.
+class CategoryMatcher {
+ public:
+  explicit CategoryMatcher(const FactorWeightSet& set);
+  // The first category j = 1..Total(k) whose code equals `code` exactly
+  // (the whole fixed-width field, trailing blanks included); for item 2 with
+  // no exact match, the first category whose first five characters equal
+  // "6" + characters 2 to 5 of the code; otherwise 0.
+  int Match(int k, std::string_view code) const;
+
+ private:
+  std::vector<std::unordered_map<std::string, int>> exact_;  // per item: code -> first category
+  std::unordered_map<std::string, int> itemTwoPrefix_;      // first five characters -> first category
+};
+
+// The category index of item k for a factor code (0 when nothing matches).
+int MatchItemCategory(const CategoryMatcher& matcher, int k, std::string_view code);
+
+// FC(1..30) of the run := the matched indices of F1..F30.
+void MatchItemCategories(Record& run, const CategoryMatcher& matcher);
+
+// One surface's set as the calculation uses it: its own copy (item 1's
+// empty categories are filled in on it) and the matcher of its codes.
+struct LoadedSurfaceSet {
+  FactorWeightSet weights;
+  CategoryMatcher matcher;
+  explicit LoadedSurfaceSet(FactorWeightSet set);
+};
+
+// The three surfaces' sets of one job, each read once, when first needed.
+// A set whose files cannot be read is nullptr; its faults are kept.
+class SurfaceSets {
+ public:
+  explicit SurfaceSets(std::filesystem::path folder);
+  LoadedSurfaceSet* Get(Surface surface);
+  // The faults of the sets that could not be read, one line each.
+  const std::vector<std::string>& Faults() const { return faults_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<LoadedSurfaceSet> sets_[3];
+  bool tried_[3] = {false, false, false};
+  std::vector<std::string> faults_;
+};
+
+// The three passes over one horse's records (file order, last = this week's
+// entry), in memory; `write(j)` is called whenever record j (from 1) is
+// complete for a pass, so the caller can write it back. Throws when a run's
+// surface set cannot be read (std::runtime_error) or a write fails.
+// Returns the number of records pass 1 computed.
+struct HorsePassHooks {
+  virtual ~HorsePassHooks() = default;
+  virtual void Write(int j) = 0;
+  virtual void Progress(std::string_view bar, int value) { (void)bar; (void)value; }
+  virtual void Pump() {}
+};
+int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ctx, SurfaceSets& sets,
+                          HorsePassHooks& hooks);
+
+struct FactorSummary {
+  int horses = 0;                // horses of the list
+  int64_t records = 0;           // records in their files
+  int64_t recordsComputed = 0;   // records pass 1 gave speeds and codes
+  // The horses that failed (pedigree numbers as listed), their
+  // extended-structure files (relative names), and one line per failure
+  // saying why.
+  std::vector<std::string> failedHorses;
+  std::vector<std::string> failedFiles;
+  std::vector<std::string> failures;
+  // The factor-weight faults that made horses fail.
+  std::vector<std::string> weightFaults;
+};
+
+// The factor calculation over the horses of `weekHorseList` (pedigree
+// numbers in the order of KETTONUMTHISWEEKN.dat) under the application
+// folder `folder`. The statistics files are read once; each surface's
+// factor-weight set once. Progress goes to "ProgressBar4" (per record of
+// pass 1) and "ProgressBar3" (per horse). A horse that fails is reported in
+// the summary and the calculation goes on with the next.
+FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
+                               Reporter& reporter);
+
+}  // namespace konshu

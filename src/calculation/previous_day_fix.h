@@ -1,0 +1,52 @@
+#pragma once
+// Step ④: the week's files made to look as they did the day before the
+// races. This week's entry of every horse gets the horse weight of its
+// previous run (440 kg for a first run), no time difference and the jockey
+// and carried weight declared before any change; the week's races get fine
+// weather and good going.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/reporter.h"
+
+namespace konshu {
+
+// What the fix of the horses' last runner records did.
+struct HorseEntryFixResult {
+  bool listMissing = false;             // KETTONUMTHISWEEKN.dat could not be read
+  int64_t horsesFixed = 0;              // per-horse files whose last record was rewritten
+  std::vector<std::string> badNumbers;  // list entries that are no 10-digit pedigree number
+  std::vector<std::string> failedFiles; // per-horse files that could not be read or written
+};
+
+// For every horse of KETTONUMTHISWEEKN.dat, rewrites the last record of
+// UMAGOTOTHISWEEKN/<pedigree no>.dat.
+HorseEntryFixResult FixHorseEntryRecords();
+
+// What the fix of weather and going did.
+struct WeatherFixResult {
+  bool resultsFinal = false;  // the last record of RATHISWEEKNNEW.dat is of data kind "7"
+  int64_t racesFixed = 0;     // race records rewritten
+  int64_t writeFailures = 0;  // race records that could not be written back
+  bool keyListFailed = false; // RACETHISWEEKN.dat could not be written
+};
+
+// Sets weather and both goings of RATHISWEEKNNEW.dat to "1": before the
+// results only records of data kind "1"; with final results every record
+// whose race has a payout record in HRTHISWEEKN.dat, whose race keys are
+// then listed in RACETHISWEEKN.dat. Moves ProgressBar1 per race record.
+WeatherFixResult FixWeatherAndGoing(Reporter& reporter);
+
+struct PreviousDayFixResult {
+  HorseEntryFixResult horses;
+  WeatherFixResult races;
+  std::string closingText;  // the extended-structure window's Text1 at the end
+};
+
+// The whole step: ProgressBar1 reset, the horses, weather and going, and the
+// closing text "前日固定終了" in Text1 (followed by a note of what was
+// skipped, when anything was).
+PreviousDayFixResult FixPreviousDay(Reporter& reporter);
+
+}  // namespace konshu

@@ -1,0 +1,56 @@
+#pragma once
+// The Reporter over a window's boxes: status texts go into the text boxes and
+// labels registered under their control names, progress into the progress
+// bars, messages into modal message boxes with an OK button. Boxes a window
+// does not hold are passed on to the next reporter (a job window's reporter
+// passes the main window's boxes on to the main window's reporter).
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/reporter.h"
+
+namespace konshu::gui {
+
+// A colour given as the window system's long value 0xBBGGRR.
+QColor ColourFromBgr(uint32_t bgr);
+
+// Gives a widget a fixed background colour.
+void PaintBackground(QWidget* widget, const QColor& colour);
+
+// Where message texts go. By default a modal message box with the text and
+// an OK button; tests install a sink that keeps the texts instead.
+using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
+void SetMessageSink(MessageSink sink);  // an empty sink restores the message box
+void ShowMessage(QWidget* parent, const QString& text);
+
+class GuiReporter : public Reporter {
+ public:
+  // `owner` is the parent of the message boxes; `next` takes the boxes this
+  // reporter does not hold (may be null).
+  explicit GuiReporter(QWidget* owner, Reporter* next = nullptr) : owner_(owner), next_(next) {}
+
+  // Registers a control under its name: a QLabel, QLineEdit, QPlainTextEdit
+  // or QProgressBar.
+  void Bind(const std::string& name, QWidget* widget) { boxes_[name] = widget; }
+  void SetNext(Reporter* next) { next_ = next; }
+
+  void Status(std::string_view box, std::string_view text) override;
+  void Message(std::string_view text) override;
+  void Colour(std::string_view box, uint32_t bgr) override;
+  void Progress(std::string_view bar, int64_t value, int64_t maximum) override;
+  void Pump() override;
+
+ private:
+  QWidget* Find(std::string_view name) const;
+
+  QPointer<QWidget> owner_;
+  Reporter* next_;
+  std::map<std::string, QPointer<QWidget>, std::less<>> boxes_;
+};
+
+}  // namespace konshu::gui

@@ -1,0 +1,300 @@
+#include "gui/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "acquisition/fetch_week.h"
+#include "common/paths.h"
+#include "gui/download_dialog.h"
+#include "gui/expansion_window.h"
+#include "gui/jvlink_settings_dialog.h"
+#include "gui/structure_window.h"
+
+namespace konshu::gui {
+namespace {
+
+QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The buttons whose windows exist in this build; every other button and the
+// scratch option are shown but take no clicks yet.
+bool HasHandler(const std::string& name) {
+  static const char* const names[] = {"Command1", "Command2", "Command4", "Command6", "Command14", "Command16"};
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the picture
+
+QuitPicture::QuitPicture(QWidget* parent) : QWidget(parent) {
+  setCursor(Qt::PointingHandCursor);
+  setMinimumSize(160, 96);
+}
+
+void QuitPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+  const double horizon = r.top() + r.height() * 0.42;
+
+  QLinearGradient sky(r.topLeft(), QPointF(r.left(), horizon));
+  sky.setColorAt(0, QColor(110, 170, 230));
+  sky.setColorAt(1, QColor(205, 230, 250));
+  p.fillRect(QRectF(r.left(), r.top(), r.width(), horizon - r.top()), sky);
+  p.fillRect(QRectF(r.left(), horizon, r.width(), r.bottom() - horizon), QColor(70, 150, 60));
+
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 210, 70));
+  p.drawEllipse(QPointF(r.right() - r.width() * 0.14, r.top() + r.height() * 0.17), r.height() * 0.09,
+                r.height() * 0.09);
+
+  // The oval: a dirt track round the infield, a white rail inside it.
+  const QRectF outer(r.left() + r.width() * 0.06, horizon - r.height() * 0.04, r.width() * 0.88, r.height() * 0.56);
+  const QRectF inner = outer.adjusted(outer.width() * 0.11, outer.height() * 0.24, -outer.width() * 0.11,
+                                      -outer.height() * 0.24);
+  p.setBrush(QColor(175, 135, 90));
+  p.drawRoundedRect(outer, outer.height() / 2, outer.height() / 2);
+  p.setBrush(QColor(95, 180, 80));
+  p.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, 1.5));
+  p.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+
+  // A horse with its rider on the home straight.
+  const double s = r.height() / 75.0;
+  const QPointF o(outer.center().x(), outer.bottom() - 5 * s);
+  auto at = [&](double x, double y) { return o + QPointF(x * s, y * s); };
+  QPainterPath horse;
+  horse.moveTo(at(-15, -2));
+  horse.lineTo(at(-9, -10));
+  horse.lineTo(at(8, -10));
+  horse.lineTo(at(14, -18));
+  horse.lineTo(at(20, -16));
+  horse.lineTo(at(13, -7));
+  horse.lineTo(at(16, 3));
+  horse.lineTo(at(12, 3));
+  horse.lineTo(at(8, -4));
+  horse.lineTo(at(-6, -4));
+  horse.lineTo(at(-12, 3));
+  horse.lineTo(at(-16, 3));
+  horse.closeSubpath();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(70, 40, 20));
+  p.drawPath(horse);
+  p.setBrush(QColor(220, 40, 60));
+  p.drawEllipse(at(1, -14), 3.8 * s, 3.8 * s);
+
+  p.setPen(QPen(palette().color(QPalette::Dark), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void QuitPicture::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+QString ManualPagePath(const QString& fileName) {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/share/manual/") + fileName;
+}
+
+// ------------------------------------------------------------ the window
+
+MainWindow::MainWindow(std::optional<std::filesystem::path> replayRoot, QWidget* parent)
+    : QWidget(parent), reporter_(this) {
+  setObjectName(QStringLiteral("QELF1THISWEEKNWKT"));
+  setWindowTitle(Utf8(kMainWindowCaption));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  settings_ = JvLinkSettings::Load(AppFolder::Get());
+  if (replayRoot) settings_.replayRoot = replayRoot->string();
+  jvlink_ = std::make_unique<ReplayJvLink>(settings_.replayRoot, AppFolder::Get());
+  jvlink_->SetSettingsDialogHook(
+      [this](const std::string& current) { return JvLinkSettingsDialog::Choose(this, current); });
+
+  BuildControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildControls() {
+  const QFont base = font();
+  QFont large = base;
+  if (base.pixelSize() > 0)
+    large.setPixelSize(base.pixelSize() + 2);
+  else
+    large.setPointSizeF(base.pointSizeF() + 1.5);
+
+  // Every control first, then the places.
+  std::map<std::string, QGroupBox*> frames;
+  for (const MainWindowControl& c : MainWindowControls()) {
+    const QString caption = Utf8(c.caption);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+      case ControlKind::Button: {
+        auto* b = new QPushButton(caption);
+        b->setMinimumHeight(c.column == ControlColumn::TopRow ? 46 : 34);
+        if (c.column == ControlColumn::TopRow) b->setFont(large);
+        w = b;
+        break;
+      }
+      case ControlKind::Frame: {
+        auto* g = new QGroupBox(caption);
+        new QVBoxLayout(g);
+        frames[c.name] = g;
+        w = g;
+        break;
+      }
+      case ControlKind::OptionButton:
+        w = new QRadioButton(caption);
+        break;
+      case ControlKind::TextBox: {
+        auto* t = new QPlainTextEdit(caption);
+        t->setLineWrapMode(c.multiLine ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        t->setFixedHeight(c.multiLine ? 58 : 28);
+        w = t;
+        break;
+      }
+      case ControlKind::Label: {
+        auto* l = new QLabel(caption);
+        l->setWordWrap(c.wordWrap);
+        if (c.bordered) {
+          l->setFrameStyle(QFrame::Box | QFrame::Plain);
+          l->setMargin(4);
+          l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+          l->setMinimumHeight(110);
+        }
+        w = l;
+        break;
+      }
+      case ControlKind::PictureBox: {
+        auto* pic = new QuitPicture;
+        connect(pic, &QuitPicture::clicked, this, &MainWindow::QuitProgram);
+        w = pic;
+        break;
+      }
+      case ControlKind::DataClient:
+        continue;  // the data client has no window of its own
+    }
+    w->setObjectName(QString::fromStdString(c.name));
+    if (c.colour) PaintBackground(w, ColourFromBgr(*c.colour));
+    controls_[c.name] = w;
+    reporter_.Bind(c.name, w);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setEnabled(HasHandler(c.name));
+  }
+
+  auto* root = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  auto* columns = new QHBoxLayout;
+  std::map<ControlColumn, QVBoxLayout*> column;
+  for (ControlColumn col : {ControlColumn::Left, ControlColumn::Middle, ControlColumn::Right}) {
+    column[col] = new QVBoxLayout;
+    columns->addLayout(column[col], 1);
+  }
+  root->addLayout(top);
+  root->addSpacing(6);
+  root->addLayout(columns, 1);
+
+  for (const MainWindowControl& c : MainWindowControls()) {
+    auto it = controls_.find(c.name);
+    if (it == controls_.end()) continue;
+    QWidget* w = it->second;
+    if (!c.parent.empty() && frames.count(c.parent)) {
+      frames[c.parent]->layout()->addWidget(w);
+    } else if (c.column == ControlColumn::TopRow) {
+      top->addWidget(w, 1);
+    } else if (column.count(c.column)) {
+      // Status boxes stand near the bottom: the space of a column goes
+      // above its first text box, label or picture.
+      QVBoxLayout* col = column[c.column];
+      const bool statusArea = c.kind == ControlKind::TextBox || c.kind == ControlKind::PictureBox ||
+                              (c.kind == ControlKind::Label && c.bordered);
+      if (statusArea && !col->property("statusStarted").toBool()) {
+        col->addStretch(1);
+        col->setProperty("statusStarted", true);
+      }
+      col->addWidget(w);
+    }
+  }
+  for (auto& [col, layout] : column)
+    if (!layout->property("statusStarted").toBool()) layout->addStretch(1);
+
+  Connect("Command1", &MainWindow::ShowJvLinkSettings);
+  Connect("Command2", &MainWindow::FetchWeekData);
+  Connect("Command4", &MainWindow::ShowStructureWindow);
+  Connect("Command6", &MainWindow::ShowExpansionWindow);
+  Connect("Command14", &MainWindow::OpenVerificationPage);
+  Connect("Command16", &MainWindow::OpenWeightUpdateSite);
+
+  resize(1040, 700);
+}
+
+void MainWindow::Connect(const std::string& name, void (MainWindow::*handler)()) {
+  if (auto* b = qobject_cast<QAbstractButton*>(control(name))) connect(b, &QAbstractButton::clicked, this, handler);
+}
+
+QWidget* MainWindow::control(const std::string& name) const {
+  auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void MainWindow::RunLoadStep(std::chrono::year_month_day today) { InitMainWindow(reporter_, today); }
+
+void MainWindow::ShowJvLinkSettings() {
+  if (jvlink_->SettingsDialog() == -1) reporter_.Message(kSettingsFailedMessage);
+}
+
+void MainWindow::FetchWeekData() {
+  QtDownloadDialog dialog(this);
+  konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
+}
+
+void MainWindow::ShowStructureWindow() {
+  auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
+  state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
+  // A new window on every click; its load step runs before it is shown.
+  auto* window = new StructureWindow(reporter_);
+  window->RunLoadStep();
+  window->show();
+  // The scratch processing that follows when ZansaFlag is 0 has no window
+  // in this build; the option that asks for it takes no clicks.
+}
+
+void MainWindow::ShowExpansionWindow() {
+  if (CheckFactorWeightsBeforeExpansion(reporter_)) {
+    QuitProgram();
+    return;
+  }
+  auto* window = new ExpansionWindow;
+  window->show();
+}
+
+void MainWindow::OpenVerificationPage() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(ManualPagePath(QStringLiteral("verification.html"))));
+}
+
+void MainWindow::OpenWeightUpdateSite() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(ManualPagePath(QStringLiteral("factor-weights.html"))));
+}
+
+void MainWindow::QuitProgram() {
+  QApplication::closeAllWindows();
+  QCoreApplication::quit();
+}
+
+}  // namespace konshu::gui

@@ -1,0 +1,77 @@
+#pragma once
+// The start-up window QELF1THISWEEKNWKT: the controls of the logic's control
+// table laid out in a top row and three columns; its buttons forward to the
+// weekly steps and show the job windows.
+#include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "acquisition/main_window.h"
+#include "acquisition/replay_jvlink.h"
+#include "gui/gui_reporter.h"
+
+class QAbstractButton;
+
+namespace konshu::gui {
+
+// The picture box at the lower right: a small drawing of a racecourse. A
+// click on it ends the program.
+class QuitPicture : public QWidget {
+  Q_OBJECT
+ public:
+  explicit QuitPicture(QWidget* parent = nullptr);
+  QSize sizeHint() const override { return QSize(200, 120); }
+
+ signals:
+  void clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The program's manual page `fileName` in share/manual next to the executable.
+QString ManualPagePath(const QString& fileName);
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // Works in the application folder (AppFolder), which must be set before.
+  // The replay root is the one kept in the folder's settings file unless
+  // `replayRoot` names one.
+  explicit MainWindow(std::optional<std::filesystem::path> replayRoot = std::nullopt, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The load step.
+  void RunLoadStep(std::chrono::year_month_day today);
+
+  // A control by its name ("Command2", "Text1", ...); nullptr when none.
+  QWidget* control(const std::string& name) const;
+  Reporter& reporter() { return reporter_; }
+  MainWindowState& state() { return state_; }
+  ReplayJvLink& jvlink() { return *jvlink_; }
+
+ public slots:
+  void ShowJvLinkSettings();    // Command1
+  void FetchWeekData();         // Command2, step 1
+  void ShowStructureWindow();   // Command4, step 2
+  void ShowExpansionWindow();   // Command6, step 3
+  void OpenVerificationPage();  // Command14
+  void OpenWeightUpdateSite();  // Command16
+  void QuitProgram();           // Picture1
+
+ private:
+  void BuildControls();
+  void Connect(const std::string& name, void (MainWindow::*handler)());
+
+  JvLinkSettings settings_;
+  std::unique_ptr<ReplayJvLink> jvlink_;
+  MainWindowState state_;
+  GuiReporter reporter_;
+  std::map<std::string, QWidget*> controls_;
+};
+
+}  // namespace konshu::gui

@@ -1,0 +1,396 @@
+#include "acquisition/fetch_week.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acquisition/replay_jvlink.h"
+#include "common/jvrecords.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "support/record_builder.h"
+#include "support/recording_reporter.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using testing::RecordBuilder;
+using testing::RecordingReporter;
+using testing::TempDir;
+using testing::WriteReplayFile;
+
+std::string Ra(const std::string& raceId) { return RecordBuilder::Of("RA", '2').Raw("RaceId", raceId).bytes(); }
+std::string Se(const std::string& raceId, int umaban) {
+  return RecordBuilder::Of("SE", '2').Raw("RaceId", raceId).Digits("Umaban", umaban).bytes();
+}
+std::string Um(const std::string& pedigreeNo, char kind) {
+  return RecordBuilder::Of("UM", kind).Raw("PedigreeNo", pedigreeNo).bytes();
+}
+
+// The dialog as a user drives it: waits for the download, or cancels it.
+class ScriptedDialog : public DownloadDialog {
+ public:
+  explicit ScriptedDialog(bool cancel = false) : cancel_(cancel) {}
+  void RunModal(DownloadDialogModel& model) override {
+    ++shown;
+    model.StartDownloadProgress();
+    if (cancel_) {
+      model.PollDownloadStatus();
+      model.CancelDownload();
+      return;
+    }
+    for (int tick = 0; tick < 1000 && !model.PollDownloadStatus(); ++tick) {
+    }
+  }
+  int shown = 0;
+
+ private:
+  bool cancel_;
+};
+
+class FetchWeekTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppFolder::Set(app_.path());
+    std::filesystem::create_directories(app_.path() / "OPTION1N");
+    ASSERT_TRUE(WriteFileBytes(app_.path() / "OPTION1N" / "STALLION.dat", "x"));
+  }
+  std::filesystem::path Set() const { return root_.path() / std::string(kWeekDataSet); }
+  void Conf(const std::string& text) { ASSERT_TRUE(WriteFileBytes(root_.path() / "replay.conf", text)); }
+
+  FetchWeekResult Fetch(DownloadDialog& dialog) {
+    jv_ = std::make_unique<ReplayJvLink>(root_.path());
+    return FetchWeekData(*jv_, reporter_, dialog, state_, "XX000000/XX000000/TEST/ver.1");
+  }
+  FetchWeekResult Fetch() {
+    ScriptedDialog dialog;
+    return Fetch(dialog);
+  }
+
+  std::vector<std::string> Records(const std::string& file, int length) const {
+    RecordFile f(app_.path() / file, length, RecordFile::Mode::ReadOnly);
+    std::vector<std::string> out;
+    for (int64_t n = 1; n <= f.Count(); ++n) out.push_back(*f.Read(n));
+    return out;
+  }
+  bool AnyWeekFile() const {
+    for (const std::string& name : WeekRecordFileNames())
+      if (std::filesystem::exists(app_.path() / name)) return true;
+    return false;
+  }
+
+  TempDir app_, root_;
+  RecordingReporter reporter_;
+  DownloadOwner state_;
+  std::unique_ptr<ReplayJvLink> jv_;
+};
+
+
+const std::string kRace1 = "2026051606030511";
+const std::string kRace2 = "2026051606030512";
+
+TEST_F(FetchWeekTest, StoresTheFiveRecordTypesAcrossFilesInDeliveryOrder) {
+  RecordBuilder ks = RecordBuilder::Of("KS", '1');
+  ks.Raw("KishuCode", "01234").Raw("YearStats[0].MainPrizeFlat", "1234567890").Raw("YearStats[2].AddedPrizeHurdle", "9876543210");
+  const std::string hr = RecordBuilder::Of("HR", '2').Raw("RaceId", kRace1).Raw("Tansho[0].Umaban", "03").bytes();
+  ASSERT_TRUE(WriteReplayFile(Set() / "RA.1",
+                              {Ra(kRace1), Se(kRace1, 1), Um("2022100001", '1'), Um("2022100002", '9'),
+                               Um("2022100003", '1')}));
+  ASSERT_TRUE(WriteReplayFile(Set() / "RA.2", {"O1" + std::string(958, '0') + "\r\n", Se(kRace1, 2), ks.bytes(), hr,
+                                               Ra(kRace2)}));
+
+  FetchWeekResult r = Fetch();
+
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize), (std::vector<std::string>{Ra(kRace1), Ra(kRace2)}));
+  // The counters run on across the -1 between the two files.
+  EXPECT_EQ(Records("SETHISWEEKN.dat", kRaceRunnerSize), (std::vector<std::string>{Se(kRace1, 1), Se(kRace1, 2)}));
+  // The kind "9" horse is left out and the next one takes record 2.
+  EXPECT_EQ(Records("UMTHISWEEKN.dat", kHorseMasterSize),
+            (std::vector<std::string>{Um("2022100001", '1'), Um("2022100003", '1')}));
+  EXPECT_EQ(Records("HRTHISWEEKN.dat", kPayoutSize), (std::vector<std::string>{hr}));
+  auto kss = Records("KSTHISWEEKN.dat", kJockeyMasterSize);
+  ASSERT_EQ(kss.size(), 1u);
+  Record stored(JockeyMasterLayout(), kss[0]);
+  EXPECT_EQ(stored.Get("KishuCode"), "01234");
+  EXPECT_EQ(stored.Get("YearStats[0].MainPrizeFlat"), "123456789");
+  EXPECT_EQ(stored.Get("YearStats[2].AddedPrizeHurdle"), "987654321");
+  EXPECT_EQ(stored.Get("Crlf"), "\r\n");
+  EXPECT_EQ(r.stored, (std::vector<int64_t>{2, 2, 2, 1, 1}));
+
+  EXPECT_TRUE(reporter_.Messages().empty());
+  EXPECT_EQ(reporter_.StatusTexts("Text1"),
+            (std::vector<std::string>{std::string(kFetchStartText), std::string(kFetchEndText)}));
+  // The start text is shown (pump) before the job goes on.
+  ASSERT_GE(reporter_.calls.size(), 2u);
+  EXPECT_EQ(reporter_.calls[1].kind, "pump");
+  EXPECT_FALSE(jv_->isOpen());
+  EXPECT_EQ(jv_->lastSoftwareId(), "XX000000/XX000000/TEST/ver.1");
+}
+
+// Jobs that end before reading leave no week files (the ones of an earlier
+// week are deleted) and close with the end text.
+TEST_F(FetchWeekTest, EndingBeforeTheReadLeavesNoWeekFiles) {
+  struct Case {
+    const char* name;
+    std::string conf;
+    bool data;
+    bool cancel;
+    std::vector<std::string> messages;
+    bool error;
+  };
+  const std::vector<Case> cases = {
+      {"read count 0", "", false, false, {"該当するデータがありません。"}, false},
+      {"open error", "open_result = -301\n", true, false, {"JVOpenエラー。RC=-301"}, true},
+      {"init and open error", "init_result = -101\nopen_result = -1\n", true, false,
+       {"JVInitエラー。RC=-101", "JVOpenエラー。RC=-1"}, true},
+      {"cancelled download", "download_count = 4\n", true, true, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Set());
+    std::filesystem::create_directories(Set());
+    if (c.data) {
+      ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
+    }
+    Conf(c.conf);
+    for (const std::string& name : WeekRecordFileNames()) ASSERT_TRUE(WriteFileBytes(app_.path() / name, "old"));
+    reporter_.calls.clear();
+    ScriptedDialog dialog(c.cancel);
+
+    FetchWeekResult r = Fetch(dialog);
+
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(reporter_.Messages(), c.messages);
+    EXPECT_FALSE(AnyWeekFile());
+    EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
+    EXPECT_FALSE(jv_->isOpen());
+    EXPECT_EQ(dialog.shown, c.cancel ? 1 : 0);
+    if (c.cancel) {
+      EXPECT_EQ(state_.DialogResult, kVbTrue);
+      EXPECT_TRUE(jv_->cancelled());
+    }
+  }
+}
+
+TEST_F(FetchWeekTest, DialogOnlyWhenThereIsSomethingToDownload) {
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
+  {
+    ScriptedDialog dialog;
+    Fetch(dialog);
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(state_.DownloadCount, 0);
+    EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize).size(), 1u);
+  }
+  Conf("download_count = 3\n");
+  state_.DialogResult = kVbTrue;  // left over from an earlier cancel
+  ScriptedDialog dialog;
+  FetchWeekResult r = Fetch(dialog);
+  EXPECT_EQ(dialog.shown, 1);
+  EXPECT_EQ(state_.DownloadCount, 3);
+  EXPECT_EQ(state_.DialogResult, 0);
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize).size(), 1u);
+}
+
+TEST_F(FetchWeekTest, DamagedFileIsDeletedAndTheSetReadAgainKeepingWhatWasStored) {
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1), Se(kRace1, 1)}));
+  ASSERT_TRUE(WriteReplayFile(Set() / "b", {Ra(kRace2)}));
+  Conf("damaged = b -403\n");
+
+  FetchWeekResult r = Fetch();
+
+  EXPECT_FALSE(r.error);
+  EXPECT_TRUE(reporter_.Messages().empty());
+  // The reopened set starts again at its first file; the structure step
+  // merges the repeated records.
+  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize), (std::vector<std::string>{Ra(kRace1), Ra(kRace1), Ra(kRace2)}));
+  EXPECT_EQ(Records("SETHISWEEKN.dat", kRaceRunnerSize).size(), 2u);
+  EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
+}
+
+TEST_F(FetchWeekTest, FileThatStaysDamagedEndsTheReadInsteadOfLoopingForever) {
+  // A client that answers "damaged" however often the file is deleted and
+  // the set reopened.
+  class AlwaysDamaged : public ReplayJvLink {
+   public:
+    using ReplayJvLink::ReplayJvLink;
+    int JVRead(std::string&, int32_t, std::string& file) override {
+      file = "x";
+      return -402;
+    }
+  } jv(root_.path());
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
+  ScriptedDialog dialog;
+  FetchWeekResult r = FetchWeekData(jv, reporter_, dialog, state_, "id");
+  EXPECT_TRUE(r.error);
+  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"JVReadエラー。 RC=-402"}));
+  EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
+}
+
+TEST_F(FetchWeekTest, UnwritableWeekFileIsPassedOverAndNamedInTheEndText) {
+  // A folder in the place of the race file: it can be neither deleted nor written.
+  std::filesystem::create_directories(app_.path() / "RATHISWEEKN.dat" / "x");
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1), Se(kRace1, 1), Ra(kRace2)}));
+
+  FetchWeekResult r = Fetch();
+
+  EXPECT_FALSE(r.error);
+  EXPECT_TRUE(reporter_.Messages().empty());
+  EXPECT_EQ(r.writeFailures, 2);
+  EXPECT_EQ(Records("SETHISWEEKN.dat", kRaceRunnerSize).size(), 1u);
+  EXPECT_EQ(reporter_.LastStatus("Text1"), "今週開催取得終了（書き込めなかったレコード 2件）");
+}
+
+TEST_F(FetchWeekTest, ReadErrorEndsTheReadKeepingTheRecordsStoredSoFar) {
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1), Se(kRace1, 1), Ra(kRace2)}));
+  Conf("read_error = 3 -502\n");
+
+  FetchWeekResult r = Fetch();
+
+  EXPECT_TRUE(r.error);
+  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"JVReadエラー。 RC=-502"}));
+  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize), (std::vector<std::string>{Ra(kRace1)}));
+  EXPECT_EQ(Records("SETHISWEEKN.dat", kRaceRunnerSize).size(), 1u);
+  EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
+}
+
+TEST_F(FetchWeekTest, JvInitErrorIsReportedAndTheFetchGoesOn) {
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
+  Conf("init_result = -101\n");
+  FetchWeekResult r = Fetch();
+  EXPECT_TRUE(r.error);
+  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"JVInitエラー。RC=-101"}));
+  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize).size(), 1u);
+}
+
+TEST_F(FetchWeekTest, FailedDownloadIsReportedAndTheReadGoesOn) {
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
+  Conf("download_count = 5\ndownload_fail = -502 2\n");
+  int sleeps = 0;
+  PollingDownloadDialog dialog(reporter_, [&](std::chrono::milliseconds ms) {
+    EXPECT_EQ(ms.count(), 10);
+    ++sleeps;
+  });
+  FetchWeekResult r = Fetch(dialog);
+  EXPECT_TRUE(r.error);
+  EXPECT_EQ(sleeps, 2);
+  EXPECT_EQ(state_.DialogResult, 0);
+  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"ダウンロード失敗。RC=-502"}));
+  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize).size(), 1u);
+}
+
+TEST_F(FetchWeekTest, MissingStatisticsFileIsToldBeforeTheFetchWhichRunsAsUsual) {
+  std::filesystem::remove(app_.path() / "OPTION1N" / "STALLION.dat");
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
+  Fetch();
+  ASSERT_GE(reporter_.calls.size(), 3u);
+  EXPECT_EQ(reporter_.calls[0].kind, "message");
+  EXPECT_EQ(reporter_.calls[0].text,
+            AppFolder::Get() + "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。");
+  EXPECT_EQ(reporter_.calls[1].box, "Label1");
+  EXPECT_EQ(reporter_.calls[1].text,
+            "まだ、予想因子ウエイトが展開されていません。タスクバーにある展開先の指定をクリックして自己解凍EXEを起動させて下さい。");
+  EXPECT_EQ(reporter_.calls[2].text, kFetchStartText);
+  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize).size(), 1u);
+}
+
+// The download dialog's logic, over a client whose status is scripted.
+class StatusScript : public ReplayJvLink {
+ public:
+  explicit StatusScript(std::vector<int32_t> statuses) : ReplayJvLink(""), statuses_(std::move(statuses)) {}
+  int32_t DownloadStatus() override { return statuses_.at(next_++); }
+  int Cancel() override {
+    ++cancels;
+    return 0;
+  }
+  int cancels = 0;
+
+ private:
+  std::vector<int32_t> statuses_;
+  size_t next_ = 0;
+};
+
+TEST(DownloadDialogModel, ShowsProgressAndClosesWhenTheStatusReachesTheCount) {
+  StatusScript jv({0, 3, 12});
+  RecordingReporter reporter;
+  DownloadOwner owner{12, kVbTrue};
+  DownloadDialogModel m(jv, reporter, owner);
+  EXPECT_EQ(m.labelText(), "Label1");
+  m.StartDownloadProgress();
+  EXPECT_EQ(m.progressMaximum(), 12);
+  EXPECT_EQ(m.progressValue(), 0);
+  EXPECT_TRUE(m.timerEnabled());
+  EXPECT_EQ(m.timerIntervalMs(), 10);
+  EXPECT_FALSE(m.PollDownloadStatus());
+  EXPECT_EQ(m.labelText(), "0 / 12");
+  EXPECT_FALSE(m.PollDownloadStatus());
+  EXPECT_EQ(m.labelText(), "3 / 12");
+  EXPECT_EQ(m.progressValue(), 3);
+  EXPECT_TRUE(m.PollDownloadStatus());
+  EXPECT_EQ(m.labelText(), "12 / 12");
+  EXPECT_EQ(owner.DialogResult, 0);
+  EXPECT_FALSE(m.timerEnabled());
+  EXPECT_FALSE(m.failed());
+  EXPECT_TRUE(reporter.Messages().empty());
+}
+
+TEST(DownloadDialogModel, FailureAndCancel) {
+  {
+    StatusScript jv({1, -201});
+    RecordingReporter reporter;
+    DownloadOwner owner{5, 0};
+    DownloadDialogModel m(jv, reporter, owner);
+    m.StartDownloadProgress();
+    m.PollDownloadStatus();
+    EXPECT_TRUE(m.PollDownloadStatus());
+    EXPECT_TRUE(m.failed());
+    EXPECT_FALSE(m.timerEnabled());
+    EXPECT_EQ(owner.DialogResult, 0);
+    EXPECT_EQ(reporter.Messages(), (std::vector<std::string>{"ダウンロード失敗。RC=-201"}));
+  }
+  {
+    StatusScript jv({1});
+    RecordingReporter reporter;
+    DownloadOwner owner{5, 0};
+    DownloadDialogModel m(jv, reporter, owner);
+    m.StartDownloadProgress();
+    m.PollDownloadStatus();
+    m.CancelDownload();
+    EXPECT_TRUE(m.closed());
+    EXPECT_EQ(jv.cancels, 1);
+    EXPECT_EQ(owner.DialogResult, kVbTrue);
+    EXPECT_TRUE(reporter.Messages().empty());
+  }
+}
+
+TEST(DownloadDialogModel, CountAbove16BitsIsNoFailure) {
+  StatusScript jv({40000});
+  RecordingReporter reporter;
+  DownloadOwner owner{40000, 0};
+  DownloadDialogModel m(jv, reporter, owner);
+  m.StartDownloadProgress();
+  EXPECT_TRUE(m.PollDownloadStatus());
+  EXPECT_FALSE(m.failed());
+  EXPECT_EQ(m.labelText(), "40000 / 40000");
+}
+
+TEST(PollingDownloadDialog, CancelsADownloadThatNeverMoves) {
+  StatusScript jv(std::vector<int32_t>(100, 2));
+  RecordingReporter reporter;
+  DownloadOwner owner{5, 0};
+  DownloadDialogModel m(jv, reporter, owner);
+  PollingDownloadDialog dialog(reporter, [](std::chrono::milliseconds) {}, 10);
+  dialog.RunModal(m);
+  EXPECT_TRUE(m.closed());
+  EXPECT_EQ(jv.cancels, 1);
+  EXPECT_EQ(owner.DialogResult, kVbTrue);
+}
+
+}  // namespace
+}  // namespace konshu

@@ -1,0 +1,371 @@
+#include "acquisition/structure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/jvrecords.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "support/record_builder.h"
+#include "support/recording_reporter.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using testing::RecordBuilder;
+using testing::RecordingReporter;
+using testing::TempDir;
+
+// The partition scheme written out literally, recursion on both halves in
+// the stated order: the reference for which duplicate ends up last.
+void LiteralQuickSortUp(std::vector<std::string>& k, std::vector<int64_t>& x, int64_t lo, int64_t hi) {
+  const std::string pivot = k[static_cast<size_t>((lo + hi) / 2)];
+  int64_t i = lo, j = hi;
+  for (;;) {
+    while (k[static_cast<size_t>(i)] < pivot) ++i;
+    while (k[static_cast<size_t>(j)] > pivot) --j;
+    if (i >= j) break;
+    std::swap(k[static_cast<size_t>(i)], k[static_cast<size_t>(j)]);
+    std::swap(x[static_cast<size_t>(i)], x[static_cast<size_t>(j)]);
+    ++i;
+    --j;
+  }
+  if (lo < i - 1) LiteralQuickSortUp(k, x, lo, i - 1);
+  if (hi > j + 1) LiteralQuickSortUp(k, x, j + 1, hi);
+}
+
+TEST(QuickSortUp, LeavesDuplicatesInTheSchemesOrder) {
+  // Worked by hand through the partition steps; element 0 is the unused slot.
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<int64_t> expectedIndex;
+  };
+  const std::vector<Case> cases = {
+      {{"", "A", "A"}, {0, 2, 1}},
+      {{"", "A", "A", "A"}, {0, 3, 2, 1}},
+      {{"", "B", "A", "B"}, {0, 2, 3, 1}},
+      {{"", "A", "B", "A", "B"}, {0, 3, 1, 4, 2}},
+      {{"", "Z"}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys = c.keys;
+    std::vector<int64_t> index(keys.size());
+    for (size_t i = 0; i < index.size(); ++i) index[i] = static_cast<int64_t>(i);
+    QuickSortUp(keys, index, 1, static_cast<int64_t>(keys.size()) - 1);
+    EXPECT_EQ(index, c.expectedIndex) << c.keys.size();
+    EXPECT_TRUE(std::is_sorted(keys.begin() + 1, keys.end()));
+  }
+}
+
+TEST(QuickSortUp, MatchesTheLiteralSchemeOnManyDuplicates) {
+  std::mt19937 rng(20240608);
+  for (int round = 0; round < 50; ++round) {
+    const size_t n = 1 + rng() % 400;
+    std::vector<std::string> keys(n + 1);
+    std::vector<int64_t> index(n + 1);
+    for (size_t i = 1; i <= n; ++i) {
+      keys[i] = std::string(1, static_cast<char>('A' + rng() % (1 + round % 7)));  // few distinct keys
+      index[i] = static_cast<int64_t>(i);
+    }
+    std::vector<std::string> refKeys = keys;
+    std::vector<int64_t> refIndex = index;
+    LiteralQuickSortUp(refKeys, refIndex, 1, static_cast<int64_t>(n));
+    QuickSortUp(keys, index, 1, static_cast<int64_t>(n));
+    ASSERT_EQ(index, refIndex) << "round " << round;
+    ASSERT_EQ(keys, refKeys);
+  }
+  // Already sorted input of distinct keys, the usual shape of a week's files.
+  std::vector<std::string> keys(1);
+  std::vector<int64_t> index(1);
+  for (int i = 1; i <= 5000; ++i) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%05d", i);
+    keys.push_back(buf);
+    index.push_back(i);
+  }
+  QuickSortUp(keys, index, 1, 5000);
+  EXPECT_EQ(index[1], 1);
+  EXPECT_EQ(index[5000], 5000);
+}
+
+// ---- files ----
+
+std::string Race(char kind, std::string_view date, std::string_view venue, std::string_view raceNo,
+                 std::string_view mark) {
+  return RecordBuilder::Of("RA", kind)
+      .Raw("CreatedDate", "20240607")
+      .Raw("RaceId.Year", date.substr(0, 4))
+      .Raw("RaceId.MonthDay", date.substr(4, 4))
+      .Raw("RaceId.VenueCode", venue)
+      .Raw("RaceId.MeetingNo", "03")
+      .Raw("RaceId.Nichiji", "01")
+      .Raw("RaceId.RaceNo", raceNo)
+      .Raw("RaceName", mark)
+      .bytes();
+}
+
+struct Run {
+  char kind;
+  std::string made;  // make date yyyymmdd
+  std::string date;  // race date yyyymmdd
+  std::string venue;
+  std::string raceNo;
+  std::string umaban;
+  std::string horse;  // pedigree number
+  std::string mark = "";
+};
+
+std::string Runner(const Run& r) {
+  return RecordBuilder::Of("SE", r.kind)
+      .Raw("CreatedDate", r.made)
+      .Raw("RaceId.Year", r.date.substr(0, 4))
+      .Raw("RaceId.MonthDay", r.date.substr(4, 4))
+      .Raw("RaceId.VenueCode", r.venue)
+      .Raw("RaceId.MeetingNo", "03")
+      .Raw("RaceId.Nichiji", "01")
+      .Raw("RaceId.RaceNo", r.raceNo)
+      .Raw("Umaban", r.umaban)
+      .Raw("PedigreeNo", r.horse)
+      .Raw("HorseName", r.mark)
+      .bytes();
+}
+
+std::string Master(std::string_view horse, std::string_view dam) {
+  return RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).Raw("Pedigree[1].BreedingNo", dam).bytes();
+}
+
+std::string Join(const std::vector<std::string>& records) {
+  std::string s;
+  for (const std::string& r : records) s += r;
+  return s;
+}
+
+class StructureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppFolder::Set(dir.path());
+    std::filesystem::create_directories(dir / "UMAGOTOTHISWEEKN");
+  }
+
+  void Put(const std::string& name, const std::vector<std::string>& records) {
+    ASSERT_TRUE(WriteFileBytes(dir / name, Join(records)));
+  }
+  std::string Bytes(const std::string& name) const { return ReadFileBytes(dir / name).value_or("<missing>"); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+
+  // A field of each record of a file, in order.
+  std::vector<std::string> Column(const std::string& name, const Layout& layout, std::string_view field) const {
+    std::vector<std::string> out;
+    const std::string bytes = Bytes(name);
+    const size_t len = static_cast<size_t>(layout.size());
+    EXPECT_EQ(bytes.size() % len, 0u) << name;
+    for (size_t at = 0; at + len <= bytes.size(); at += len) {
+      Record r(layout, std::string_view(bytes).substr(at, len));
+      std::string v = r.Get(field);
+      v.erase(v.find_last_not_of(' ') + 1);
+      out.push_back(v);
+    }
+    return out;
+  }
+  std::vector<std::string> RaceMarks(const std::string& name) const {
+    return Column(name, RaceDetailLayout(), "RaceName");
+  }
+  std::vector<std::string> RunnerMarks(const std::string& name) const {
+    return Column(name, RaceRunnerLayout(), "HorseName");
+  }
+
+  StructureResult RunStep() { return RunStructureProcessing(reporter); }
+
+  TempDir dir;
+  RecordingReporter reporter;
+};
+
+TEST_F(StructureTest, RaceRecordsSortedByDateKindVenueRaceKeepingOnePerKey) {
+  Put("RATHISWEEKN.dat", {
+                             Race('7', "20240608", "05", "01", "a"),
+                             Race('2', "20240609", "05", "01", "b"),
+                             Race('7', "20240608", "05", "01", "c"),  // same key as "a"
+                             Race('9', "20240609", "06", "11", "d"),  // cancelled, last date
+                             Race('7', "20240609", "05", "01", "e"),  // the same race as "b", results
+                             Race('2', "20240608", "06", "12", "f"),
+                         });
+  RunStep();
+  // Of "a" and "c" the scheme leaves "a" last in its group, so "a" remains.
+  const std::vector<std::string> expected = {"f", "a", "b", "e", "d"};
+  EXPECT_EQ(RaceMarks("RATHISWEEKNNEW.dat"), expected);
+  EXPECT_EQ(Bytes("RATHISWEEKNNEWd.dat"), Bytes("RATHISWEEKNNEW.dat"));
+  EXPECT_EQ(RaceMarks("RATHISWEEKN.dat").size(), 6u);  // the input stays as it was
+}
+
+TEST_F(StructureTest, EntriesListsLeaveTheRunnerFileAndEverySortedFile) {
+  const std::string h = "2019100001";
+  Put("SETHISWEEKN.dat", {
+                             Runner({'1', "20240605", "20240609", "05", "11", "00", h, "entry"}),
+                             Runner({'2', "20240607", "20240609", "05", "11", "03", h, "card"}),
+                             Runner({'7', "20240520", "20240519", "08", "02", "05", h, "past"}),
+                             Runner({'2', "20240607", "20240609", "05", "11", "03", h, "card-again"}),
+                         });
+  Put("UMTHISWEEKN.dat", {Master(h, "1234500001")});
+  // Left behind by another step: another record length, more bytes than the kept runners.
+  ASSERT_TRUE(WriteFileBytes(dir / "TEMPORARY", std::string(5000, 'T')));
+
+  RunStep();
+
+  EXPECT_EQ(RunnerMarks("SETHISWEEKN.dat"), (std::vector<std::string>{"card", "past", "card-again"}));
+  EXPECT_FALSE(Exists("TEMPORARY"));
+  // Sorted: 20240519 before 20240609; of the two identical keys the earlier record remains.
+  const std::vector<std::string> sorted = {"past", "card"};
+  EXPECT_EQ(RunnerMarks("SETHISWEEKNNEW.dat"), sorted);
+  EXPECT_EQ(Bytes("SETHISWEEKNNEWd.dat"), Bytes("SETHISWEEKNNEW.dat"));
+  EXPECT_EQ(RunnerMarks("UMAGOTOTHISWEEKN/" + h + ".dat"), sorted);
+}
+
+TEST_F(StructureTest, RunnerKeyOrdersByHorseNumberThenPedigreeNumber) {
+  Put("SETHISWEEKN.dat", {
+                             Runner({'2', "20240607", "20240609", "05", "11", "10", "2019100002", "u10"}),
+                             Runner({'2', "20240607", "20240609", "05", "11", "02", "2019100009", "u02-9"}),
+                             Runner({'2', "20240607", "20240609", "05", "11", "02", "2019100001", "u02-1"}),
+                             Runner({'2', "20240607", "20240609", "05", "10", "16", "2019100003", "r10"}),
+                         });
+  RunStep();
+  EXPECT_EQ(RunnerMarks("SETHISWEEKNNEW.dat"), (std::vector<std::string>{"r10", "u02-1", "u02-9", "u10"}));
+}
+
+TEST_F(StructureTest, MastersAndListsHoldEachNumberOnceInOrder) {
+  Put("UMTHISWEEKN.dat", {
+                             Master("2020100003", "1999100070"),
+                             Master("2020100001", "1999100050"),
+                             Master("2020100003", "1999100070"),  // the same horse twice
+                             Master("2020100002", "1999100050"),  // a sister: the same dam
+                         });
+  const StructureResult result = RunStep();
+
+  EXPECT_EQ(Bytes("KETTONUMTHISWEEKN.dat"), "\"2020100001\"\r\n\"2020100002\"\r\n\"2020100003\"\r\n");
+  EXPECT_EQ(Bytes("HAHAHANNUMTHISWEEKN.dat"), "\"1999100050\"\r\n\"1999100070\"\r\n");
+  EXPECT_EQ(Column("UMTHISWEEKNNEW.dat", HorseMasterLayout(), "PedigreeNo"),
+            (std::vector<std::string>{"2020100001", "2020100002", "2020100003"}));
+  // The count is of the master file's records, duplicates included.
+  EXPECT_EQ(result.closingText, "構造体処理終了  4");
+  EXPECT_EQ(reporter.LastStatus("Text4"), "構造体処理終了  4");
+  EXPECT_EQ(result.note, "中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。");
+}
+
+TEST_F(StructureTest, HorseFilesTakeTheLatestRecordOfEachRace) {
+  const std::string h = "2021100001";
+  Put("UMTHISWEEKN.dat", {Master(h, "2010100001"), Master("2021100002", "2010100002")});
+  Put("SETHISWEEKN.dat", {
+                             Runner({'7', "20240610", "20240609", "05", "11", "03", h, "monday"}),
+                             Runner({'3', "20240605", "20240609", "05", "11", "03", h, "older"}),
+                             Runner({'2', "20240607", "20240609", "05", "11", "03", h, "friday"}),
+                             Runner({'7', "20240415", "20240414", "09", "04", "07", h, "april"}),
+                             // A runner whose horse has no master record.
+                             Runner({'7', "20240610", "20240609", "05", "11", "04", "2021109999", "stray"}),
+                         });
+  // An old file of the horse without runners is emptied.
+  ASSERT_TRUE(WriteFileBytes(dir / "UMAGOTOTHISWEEKN/2021100002.dat", std::string(555, 'x')));
+
+  const StructureResult result = RunStep();
+
+  // Sorted runner order: april, friday (kind 2), older (kind 3), monday (kind 7).
+  // friday is added; older, made before friday, is added after it; monday
+  // takes the place of friday, the first record not made later than it.
+  EXPECT_EQ(RunnerMarks("UMAGOTOTHISWEEKN/" + h + ".dat"), (std::vector<std::string>{"april", "monday", "older"}));
+  EXPECT_TRUE(Exists("UMAGOTOTHISWEEKN/2021100002.dat"));
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2021100002.dat"), "");
+  EXPECT_FALSE(Exists("UMAGOTOTHISWEEKN/2021109999.dat"));
+  EXPECT_EQ(result.horseFiles.horses, 2);
+  EXPECT_EQ(result.closingText, "構造体処理終了  2");
+
+  // The windows repaint after the start text and once per runner record.
+  const auto pumps = std::count_if(reporter.calls.begin(), reporter.calls.end(),
+                                   [](const RecordingReporter::Call& c) { return c.kind == "pump"; });
+  EXPECT_EQ(pumps, 1 + 5);
+}
+
+TEST_F(StructureTest, HorseFileOfMoreThan200RecordsIsHandledWhole) {
+  const std::string h = "2015100001";
+  Put("UMTHISWEEKN.dat", {Master(h, "2005100001")});
+  std::vector<std::string> runs;
+  // 200 races of 2023, then this week's card and results of the 201st race.
+  for (int d = 0; d < 200; ++d) {
+    char date[9];
+    std::snprintf(date, sizeof date, "2023%02d%02d", 1 + d / 28, 1 + d % 28);
+    runs.push_back(Runner({'7', date, date, "05", "01", "01", h, "past"}));
+  }
+  runs.push_back(Runner({'2', "20240607", "20240609", "05", "11", "03", h, "friday"}));
+  runs.push_back(Runner({'7', "20240610", "20240609", "05", "11", "03", h, "monday"}));
+  Put("SETHISWEEKN.dat", runs);
+
+  RunStep();
+
+  const std::vector<std::string> marks = RunnerMarks("UMAGOTOTHISWEEKN/" + h + ".dat");
+  ASSERT_EQ(marks.size(), 201u);
+  EXPECT_EQ(marks.back(), "monday");
+}
+
+TEST_F(StructureTest, PedigreeNumbersThatAreNoFileNamesAreSkippedAndReported) {
+  Put("UMTHISWEEKN.dat", {Master("../evil012", "2005100001"), Master("2015100001", "2005100002"),
+                          Master("12345ABCDE", "2005100003")});
+  Put("SETHISWEEKN.dat", {Runner({'7', "20240610", "20240609", "05", "11", "03", "../evil012", "bad"}),
+                          Runner({'7', "20240610", "20240609", "05", "11", "04", "2015100001", "good"})});
+
+  const StructureResult result = RunStep();
+
+  EXPECT_FALSE(Exists("evil012.dat"));
+  EXPECT_FALSE(Exists("UMAGOTOTHISWEEKN/12345ABCDE.dat"));
+  EXPECT_EQ(RunnerMarks("UMAGOTOTHISWEEKN/2015100001.dat"), (std::vector<std::string>{"good"}));
+  EXPECT_EQ(result.horseFiles.badNumbers.size(), 2u);
+  EXPECT_EQ(result.closingText.rfind("構造体処理終了  3", 0), 0u) << result.closingText;
+  EXPECT_NE(result.closingText.find("2 件"), std::string::npos) << result.closingText;
+  EXPECT_NE(result.closingText.find("12345ABCDE"), std::string::npos) << result.closingText;
+  // The lists stay as the masters give them.
+  EXPECT_EQ(Bytes("KETTONUMTHISWEEKN.dat"), "\"../evil012\"\r\n\"12345ABCDE\"\r\n\"2015100001\"\r\n");
+}
+
+TEST_F(StructureTest, EmptyWeekGivesEmptyFilesAndTheClosingTextWithZero) {
+  // A per-horse file of an earlier week's horse stays untouched.
+  ASSERT_TRUE(WriteFileBytes(dir / "UMAGOTOTHISWEEKN/2010100001.dat", std::string(555, 'o')));
+  const StructureResult result = RunStep();
+
+  for (const char* name : {"RATHISWEEKNNEW.dat", "RATHISWEEKNNEWd.dat", "SETHISWEEKNNEW.dat", "SETHISWEEKNNEWd.dat",
+                           "UMTHISWEEKNNEW.dat", "KETTONUMTHISWEEKN.dat", "HAHAHANNUMTHISWEEKN.dat"}) {
+    EXPECT_EQ(Bytes(name), "") << name;
+  }
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2010100001.dat"), std::string(555, 'o'));
+  EXPECT_EQ(result.closingText, "構造体処理終了  0");
+  EXPECT_EQ(reporter.StatusTexts("Text4"),
+            (std::vector<std::string>{"構造体処理を開始しました。しばらくお待ちください。。。。。。。", "構造体処理終了  0"}));
+}
+
+TEST_F(StructureTest, FactorWeightStateGoesToLabel1OrAsksForTheUnpacking) {
+  RunStep();
+  ASSERT_EQ(reporter.Messages().size(), 1u);
+  EXPECT_EQ(reporter.Messages()[0],
+            AppFolder::Get() + "に参照場所(展開フォルダ）に合わせてOKをクリックして初回予想因子パラメータをセットして下さい。");
+  EXPECT_EQ(reporter.LastStatus("Label1"), "");
+
+  std::filesystem::create_directories(dir / "OPTION1N");
+  ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/KYOSOBA.dat", "x"));
+  RecordingReporter second;
+  RunStructureProcessing(second);
+  EXPECT_TRUE(second.Messages().empty());
+  const std::string label = second.LastStatus("Label1");
+  EXPECT_EQ(label.rfind("予想因子ウエイトは展開されています。作成日は ", 0), 0u) << label;
+  const std::string tail = " です。これより新しい日付の予想因子ウエイトがあれば展開して上書きして下さい。無ければそのまま続行して下さい。";
+  ASSERT_GE(label.size(), tail.size());
+  EXPECT_EQ(label.substr(label.size() - tail.size()), tail);
+  const auto colour = std::find_if(second.calls.begin(), second.calls.end(),
+                                   [](const RecordingReporter::Call& c) { return c.kind == "colour"; });
+  ASSERT_NE(colour, second.calls.end());
+  EXPECT_EQ(colour->box, "Label1");
+  EXPECT_EQ(colour->value, 0x80FF80);  // red 128, green 255, blue 128
+}
+
+}  // namespace
+}  // namespace konshu

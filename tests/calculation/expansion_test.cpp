@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calculation/expansion.h"
+#include "common/exrecord.h"
+#include "common/jvrecords.h"
+#include "common/recordfile.h"
+#include "support/record_builder.h"
+#include "support/recording_reporter.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using testing::RecordBuilder;
+using testing::RecordingReporter;
+using testing::TempDir;
+
+// A statistics record of `length` bytes: the key, filler, CR LF.
+std::string Stats(const std::string& key, char fill, int length) {
+  return key + std::string(static_cast<size_t>(length - 12), fill) + "\r\n";
+}
+
+// ---- The weekly subsets ---------------------------------------------------------
+
+TEST(StatsSubset, KeepsFileOrderRepeatsListedKeysAndHoldsOnlyThisWeek) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "OPTION1N");
+  const std::string a1 = Stats("2019100001", 'a', 228), b = Stats("2019100002", 'b', 228),
+                    c = Stats("2019100003", 'c', 228), a2 = Stats("2019100001", 'A', 228);
+  ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/KYOSOBA.dat", a1 + b + c + a2));
+  // What an earlier week left: more records than this week's.
+  ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/KYOSOBATHISWEEK.dat", std::string(228 * 6, 'x')));
+
+  bool failed = true;
+  const int64_t n = WriteStatsSubset(dir.path(), "OPTION1N\\KYOSOBA.dat", "OPTION1N\\KYOSOBATHISWEEK.dat", 228,
+                                     {"2019100003", "2019100001", "2019100003", "2019109999"}, failed);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(*ReadFileBytes(dir / "OPTION1N/KYOSOBATHISWEEK.dat"), a1 + c + c + a2);
+}
+
+TEST(StatsSubset, MissingShippedFileLeavesTheSubsetAsItWas) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "OPTION1N");
+  const std::string before = Stats("2010100001", 'z', 402);
+  ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/HAHAUMATHISWEEK.dat", before));
+  bool failed = true;
+  EXPECT_EQ(WriteStatsSubset(dir.path(), "OPTION1N\\HAHAUMA.dat", "OPTION1N\\HAHAUMATHISWEEK.dat", 402,
+                             {"2010100001"}, failed),
+            -1);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(*ReadFileBytes(dir / "OPTION1N/HAHAUMATHISWEEK.dat"), before);
+}
+
+// ---- The whole step --------------------------------------------------------------
+
+const std::string kHorseA = "2019100001";
+const std::string kHorseB = "2019100002";
+const std::string kDam = "2010100777";
+
+std::string Runner(const std::string& pedigree, const std::string& monthDay, const std::string& umaban) {
+  return RecordBuilder::Of("SE", '7')
+      .Raw("CreatedDate", "2024" + monthDay)
+      .Raw("RaceId.Year", "2024")
+      .Raw("RaceId.MonthDay", monthDay)
+      .Raw("RaceId.VenueCode", "05")
+      .Raw("RaceId.MeetingNo", "02")
+      .Raw("RaceId.Nichiji", "01")
+      .Raw("RaceId.RaceNo", "11")
+      .Raw("Umaban", umaban)
+      .Raw("PedigreeNo", pedigree)
+      .Raw("AbnormalityCode", "0")
+      .Raw("SohaTime", "1345")
+      .Raw("Last3F", "345")
+      .bytes();
+}
+
+std::string Race(const std::string& monthDay) {
+  return RecordBuilder::Of("RA", '7')
+      .Raw("RaceId.Year", "2024")
+      .Raw("RaceId.MonthDay", monthDay)
+      .Raw("RaceId.VenueCode", "05")
+      .Raw("RaceId.MeetingNo", "02")
+      .Raw("RaceId.Nichiji", "01")
+      .Raw("RaceId.RaceNo", "11")
+      .Raw("Distance", "1600")
+      .Raw("TrackCode", "11")
+      .bytes();
+}
+
+std::string HorseMaster(const std::string& pedigree) {
+  return RecordBuilder::Of("UM", '7').Raw("PedigreeNo", pedigree).Raw("Pedigree[1].BreedingNo", kDam).bytes();
+}
+
+class ExpansionStep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"OPTION1N", "UMAGOTOTHISWEEKN", "UMAGOTOEXTHISWEEKN"})
+      std::filesystem::create_directories(dir_ / d);
+    Write("RATHISWEEKNNEW.dat", Race("0519") + Race("0526"));
+    Write("UMTHISWEEKNNEW.dat", HorseMaster(kHorseA) + HorseMaster(kHorseB));
+    Write("UMAGOTOTHISWEEKN/" + kHorseA + ".dat", Runner(kHorseA, "0519", "03") + Runner(kHorseA, "0526", "01"));
+    Write("UMAGOTOTHISWEEKN/" + kHorseB + ".dat", Runner(kHorseB, "0526", "02"));
+    Write("KETTONUMTHISWEEKN.dat", "\"" + kHorseA + "\"\r\n\"" + kHorseB + "\"\r\n");
+    Write("HAHAHANNUMTHISWEEKN.dat", "\"" + kDam + "\"\r\n");
+    Write("OPTION1N/KYOSOBA.dat", Stats(kHorseB, '1', 228) + Stats("2019109999", '9', 228));
+    Write("OPTION1N/HAHAUMA.dat", Stats("2010109999", '9', 402) + Stats(kDam, '7', 402));
+    // The turf set: item 1 alone has categories (2024 runs and a fallback).
+    std::string totals = "2";
+    for (int k = 2; k <= 30; ++k) totals += ",0";
+    const std::string tag = "201901N2025.dat";
+    Write("OPTION1N/QA1SibaTotalData" + tag, totals + "\r\n");
+    Write("OPTION1N/SibaItemCategory" + tag, "\"2023     \",\"2024     \"\r\n");
+    Write("OPTION1N/SibaItemCategoryCount" + tag, "5,5\r\n");
+    Write("OPTION1N/QA1SibaAgariWeightData" + tag, "57,60\r\n");
+    Write("OPTION1N/QA1SibaPaceWeightData" + tag, "58,61\r\n");
+    Write("OPTION1N/QA1SibaSohaWeightData" + tag, "56,59.5\r\n");
+  }
+
+  void Write(const std::string& relative, const std::string& bytes) {
+    ASSERT_TRUE(WriteFileBytes(dir_.path() / relative, bytes));
+  }
+  std::string Read(const std::string& relative) { return ReadFileBytes(dir_.path() / relative).value_or("<missing>"); }
+  std::string ExFile(const std::string& p) { return "UMAGOTOEXTHISWEEKN/" + p + "EX.dat"; }
+  ExpansionResult Run() { return CalculateExtendedStructures(dir_.path(), reporter_); }
+
+  TempDir dir_;
+  RecordingReporter reporter_;
+};
+
+TEST_F(ExpansionStep, CleanRunBuildsAndCalculatesEveryHorse) {
+  // An extended-structure file of an earlier week is made anew.
+  Write(ExFile(kHorseA), std::string(kExtendedStructureLength * 5, 'x'));
+  const ExpansionResult r = Run();
+
+  EXPECT_EQ(reporter_.StatusTexts("Text3"),
+            (std::vector<std::string>{"計算を開始しました。標準で約10分かります。。。。。。", "計算終了"}));
+  EXPECT_EQ(r.closingText, "計算終了");
+  EXPECT_EQ(r.weekHorseList, (std::vector<std::string>{kHorseA, kHorseB}));
+  EXPECT_EQ(r.factors.recordsComputed, 3);
+
+  const std::string a = Read(ExFile(kHorseA));
+  ASSERT_EQ(a.size(), 2u * kExtendedStructureLength);
+  const Record last(ExtendedStructureLayout(), a.substr(kExtendedStructureLength));
+  EXPECT_EQ(last.Get("Umaban"), "01");
+  EXPECT_EQ(GetSpeedValue(last, 6), 59.5f);
+  EXPECT_EQ(GetSpeedText(last, 2), "6095238");
+  ASSERT_EQ(Read(ExFile(kHorseB)).size(), 1u * kExtendedStructureLength);
+
+  EXPECT_EQ(Read("OPTION1N/KYOSOBATHISWEEK.dat"), Stats(kHorseB, '1', 228));
+  EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), Stats(kDam, '7', 402));
+
+  const std::vector<WeekEntryIndex> first = FirstRaceIndexes(dir_.path(), r.weekHorseList);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].umaban, "01");
+  EXPECT_EQ(first[1].umaban, "02");
+  EXPECT_EQ(first[0].raceId, "2024052605020111");
+}
+
+TEST_F(ExpansionStep, ProgressBarsStartAtZeroAndStayWithinRange) {
+  Run();
+  std::map<std::string, std::vector<int64_t>> bars;
+  for (const auto& c : reporter_.calls) {
+    if (c.kind != "progress") continue;
+    EXPECT_EQ(c.maximum, 100);
+    EXPECT_GE(c.value, 0);
+    EXPECT_LE(c.value, 100);
+    bars[c.box].push_back(c.value);
+  }
+  ASSERT_FALSE(bars["ProgressBar3"].empty());
+  EXPECT_EQ(bars["ProgressBar3"].front(), 0);
+  EXPECT_EQ(bars["ProgressBar3"].back(), 100);
+  EXPECT_EQ(bars["ProgressBar4"].front(), 0);
+  EXPECT_EQ(bars["ProgressBar4"].back(), 100);
+}
+
+TEST_F(ExpansionStep, RunningTwiceGivesTheSameFiles) {
+  Run();
+  const std::string a = Read(ExFile(kHorseA)), b = Read(ExFile(kHorseB)), k = Read("OPTION1N/KYOSOBATHISWEEK.dat");
+  Run();
+  EXPECT_EQ(Read(ExFile(kHorseA)), a);
+  EXPECT_EQ(Read(ExFile(kHorseB)), b);
+  EXPECT_EQ(Read("OPTION1N/KYOSOBATHISWEEK.dat"), k);
+}
+
+TEST_F(ExpansionStep, WithoutADamListTheDamSubsetStaysAsItWas) {
+  std::filesystem::remove(dir_ / "HAHAHANNUMTHISWEEKN.dat");
+  const std::string earlier = Stats("2010100001", 'e', 402);
+  Write("OPTION1N/HAHAUMATHISWEEK.dat", earlier);
+  const ExpansionResult r = Run();
+  EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), earlier);
+  EXPECT_EQ(r.closingText, "計算終了");
+  EXPECT_EQ(Read(ExFile(kHorseB)).size(), 1u * kExtendedStructureLength);
+}
+
+TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
+  // A list entry that is no pedigree number, and no jump set for a jump run.
+  Write("KETTONUMTHISWEEKN.dat", "\"" + kHorseA + "\"\r\n\"20191X0003\"\r\n\"" + kHorseB + "\"\r\n");
+  std::string jump = Race("0526");
+  jump.replace(static_cast<size_t>(RaceDetailLayout()["TrackCode"].pos - 1), 2, "51");
+  Write("RATHISWEEKNNEW.dat", Race("0519") + jump);
+
+  const ExpansionResult r = Run();
+  EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseA, "20191X0003", kHorseB}));
+  const std::string& t = r.closingText;
+  EXPECT_EQ(t.rfind("計算終了（失敗 3頭:", 0), 0u) << t;
+  EXPECT_NE(t.find(ExtendedStructureFileName(kHorseA)), std::string::npos) << t;
+  EXPECT_NE(t.find("\"20191X0003\""), std::string::npos) << t;
+  EXPECT_NE(t.find("QA1ShogTotalData201901N2025.dat"), std::string::npos) << t;
+  EXPECT_EQ(reporter_.LastStatus("Text3"), t);
+}
+
+}  // namespace
+}  // namespace konshu

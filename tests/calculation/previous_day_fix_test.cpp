@@ -1,0 +1,210 @@
+#include "calculation/previous_day_fix.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/codec.h"
+#include "common/jvrecords.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "support/record_builder.h"
+#include "support/recording_reporter.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using testing::RecordBuilder;
+using testing::RecordingReporter;
+using testing::TempDir;
+
+struct Entry {
+  std::string weight = "480";
+  std::string timeDiff = "0012";
+  std::string jockey = "01111";
+  std::string jockeyBefore = "00000";
+  std::string futan = "560";
+  std::string futanBefore = "000";
+};
+
+std::string RunnerRecord(const Entry& e) {
+  return RecordBuilder::Of("SE", '2')
+      .Raw("PedigreeNo", "2020100001")
+      .Raw("Bataijuu", e.weight)
+      .Raw("TimeDiff", e.timeDiff)
+      .Raw("KishuCode", e.jockey)
+      .Raw("KishuCodeBefore", e.jockeyBefore)
+      .Text("KishuShortName", "今")
+      .Text("KishuShortNameBefore", "前")
+      .Raw("Futanjuryou", e.futan)
+      .Raw("FutanjuryouBefore", e.futanBefore)
+      .bytes();
+}
+
+std::string RaceRecord(char kind, std::string_view venue, std::string_view raceNo, std::string_view weather) {
+  return RecordBuilder::Of("RA", kind)
+      .Raw("RaceId", std::string("20240609") + std::string(venue) + "0301" + std::string(raceNo))
+      .Raw("TenkoCode", weather)
+      .Raw("TurfBabaCode", weather)
+      .Raw("DirtBabaCode", weather)
+      .bytes();
+}
+
+std::string PayoutRecord(std::string_view venue, std::string_view raceNo) {
+  return RecordBuilder::Of("HR", '2')
+      .Raw("RaceId", std::string("20240609") + std::string(venue) + "0301" + std::string(raceNo))
+      .bytes();
+}
+
+std::string Join(const std::vector<std::string>& records) {
+  std::string s;
+  for (const std::string& r : records) s += r;
+  return s;
+}
+
+class PreviousDayFixTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppFolder::Set(dir.path());
+    std::filesystem::create_directories(dir / "UMAGOTOTHISWEEKN");
+  }
+  void Put(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteFileBytes(dir / name, bytes)); }
+  std::string Bytes(const std::string& name) const { return ReadFileBytes(dir / name).value_or("<missing>"); }
+  Record RecordOf(const std::string& name, const Layout& layout, int n) const {
+    return Record(layout, Bytes(name).substr(static_cast<size_t>((n - 1) * layout.size()), static_cast<size_t>(layout.size())));
+  }
+  std::string Weather(int n) const {
+    Record r = RecordOf("RATHISWEEKNNEW.dat", RaceDetailLayout(), n);
+    return r.Get("TenkoCode") + r.Get("TurfBabaCode") + r.Get("DirtBabaCode");
+  }
+
+  TempDir dir;
+  RecordingReporter reporter;
+};
+
+TEST_F(PreviousDayFixTest, LastRecordOfEachHorseLooksAsBeforeTheRace) {
+  Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"2020100002\"\r\n\"2020100003\"\r\n");
+  // One record: a first run.
+  Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord({"502", "0015", "01111", "00000", "560", "000"}));
+  // Three records: the last takes the weight of the second.
+  const std::string three = RunnerRecord({"470"}) + RunnerRecord({"476"}) + RunnerRecord({"488", "-003"});
+  Put("UMAGOTOTHISWEEKN/2020100002.dat", three);
+  // No record at all.
+  Put("UMAGOTOTHISWEEKN/2020100003.dat", "");
+
+  const PreviousDayFixResult result = FixPreviousDay(reporter);
+
+  const Layout& se = RaceRunnerLayout();
+  const Record first = RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", se, 1);
+  EXPECT_EQ(first.Get("Bataijuu"), "440");
+  EXPECT_EQ(first.Get("TimeDiff"), "0000");
+  const Record last = RecordOf("UMAGOTOTHISWEEKN/2020100002.dat", se, 3);
+  EXPECT_EQ(last.Get("Bataijuu"), "476");
+  EXPECT_EQ(last.Get("TimeDiff"), "0000");
+  // Only the last record changes.
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat").substr(0, 2 * 555), three.substr(0, 2 * 555));
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100003.dat"), "");
+  EXPECT_EQ(result.horses.horsesFixed, 2);
+  EXPECT_EQ(result.closingText, "前日固定終了");
+  EXPECT_EQ(reporter.LastStatus("Text1"), "前日固定終了");
+}
+
+TEST_F(PreviousDayFixTest, JockeyAndCarriedWeightBeforeAChangeComeBack) {
+  struct Case {
+    std::string jockeyBefore, futanBefore;
+    std::string jockey, jockeyName, futan;  // expected
+  };
+  const std::vector<Case> cases = {
+      {"00000", "000", "01111", "今", "560"},  // no change declared
+      {"     ", "   ", "01111", "今", "560"},  // blanks read as 0
+      {"01234", "000", "01234", "前", "560"},  // a change of jockey
+      {"00000", "550", "01111", "今", "550"},  // a change of carried weight
+  };
+  const Layout& se = RaceRunnerLayout();
+  for (const Case& c : cases) {
+    Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n");
+    Entry e;
+    e.jockeyBefore = c.jockeyBefore;
+    e.futanBefore = c.futanBefore;
+    Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord(e));
+    FixHorseEntryRecords();
+    const Record r = RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", se, 1);
+    EXPECT_EQ(r.Get("KishuCode"), c.jockey) << c.jockeyBefore << "/" << c.futanBefore;
+    EXPECT_EQ(r.Get("KishuShortName"), Utf8ToCp932(c.jockeyName) + std::string(6, ' '));
+    EXPECT_EQ(r.Get("Futanjuryou"), c.futan);
+  }
+}
+
+TEST_F(PreviousDayFixTest, BeforeTheResultsOnlyEntriesListRacesGetFineAndGood) {
+  Put("RATHISWEEKNNEW.dat", Join({RaceRecord('1', "05", "01", "3"), RaceRecord('2', "05", "02", "3"),
+                                  RaceRecord('5', "05", "03", "4"), RaceRecord('1', "06", "01", " "),
+                                  RaceRecord('2', "06", "02", "2")}));
+  Put("HRTHISWEEKN.dat", PayoutRecord("05", "02"));
+  Put("RACETHISWEEKN.dat", "\"202406090502\"\r\n");
+
+  const PreviousDayFixResult result = FixPreviousDay(reporter);
+
+  EXPECT_FALSE(result.races.resultsFinal);
+  EXPECT_EQ(Weather(1), "111");
+  EXPECT_EQ(Weather(2), "333");
+  EXPECT_EQ(Weather(3), "444");
+  EXPECT_EQ(Weather(4), "111");
+  EXPECT_EQ(Weather(5), "222");
+  EXPECT_EQ(Bytes("RACETHISWEEKN.dat"), "\"202406090502\"\r\n");  // untouched before the results
+  // The bar goes from 0 to 100 in steps of whole percent of the race records.
+  std::vector<int64_t> bar;
+  for (const auto& c : reporter.calls)
+    if (c.kind == "progress") bar.push_back(c.value);
+  EXPECT_EQ(bar, (std::vector<int64_t>{0, 20, 40, 60, 80, 100}));
+}
+
+TEST_F(PreviousDayFixTest, WithFinalResultsRacesWithPayoutsGetFineAndGoodAndAreListed) {
+  const std::string races = Join({RaceRecord('7', "05", "01", "3"), RaceRecord('7', "05", "02", "3"),
+                                  RaceRecord('1', "06", "01", "2"), RaceRecord('7', "06", "11", "4")});
+  Put("RATHISWEEKNNEW.dat", races);
+  // Payout-file order, not race order; race 05/02 has no payout record.
+  Put("HRTHISWEEKN.dat", Join({PayoutRecord("06", "11"), PayoutRecord("05", "01")}));
+  Put("RACETHISWEEKN.dat", "\"old\"\r\n\"older\"\r\n");
+
+  const PreviousDayFixResult result = FixPreviousDay(reporter);
+
+  EXPECT_TRUE(result.races.resultsFinal);
+  EXPECT_EQ(Weather(1), "111");
+  EXPECT_EQ(Weather(2), "333");
+  EXPECT_EQ(Weather(3), "222");  // kind "1" without a payout keeps its weather after the results
+  EXPECT_EQ(Weather(4), "111");
+  EXPECT_EQ(Bytes("RACETHISWEEKN.dat"), "\"202406090611\"\r\n\"202406090501\"\r\n");
+  // Nothing but the three fields changed.
+  const std::string after = Bytes("RATHISWEEKNNEW.dat");
+  ASSERT_EQ(after.size(), races.size());
+  const Field weather = RaceDetailLayout()["TenkoCode"];
+  for (size_t i = 0; i < races.size(); ++i) {
+    const int pos = static_cast<int>(i % 1272) + 1;
+    if (pos >= weather.pos && pos < weather.pos + 3) continue;
+    ASSERT_EQ(after[i], races[i]) << "byte " << i;
+  }
+}
+
+TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
+  // No list, no race file, no payouts: nothing to fix, and the text says the horses were not fixed.
+  PreviousDayFixResult none = FixPreviousDay(reporter);
+  EXPECT_TRUE(none.horses.listMissing);
+  EXPECT_EQ(none.races.racesFixed, 0);
+  EXPECT_EQ(none.closingText.rfind("前日固定終了", 0), 0u);
+  EXPECT_NE(none.closingText.find("KETTONUMTHISWEEKN.dat"), std::string::npos) << none.closingText;
+
+  // A list entry that is no pedigree number never becomes a file name.
+  Put("KETTONUMTHISWEEKN.dat", "\"../../etc1\"\r\n\"2020100001\"\r\n");
+  Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord({}));
+  PreviousDayFixResult bad = FixPreviousDay(reporter);
+  EXPECT_EQ(bad.horses.badNumbers, (std::vector<std::string>{"../../etc1"}));
+  EXPECT_EQ(bad.horses.horsesFixed, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "etc1.dat"));
+  EXPECT_NE(bad.closingText.find("../../etc1"), std::string::npos) << bad.closingText;
+}
+
+}  // namespace
+}  // namespace konshu

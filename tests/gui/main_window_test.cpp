@@ -1,0 +1,372 @@
+// The main window offscreen: its controls and places, the load step's label,
+// step 1 through the download dialog on a replay folder, and the windows its
+// buttons open.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "acquisition/main_window.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "gui/jvlink_settings_dialog.h"
+#include "gui/main_window.h"
+#include "gui/run_gui.h"
+#include "support/record_builder.h"
+#include "support/tempdir.h"
+
+using konshu::gui::MainWindow;
+using konshu::testing::RecordBuilder;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Text(QWidget* w) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
+  return {};
+}
+
+QColor Background(QWidget* w) { return w->palette().color(QPalette::Window); }
+
+void Touch(const fs::path& p) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << "";
+}
+
+int64_t SizeOf(const fs::path& p) {
+  std::error_code ec;
+  auto n = fs::file_size(p, ec);
+  return ec ? -1 : static_cast<int64_t>(n);
+}
+
+QList<QWidget*> TopLevels(const char* objectName) {
+  QList<QWidget*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(objectName) && w->isVisible()) found << w;
+  return found;
+}
+
+// Runs `action` on the modal window that opens next, once it is open.
+void OnNextModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<konshu::testing::TempDir> dir_;
+  fs::path app_;
+  fs::path replay_;
+  QStringList messages_;
+  // How long a message stays open; a message box runs its own event loop
+  // while it waits for OK.
+  int messageOpenMs_ = 0;
+
+  std::unique_ptr<MainWindow> OpenWindow() {
+    auto w = std::make_unique<MainWindow>(replay_);
+    w->RunLoadStep(konshu::LocalToday());
+    w->show();
+    return w;
+  }
+
+  void WriteReplay(const std::string& conf) {
+    using konshu::testing::WriteReplayFile;
+    const fs::path set = replay_ / "TOKURACETCVNRCVN";
+    QVERIFY(WriteReplayFile(set / "A001.dat", {RecordBuilder::Of("RA", '2').bytes(), RecordBuilder::Of("SE", '2').bytes(),
+                                               RecordBuilder::Of("SE", '2').bytes()}));
+    QVERIFY(WriteReplayFile(set / "A002.dat",
+                            {RecordBuilder::Of("UM", '1').Raw("PedigreeNo", "2020100001").bytes(),
+                             RecordBuilder::Of("UM", '9').Raw("PedigreeNo", "2020100002").bytes(),
+                             RecordBuilder::Of("HR", '2').bytes()}));
+    std::ofstream(replay_ / "replay.conf") << conf;
+  }
+
+ private slots:
+  void initTestCase() { konshu::gui::UseJapaneseFont(*qApp); }
+
+  void init() {
+    dir_ = std::make_unique<konshu::testing::TempDir>();
+    app_ = dir_->path() / "app";
+    replay_ = dir_->path() / "replay";
+    fs::create_directories(app_);
+    fs::create_directories(replay_);
+    konshu::AppFolder::Set(app_);
+    messages_.clear();
+    messageOpenMs_ = 0;
+    konshu::gui::SetMessageSink([this](QWidget*, const QString& text) {
+      messages_ << text;
+      if (messageOpenMs_ > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(messageOpenMs_, &loop, &QEventLoop::quit);
+        loop.exec();
+      }
+    });
+  }
+
+  void cleanup() {
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    konshu::gui::SetMessageSink({});
+    dir_.reset();
+  }
+
+  void showsCaptionsInTheirPlaces() {
+    auto w = std::make_unique<MainWindow>(replay_);
+    w->show();
+    QCOMPARE(w->windowTitle(),
+             QStringLiteral("QELMW8BWKT グラフ　今週予想    Ver.2026.5.18WKT (2017.1.1-2026.4.31　BASE)"));
+    const struct {
+      const char* name;
+      const char* caption;
+    } cases[] = {
+        {"Command1", "設定"},
+        {"Command14", "回収率・的中率の検証ブログ"},
+        {"Command16", "最新予想因子ウエイトへの更新サイト"},
+        {"Frame1", "今週の予想  (金曜12時以降）"},
+        {"Command2", "①　　今週開催取得"},
+        {"Command4", "②　構造・中止処理"},
+        {"Command6", "③ 拡大構造体展開"},
+        {"Label2", "今週の結果　(月曜14時以降）"},
+        {"Option1", " 中止処理を選択。通常は何もしないでください。"},
+        {"Frame3", "随時  (予想支援の参考として使用）"},
+        {"Command8", "⑥　***　予想・結果　***"},
+        {"Command12", "Ⅰ　速報情報(一括）"},
+        {"Label3", "　注：オッズ情報が必要であれば行う"},
+        {"Text1", "Text1"},
+        {"Label1", "Label1"},
+    };
+    for (const auto& c : cases) {
+      QWidget* control = w->control(c.name);
+      QVERIFY2(control, c.name);
+      QCOMPARE(Text(control), QString::fromUtf8(c.caption));
+    }
+
+    // Label1: bordered, word-wrapped, light magenta (red 255, green 128, blue 255).
+    auto* label1 = qobject_cast<QLabel*>(w->control("Label1"));
+    QVERIFY(label1 && label1->wordWrap() && label1->frameShape() == QFrame::Box);
+    QCOMPARE(Background(label1), QColor(255, 128, 255));
+
+    // A top row of three buttons above three columns.
+    auto pos = [&](const char* name) { return w->control(name)->mapTo(w.get(), QPoint(0, 0)); };
+    QVERIFY(pos("Command1").x() < pos("Command14").x() && pos("Command14").x() < pos("Command16").x());
+    QCOMPARE(pos("Command1").y(), pos("Command16").y());
+    QVERIFY(pos("Command1").y() < pos("Frame1").y());
+    QVERIFY(pos("Frame1").x() < pos("Frame3").x() && pos("Frame3").x() < pos("Frame2").x());
+    QVERIFY(w->control("Frame1")->isAncestorOf(w->control("Command2")));
+    QVERIFY(w->control("Frame4")->isAncestorOf(w->control("Text3")));
+    QVERIFY(pos("Text5").x() == pos("Picture1").x() && pos("Text5").y() < pos("Picture1").y());
+
+    // The buttons of this build take clicks; the later ones are shown but do not.
+    for (const char* name : {"Command1", "Command2", "Command4", "Command6", "Command14", "Command16"})
+      QVERIFY2(w->control(name)->isEnabled(), name);
+    for (const char* name : {"Command3", "Command7", "Command8", "Command11", "Command13", "Option1"})
+      QVERIFY2(!w->control(name)->isEnabled(), name);
+  }
+
+  void loadStepShowsTheFactorWeightState_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("missing") << false;
+    QTest::newRow("installed") << true;
+  }
+
+  void loadStepShowsTheFactorWeightState() {
+    QFETCH(bool, installed);
+    if (installed) Touch(app_ / "OPTION1N" / "KYOSOBA.dat");
+    Touch(app_ / "O1RIALTIME.dat");
+    auto w = OpenWindow();
+
+    const QString label = Text(w->control("Label1"));
+    if (installed) {
+      QVERIFY(messages_.isEmpty());
+      QVERIFY(label.startsWith(QStringLiteral("予想因子ウエイトは展開されています。作成日は ")));
+      QCOMPARE(Background(w->control("Label1")), QColor(128, 255, 128));
+    } else {
+      QCOMPARE(messages_.size(), 1);
+      QCOMPARE(messages_[0], QString::fromStdString(konshu::AppFolder::Get()) +
+                                 QStringLiteral("自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。"));
+      QCOMPARE(label, QStringLiteral("まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。"));
+      QCOMPARE(Background(w->control("Label1")), QColor(255, 128, 255));
+    }
+    QCOMPARE(Text(w->control("Text2")), QStringLiteral("今週の結果は必ず前に今週の予想の3つの操作を行って下さい。"));
+    QVERIFY(fs::is_directory(app_ / "KAIME") && fs::is_directory(app_ / "miroz_tandel_pdf"));
+    QVERIFY(!fs::exists(app_ / "O1RIALTIME.dat"));
+  }
+
+  void stepOneFetchesThroughTheDownloadDialog() {
+    Touch(app_ / "OPTION1N" / "KYOSOBA.dat");
+    Touch(app_ / "OPTION1N" / "STALLION.dat");
+    WriteReplay("download_count = 3\n");
+    auto w = OpenWindow();
+
+    QString labelSeen;
+    OnNextModal([&](QWidget* modal) {
+      labelSeen = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
+    });
+    QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
+
+    // The dialog opened, counted to 3 and closed by itself.
+    QCOMPARE(labelSeen, QStringLiteral("QELF2THISWEEKNWKT|QELF2THISWEEKN:ダウンロード 2024.8.12A"));
+    QCOMPARE(w->state().DownloadCount, 3);
+    QCOMPARE(w->state().DialogResult, int16_t{0});
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+    QCOMPARE(Text(w->control("Text1")), QStringLiteral("今週開催取得終了"));
+    QCOMPARE(SizeOf(app_ / "RATHISWEEKN.dat"), 1272);
+    QCOMPARE(SizeOf(app_ / "SETHISWEEKN.dat"), 2 * 555);
+    QCOMPARE(SizeOf(app_ / "UMTHISWEEKN.dat"), 1609);  // the kind "9" master is not stored
+    QCOMPARE(SizeOf(app_ / "HRTHISWEEKN.dat"), 719);
+    QCOMPARE(SizeOf(app_ / "KSTHISWEEKN.dat"), 0);
+  }
+
+  // The cancel button and the dialog's close box both cancel the download:
+  // no week files, the end text, DialogResult True.
+  void cancellingTheDownloadLeavesNoWeekFiles_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("close box") << true;
+  }
+
+  void cancellingTheDownloadLeavesNoWeekFiles() {
+    QFETCH(bool, closeBox);
+    Touch(app_ / "OPTION1N" / "STALLION.dat");
+    WriteReplay("download_count = 1000000\n");
+    auto w = OpenWindow();
+
+    QString label;
+    OnNextModal([&](QWidget* modal) {
+      QTimer::singleShot(60, modal, [&, modal] {
+        label = modal->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+        if (closeBox)
+          modal->close();
+        else
+          QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+      });
+    });
+    QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
+
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+ / 1000000$")).match(label).hasMatch(), qPrintable(label));
+    QCOMPARE(w->state().DialogResult, int16_t{-1});
+    QVERIFY(w->jvlink().cancelled());
+    QCOMPARE(Text(w->control("Text1")), QStringLiteral("今週開催取得終了"));
+    for (const char* name : {"RATHISWEEKN.dat", "SETHISWEEKN.dat", "UMTHISWEEKN.dat", "KSTHISWEEKN.dat", "HRTHISWEEKN.dat"})
+      QVERIFY2(!fs::exists(app_ / name), name);
+  }
+
+  // A failing download gives its message once, while the message box keeps
+  // its own event loop running; the dialog closes and the job goes on.
+  void failedDownloadReportsOnce() {
+    Touch(app_ / "OPTION1N" / "STALLION.dat");
+    WriteReplay("download_count = 5\ndownload_fail = -5 2\n");
+    auto w = OpenWindow();
+    messages_.clear();
+    messageOpenMs_ = 80;
+    QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
+
+    QCOMPARE(messages_.count(QStringLiteral("ダウンロード失敗。RC=-5")), 1);
+    QCOMPARE(w->state().DialogResult, int16_t{0});
+    QCOMPARE(Text(w->control("Text1")), QStringLiteral("今週開催取得終了"));
+  }
+
+  void stepTwoOpensANewStructureWindowPerClick() {
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
+    QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
+
+    const QList<QWidget*> windows = TopLevels("KOUZOUTAIWKT");
+    QCOMPARE(windows.size(), 2);
+    for (QWidget* s : windows) {
+      QCOMPARE(s->windowTitle(), QStringLiteral("Ver.2024.8.12A　構造体"));
+      QCOMPARE(s->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText(),
+               QStringLiteral("中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。"));
+    }
+    QCOMPARE(w->state().ZansaFlag, int16_t{1});
+    QCOMPARE(Text(w->control("Text4")), QStringLiteral("構造体処理終了  0"));
+    // The structure window's note box is its own: the main window's Text1 is untouched.
+    QCOMPARE(Text(w->control("Text1")), QStringLiteral("Text1"));
+
+    QTest::mouseClick(windows[0]->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QCOMPARE(TopLevels("KOUZOUTAIWKT").size(), 1);
+  }
+
+  void stepThreeOpensANewExpansionWindowPerClick() {
+    Touch(app_ / "OPTION1N" / "KYOSOBA.dat");
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Command6"), Qt::LeftButton);
+    QTest::mouseClick(w->control("Command6"), Qt::LeftButton);
+    QCOMPARE(TopLevels("QELMW8BEXPDTHISWEEKNWKT").size(), 2);
+    QCOMPARE(Background(w->control("Label1")), QColor(128, 255, 128));
+    QVERIFY(messages_.isEmpty());
+  }
+
+  void stepThreeWithoutFactorWeightsEndsTheProgram() {
+    auto w = OpenWindow();
+    messages_.clear();
+    QTest::mouseClick(w->control("Command6"), Qt::LeftButton);
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY(messages_[0].endsWith(QStringLiteral("自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。")));
+    QVERIFY(TopLevels("QELMW8BEXPDTHISWEEKNWKT").isEmpty());
+    QVERIFY(!w->isVisible());
+  }
+
+  void settingsDialogKeepsTheChosenFolder() {
+    auto w = OpenWindow();
+    messages_.clear();
+    const fs::path chosen = dir_->path() / "other-root";
+    fs::create_directories(chosen);
+    OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<konshu::gui::JvLinkSettingsDialog*>(modal);
+      QVERIFY(dialog);
+      dialog->findChild<QLineEdit*>(QStringLiteral("FolderText"))->setText(QString::fromStdString(chosen.string()));
+      dialog->accept();
+    });
+    QTest::mouseClick(w->control("Command1"), Qt::LeftButton);
+
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+    QCOMPARE(w->jvlink().root(), chosen);
+    const auto ini = konshu::ReadFileBytes(app_ / "JVLINK.ini");
+    QVERIFY(ini && ini->find("replay_root=" + chosen.string()) != std::string::npos);
+    QVERIFY(ini->find("password") == std::string::npos && ini->find("key") == std::string::npos);
+
+    // Cancelled: nothing changes and nothing is reported.
+    OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    QTest::mouseClick(w->control("Command1"), Qt::LeftButton);
+    QVERIFY(messages_.isEmpty());
+    QCOMPARE(w->jvlink().root(), chosen);
+  }
+
+  void pictureEndsTheProgram() {
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
+    QTest::mouseClick(w->control("Picture1"), Qt::LeftButton);
+    QVERIFY(!w->isVisible());
+    QVERIFY(TopLevels("KOUZOUTAIWKT").isEmpty());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
