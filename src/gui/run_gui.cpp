@@ -1,13 +1,13 @@
 #include "gui/run_gui.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 #include "acquisition/main_window.h"
 #include "common/paths.h"
@@ -28,10 +28,20 @@ void UseJapaneseFont(QApplication& app) {
 }
 
 int RunGui(int argc, char** argv) {
+  // The application folder is checked before the window system is opened,
+  // so that a wrong folder is reported on a machine without a display too.
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) == "--folder" && !std::filesystem::is_directory(argv[i + 1])) {
+      std::cerr << "konshu: no such folder: " << argv[i + 1] << "\n";
+      return 2;
+    }
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("konshu"));
   UseJapaneseFont(app);
 
+  // What the application leaves of the arguments once it took its own.
   std::optional<std::filesystem::path> folder;
   std::optional<std::filesystem::path> source;
   const QStringList args = QApplication::arguments();
@@ -45,15 +55,7 @@ int RunGui(int argc, char** argv) {
       return 2;
     }
   }
-  if (folder) {
-    if (!QFileInfo(QString::fromStdString(folder->string())).isDir()) {
-      std::cerr << "konshu: no such folder: " << folder->string() << "\n";
-      return 2;
-    }
-    AppFolder::Set(*folder);
-  } else {
-    AppFolder::Set(AppFolder::ExecutableFolder());
-  }
+  AppFolder::Set(folder ? *folder : std::filesystem::path(AppFolder::ExecutableFolder()));
 
   MainWindow window(source);
   window.RunLoadStep(LocalToday());

@@ -3,6 +3,7 @@
 // buttons open.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,13 +14,14 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "acquisition/main_window.h"
 #include "common/paths.h"
-#include "common/recordfile.h"
+#include "common/textlines.h"
 #include "gui/jvlink_settings_dialog.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
@@ -73,6 +75,14 @@ void OnNextModal(std::function<void(QWidget*)> action) {
   });
   timer->start();
 }
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
 
 }  // namespace
 
@@ -221,7 +231,7 @@ class MainWindowTest : public QObject {
   void stepOneFetchesThroughTheDownloadDialog() {
     Touch(app_ / "OPTION1N" / "KYOSOBA.dat");
     Touch(app_ / "OPTION1N" / "STALLION.dat");
-    WriteReplay("download_count = 3\n");
+    WriteReplay("download_count = 20\n");
     auto w = OpenWindow();
 
     QString labelSeen;
@@ -230,9 +240,9 @@ class MainWindowTest : public QObject {
     });
     QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
 
-    // The dialog opened, counted to 3 and closed by itself.
+    // The dialog opened, counted to 20 and closed by itself.
     QCOMPARE(labelSeen, QStringLiteral("QELF2THISWEEKNWKT|QELF2THISWEEKN:ダウンロード 2024.8.12A"));
-    QCOMPARE(w->state().DownloadCount, 3);
+    QCOMPARE(w->state().DownloadCount, 20);
     QCOMPARE(w->state().DialogResult, int16_t{0});
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
     QCOMPARE(Text(w->control("Text1")), QStringLiteral("今週開催取得終了"));
@@ -348,15 +358,35 @@ class MainWindowTest : public QObject {
 
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
     QCOMPARE(w->jvlink().root(), chosen);
-    const auto ini = konshu::ReadFileBytes(app_ / "JVLINK.ini");
-    QVERIFY(ini && ini->find("replay_root=" + chosen.string()) != std::string::npos);
-    QVERIFY(ini->find("password") == std::string::npos && ini->find("key") == std::string::npos);
+    // The settings file holds the folder and the software identifiers, nothing else.
+    const auto ini = konshu::ReadLines(app_ / "JVLINK.ini");
+    QVERIFY(ini);
+    QVERIFY(std::find(ini->begin(), ini->end(), "replay_root=" + chosen.string()) != ini->end());
+    for (const std::string& line : *ini) {
+      const std::string name = line.substr(0, line.find('='));
+      QVERIFY2(name == "replay_root" || name.ends_with("_id"), line.c_str());
+    }
 
     // Cancelled: nothing changes and nothing is reported.
     OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     QTest::mouseClick(w->control("Command1"), Qt::LeftButton);
     QVERIFY(messages_.isEmpty());
     QCOMPARE(w->jvlink().root(), chosen);
+  }
+
+  // The two page buttons open the program's own manual pages next to the
+  // executable in the default browser.
+  void pageButtonsOpenTheManualPages() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Command14"), Qt::LeftButton);
+    QTest::mouseClick(w->control("Command16"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/share/manual/");
+    QCOMPARE(catcher.opened, QList<QUrl>({QUrl::fromLocalFile(dir + QStringLiteral("verification.html")),
+                                          QUrl::fromLocalFile(dir + QStringLiteral("factor-weights.html"))}));
   }
 
   void pictureEndsTheProgram() {
