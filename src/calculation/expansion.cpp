@@ -82,6 +82,13 @@ std::string ClosingText(const ExpansionResult& r) {
 
 const Layout& ExLayout() { return ExtendedStructureLayout(); }
 
+// The file name of a horse's extended-structure file without its folder.
+std::string ExtendedStructureLeafName(const std::string& p) {
+  const std::string rel = ExtendedStructureFileName(p);
+  const size_t sep = rel.find_last_of("/\\");
+  return sep == std::string::npos ? rel : rel.substr(sep + 1);
+}
+
 }  // namespace
 
 const ExpansionWindowSpec& ExpansionWindow() {
@@ -160,15 +167,20 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     if (failed.insert(p).second) r.failedHorses.push_back(p);
   };
   r.horseListFound = LoadList(folder, kHorseList, r.weekHorseList, reporter);
+  const std::filesystem::path exFolder = ResolveInFolder(folder, kExtendedFolder);
   {
     std::error_code ec;
-    std::filesystem::create_directories(ResolveInFolder(folder, kExtendedFolder), ec);
+    std::filesystem::create_directories(exFolder, ec);
   }
+  // One listing of the folder: looking the names up one by one would list
+  // the growing folder once per horse.
+  const FolderIndex existing(exFolder);
   for (const std::string& p : r.weekHorseList) {
     if (!IsPedigreeNo(p)) continue;  // the build reports it; it never names a file
-    const std::filesystem::path path = ResolveInFolder(folder, ExtendedStructureFileName(p));
-    RemoveFileQuietly(path);
-    if (!WriteFileBytes(path, "")) fail(p);
+    const std::string leaf = ExtendedStructureLeafName(p);
+    const std::filesystem::path old = existing.Resolve(leaf);
+    if (old.filename() != leaf) RemoveFileQuietly(old);  // the same name in other letter case
+    if (!WriteFileBytes(exFolder / leaf, "")) fail(p);
   }
   r.horseSubsetRecords = -1;
   if (r.horseListFound) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/layout.h"
+#include "common/stats.h"
 
 namespace konshu {
 
@@ -66,6 +67,12 @@ int64_t WholeOf(const Record& run, std::string_view fieldName);
 
 // The track code of a run read as a whole number (throws like WholeOf).
 inline int64_t TrackOf(const Record& run) { return WholeOf(run, "TrackCode"); }
+
+// The first statistics record of `key` in an index, or nullptr when there
+// is none (or no index: a file without records).
+inline const std::string* FindStats(const StatsIndex* index, std::string_view key) {
+  return index ? index->FindBytes(key) : nullptr;
+}
 
 // Record k (from 1) of a horse's runs.
 inline const Record& RunAt(const std::vector<Record>& runs, int k) { return runs[static_cast<size_t>(k - 1)]; }

@@ -20,11 +20,6 @@ std::string ReplaceWhole(std::string code, std::string_view from, std::string_vi
   return code == from ? std::string(to) : code;
 }
 
-// The statistics record of `key`, or nullptr (no index, no record).
-const std::string* FindIn(const StatsIndex* index, std::string_view key) {
-  return index ? index->FindBytes(key) : nullptr;
-}
-
 }  // namespace
 
 // Item 1: the race year.
@@ -122,7 +117,7 @@ std::string CategoriseKishuFukusho(const FactorItemContext& ctx, const std::vect
   std::string v = "10";
   std::string_view jockey = r.View("KishuCode");
   if (jockey != "00000" && jockey != "     ") {
-    if (const std::string* stats = FindIn(ctx.jockeys, jockey)) {
+    if (const std::string* stats = FindStats(ctx.jockeys, jockey)) {
       int64_t t = TrackOf(r);
       const char* column = t >= 0 && t <= 22 ? "TurfValue" : (t >= 23 && t <= 29 ? "DirtValue" : "HurdleValue");
       double x = LeadingNumber(ExtractField(*stats, PersonStatsLayout()[column]));

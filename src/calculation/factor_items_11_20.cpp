@@ -6,10 +6,6 @@ namespace konshu {
 
 namespace {
 
-const std::string* FindIn(const StatsIndex* index, std::string_view key) {
-  return index ? index->FindBytes(key) : nullptr;
-}
-
 double NumberIn(const std::string& stats, const Layout& layout, std::string_view field) {
   return LeadingNumber(ExtractField(stats, layout[field]));
 }
@@ -17,7 +13,7 @@ double NumberIn(const std::string& stats, const Layout& layout, std::string_view
 // Items 16 and 17: the sire's or dam's value for the race's going, in
 // bands of 4000 after a "1"; "10" without a record or a known going.
 std::string GoingValueCode(const StatsIndex* index, std::string_view key, const Record& r) {
-  const std::string* stats = FindIn(index, key);
+  const std::string* stats = FindStats(index, key);
   if (!stats) return "10";
   int64_t t = TrackOf(r);
   std::string_view going;
@@ -84,7 +80,7 @@ std::string CategoriseBarei(const FactorItemContext&, const std::vector<Record>&
 // Item 13: the sire's second amount as a logarithm band.
 std::string CategoriseFatherAmount(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  const std::string* stats = FindIn(ctx.stallions, r.View("SireBreedingNo"));
+  const std::string* stats = FindStats(ctx.stallions, r.View("SireBreedingNo"));
   if (!stats) return "00";
   int64_t t = TrackOf(r);
   double x = NumberIn(*stats, BreedingHorseStatsLayout(), t >= 0 && t <= 29 ? "FlatAmount2" : "HurdleAmount2");
@@ -193,7 +189,7 @@ std::string CategoriseTrainerFukusho(const FactorItemContext& ctx, const std::ve
   std::string v = "10";
   std::string_view trainer = r.View("TrainerCode");
   if (trainer != "00000" && trainer != "     ") {
-    if (const std::string* stats = FindIn(ctx.trainers, trainer)) {
+    if (const std::string* stats = FindStats(ctx.trainers, trainer)) {
       int64_t t = TrackOf(r);
       const char* column = t >= 0 && t <= 22 ? "TurfValue" : (t >= 23 && t <= 49 ? "DirtValue" : "HurdleValue");
       double x = NumberIn(*stats, PersonStatsLayout(), column);
@@ -208,7 +204,7 @@ std::string CategoriseTrainerFukusho(const FactorItemContext& ctx, const std::ve
 // Item 20: the sire's average amount per start as a logarithm band.
 std::string CategoriseFatherArning(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  const std::string* stats = FindIn(ctx.stallions, r.View("SireBreedingNo"));
+  const std::string* stats = FindStats(ctx.stallions, r.View("SireBreedingNo"));
   if (!stats) return "0";
   int64_t t = TrackOf(r);
   bool flat = t >= 0 && t <= 29;

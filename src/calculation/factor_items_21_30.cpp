@@ -6,10 +6,6 @@ namespace konshu {
 
 namespace {
 
-const std::string* FindIn(const StatsIndex* index, std::string_view key) {
-  return index ? index->FindBytes(key) : nullptr;
-}
-
 // Item 26: the band of a time behind the winner (sign and three digits of
 // tenths), before the margin rule of a close second.
 std::string TimeDiffBand(const std::string& t) {
@@ -93,7 +89,7 @@ std::string CategoriseKyori(const FactorItemContext&, const std::vector<Record>&
 // Item 23: the sire's value for the race's surface and distance.
 std::string CategoriseFatherKyori(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  const std::string* stats = FindIn(ctx.stallions, r.View("SireBreedingNo"));
+  const std::string* stats = FindStats(ctx.stallions, r.View("SireBreedingNo"));
   if (!stats) return "10";
   const Layout& layout = BreedingHorseStatsLayout();
   int64_t t = TrackOf(r);
@@ -183,7 +179,7 @@ std::string CategoriseKyosobaArning(const FactorItemContext& ctx, const std::vec
   std::string v = "10";
   std::string_view pedigree = r.View("PedigreeNo");
   if (pedigree != "0000000000" && pedigree != "          ") {
-    if (const std::string* stats = FindIn(ctx.horsesThisWeek, pedigree)) {
+    if (const std::string* stats = FindStats(ctx.horsesThisWeek, pedigree)) {
       int64_t t = TrackOf(r);
       bool flat = t >= 0 && t <= 49;
       const Layout& layout = RaceHorseStatsLayout();

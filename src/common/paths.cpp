@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 namespace konshu {
@@ -19,12 +18,43 @@ std::string WithSeparator(std::string s) {
   return s;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Listings of the folders looked up so far, each kept while the folder's
+// modification time stays the same.
+struct CachedListing {
+  std::filesystem::file_time_type mtime;
+  std::unordered_map<std::string, std::string> names;
+};
+
+std::unordered_map<std::string, std::string> ListFolder(const std::filesystem::path& folder) {
+  std::unordered_map<std::string, std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), endIt; !ec && it != endIt; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    names.emplace(LowerAscii(name), name);  // the first entry of a name wins
   }
-  return true;
+  return names;
+}
+
+// The entry of `folder` whose name matches `part` ignoring case, or "".
+std::string FindIgnoringCase(const std::filesystem::path& folder, const std::string& part) {
+  static std::unordered_map<std::string, CachedListing> cache;
+  std::error_code ec;
+  auto mtime = std::filesystem::last_write_time(folder, ec);
+  if (ec) return {};
+  CachedListing& entry = cache[folder.string()];
+  if (entry.names.empty() || entry.mtime != mtime) {
+    entry.names = ListFolder(folder);
+    entry.mtime = mtime;
+  }
+  auto it = entry.names.find(LowerAscii(part));
+  return it == entry.names.end() ? std::string() : it->second;
 }
 
 }  // namespace
@@ -62,18 +92,12 @@ std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::st
       if (lost || std::filesystem::exists(exact, ec)) {
         current = exact;
       } else {
-        std::filesystem::path found;
-        for (std::filesystem::directory_iterator it(current, ec), endIt; !ec && it != endIt; it.increment(ec)) {
-          if (EqualsIgnoreCase(it->path().filename().string(), part)) {
-            found = it->path();
-            break;
-          }
-        }
+        std::string found = FindIgnoringCase(current, part);
         if (found.empty()) {
           lost = true;
           current = exact;
         } else {
-          current = found;
+          current = current / found;
         }
       }
     }
@@ -81,6 +105,13 @@ std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::st
     start = sep + 1;
   }
   return current;
+}
+
+FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder), names_(ListFolder(folder)) {}
+
+std::filesystem::path FolderIndex::Resolve(std::string_view name) const {
+  auto it = names_.find(LowerAscii(name));
+  return folder_ / (it == names_.end() ? std::string(name) : it->second);
 }
 
 std::filesystem::path AppFile(std::string_view relative) { return ResolveInFolder(AppFolder::Get(), relative); }

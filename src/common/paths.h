@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace konshu {
 
@@ -25,6 +26,20 @@ class AppFolder {
 // entry whose name matches ignoring case; otherwise the name as written (so
 // the result can be used to create the file).
 std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::string_view relative);
+
+// The entries of one folder by their names without regard to ASCII letter
+// case, from one listing. For a job that looks up or creates many files in
+// one folder: a name not in the listing resolves to the name as written.
+class FolderIndex {
+ public:
+  explicit FolderIndex(const std::filesystem::path& folder);
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path Resolve(std::string_view name) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::unordered_map<std::string, std::string> names_;  // lower case -> name on disk
+};
 
 // ResolveInFolder under the application folder.
 std::filesystem::path AppFile(std::string_view relative);
