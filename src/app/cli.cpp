@@ -106,8 +106,10 @@ std::string UsageText() {
 
 bool WantsGui(int argc, char** argv) {
   if (argc <= 1) return true;
+  // Anything but the "run" command opens the windows, which take their own
+  // options (--folder, --source) in any order.
   std::string_view first = argv[1];
-  return first == "gui" || first == "--folder";
+  return first != "run" && first != "--help" && first != "-h";
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

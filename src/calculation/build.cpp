@@ -308,6 +308,7 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
       ++summary.horsesBuilt;
     } else {
       summary.failures.push_back(Cp932ToUtf8(p) + ": " + failure);
+      summary.failedHorses.push_back(p);
     }
     reporter.Progress(kProgressBar, ClampedPercent(static_cast<int64_t>(i) + 1, raceCount), 100);
   }

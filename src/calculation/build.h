@@ -18,6 +18,8 @@ struct BuildSummary {
   int lastRecordsDropped = 0;
   // One line per horse that failed or was skipped (its pedigree number and why).
   std::vector<std::string> failures;
+  // The list entries of those horses, as they stand in the list.
+  std::vector<std::string> failedHorses;
 };
 
 // `folder` is the application folder; `weekHorseList` this week's pedigree

@@ -50,12 +50,6 @@ bool LoadList(const std::filesystem::path& folder, const char* name, std::vector
   return true;
 }
 
-// The pedigree number before ": " in a failure line of the build.
-std::string HorseOfFailureLine(const std::string& line) {
-  const size_t colon = line.find(": ");
-  return colon == std::string::npos ? line : line.substr(0, colon);
-}
-
 std::string HorseFileText(const std::string& p) {
   return IsPedigreeNo(p) ? ExtendedStructureFileName(p) : "\"" + Cp932ToUtf8(p) + "\"";
 }
@@ -196,10 +190,10 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
 
   // Each failing horse once, in list order.
   std::unordered_set<std::string> bad;
-  for (const std::string& line : r.build.failures) bad.insert(HorseOfFailureLine(line));
-  for (const std::string& p : r.factors.failedHorses) bad.insert(p);
+  bad.insert(r.build.failedHorses.begin(), r.build.failedHorses.end());
+  bad.insert(r.factors.failedHorses.begin(), r.factors.failedHorses.end());
   for (const std::string& p : r.weekHorseList) {
-    if (bad.count(p) != 0 || bad.count(Cp932ToUtf8(p)) != 0) fail(p);
+    if (bad.count(p) != 0) fail(p);
   }
 
   r.closingText = ClosingText(r);

@@ -1,12 +1,21 @@
 #include "common/layout.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace konshu {
+namespace {
+
+uint64_t NextLayoutId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+}  // namespace
 
 Layout::Layout(std::string recordName, int size, std::vector<LayoutRow> rows)
-    : name_(std::move(recordName)), size_(size), rows_(std::move(rows)) {
+    : name_(std::move(recordName)), size_(size), id_(NextLayoutId()), rows_(std::move(rows)) {
   for (const LayoutRow& row : rows_) {
     if (row.name.empty()) continue;
     for (int i = 0; i < row.count; ++i) {
@@ -108,11 +117,26 @@ std::string_view Record::View(std::string_view fieldName) const { return View((*
 
 void Record::Set(std::string_view fieldName, std::string_view value) { PutField(bytes_, (*layout_)[fieldName], value); }
 
-void CopyFieldsByName(const Record& from, Record& to) {
-  for (const auto& [name, field] : to.layout().Leaves()) {
-    if (!from.layout().Has(name)) continue;
-    to.Set(field, from.View(name));
+namespace {
+
+// The pairs of fields (source, target) that share a name, in the target's
+// layout order; worked out once per pair of layouts.
+const std::vector<std::pair<Field, Field>>& CopyPlan(const Layout& from, const Layout& to) {
+  static std::map<std::pair<uint64_t, uint64_t>, std::vector<std::pair<Field, Field>>> plans;
+  auto key = std::make_pair(from.id(), to.id());
+  auto it = plans.find(key);
+  if (it != plans.end()) return it->second;
+  std::vector<std::pair<Field, Field>> plan;
+  for (const auto& [name, field] : to.Leaves()) {
+    if (from.Has(name)) plan.emplace_back(from[name], field);
   }
+  return plans.emplace(key, std::move(plan)).first->second;
+}
+
+}  // namespace
+
+void CopyFieldsByName(const Record& from, Record& to) {
+  for (const auto& [source, target] : CopyPlan(from.layout(), to.layout())) to.Set(target, from.View(source));
 }
 
 }  // namespace konshu

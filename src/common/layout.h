@@ -45,6 +45,8 @@ class Layout {
 
   const std::string& name() const { return name_; }
   int size() const { return size_; }
+  // A number no other layout of this run of the program has.
+  uint64_t id() const { return id_; }
   const std::vector<LayoutRow>& rows() const { return rows_; }
 
   // "" when the rows are contiguous from position 1, every group's members
@@ -68,6 +70,7 @@ class Layout {
  private:
   std::string name_;
   int size_;
+  uint64_t id_;
   std::vector<LayoutRow> rows_;
   std::vector<std::pair<std::string, Field>> flat_;
   std::vector<bool> isGroup_;

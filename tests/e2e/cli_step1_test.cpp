@@ -12,6 +12,7 @@
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "support/record_builder.h"
+#include "support/run_program.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -20,24 +21,13 @@ namespace {
 using testing::RecordBuilder;
 using testing::TempDir;
 
-struct Outcome {
-  int exitCode = -1;
-  std::vector<std::string> out;
-  std::string err;
-};
+using testing::ProgramOutcome;
+using testing::ShellQuoted;
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+std::string Quoted(const std::string& s) { return ShellQuoted(s); }
 
-Outcome RunKonshu(const TempDir& work, const std::string& args) {
-  const std::filesystem::path out = work / "stdout.txt", err = work / "stderr.txt";
-  std::string command = Quoted(std::string(KONSHU_BINARY_DIR) + "/konshu") + " " + args + " >" +
-                        Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
-  int status = std::system(command.c_str());
-  Outcome o;
-  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = SplitLines(ReadFileBytes(out).value_or(""));
-  o.err = ReadFileBytes(err).value_or("");
-  return o;
+ProgramOutcome RunKonshu(const TempDir& work, const std::string& args) {
+  return testing::RunBuiltProgram("konshu", args, work.path());
 }
 
 class CliStep1 : public ::testing::Test {
@@ -66,7 +56,7 @@ class CliStep1 : public ::testing::Test {
 };
 
 TEST_F(CliStep1, RunsTheLoadStepAndStep1PrintingEveryText) {
-  Outcome o = RunKonshu(work_, Args());
+  ProgramOutcome o = RunKonshu(work_, Args());
   EXPECT_EQ(o.exitCode, 0) << o.err;
   ASSERT_EQ(o.out.size(), 4u);
   EXPECT_EQ(o.out[0].rfind("Label1: 予想因子ウエイトは展開されています。作成日は ", 0), 0u);
@@ -92,7 +82,7 @@ TEST_F(CliStep1, ExitCodeTellsErrorsFromReports) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conf);
     ASSERT_TRUE(WriteFileBytes(root() / "replay.conf", c.conf));
-    Outcome o = RunKonshu(work_, Args());
+    ProgramOutcome o = RunKonshu(work_, Args());
     EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
     std::vector<std::string> messages;
     for (const std::string& line : o.out)
@@ -104,7 +94,7 @@ TEST_F(CliStep1, ExitCodeTellsErrorsFromReports) {
 
 TEST_F(CliStep1, NoDataIsAReportNotAnError) {
   std::filesystem::remove_all(root() / "TOKURACETCVNRCVN");
-  Outcome o = RunKonshu(work_, Args());
+  ProgramOutcome o = RunKonshu(work_, Args());
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(o.out.at(3), "message: 該当するデータがありません。");
   EXPECT_EQ(o.out.at(4), "Text1: 今週開催取得終了");
@@ -113,7 +103,7 @@ TEST_F(CliStep1, NoDataIsAReportNotAnError) {
 TEST_F(CliStep1, SourceDefaultsToTheOneKeptInTheApplicationFolder) {
   std::filesystem::create_directories(app());
   ASSERT_TRUE(WriteFileBytes(app() / "JVLINK.ini", "replay_root=" + root().string() + "\r\n"));
-  Outcome o = RunKonshu(work_, "run --steps 1 --folder " + Quoted(app().string()));
+  ProgramOutcome o = RunKonshu(work_, "run --steps 1 --folder " + Quoted(app().string()));
   EXPECT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(WeekRaces(), 2);
 }
@@ -131,7 +121,7 @@ TEST_F(CliStep1, BadArgumentsGiveTheUsage) {
   };
   for (const std::string& args : bad) {
     SCOPED_TRACE(args);
-    Outcome o = RunKonshu(work_, args);
+    ProgramOutcome o = RunKonshu(work_, args);
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.err.find("usage: konshu"), std::string::npos);
     EXPECT_TRUE(o.out.empty());

@@ -3,7 +3,6 @@
 // calculates it. Every horse of the week must end with an index, and the
 // horses of a race must not all share one.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "support/run_program.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -26,23 +26,14 @@ namespace {
 
 using testing::TempDir;
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
-// A program of the build: in the build folder or its tools folder.
-std::string ProgramPath(const std::string& program) {
-  const std::filesystem::path top = std::filesystem::path(KONSHU_BINARY_DIR) / program;
-  const std::filesystem::path tools = std::filesystem::path(KONSHU_BINARY_DIR) / "tools" / program;
-  return (std::filesystem::exists(top) ? top : tools).string();
-}
+std::string Quoted(const std::string& s) { return testing::ShellQuoted(s); }
 
 // Runs a program of the build; its output lines and exit code.
-int RunProgram(const std::string& program, const std::string& args, const std::filesystem::path& log,
+int RunProgram(const std::string& program, const std::string& args, const std::filesystem::path& workDir,
                std::vector<std::string>& lines) {
-  const std::string command = Quoted(ProgramPath(program)) + " " + args + " >" +
-                              Quoted(log.string()) + " 2>&1 </dev/null";
-  const int status = std::system(command.c_str());
-  lines = SplitLines(ReadFileBytes(log).value_or(""));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testing::ProgramOutcome o = testing::RunBuiltProgram(program, args, workDir);
+  lines = o.out;
+  return o.exitCode;
 }
 
 std::vector<Record> ReadRuns(const std::filesystem::path& app, const std::string& p) {
@@ -63,12 +54,12 @@ class WeekThroughStep5 : public ::testing::Test {
   static void SetUpTestSuite() {
     work_ = new TempDir();
     std::vector<std::string> lines;
-    sampleExit_ = RunProgram("konshu-sample", "--out " + Quoted(work_->path().string()), work_->path() / "sample.log", lines);
+    sampleExit_ = RunProgram("konshu-sample", "--out " + Quoted(work_->path().string()), work_->path(), lines);
     if (sampleExit_ != 0) return;
     runExit_ = RunProgram("konshu",
                           "run --folder " + Quoted((work_->path() / "app").string()) + " --source " +
                               Quoted((work_->path() / "replay-friday").string()) + " --steps 1,2,4,5",
-                          work_->path() / "run.log", output_);
+                          work_->path(), output_);
   }
   static void TearDownTestSuite() {
     delete work_;
