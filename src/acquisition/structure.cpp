@@ -227,9 +227,17 @@ int64_t SortMasters(std::vector<std::string>& failed) {
 
 // The per-horse key of a runner record: make date (8), then the race and
 // horse part (22): year, month-day, race number, horse number, pedigree number.
+// The make date is read as a whole number; one that is none compares with
+// nothing, so such a record never takes another's place nor loses its own.
 struct HorseKey {
-  int64_t madeOn = 0;
+  std::optional<int64_t> madeOn;
   std::string raceAndHorse;
+
+  // A stored record `this` that a later record `k` of the same race and
+  // horse replaces: its make date is not later than k's.
+  bool GivesWayTo(const HorseKey& k) const {
+    return raceAndHorse == k.raceAndHorse && madeOn && k.madeOn && *madeOn <= *k.madeOn;
+  }
 };
 
 class HorseKeyMaker {
@@ -238,7 +246,7 @@ class HorseKeyMaker {
       : date_(RaceRunnerLayout()["CreatedDate"]),
         rest_(RaceRunnerLayout(), {"RaceId.Year", "RaceId.MonthDay", "RaceId.RaceNo", "Umaban", "PedigreeNo"}) {}
   HorseKey operator()(std::string_view record) const {
-    return {static_cast<int64_t>(LeadingNumber(Cut(record, date_))), rest_(record)};
+    return {WholeNumber(Cut(record, date_)), rest_(record)};
   }
 
  private:
@@ -377,7 +385,7 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
     HorseKey k = makeKey(r);
     size_t t = 0;
     for (; t < horse.keys.size(); ++t) {
-      if (horse.keys[t].raceAndHorse == k.raceAndHorse && horse.keys[t].madeOn <= k.madeOn) break;
+      if (horse.keys[t].GivesWayTo(k)) break;
     }
     if (t < horse.keys.size()) {
       horse.records.replace(t * static_cast<size_t>(len), static_cast<size_t>(len), r);

@@ -130,8 +130,9 @@ void Blank(Record& ex, const CopyList& list) {
   for (const FieldCopy& c : list) ex.Set(c.to, "");
 }
 
+// Int(100 x done / total), held within 0..100; nothing to divide by shows 0.
 int64_t ClampedPercent(int64_t done, int64_t total) {
-  if (total <= 0) return 100;
+  if (total <= 0) return 0;
   return std::clamp<int64_t>(100 * done / total, 0, 100);
 }
 

@@ -288,6 +288,28 @@ TEST_F(StructureTest, HorseFilesTakeTheLatestRecordOfEachRace) {
   EXPECT_EQ(pumps, 1 + 5);
 }
 
+TEST_F(StructureTest, MakeDatesAreComparedAsWholeNumbers) {
+  // The card (kind 2) sorts before the results (kind 7) of the same race and horse.
+  struct Case {
+    std::string cardMade, resultsMade;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"20240607", "20240610", {"results"}},           // made later: takes the card's place
+      {"20240610", "20240610", {"results"}},           // made the same day: not later, so replaced too
+      {"20240611", "20240610", {"card", "results"}},   // made earlier than the stored one: added
+      {"        ", "20240610", {"card", "results"}},   // a blank make date is no number: nothing replaced
+  };
+  const std::string h = "2021100001";
+  for (const Case& c : cases) {
+    Put("UMTHISWEEKN.dat", {Master(h, "2010100001")});
+    Put("SETHISWEEKN.dat", {Runner({'7', c.resultsMade, "20240609", "05", "11", "03", h, "results"}),
+                            Runner({'2', c.cardMade, "20240609", "05", "11", "03", h, "card"})});
+    RunStep();
+    EXPECT_EQ(RunnerMarks("UMAGOTOTHISWEEKN/" + h + ".dat"), c.expected) << "card made '" << c.cardMade << "'";
+  }
+}
+
 TEST_F(StructureTest, HorseFileOfMoreThan200RecordsIsHandledWhole) {
   const std::string h = "2015100001";
   Put("UMTHISWEEKN.dat", {Master(h, "2005100001")});

@@ -237,6 +237,15 @@ TEST_F(ExtendedStructureBuild, MissingJockeyRaceOrHorseLeaveTheirPartsBlank) {
   EXPECT_EQ(ox[0].Get("Distance"), "2400");
 }
 
+TEST_F(ExtendedStructureBuild, LastHorseMasterRowOfThePedigreeWins) {
+  Write("UMTHISWEEKNNEW.dat", {Horse(kHorse, "20190305"), Horse("2019100000", "20180101"), Horse(kHorse, "20190410")});
+  Runners(kHorse, {Runner(kHorse, "20240520")});
+  Run({kHorse});
+  std::vector<Record> ex = Built(kHorse);
+  ASSERT_EQ(ex.size(), 1u);
+  EXPECT_EQ(ex[0].Get("BirthDate"), "20190410");
+}
+
 TEST_F(ExtendedStructureBuild, RunAtALocalCourseIsCopiedLikeAnyOther) {
   Runners(kHorse, {Runner(kHorse, "20240520", "30", "04")});
   Run({kHorse});
@@ -317,8 +326,9 @@ TEST_F(ExtendedStructureBuild, ProgressStaysWithinTheBar) {
     EXPECT_EQ(c.maximum, 100);
     values.push_back(c.value);
   }
-  // Two horse-master rows (50, 100), then one value per horse.
-  EXPECT_EQ(values, (std::vector<int64_t>{50, 100, 100, 100, 100}));
+  // Two horse-master rows (50, 100), then one value per horse: with no race
+  // records there is nothing to divide by, and the bar shows 0.
+  EXPECT_EQ(values, (std::vector<int64_t>{50, 100, 0, 0, 0}));
 
   // More horses than race records (one): Int(100 x i / 1) is held at 100.
   reporter_.calls.clear();

@@ -179,6 +179,31 @@ TEST_F(ExpansionStep, ProgressBarsStartAtZeroAndStayWithinRange) {
   EXPECT_EQ(bars["ProgressBar4"].back(), 100);
 }
 
+TEST_F(ExpansionStep, TheListBarCountsEntriesAgainstTwoThousandAndStopsAtTheTop) {
+  // 2500 dams: entry 20 is the first to move the bar (Int(100 x 20 / 2000) = 1),
+  // entry 1999 gives 99, entry 2000 fills it, and later entries keep it at 100.
+  std::string dams;
+  for (int i = 0; i < 2500; ++i) dams += "\"" + std::to_string(2010100000 + i) + "\"\r\n";
+  Write("HAHAHANNUMTHISWEEKN.dat", dams);
+  Run();
+  std::vector<int64_t> bar3;
+  for (const auto& c : reporter_.calls)
+    if (c.kind == "progress" && c.box == "ProgressBar3") bar3.push_back(c.value);
+  ASSERT_GE(bar3.size(), 2501u);
+  EXPECT_EQ(bar3[0], 0);  // the job's start
+  const auto dam = [&](size_t count) { return bar3[count]; };
+  EXPECT_EQ(dam(1), 0);
+  EXPECT_EQ(dam(19), 0);
+  EXPECT_EQ(dam(20), 1);
+  EXPECT_EQ(dam(1000), 50);
+  EXPECT_EQ(dam(1999), 99);
+  EXPECT_EQ(dam(2000), 100);
+  EXPECT_EQ(dam(2500), 100);
+  // The two horses then start the bar afresh: Int(100 x 1 / 2000) and Int(100 x 2 / 2000).
+  EXPECT_EQ(bar3[2501], 0);
+  EXPECT_EQ(bar3[2502], 0);
+}
+
 TEST_F(ExpansionStep, RunningTwiceGivesTheSameFiles) {
   Run();
   const std::string a = Read(ExFile(kHorseA)), b = Read(ExFile(kHorseB)), k = Read("OPTION1N/KYOSOBATHISWEEK.dat");

@@ -97,11 +97,14 @@ class FactorItemsTest : public ::testing::Test {
            StatsRecord(person, {{"PersonCode", "03999"}, {"TurfValue", "003999"}}),
            StatsRecord(person, {{"PersonCode", "04000"}, {"TurfValue", "004000"}}),
            StatsRecord(person, {{"PersonCode", "36000"}, {"TurfValue", "036000"}}),
-           StatsRecord(person, {{"PersonCode", "40000"}, {"TurfValue", "040000"}})});
+           StatsRecord(person, {{"PersonCode", "40000"}, {"TurfValue", "040000"}}),
+           StatsRecord(person, {{"PersonCode", "     "}, {"TurfValue", "099999"}})});
     write("CHOKYOSEISEI.dat",
           {StatsRecord(person, {{"PersonCode", "01001"}, {"TurfValue", "044000"}, {"DirtValue", "043999"},
                                 {"HurdleValue", "003999"}}),
-           StatsRecord(person, {{"PersonCode", "01002"}, {"TurfValue", "036000"}, {"DirtValue", "004000"}})});
+           StatsRecord(person, {{"PersonCode", "01002"}, {"TurfValue", "036000"}, {"DirtValue", "004000"}}),
+           StatsRecord(person, {{"PersonCode", "00000"}, {"TurfValue", "020000"}}),
+           StatsRecord(person, {{"PersonCode", "     "}, {"TurfValue", "020000"}})});
     const Layout& breeding = BreedingHorseStatsLayout();
     write("STALLION.dat",
           {StatsRecord(breeding,
@@ -120,7 +123,9 @@ class FactorItemsTest : public ::testing::Test {
            StatsRecord(breeding, {{"BreedingNo", "1110000003"}, {"FlatCount", "000000"},
                                   {"FlatAmount", "000000100"}, {"FlatAmount2", "000000001"}}),
            StatsRecord(breeding, {{"BreedingNo", "1110000004"}, {"FlatCount", "000001"},
-                                  {"FlatAmount", "000100000"}})});
+                                  {"FlatAmount", "000100000"}}),
+           StatsRecord(breeding, {{"BreedingNo", "1110000005"}, {"FlatCount", "000007"},
+                                  {"FlatAmount", "000000007"}, {"FlatAmount2", "123456789"}})});
     write("MARE.dat", {StatsRecord(breeding, {{"BreedingNo", "2220000001"}, {"TurfBabaValue[0]", "028000"}})});
     const Layout& horse = RaceHorseStatsLayout();
     write("KYOSOBATHISWEEK.dat",
@@ -173,6 +178,12 @@ StatsIndex* FactorItemsTest::trainers_ = nullptr;
 StatsIndex* FactorItemsTest::stallions_ = nullptr;
 StatsIndex* FactorItemsTest::mares_ = nullptr;
 StatsIndex* FactorItemsTest::horses_ = nullptr;
+
+TEST_F(FactorItemsTest, RaceYear) {
+  Check(1, {
+               {"the race year", {{{"RaceId.Year", "2019"}}}, "2019"},
+           });
+}
 
 TEST_F(FactorItemsTest, CourseCode) {
   Check(2, {
@@ -234,6 +245,8 @@ TEST_F(FactorItemsTest, EarlierPrizeMoney) {
                {"first run", {{{"MainPrize", "00099999"}}}, "00"},
                {"only earlier runs count", {{{"MainPrize", "00000020"}}, {{"MainPrize", "99999999"}}}, "13"},
                {"a sum of 1", {{{"MainPrize", "00000001"}}, {}}, "00"},
+               {"a sum of 6: one digit, no leading zero", {{{"MainPrize", "00000006"}}, {}}, "7"},
+               {"a sum of 16000", {{{"MainPrize", "00016000"}}, {}}, "42"},
                {"a sum of 20 over two runs",
                 {{{"MainPrize", "00000005"}}, {{"MainPrize", "00000015"}}, {}}, "13"},
                {"a sum of exactly 1000 falls just below 30", {{{"MainPrize", "00001000"}}, {}}, "29"},
@@ -248,8 +261,14 @@ TEST_F(FactorItemsTest, GradeAndRaceSymbol) {
                {"general race: blank grade", {{{"RaceSymbolCode", "020"}}}, " 02"},
                {"dirt track 23: N2 becomes N0", {{{"TrackCode", "23"}, {"GradeCode", "E"}, {"RaceSymbolCode", "N21"}}},
                 "EN0"},
+               {"dirt track 24: N2 becomes N0", {{{"TrackCode", "24"}, {"GradeCode", "E"}, {"RaceSymbolCode", "N21"}}},
+                "EN0"},
                {"dirt track 25 keeps N2", {{{"TrackCode", "25"}, {"GradeCode", "E"}, {"RaceSymbolCode", "N21"}}},
                 "EN2"},
+               {"track 50 still takes the grade", {{{"TrackCode", "50"}, {"GradeCode", "E"}, {"RaceSymbolCode", "N21"}}},
+                "EN2"},
+               {"track 51: symbol prefix only", {{{"TrackCode", "51"}, {"GradeCode", "E"}, {"RaceSymbolCode", "N21"}}},
+                "N2"},
                {"jumps: symbol prefix only", {{{"TrackCode", "54"}, {"GradeCode", "F"}, {"RaceSymbolCode", "N00"}}},
                 "N0"},
            });
@@ -268,6 +287,7 @@ TEST_F(FactorItemsTest, JockeyValue) {
                {"40000: band 10 is bounded", {{{"KishuCode", "40000"}}}, "19"},
                {"jockey not listed", {{{"KishuCode", "07777"}}}, "11"},
                {"code 00000 is not looked up", {{{"KishuCode", "00000"}}}, "11"},
+               {"a blank code is not looked up", {{{"KishuCode", "     "}}}, "11"},
            });
 }
 
@@ -276,6 +296,7 @@ TEST_F(FactorItemsTest, PlacesInFirstThree) {
                {"this run included", {{{"ArrivalOrder", "03"}}}, "1"},
                {"no places", {{{"ArrivalOrder", "04"}}, {{"ArrivalOrder", "00"}}}, "0"},
                {"several runs", {{{"ArrivalOrder", "01"}}, {{"ArrivalOrder", "05"}}, {{"ArrivalOrder", "02"}}}, "2"},
+               {"two digits", std::vector<Fields>(12, Fields{{"ArrivalOrder", "01"}}), "12"},
                {"an order without digits", {{{"ArrivalOrder", "  "}}, {}}, ""},
            });
 }
@@ -293,6 +314,8 @@ TEST_F(FactorItemsTest, NumberOfEarlierRuns) {
 TEST_F(FactorItemsTest, CarriedWeightAgainstBodyWeight) {
   Check(10, {
                 {"55 kg on 480 kg, colt", {{{"Futanjuryou", "550"}, {"Bataijuu", "480"}}}, "102"},
+                {"55 kg on 486 kg: 101.66 rounds half up to 102", {{{"Futanjuryou", "550"}, {"Bataijuu", "486"}}},
+                 "102"},
                 {"the same for a filly", {{{"SexCode", "2"}}}, "302"},
                 {"gelding counts like a colt", {{{"SexCode", "3"}}}, "102"},
                 {"no body weight", {{{"Bataijuu", "000"}}}, "100"},
@@ -326,6 +349,10 @@ TEST_F(FactorItemsTest, AgeInMonths) {
                 {"36 months, colt on turf", at("2022", "1217"), "136"},  // 1081 days
                 {"50 months", at("2024", "0209"), "145"},                // 1500 days
                 {"46 months: steps of three", at("2023", "0928"), "144"},  // 1366 days
+                {"42 months stay 42", at("2023", "0614"), "142"},          // 1260 days
+                {"44 months give 43", at("2023", "0813"), "143"},          // 1320 days
+                {"39 months on track 29 stay 39", at("2023", "0326", {{"TrackCode", "29"}}), "139"},
+                {"39 months on track 30 are 40", at("2023", "0326", {{"TrackCode", "30"}}), "140"},
                 {"26 months on the flat is 27", at("2022", "0225"), "127"},  // 786 days
                 {"39 months on jumps is 40", at("2023", "0326", {{"TrackCode", "54"}}), "140"},  // 1180 days
                 {"filly of 40 months on jumps: 240 becomes 241", at("2023", "0326", {{"TrackCode", "54"}, {"SexCode", "2"}}),
@@ -346,6 +373,7 @@ TEST_F(FactorItemsTest, SireSecondAmount) {
                 {"hurdle amount on track 30", {{{"TrackCode", "30"}}}, "13"},
                 {"amount 0", {{{"SireBreedingNo", "1110000002"}}}, "00"},
                 {"amount 1", {{{"SireBreedingNo", "1110000003"}}}, "0"},
+                {"no upper bound: 123456789 gives 80", {{{"SireBreedingNo", "1110000005"}}}, "80"},
                 {"sire not listed", {{{"SireBreedingNo", "1119999999"}}}, "00"},
             });
 }
@@ -398,6 +426,9 @@ TEST_F(FactorItemsTest, SireAndDamValueForGoing) {
                 {"going 3: third turf column", {{{"TurfBabaCode", "3"}}}, "13"},
                 {"going 4: no upper bound", {{{"TurfBabaCode", "4"}}}, "112"},
                 {"going 5", {{{"TurfBabaCode", "5"}}}, "10"},
+                {"track 22 is turf", {{{"TrackCode", "22"}, {"TurfBabaCode", "2"}, {"DirtBabaCode", "1"}}}, "12"},
+                {"track 23 is dirt", {{{"TrackCode", "23"}, {"TurfBabaCode", "2"}, {"DirtBabaCode", "1"}}}, "15"},
+                {"track 50: turf going, hurdle columns", {{{"TrackCode", "50"}, {"DirtBabaCode", "2"}}}, "16"},
                 {"dirt track 49 reads the dirt going",
                  {{{"TrackCode", "49"}, {"TurfBabaCode", "5"}, {"DirtBabaCode", "1"}}}, "15"},
                 {"jumps: turf going, hurdle columns", {{{"TrackCode", "54"}, {"DirtBabaCode", "5"}}}, "16"},
@@ -414,6 +445,8 @@ TEST_F(FactorItemsTest, JockeyAge) {
                 {"born 1995, riding in 2024", {{}}, "0280"},
                 {"apprentice code kept on the flat", {{{"ApprenticeCode", "3"}}}, "0283"},
                 {"jumps: apprentice code 0", {{{"ApprenticeCode", "3"}, {"TrackCode", "54"}}}, "0280"},
+                {"track 29 keeps the apprentice code", {{{"ApprenticeCode", "3"}, {"TrackCode", "29"}}}, "0283"},
+                {"track 30 gives 0", {{{"ApprenticeCode", "3"}, {"TrackCode", "30"}}}, "0280"},
                 {"20 years", {{{"KishuBirthDate.Year", "2004"}}}, "0200"},
                 {"21 years", {{{"KishuBirthDate.Year", "2003"}}}, "0230"},
                 {"26 years", {{{"KishuBirthDate.Year", "1998"}}}, "0280"},
@@ -433,6 +466,8 @@ TEST_F(FactorItemsTest, TrainerValue) {
                 {"36000", {{{"TrainerCode", "01002"}}}, "19"},
                 {"dirt 4000", {{{"TrainerCode", "01002"}, {"TrackCode", "23"}}}, "11"},
                 {"trainer not listed", {{{"TrainerCode", "09999"}}}, "10"},
+                {"code 00000 is not looked up", {{{"TrainerCode", "00000"}}}, "10"},
+                {"a blank code is not looked up", {{{"TrainerCode", "     "}}}, "10"},
             });
 }
 
@@ -441,6 +476,7 @@ TEST_F(FactorItemsTest, SireEarnings) {
                 {"average 0.5 gives -4", {{}}, "-4"},
                 {"hurdle average 100000 is bounded to 46", {{{"TrackCode", "30"}}}, "46"},
                 {"average 10 gives 25", {{{"SireBreedingNo", "1110000002"}}}, "25"},
+                {"average exactly 1 gives 0", {{{"SireBreedingNo", "1110000005"}}}, "0"},
                 {"no starts", {{{"SireBreedingNo", "1110000003"}}}, "0"},
                 {"average 100000 on the flat", {{{"SireBreedingNo", "1110000004"}}}, "46"},
                 {"sire not listed", {{{"SireBreedingNo", "1119999999"}}}, "0"},

@@ -1,6 +1,7 @@
 // The sample's factor-weight files read back with the program's own reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -88,6 +89,34 @@ TEST(SampleFactorWeights, WeightsGiveRealisticSpeedsAndShowTheFilter) {
     }
     EXPECT_GT(above20, 0);
     EXPECT_LT(above20, 60);
+  }
+}
+
+// Codes whose presence depends on the surface's tracks (turf 10-22, dirt
+// 23-29, jumps 51-59): a listed code the rule cannot give there, or a
+// missing one it can, shows here.
+TEST(SampleFactorWeights, CategoryListsFollowTheSurfaceTracks) {
+  const struct {
+    const char* stem;
+    int item;
+    const char* code;
+    bool listed;
+  } cases[] = {
+      {"Siba", 21, "D117", true},  {"Shog", 21, "D117", false},  // jump races rename it D116
+      {"Shog", 21, "D116", true},  {"Shog", 21, "S26", false},   {"Shog", 21, "G115", true},
+      {"Siba", 23, "21", true},    {"Dirt", 23, "39", true},     {"Shog", 23, "19", true},
+      {"Shog", 23, "21", false},   {"Shog", 23, "39", false},    // jump races are distance class 1
+      {"Siba", 24, "181", true},   {"Siba", 24, "14", false},    {"Dirt", 24, "051", true},
+      {"Dirt", 24, "14", true},    {"Shog", 24, "14", true},     {"Shog", 24, "151", false},
+      {"Siba", 28, "18", true},    {"Shog", 28, "14", true},     {"Shog", 28, "15", false},
+      {"Siba", 26, "0057", true},  {"Siba", 26, "0058", false},  {"Siba", 26, "0099", true},
+      {"Siba", 30, "06", true},    {"Siba", 30, "5", true},      {"Siba", 30, "4", false},
+      {"Siba", 30, "51", false},
+  };
+  for (const auto& c : cases) {
+    const auto codes = sample::SampleCategoryCodes(c.stem, c.item);
+    const bool listed = std::find(codes.begin(), codes.end(), c.code) != codes.end();
+    EXPECT_EQ(listed, c.listed) << c.stem << " item " << c.item << " code \"" << c.code << '"';
   }
 }
 

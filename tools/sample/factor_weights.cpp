@@ -222,7 +222,11 @@ std::vector<std::string> SampleCategoryCodes(const std::string& surfaceStem, int
       if (jumps) return kAllGrades;
       for (int d = 1000; d <= 4000; d += 50) out.push_back(WholeText(d));
       return out;
-    case 23: out = {"10"}; for (int c = 1; c <= 3; ++c) Append(out, Range(c * 10 + 1, c * 10 + 9)); return out;
+    case 23:
+      // Distance classes 1 to 3 on the flat; jump races always take class 1.
+      out = {"10"};
+      for (int c = 1; c <= (jumps ? 1 : 3); ++c) Append(out, Range(c * 10 + 1, c * 10 + 9));
+      return out;
     case 24:
       if (kind == Kind::Turf || kind == Kind::Dirt) {
         for (int u = 1; u <= 18; ++u) out.push_back(Two(u) + "1");
