@@ -56,8 +56,8 @@ const std::vector<Step>& Steps();
 
 std::string UsageText();
 
-// True when the arguments ask for the windows: none, "gui ...", or
-// "--folder DIR" alone.
+// True when the arguments ask for the windows: anything but the "run"
+// command and --help/-h (none, "gui ...", "--folder DIR", ...).
 bool WantsGui(int argc, char** argv);
 
 // Runs `konshu run ...` (args without the program name, from "run" on).

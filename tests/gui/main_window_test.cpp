@@ -168,7 +168,23 @@ class MainWindowTest : public QObject {
         {"Command8", "⑥　***　予想・結果　***"},
         {"Command12", "Ⅰ　速報情報(一括）"},
         {"Label3", "　注：オッズ情報が必要であれば行う"},
+        {"Command11", "過去予想成績"},
+        {"Command15", "万馬券リスト"},
+        {"Command5", "芝予想因子ウエイト"},
+        {"Command9", "ダート予想因子ウエイト"},
+        {"Command10", "障害予想因子ウエイト"},
+        {"Frame5", "予想"},
+        {"Frame4", "速報　（予想・結果表示後使用）"},
+        {"Command13", "Ⅳ　速報処理(一括）"},
+        {"Frame2", "今週のオッズ （月曜14時以降）"},
+        {"Command3", "今週オッズ取得"},
+        {"Command7", "オッズ処理"},
         {"Text1", "Text1"},
+        {"Text2", "Text2"},
+        {"Text3", "Text3"},
+        {"Text4", "Text4"},
+        {"Text5", "Text5"},
+        {"Text6", "Text6"},
         {"Label1", "Label1"},
     };
     for (const auto& c : cases) {
@@ -190,6 +206,14 @@ class MainWindowTest : public QObject {
     QVERIFY(pos("Frame1").x() < pos("Frame3").x() && pos("Frame3").x() < pos("Frame2").x());
     QVERIFY(w->control("Frame1")->isAncestorOf(w->control("Command2")));
     QVERIFY(w->control("Frame4")->isAncestorOf(w->control("Text3")));
+    QVERIFY(w->control("Frame4")->isAncestorOf(w->control("Command12")));
+    QVERIFY(w->control("Frame4")->isAncestorOf(w->control("Command13")));
+    QVERIFY(w->control("Frame3")->isAncestorOf(w->control("Command11")));
+    QVERIFY(w->control("Frame3")->isAncestorOf(w->control("Command15")));
+    QVERIFY(w->control("Frame5")->isAncestorOf(w->control("Command8")));
+    QVERIFY(w->control("Frame2")->isAncestorOf(w->control("Text2")));
+    QVERIFY(w->control("Frame2")->isAncestorOf(w->control("Label3")));
+    QVERIFY(w->control("Frame1")->isAncestorOf(w->control("Label2")));
     QVERIFY(pos("Text5").x() == pos("Picture1").x() && pos("Text5").y() < pos("Picture1").y());
 
     // The buttons of this build take clicks; the later ones are shown but do not.
