@@ -73,9 +73,15 @@ QWidget* ExpansionWindow::control(const std::string& name) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-void ExpansionWindow::FixPreviousDay() { konshu::FixPreviousDay(reporter_); }
+void ExpansionWindow::FixPreviousDay() {
+  JobRunning job;
+  konshu::FixPreviousDay(reporter_);
+}
 
-void ExpansionWindow::CalculateExtendedStructures() { konshu::CalculateExtendedStructures(reporter_); }
+void ExpansionWindow::CalculateExtendedStructures() {
+  JobRunning job;
+  konshu::CalculateExtendedStructures(reporter_);
+}
 
 void ExpansionWindow::CloseExpansionWindow() { close(); }
 

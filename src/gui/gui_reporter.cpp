@@ -1,6 +1,9 @@
 #include "gui/gui_reporter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +17,50 @@ namespace {
 MessageSink& Sink() {
   static MessageSink sink;
   return sink;
+}
+
+// Whether an event goes to the open modal dialog: to one of its widgets, or
+// to its window, through which the window system delivers input first.
+bool ToOpenModal(QObject* receiver) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == modal;
+  if (auto* window = qobject_cast<QWindow*>(receiver)) return window == modal->windowHandle();
+  return false;
+}
+
+// Drops user input that does not go to the open modal dialog.
+class InputDropper : public QObject {
+ public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        break;
+      default:
+        return false;
+    }
+    return !ToOpenModal(receiver);
+  }
+};
+
+int& JobDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+InputDropper& Dropper() {
+  static InputDropper dropper;
+  return dropper;
 }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -86,6 +133,20 @@ void GuiReporter::Progress(std::string_view bar, int64_t value, int64_t maximum)
   progress->setValue(static_cast<int>(std::clamp<int64_t>(value, 0, top)));
 }
 
-void GuiReporter::Pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+JobRunning::JobRunning() {
+  if (JobDepth()++ == 0 && qApp) qApp->installEventFilter(&Dropper());
+}
+
+JobRunning::~JobRunning() {
+  if (--JobDepth() == 0 && qApp) qApp->removeEventFilter(&Dropper());
+}
+
+bool JobRunning::Active() { return JobDepth() > 0; }
+
+void GuiReporter::Pump() {
+  // While a job runs, waiting user input is taken and dropped by the filter;
+  // outside a job it is left for the event loop.
+  QCoreApplication::processEvents(JobRunning::Active() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
 
 }  // namespace konshu::gui

@@ -28,6 +28,18 @@ using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
 void SetMessageSink(MessageSink sink);  // an empty sink restores the message box
 void ShowMessage(QWidget* parent, const QString& text);
 
+// Held while a job runs: the windows repaint but take no clicks or keys.
+// User input to any window other than an open modal dialog (a message box,
+// the download dialog) is dropped, not kept for after the job.
+class JobRunning {
+ public:
+  JobRunning();
+  ~JobRunning();
+  JobRunning(const JobRunning&) = delete;
+  JobRunning& operator=(const JobRunning&) = delete;
+  static bool Active();
+};
+
 class GuiReporter : public Reporter {
  public:
   // `owner` is the parent of the message boxes; `next` takes the boxes this

@@ -260,11 +260,13 @@ void MainWindow::ShowJvLinkSettings() {
 }
 
 void MainWindow::FetchWeekData() {
+  JobRunning job;
   QtDownloadDialog dialog(this);
   konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
 }
 
 void MainWindow::ShowStructureWindow() {
+  JobRunning job;
   auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
   state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
   // A new window on every click; its load step runs before it is shown.
@@ -276,6 +278,7 @@ void MainWindow::ShowStructureWindow() {
 }
 
 void MainWindow::ShowExpansionWindow() {
+  JobRunning job;
   if (CheckFactorWeightsBeforeExpansion(reporter_)) {
     QuitProgram();
     return;

@@ -1,0 +1,58 @@
+// While a job runs the windows repaint but take no clicks: input that
+// arrives during the job is dropped, not delivered once the job has ended.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QtTest>
+#include <optional>
+
+#include "gui/gui_reporter.h"
+
+using konshu::gui::GuiReporter;
+using konshu::gui::JobRunning;
+
+class JobInputTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static void PostClick(QWidget* target) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(at);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+  }
+
+ private slots:
+  void clickDuringAJobIsDropped_data() {
+    QTest::addColumn<bool>("duringJob");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("no job") << false << 1;
+    QTest::newRow("during a job") << true << 0;
+  }
+
+  void clickDuringAJobIsDropped() {
+    QFETCH(bool, duringJob);
+    QFETCH(int, clicks);
+    QPushButton button(QStringLiteral("②"));
+    button.resize(120, 40);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    int count = 0;
+    connect(&button, &QPushButton::clicked, [&count] { ++count; });
+    GuiReporter reporter(&button);
+    {
+      std::optional<JobRunning> job;
+      if (duringJob) job.emplace();
+      PostClick(&button);
+      reporter.Pump();  // the job lets the windows repaint
+    }
+    QCoreApplication::processEvents();  // back in the event loop after the job
+    QCOMPARE(count, clicks);
+    QVERIFY(!JobRunning::Active());
+  }
+};
+
+QTEST_MAIN(JobInputTest)
+#include "job_input_test.moc"
