@@ -20,6 +20,9 @@ std::vector<Field> UnnamedRuns(const Layout& layout) {
 // Copies every named field by its name and every unnamed run to the unnamed
 // run of the same rank, so that the bytes no step reads by name are kept too.
 Record CopyInto(const Layout& stored, const Record& parsed) {
+  // The same layout both ways: every byte is a named field or an unnamed run,
+  // so the stored record is the parsed one as it stands.
+  if (&stored == &parsed.layout()) return parsed;
   Record out(stored);
   CopyFieldsByName(parsed, out);
   const std::vector<Field> from = UnnamedRuns(parsed.layout());

@@ -397,10 +397,14 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
   }
 
   std::error_code ec;
-  std::filesystem::create_directories(AppFile(kHorseFolder), ec);
+  const std::filesystem::path folder = AppFile(kHorseFolder);
+  std::filesystem::create_directories(folder, ec);
+  // One listing of the folder: a new horse's name looked up on its own would
+  // list the growing folder once per horse.
+  const FolderIndex existing(folder);
   for (const HorseFile& horse : horses) {
     const std::string name = std::string(kHorseFolder) + "/" + horse.number + ".dat";
-    const std::filesystem::path path = AppFile(name);
+    const std::filesystem::path path = existing.Resolve(horse.number + ".dat");
     RemoveFileQuietly(path);
     if (WriteFileBytes(path, horse.records)) {
       ++result.horses;
