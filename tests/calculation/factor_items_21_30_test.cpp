@@ -14,18 +14,20 @@
 #include "common/exrecord.h"
 #include "common/recordfile.h"
 #include "common/stats.h"
+#include "factor_item_cases.h"
 #include "support/tempdir.h"
 
 namespace konshu {
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using testcases::Case;
+using testcases::Fields;
+using testcases::StatsRecord;
 
 // A turf run (track 11, 1600 m, good going, 12:45) with the fields the items
 // read, changed by `over`.
 Record MakeRun(const Fields& over = {}) {
-  Record r = NewExtendedStructureRecord();
-  const Fields base = {
+  static const Fields base = {
       {"DataKind", "7"},           {"RaceId.Year", "2024"},     {"RaceId.MonthDay", "0601"},
       {"RaceId.VenueCode", "05"},  {"RaceId.MeetingNo", "03"},  {"RaceId.Nichiji", "04"},
       {"RaceId.RaceNo", "11"},     {"Umaban", "05"},            {"PedigreeNo", "2021100001"},
@@ -36,22 +38,7 @@ Record MakeRun(const Fields& over = {}) {
       {"StartTime", "1245"},       {"RegisteredCount", "16"},   {"TenkoCode", "1"},
       {"TurfBabaCode", "1"},       {"DirtBabaCode", " "},
   };
-  for (const auto& [name, value] : base) r.Set(name, value);
-  for (const auto& [name, value] : over) r.Set(name, value);
-  return r;
-}
-
-struct Case {
-  const char* what;
-  std::vector<Fields> runs;  // oldest first; the last one is categorised
-  std::string code;
-};
-
-std::string StatsRecord(const Layout& layout, const Fields& fields) {
-  Record r(layout, std::string(static_cast<size_t>(layout.size()), ' '));
-  for (const auto& [name, value] : fields) r.Set(name, value);
-  r.Set("Crlf", "\r\n");
-  return r.bytes();
+  return testcases::RunWith(base, over);
 }
 
 class FactorItems21To30Test : public ::testing::Test {
@@ -60,9 +47,7 @@ class FactorItems21To30Test : public ::testing::Test {
     dir_ = new testing::TempDir();
     std::filesystem::create_directories(dir_->path() / "OPTION1N");
     auto write = [](const char* name, const std::vector<std::string>& records) {
-      std::string bytes;
-      for (const auto& r : records) bytes += r;
-      ASSERT_TRUE(WriteFileBytes(dir_->path() / "OPTION1N" / name, bytes));
+      ASSERT_TRUE(testcases::WriteStatsFile(dir_->path(), name, records));
     };
     // One sire whose values sit on the band edges: 120000 / 4000 = 30,
     // 124000 / 4000 = 31, 119999 / 4000 = 29.99, 3999 / 4000 = 0.99.

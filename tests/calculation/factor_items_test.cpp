@@ -14,17 +14,19 @@
 #include "common/exrecord.h"
 #include "common/recordfile.h"
 #include "common/stats.h"
+#include "factor_item_cases.h"
 #include "support/tempdir.h"
 
 namespace konshu {
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using testcases::Case;
+using testcases::Fields;
+using testcases::StatsRecord;
 
 // A computed turf run with every field the items read, changed by `over`.
 Record MakeRun(const Fields& over = {}) {
-  Record r = NewExtendedStructureRecord();
-  const Fields base = {
+  static const Fields base = {
       {"DataKind", "7"},          {"RaceId.Year", "2024"},      {"RaceId.MonthDay", "0601"},
       {"RaceId.VenueCode", "05"}, {"RaceId.MeetingNo", "03"},   {"RaceId.Nichiji", "04"},
       {"RaceId.RaceNo", "11"},    {"FrameNo", "3"},             {"Umaban", "05"},
@@ -40,9 +42,7 @@ Record MakeRun(const Fields& over = {}) {
       {"StartTime", "1245"},      {"RegisteredCount", "16"},    {"TenkoCode", "1"},
       {"TurfBabaCode", "1"},      {"DirtBabaCode", " "},
   };
-  for (const auto& [name, value] : base) r.Set(name, value);
-  for (const auto& [name, value] : over) r.Set(name, value);
-  return r;
+  return testcases::RunWith(base, over);
 }
 
 std::vector<Record> Runs(const std::vector<Fields>& overs) {
@@ -62,20 +62,6 @@ Fields Day(int days, Fields more = {}) {
   return more;
 }
 
-struct Case {
-  const char* what;
-  std::vector<Fields> runs;  // oldest first; the last one is categorised
-  std::string code;
-};
-
-// A statistics record of `layout`: blanks, a key and some fields.
-std::string StatsRecord(const Layout& layout, const Fields& fields) {
-  Record r(layout, std::string(static_cast<size_t>(layout.size()), ' '));
-  for (const auto& [name, value] : fields) r.Set(name, value);
-  r.Set("Crlf", "\r\n");
-  return r.bytes();
-}
-
 // The statistics files of the cases, written once into a temporary folder
 // and indexed as the calculation job does.
 class FactorItemsTest : public ::testing::Test {
@@ -84,9 +70,7 @@ class FactorItemsTest : public ::testing::Test {
     dir_ = new testing::TempDir();
     std::filesystem::create_directories(dir_->path() / "OPTION1N");
     auto write = [](const char* name, const std::vector<std::string>& records) {
-      std::string bytes;
-      for (const auto& r : records) bytes += r;
-      ASSERT_TRUE(WriteFileBytes(dir_->path() / "OPTION1N" / name, bytes));
+      ASSERT_TRUE(testcases::WriteStatsFile(dir_->path(), name, records));
     };
     const Layout& person = PersonStatsLayout();
     write("KISHUSEISEI.dat",
