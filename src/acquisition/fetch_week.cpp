@@ -9,6 +9,7 @@
 #include "common/jvrecords.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/weekfiles.h"
 
 namespace konshu {
 namespace {
@@ -40,8 +41,8 @@ void DeleteWeekFiles() {
 }  // namespace
 
 const std::vector<std::string>& WeekRecordFileNames() {
-  static const std::vector<std::string> names = {"RATHISWEEKN.dat", "SETHISWEEKN.dat", "UMTHISWEEKN.dat",
-                                                 "KSTHISWEEKN.dat", "HRTHISWEEKN.dat"};
+  static const std::vector<std::string> names = {weekfiles::kRaces, weekfiles::kRunners, weekfiles::kHorseMasters,
+                                                 weekfiles::kJockeyMasters, weekfiles::kPayouts};
   return names;
 }
 

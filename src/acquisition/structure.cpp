@@ -16,22 +16,11 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "common/weekfiles.h"
 
 namespace konshu {
 namespace {
 
-constexpr const char* kRaceIn = "RATHISWEEKN.dat";
-constexpr const char* kRaceOut = "RATHISWEEKNNEW.dat";
-constexpr const char* kRaceCopy = "RATHISWEEKNNEWd.dat";
-constexpr const char* kRunnerIn = "SETHISWEEKN.dat";
-constexpr const char* kRunnerOut = "SETHISWEEKNNEW.dat";
-constexpr const char* kRunnerCopy = "SETHISWEEKNNEWd.dat";
-constexpr const char* kScratch = "TEMPORARY";
-constexpr const char* kMasterIn = "UMTHISWEEKN.dat";
-constexpr const char* kMasterOut = "UMTHISWEEKNNEW.dat";
-constexpr const char* kPedigreeList = "KETTONUMTHISWEEKN.dat";
-constexpr const char* kDamList = "HAHAHANNUMTHISWEEKN.dat";
-constexpr const char* kHorseFolder = "UMAGOTOTHISWEEKN";
 
 // The whole records of a random-access file as one byte string. Opening a
 // missing file creates it empty, as every random-access open of the week's
@@ -140,15 +129,15 @@ void ShowFactorWeightState(Reporter& reporter) {
 void SortRaces(std::vector<std::string>& failed) {
   const Layout& ra = RaceDetailLayout();
   const int len = ra.size();
-  const std::string bytes = LoadRecords(kRaceIn, len);
+  const std::string bytes = LoadRecords(weekfiles::kRaces, len);
   KeyMaker key(ra, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo"});
   std::vector<std::string> keys;
   std::vector<int64_t> index;
   FillKeys(bytes, len, key, keys, index);
   SortKeys(keys, index);
   const std::string merged = MergeSortedRecords(keys, index, bytes, len);
-  WriteOutput(kRaceOut, merged, failed);
-  WriteOutput(kRaceCopy, merged, failed);
+  WriteOutput(weekfiles::kSortedRaces, merged, failed);
+  WriteOutput(weekfiles::kSortedRacesCopy, merged, failed);
 }
 
 // Returns the sorted runner file's bytes.
@@ -160,15 +149,15 @@ std::string SortRunners(std::vector<std::string>& failed) {
   // The entries lists leave the week's runner file for good. The kept
   // records go to the scratch file, which then takes the runner file's
   // place, so the runner file is never half written.
-  const std::string all = LoadRecords(kRunnerIn, len);
+  const std::string all = LoadRecords(weekfiles::kRunners, len);
   std::string kept;
   kept.reserve(all.size());
   for (int64_t i = 1, n = RecordCount(all, len); i <= n; ++i) {
     std::string_view r = RecordAt(all, len, i);
     if (Cut(r, kind) != "1") kept.append(r);
   }
-  const std::filesystem::path scratch = AppFile(kScratch);
-  const std::filesystem::path runners = AppFile(kRunnerIn);
+  const std::filesystem::path scratch = AppFile(weekfiles::kScratch);
+  const std::filesystem::path runners = AppFile(weekfiles::kRunners);
   RemoveFileQuietly(scratch);  // whatever another step left there
   std::error_code sizeError;
   const std::uintmax_t oldSize = std::filesystem::file_size(runners, sizeError);
@@ -181,7 +170,7 @@ std::string SortRunners(std::vector<std::string>& failed) {
     }
     if (!replaced) {
       RemoveFileQuietly(scratch);
-      if (!WriteFileBytes(runners, kept)) failed.emplace_back(kRunnerIn);
+      if (!WriteFileBytes(runners, kept)) failed.emplace_back(weekfiles::kRunners);
     }
   }
 
@@ -192,8 +181,8 @@ std::string SortRunners(std::vector<std::string>& failed) {
   FillKeys(kept, len, key, keys, index);
   SortKeys(keys, index);
   std::string merged = MergeSortedRecords(keys, index, kept, len);
-  WriteOutput(kRunnerOut, merged, failed);
-  WriteOutput(kRunnerCopy, merged, failed);
+  WriteOutput(weekfiles::kSortedRunners, merged, failed);
+  WriteOutput(weekfiles::kSortedRunnersCopy, merged, failed);
   return merged;
 }
 
@@ -201,7 +190,7 @@ std::string SortRunners(std::vector<std::string>& failed) {
 int64_t SortMasters(std::vector<std::string>& failed) {
   const Layout& um = HorseMasterLayout();
   const int len = um.size();
-  const std::string bytes = LoadRecords(kMasterIn, len);
+  const std::string bytes = LoadRecords(weekfiles::kHorseMasters, len);
 
   std::vector<std::string> keys;
   std::vector<int64_t> index;
@@ -213,15 +202,15 @@ int64_t SortMasters(std::vector<std::string>& failed) {
   SortKeys(keys, index);
   std::vector<std::string> horses;
   const std::string merged = MergeSortedRecords(keys, index, bytes, len, &horses);
-  WriteList(kPedigreeList, horses, failed);
-  WriteOutput(kMasterOut, merged, failed);
+  WriteList(weekfiles::kPedigreeList, horses, failed);
+  WriteOutput(weekfiles::kSortedHorseMasters, merged, failed);
 
   SortKeys(dams, damIndex);
   std::vector<std::string> damList;
   for (size_t p = 1; p < dams.size(); ++p) {
     if (p == 1 || dams[p] != dams[p - 1]) damList.push_back(dams[p]);
   }
-  WriteList(kDamList, damList, failed);
+  WriteList(weekfiles::kDamList, damList, failed);
   return RecordCount(bytes, len);
 }
 
@@ -334,7 +323,7 @@ std::string MergeSortedRecords(const std::vector<std::string>& keys, const std::
 
 std::string HorseFilesResult::SkipNote() const {
   std::string note;
-  if (listMissing) note += "（" + std::string(kPedigreeList) + "が読めないため個別ファイルは作成していません）";
+  if (listMissing) note += "（" + std::string(weekfiles::kPedigreeList) + "が読めないため個別ファイルは作成していません）";
   if (!badNumbers.empty()) {
     note += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(badNumbers.size())) + " 件を飛ばしました:";
     for (const std::string& b : badNumbers) note += " \"" + b + "\"";
@@ -353,8 +342,8 @@ namespace {
 // The per-horse step over the sorted runner records `runners`.
 HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runners) {
   HorseFilesResult result;
-  const std::optional<std::string> listText = ReadFileBytes(AppFile(kPedigreeList));
-  if (!listText) {
+  std::optional<std::vector<std::string>> list = weekfiles::ReadNumberList(AppFile(weekfiles::kPedigreeList));
+  if (!list) {
     result.listMissing = true;
     return result;
   }
@@ -362,7 +351,7 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
   // The horses of the list; a number is a file name only in its exact form.
   std::vector<HorseFile> horses;
   std::unordered_map<std::string, size_t> byNumber;
-  for (std::string& entry : SplitInputValues(*listText)) {
+  for (std::string& entry : *list) {
     if (!IsPedigreeNo(entry)) {
       result.badNumbers.push_back(entry);
       continue;
@@ -397,13 +386,13 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
   }
 
   std::error_code ec;
-  const std::filesystem::path folder = AppFile(kHorseFolder);
+  const std::filesystem::path folder = AppFile(weekfiles::kHorseFolder);
   std::filesystem::create_directories(folder, ec);
   // One listing of the folder: a new horse's name looked up on its own would
   // list the growing folder once per horse.
   const FolderIndex existing(folder);
   for (const HorseFile& horse : horses) {
-    const std::string name = std::string(kHorseFolder) + "/" + horse.number + ".dat";
+    const std::string name = weekfiles::HorseFileName(horse.number);
     const std::filesystem::path path = existing.Resolve(horse.number + ".dat");
     RemoveFileQuietly(path);
     if (WriteFileBytes(path, horse.records)) {
@@ -418,7 +407,7 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
 }  // namespace
 
 HorseFilesResult RebuildHorseFiles(Reporter& reporter) {
-  return RebuildHorseFilesFrom(reporter, LoadRecords(kRunnerOut, RaceRunnerLayout().size()));
+  return RebuildHorseFilesFrom(reporter, LoadRecords(weekfiles::kSortedRunners, RaceRunnerLayout().size()));
 }
 
 StructureResult RunStructureProcessing(Reporter& reporter) {

@@ -15,15 +15,12 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/stats.h"
+#include "common/weekfiles.h"
 
 namespace konshu {
 namespace {
 
 constexpr const char* kProgressBar = "ProgressBar3";
-constexpr const char* kHorseMasterFile = "UMTHISWEEKNNEW.dat";
-constexpr const char* kWeekJockeyFile = "KSTHISWEEKN.dat";
-constexpr const char* kShippedJockeyFile = "OPTION1N\\KS20190101NEW.dat";
-constexpr const char* kRaceFile = "RATHISWEEKNNEW.dat";
 
 // One copied field: where it goes in the extended-structure record and where
 // it comes from in its source record.
@@ -164,7 +161,7 @@ Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter) {
     const Layout& um = HorseMasterLayout();
     const Field pedigree = um["PedigreeNo"];
     const Field dam = um["Pedigree[1].BreedingNo"];
-    RecordFile file(ResolveInFolder(folder, kHorseMasterFile), um.size(), RecordFile::Mode::ReadOnly);
+    RecordFile file(ResolveInFolder(folder, weekfiles::kSortedHorseMasters), um.size(), RecordFile::Mode::ReadOnly);
     const int64_t count = file.Count();
     for (int64_t i = 1; i <= count; ++i) {
       std::optional<std::string> rec = file.Read(i);
@@ -178,7 +175,7 @@ Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter) {
   {
     const Layout& ks = JockeyMasterLayout();
     const Field code = ks["KishuCode"];
-    for (const char* name : {kWeekJockeyFile, kShippedJockeyFile}) {
+    for (const char* name : {weekfiles::kJockeyMasters, weekfiles::kShippedJockeyMasters}) {
       RecordFile file(ResolveInFolder(folder, name), ks.size(), RecordFile::Mode::ReadOnly);
       const int64_t count = file.Count();
       for (int64_t i = 1; i <= count; ++i) {
@@ -191,7 +188,7 @@ Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter) {
   }
   {
     const Layout& ra = RaceDetailLayout();
-    RecordFile file(ResolveInFolder(folder, kRaceFile), ra.size(), RecordFile::Mode::ReadOnly);
+    RecordFile file(ResolveInFolder(folder, weekfiles::kSortedRaces), ra.size(), RecordFile::Mode::ReadOnly);
     const int64_t count = file.Count();
     for (int64_t i = 1; i <= count; ++i) {
       std::optional<std::string> rec = file.Read(i);
@@ -245,7 +242,7 @@ double CreatedDateNumber(std::string_view exBytes) {
 std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
                        BuildSummary& summary) {
   const Layout& se = RaceRunnerLayout();
-  RecordFile runners(ResolveInFolder(folder, "UMAGOTOTHISWEEKN\\" + pedigreeNo + ".dat"), se.size(),
+  RecordFile runners(ResolveInFolder(folder, weekfiles::HorseFileName(pedigreeNo)), se.size(),
                      RecordFile::Mode::ReadOnly);
   RecordFile ex(ResolveInFolder(folder, ExtendedStructureFileName(pedigreeNo)), kExtendedStructureLength);
   if (!ex.IsOpen()) return "拡大構造体ファイルを作成できません";

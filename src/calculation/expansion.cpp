@@ -16,24 +16,17 @@
 #include "common/recordfile.h"
 #include "common/stats.h"
 #include "common/textlines.h"
+#include "common/weekfiles.h"
 
 namespace konshu {
 namespace {
 
-constexpr const char* kDamList = "HAHAHANNUMTHISWEEKN.dat";
-constexpr const char* kHorseList = "KETTONUMTHISWEEKN.dat";
-constexpr const char* kExtendedFolder = "UMAGOTOEXTHISWEEKN";
 constexpr int kKeyWidth = 10;          // PedigreeNo / BreedingNo at position 1
 constexpr int64_t kListProgressSpan = 2000;  // the list bar counts up to 2000 entries
 
 // The values of a list file; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadList(const std::filesystem::path& folder, const char* name) {
-  const std::filesystem::path path = ResolveInFolder(folder, name);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
-  return SplitInputValues(*bytes);
+  return weekfiles::ReadNumberList(ResolveInFolder(folder, name));
 }
 
 // Reads a list into `list`, moving ProgressBar3 per value.
@@ -146,7 +139,7 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
 
   // This week's dams and their subset. Without a dam list the subset stays as it was.
   std::vector<std::string> list;
-  r.damListFound = LoadList(folder, kDamList, list, reporter);
+  r.damListFound = LoadList(folder, weekfiles::kDamList, list, reporter);
   r.dams = static_cast<int64_t>(list.size());
   r.damSubsetRecords = -1;
   if (r.damListFound) {
@@ -160,8 +153,8 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   auto fail = [&](const std::string& p) {
     if (failed.insert(p).second) r.failedHorses.push_back(p);
   };
-  r.horseListFound = LoadList(folder, kHorseList, r.weekHorseList, reporter);
-  const std::filesystem::path exFolder = ResolveInFolder(folder, kExtendedFolder);
+  r.horseListFound = LoadList(folder, weekfiles::kPedigreeList, r.weekHorseList, reporter);
+  const std::filesystem::path exFolder = ResolveInFolder(folder, weekfiles::kExtendedFolder);
   {
     std::error_code ec;
     std::filesystem::create_directories(exFolder, ec);

@@ -12,15 +12,11 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "common/weekfiles.h"
 
 namespace konshu {
 namespace {
 
-constexpr const char* kPedigreeList = "KETTONUMTHISWEEKN.dat";
-constexpr const char* kHorseFolder = "UMAGOTOTHISWEEKN";
-constexpr const char* kRaces = "RATHISWEEKNNEW.dat";
-constexpr const char* kPayouts = "HRTHISWEEKN.dat";
-constexpr const char* kRaceKeyList = "RACETHISWEEKN.dat";
 
 constexpr const char* kFirstRunWeight = "440";
 constexpr const char* kNoTimeDiff = "0000";
@@ -78,17 +74,17 @@ std::string RaceKeyOf(const Record& r) {
 
 HorseEntryFixResult FixHorseEntryRecords() {
   HorseEntryFixResult result;
-  const std::optional<std::string> listText = ReadFileBytes(AppFile(kPedigreeList));
-  if (!listText) {
+  const std::optional<std::vector<std::string>> list = weekfiles::ReadNumberList(AppFile(weekfiles::kPedigreeList));
+  if (!list) {
     result.listMissing = true;
     return result;
   }
-  for (const std::string& number : SplitInputValues(*listText)) {
+  for (const std::string& number : *list) {
     if (!IsPedigreeNo(number)) {
       result.badNumbers.push_back(number);
       continue;
     }
-    const std::string name = std::string(kHorseFolder) + "/" + number + ".dat";
+    const std::string name = weekfiles::HorseFileName(number);
     bool changed = false;
     if (!FixOneHorse(AppFile(name), changed)) {
       result.failedFiles.push_back(name);
@@ -102,7 +98,7 @@ HorseEntryFixResult FixHorseEntryRecords() {
 WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
   WeatherFixResult result;
   const Layout& ra = RaceDetailLayout();
-  RecordFile races(AppFile(kRaces), ra.size());
+  RecordFile races(AppFile(weekfiles::kSortedRaces), ra.size());
   const int64_t m = races.Count();
   if (m == 0) return result;  // no last record: no race to fix
 
@@ -117,8 +113,8 @@ WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
   std::unordered_set<std::string> paidRaces;
   if (result.resultsFinal) {
     const Layout& hr = PayoutLayout();
-    RecordFile payouts(AppFile(kPayouts), hr.size());
-    LineWriter list(AppFile(kRaceKeyList), LineWriter::Mode::Truncate);
+    RecordFile payouts(AppFile(weekfiles::kPayouts), hr.size());
+    LineWriter list(AppFile(weekfiles::kRaceKeyList), LineWriter::Mode::Truncate);
     result.keyListFailed = !list.IsOpen();
     for (int64_t h = 1, count = payouts.Count(); h <= count; ++h) {
       std::optional<std::string> bytes = payouts.Read(h);
@@ -154,7 +150,7 @@ PreviousDayFixResult FixPreviousDay(Reporter& reporter) {
 
   result.closingText = "前日固定終了";
   const HorseEntryFixResult& h = result.horses;
-  if (h.listMissing) result.closingText += "（" + std::string(kPedigreeList) + "が読めないため馬の記録は固定していません）";
+  if (h.listMissing) result.closingText += "（" + std::string(weekfiles::kPedigreeList) + "が読めないため馬の記録は固定していません）";
   if (!h.badNumbers.empty()) {
     result.closingText += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(h.badNumbers.size())) +
                           " 件を飛ばしました:";
@@ -167,10 +163,10 @@ PreviousDayFixResult FixPreviousDay(Reporter& reporter) {
     result.closingText += "）";
   }
   if (result.races.writeFailures > 0) {
-    result.closingText += "（" + std::string(kRaces) + "に書き戻せなかったレース " +
+    result.closingText += "（" + std::string(weekfiles::kSortedRaces) + "に書き戻せなかったレース " +
                           WholeText(result.races.writeFailures) + " 件）";
   }
-  if (result.races.keyListFailed) result.closingText += "（" + std::string(kRaceKeyList) + "に書き込めませんでした）";
+  if (result.races.keyListFailed) result.closingText += "（" + std::string(weekfiles::kRaceKeyList) + "に書き込めませんでした）";
   reporter.Status("Text1", result.closingText);
   return result;
 }

@@ -1,0 +1,20 @@
+#include "common/weekfiles.h"
+
+#include "common/recordfile.h"
+#include "common/textlines.h"
+
+namespace konshu::weekfiles {
+
+std::string HorseFileName(std::string_view pedigreeNo) {
+  return std::string(kHorseFolder) + "/" + std::string(pedigreeNo) + ".dat";
+}
+
+std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::optional<std::string> text = ReadFileBytes(path);
+  if (!text) return std::nullopt;
+  return SplitInputValues(*text);
+}
+
+}  // namespace konshu::weekfiles

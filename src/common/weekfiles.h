@@ -1,0 +1,43 @@
+#pragma once
+// The names of the week's files in the application folder, and the reader of
+// the week's number lists.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace konshu::weekfiles {
+
+// Step 1: the delivered records.
+inline constexpr const char* kRaces = "RATHISWEEKN.dat";
+inline constexpr const char* kRunners = "SETHISWEEKN.dat";
+inline constexpr const char* kHorseMasters = "UMTHISWEEKN.dat";
+inline constexpr const char* kJockeyMasters = "KSTHISWEEKN.dat";
+inline constexpr const char* kPayouts = "HRTHISWEEKN.dat";
+
+// Step 2: sorted and merged, with the working copies; the number lists and
+// the per-horse runner files.
+inline constexpr const char* kSortedRaces = "RATHISWEEKNNEW.dat";
+inline constexpr const char* kSortedRacesCopy = "RATHISWEEKNNEWd.dat";
+inline constexpr const char* kSortedRunners = "SETHISWEEKNNEW.dat";
+inline constexpr const char* kSortedRunnersCopy = "SETHISWEEKNNEWd.dat";
+inline constexpr const char* kSortedHorseMasters = "UMTHISWEEKNNEW.dat";
+inline constexpr const char* kScratch = "TEMPORARY";
+inline constexpr const char* kPedigreeList = "KETTONUMTHISWEEKN.dat";
+inline constexpr const char* kDamList = "HAHAHANNUMTHISWEEKN.dat";
+inline constexpr const char* kHorseFolder = "UMAGOTOTHISWEEKN";
+
+// Steps 4 and 5.
+inline constexpr const char* kRaceKeyList = "RACETHISWEEKN.dat";
+inline constexpr const char* kExtendedFolder = "UMAGOTOEXTHISWEEKN";
+inline constexpr const char* kShippedJockeyMasters = "OPTION1N\\KS20190101NEW.dat";
+
+// The per-horse runner file of a pedigree number, relative to the application folder.
+std::string HorseFileName(std::string_view pedigreeNo);
+
+// The values of a number list (one quoted value per line), as written;
+// nullopt when the file cannot be read.
+std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path);
+
+}  // namespace konshu::weekfiles
