@@ -19,21 +19,10 @@ TIME=/usr/bin/time
 PIN=()
 command -v taskset >/dev/null && PIN=(taskset -c 0)
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=OFF >/dev/null
-cmake --build "$BUILD_DIR" --target konshu konshu-sample >/dev/null
-KONSHU=$(pwd)/$BUILD_DIR/konshu
-SAMPLE=$(pwd)/$BUILD_DIR/konshu-sample
-[ -x "$SAMPLE" ] || SAMPLE=$(pwd)/$BUILD_DIR/tools/konshu-sample
-
-if [ -n "${BENCH_WORK:-}" ]; then
-  WORK=$BENCH_WORK
-  mkdir -p "$WORK"
-else
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
-
-median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+. bench/common.sh
+bench_build
+bench_programs
+bench_work_dir
 
 # Seconds from GNU time's "h:mm:ss" or "m:ss.cc".
 wall_seconds() {

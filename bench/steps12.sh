@@ -15,6 +15,7 @@
 # 20261212), BENCH_WORK (default a temporary folder, removed at the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 RUNS=${1:-5}
 DAY=${2:-monday}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-steps12}
@@ -25,21 +26,12 @@ TIME=/usr/bin/time
 case "$DAY" in friday|monday) ;; *) echo "steps12.sh: the day is friday or monday" >&2; exit 2 ;; esac
 
 if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=OFF >/dev/null
-  cmake --build "$BUILD_DIR" --target konshu konshu-sample >/dev/null
+  bench_build
 fi
-KONSHU=$(pwd)/$BUILD_DIR/konshu
-SAMPLE=$(pwd)/$BUILD_DIR/konshu-sample
+bench_programs
 
-if [ -n "${BENCH_WORK:-}" ]; then
-  WORK=$BENCH_WORK
-  mkdir -p "$WORK"
-else
-  WORK=$(mktemp -d)
-  trap 'rm -rf "$WORK"' EXIT
-fi
+bench_work_dir
 
-median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 # Wall time in seconds with nanosecond clock readings (GNU time rounds to 10 ms).
 now() { date +%s%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }

@@ -1,0 +1,27 @@
+# Shared by the benchmark scripts: the Release build, the work folder and the median.
+# Expects BUILD_DIR; sets KONSHU, SAMPLE and WORK.
+
+# Builds konshu and konshu-sample in Release into $BUILD_DIR.
+bench_build() {
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=OFF >/dev/null
+  cmake --build "$BUILD_DIR" --target konshu konshu-sample >/dev/null
+}
+
+bench_programs() {
+  KONSHU=$(pwd)/$BUILD_DIR/konshu
+  SAMPLE=$(pwd)/$BUILD_DIR/konshu-sample
+}
+
+# $BENCH_WORK as it is, or a temporary folder removed at the end.
+bench_work_dir() {
+  if [ -n "${BENCH_WORK:-}" ]; then
+    WORK=$BENCH_WORK
+    mkdir -p "$WORK"
+  else
+    WORK=$(mktemp -d)
+    trap 'rm -rf "$WORK"' EXIT
+  fi
+}
+
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
