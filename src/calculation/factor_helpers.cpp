@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/numtext.h"
+#include "common/stats.h"
 
 namespace konshu {
 
@@ -77,6 +78,20 @@ int64_t WholeOf(const Record& run, std::string_view fieldName) {
   auto v = WholeNumber(run.View(fieldName));
   if (!v) throw UnreadableField{std::string(fieldName)};
   return *v;
+}
+
+double NumberIn(const std::string& stats, const Layout& layout, std::string_view field) {
+  return LeadingNumber(ExtractField(stats, layout[field]));
+}
+
+std::string PersonValueBand(const StatsIndex* index, std::string_view personCode, const Record& run,
+                            int64_t dirtUpTo) {
+  if (personCode == "00000" || personCode == "     ") return "10";
+  const std::string* stats = FindStats(index, personCode);
+  if (!stats) return "10";
+  const int64_t t = TrackOf(run);
+  const char* column = t >= 0 && t <= 22 ? "TurfValue" : (t >= 23 && t <= dirtUpTo ? "DirtValue" : "HurdleValue");
+  return "1" + WholeText(WholePart(NumberIn(*stats, PersonStatsLayout(), column) / 4000.0));
 }
 
 }  // namespace konshu

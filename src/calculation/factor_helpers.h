@@ -74,6 +74,16 @@ inline const std::string* FindStats(const StatsIndex* index, std::string_view ke
   return index ? index->FindBytes(key) : nullptr;
 }
 
+// The number a field of a statistics record gives (leading digits, blanks 0).
+double NumberIn(const std::string& stats, const Layout& layout, std::string_view field);
+
+// Items 7 and 19: a person's value from the jockey or trainer statistics for
+// the run's track, in bands of 4000: "1" and the band, or "10" when the code
+// is "00000" or blank or has no record. Turf is tracks 0 to 22, dirt 23 to
+// `dirtUpTo`, the hurdle value above.
+std::string PersonValueBand(const StatsIndex* index, std::string_view personCode, const Record& run,
+                            int64_t dirtUpTo);
+
 // Record k (from 1) of a horse's runs.
 inline const Record& RunAt(const std::vector<Record>& runs, int k) { return runs[static_cast<size_t>(k - 1)]; }
 

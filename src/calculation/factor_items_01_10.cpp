@@ -114,16 +114,7 @@ std::string CategoriseKyosokigo(const FactorItemContext&, const std::vector<Reco
 // Item 7: the jockey's value from the jockey statistics, bands of 4000.
 std::string CategoriseKishuFukusho(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string v = "10";
-  std::string_view jockey = r.View("KishuCode");
-  if (jockey != "00000" && jockey != "     ") {
-    if (const std::string* stats = FindStats(ctx.jockeys, jockey)) {
-      int64_t t = TrackOf(r);
-      const char* column = t >= 0 && t <= 22 ? "TurfValue" : (t >= 23 && t <= 29 ? "DirtValue" : "HurdleValue");
-      double x = LeadingNumber(ExtractField(*stats, PersonStatsLayout()[column]));
-      v = "1" + WholeText(WholePart(x / 4000.0));
-    }
-  }
+  std::string v = PersonValueBand(ctx.jockeys, r.View("KishuCode"), r, 29);
   auto whole = WholeNumber(v);
   if (!whole || *whole > 19 || *whole < 0) v = "19";
   if (v == "10") v = "11";

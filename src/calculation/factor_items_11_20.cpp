@@ -6,10 +6,6 @@ namespace konshu {
 
 namespace {
 
-double NumberIn(const std::string& stats, const Layout& layout, std::string_view field) {
-  return LeadingNumber(ExtractField(stats, layout[field]));
-}
-
 // Items 16 and 17: the sire's or dam's value for the race's going, in
 // bands of 4000 after a "1"; "10" without a record or a known going.
 std::string GoingValueCode(const StatsIndex* index, std::string_view key, const Record& r) {
@@ -186,16 +182,7 @@ std::string CategoriseKishuNenrei(const FactorItemContext&, const std::vector<Re
 // Item 19: the trainer's value from the trainer statistics, bands of 4000.
 std::string CategoriseTrainerFukusho(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string v = "10";
-  std::string_view trainer = r.View("TrainerCode");
-  if (trainer != "00000" && trainer != "     ") {
-    if (const std::string* stats = FindStats(ctx.trainers, trainer)) {
-      int64_t t = TrackOf(r);
-      const char* column = t >= 0 && t <= 22 ? "TurfValue" : (t >= 23 && t <= 49 ? "DirtValue" : "HurdleValue");
-      double x = NumberIn(*stats, PersonStatsLayout(), column);
-      v = "1" + WholeText(WholePart(x / 4000.0));
-    }
-  }
+  std::string v = PersonValueBand(ctx.trainers, r.View("TrainerCode"), r, 49);
   auto whole = WholeNumber(v);
   if (!whole || *whole > 110) v = "110";
   return v;

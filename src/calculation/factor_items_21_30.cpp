@@ -183,8 +183,8 @@ std::string CategoriseKyosobaArning(const FactorItemContext& ctx, const std::vec
       int64_t t = TrackOf(r);
       bool flat = t >= 0 && t <= 49;
       const Layout& layout = RaceHorseStatsLayout();
-      double c = LeadingNumber(ExtractField(*stats, layout[flat ? "FlatCount" : "HurdleCount"]));
-      double a = LeadingNumber(ExtractField(*stats, layout[flat ? "FlatAmount" : "HurdleAmount"]));
+      double c = NumberIn(*stats, layout, flat ? "FlatCount" : "HurdleCount");
+      double a = NumberIn(*stats, layout, flat ? "FlatAmount" : "HurdleAmount");
       if (c == 0 || a / c == 0) {
         v = "00";
       } else {
