@@ -1,0 +1,44 @@
+#include "common/codetable.h"
+
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+
+namespace konshu {
+
+CodeTable ParseCodeTable(std::string_view text) {
+  CodeTable table;
+  const std::vector<std::string> values = SplitInputValues(text);
+  size_t v = 0;
+  for (int row = 0; row < kCodeTableRows && v < values.size(); ++row) {
+    for (int col = 0; col < kCodeTableColumns && v < values.size(); ++col) {
+      table.rows[row][col] = values[v++];
+    }
+  }
+  return table;
+}
+
+CodeTable LoadCodeTable(const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = ReadFileBytes(file);
+  if (!bytes) return CodeTable{};
+  return ParseCodeTable(*bytes);
+}
+
+CodeTable LoadCodeTable() { return LoadCodeTable(AppFile("JRACODE\\CodeTable.csv")); }
+
+std::optional<std::string> LookupCode(const CodeTable& table, std::string_view kind,
+                                      std::string_view code, int column) {
+  if (column < 0 || column >= kCodeTableColumns) return std::nullopt;
+  std::optional<std::string> result;
+  for (const auto& row : table.rows) {
+    if (row[0] == kind && row[1] == code) result = row[column];
+  }
+  return result;
+}
+
+std::string LookupCodeText(const CodeTable& table, std::string_view kind, std::string_view code,
+                           int column) {
+  return LookupCode(table, kind, code, column).value_or(std::string());
+}
+
+}  // namespace konshu

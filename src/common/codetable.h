@@ -1,0 +1,44 @@
+#pragma once
+// The shipped code table JRACODE\CodeTable.csv: rows of 8 text values (code
+// kind, code, names), read eight values at a time, and the lookup over it.
+// Values stay as the file's CP932 bytes.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace konshu {
+
+inline constexpr int kCodeTableRows = 501;  // rows 0..500
+inline constexpr int kCodeTableColumns = 8;
+
+struct CodeTable {
+  // Always kCodeTableRows rows; rows the file does not reach are empty.
+  std::vector<std::array<std::string, kCodeTableColumns>> rows =
+      std::vector<std::array<std::string, kCodeTableColumns>>(kCodeTableRows);
+};
+
+// Fills a table from the file's text: values as a sequential reader takes
+// them (SplitInputValues), eight to a row, starting with row 0. At most 501
+// rows are read; a last row with fewer than 8 values keeps what it has.
+CodeTable ParseCodeTable(std::string_view text);
+
+// Reads "JRACODE\CodeTable.csv" under the application folder. A missing or
+// unreadable file gives an empty table (every lookup then finds nothing).
+CodeTable LoadCodeTable();
+CodeTable LoadCodeTable(const std::filesystem::path& file);
+
+// The text in `column` (0..7) of the last row whose column 0 equals `kind`
+// and column 1 equals `code` (exact byte comparison, no trimming); nullopt
+// when no row matches or the column is out of range. "Nothing" is kept apart
+// from an empty text: a quoted line writes nothing between its commas for it.
+std::optional<std::string> LookupCode(const CodeTable& table, std::string_view kind,
+                                      std::string_view code, int column);
+
+// LookupCode with nothing read as the empty text.
+std::string LookupCodeText(const CodeTable& table, std::string_view kind, std::string_view code,
+                           int column);
+
+}  // namespace konshu
