@@ -7,6 +7,7 @@
 #include "calculation/expansion.h"
 #include "calculation/previous_day_fix.h"
 #include "common/paths.h"
+#include "prediction/run.h"
 
 namespace konshu::cli {
 namespace {
@@ -50,6 +51,18 @@ bool RunExpansion(StepContext& c) {
   return false;
 }
 
+// Step 6 as the main window runs it (the command line never selects the
+// scratch option), followed by a short account of the first race.
+bool RunPredictionStep(StepContext& c) {
+  c.state.ZansaFlag = 1;
+  c.reporter.Status(kPredictionsStatusBox, kPredictionsStartText);
+  PredictionsState predictions;
+  const PredictionsRunResult r = RunPredictions(predictions, c.reporter);
+  c.reporter.Status(kPredictionsStatusBox, r.closingText);
+  for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
+  return false;
+}
+
 const Step* FindStep(std::string_view name) {
   for (const Step& s : Steps())
     if (s.name == name) return &s;
@@ -89,6 +102,7 @@ const std::vector<Step>& Steps() {
       {"2", RunStructure},
       {"4", RunPreviousDayFix},
       {"5", RunExpansion},
+      {"6", RunPredictionStep},
   };
   return steps;
 }

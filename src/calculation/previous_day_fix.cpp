@@ -65,11 +65,6 @@ void SetFineAndGood(Record& r) {
   r.Set("DirtBabaCode", kFineAndGood);
 }
 
-std::string RaceKeyOf(const Record& r) {
-  return MakeRaceKey(r.View("RaceId.Year"), r.View("RaceId.MonthDay"), r.View("RaceId.VenueCode"),
-                     r.View("RaceId.RaceNo"));
-}
-
 }  // namespace
 
 HorseEntryFixResult FixHorseEntryRecords() {
@@ -108,7 +103,11 @@ WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
   for (int64_t i = 1; i <= m; ++i) {
     if (std::optional<std::string> bytes = races.Read(i)) records[static_cast<size_t>(i - 1)].emplace(ra, *bytes);
   }
-  result.resultsFinal = records.back() && records.back()->View("DataKind") == "7";
+  std::vector<std::string> kinds;
+  kinds.reserve(records.size());
+  for (const std::optional<Record>& r : records)
+    if (r) kinds.emplace_back(r->View("DataKind"));
+  result.resultsFinal = ResultsAreFinal(kinds);
 
   std::unordered_set<std::string> paidRaces;
   if (result.resultsFinal) {

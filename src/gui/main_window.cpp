@@ -19,9 +19,11 @@
 
 #include "acquisition/fetch_week.h"
 #include "common/paths.h"
+#include "prediction/run.h"
 #include "gui/download_dialog.h"
 #include "gui/expansion_window.h"
 #include "gui/jvlink_settings_dialog.h"
+#include "gui/predictions_window.h"
 #include "gui/structure_window.h"
 
 namespace konshu::gui {
@@ -32,7 +34,7 @@ QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 // The buttons whose windows exist in this build; every other button and the
 // scratch option are shown but take no clicks yet.
 bool HasHandler(const std::string& name) {
-  static const char* const names[] = {"Command1", "Command2", "Command4", "Command6", "Command14", "Command16"};
+  static const char* const names[] = {"Command1", "Command2", "Command4", "Command6", "Command8", "Command14", "Command16"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -238,6 +240,7 @@ void MainWindow::BuildControls() {
   Connect("Command2", &MainWindow::FetchWeekData);
   Connect("Command4", &MainWindow::ShowStructureWindow);
   Connect("Command6", &MainWindow::ShowExpansionWindow);
+  Connect("Command8", &MainWindow::ShowPredictionsWindow);
   Connect("Command14", &MainWindow::OpenVerificationPage);
   Connect("Command16", &MainWindow::OpenWeightUpdateSite);
 
@@ -285,6 +288,25 @@ void MainWindow::ShowExpansionWindow() {
   }
   auto* window = new ExpansionWindow;
   window->show();
+}
+
+void MainWindow::ShowPredictionsWindow() {
+  JobRunning job;
+  auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
+  state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
+  reporter_.Status(kPredictionsStatusBox, kPredictionsStartText);
+  // A new window on every click; its load step is the prediction run.
+  auto* window = new PredictionsWindow(reporter_);
+  window->RunLoadStep();
+  window->show();
+  reporter_.Status(kPredictionsStatusBox, window->closingText());
+  // The scratch option ends with step 6 (a lone option button is cleared
+  // only outside its exclusive group).
+  if (option && option->isChecked()) {
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+  }
 }
 
 void MainWindow::OpenVerificationPage() {
