@@ -23,6 +23,7 @@ constexpr int64_t kOldestYearMonth = 201101;
 struct RunCopy {
   Field from;
   Field firstTo;
+  int stride;  // bytes from one run's element to the next
 };
 
 struct Places {
@@ -39,7 +40,10 @@ const Places& P() {
     const Layout& ex = ExtendedStructureLayout();
     const Layout& h = HorseRaceRecordLayout();
     Places p;
-    auto run = [&](const char* from, const char* to) { p.runFields.push_back({ex[from], h.At(to, 0)}); };
+    auto run = [&](const char* from, const char* to) {
+    const Field first = h.At(to, 0);
+    p.runFields.push_back({ex[from], first, first.width});
+  };
     run("RaceId", "RunRaceId");
     run("FrameNo", "RunFrameNo");
     run("Umaban", "RunUmaban");
@@ -55,9 +59,9 @@ const Places& P() {
     run("TanshoOdds", "RunTanshoOdds");
     run("Last3F", "RunLast3F");
     run("TrainerShortName", "RunTrainerShortName");
-    p.runFields.push_back({ex["TenkoCode"], h.At("RunGoing", 0, "TenkoCode")});
-    p.runFields.push_back({ex["TurfBabaCode"], h.At("RunGoing", 0, "TurfBabaCode")});
-    p.runFields.push_back({ex["DirtBabaCode"], h.At("RunGoing", 0, "DirtBabaCode")});
+    const int going = h.At("RunGoing", 0).width;
+    for (const char* code : {"TenkoCode", "TurfBabaCode", "DirtBabaCode"})
+      p.runFields.push_back({ex[code], h.At("RunGoing", 0, code), going});
     p.exAgari = ex.At("AgariFW", 0);
     p.exPace = ex.At("PaceFW", 0);
     p.exSpeed = ex.At("SpeedValue", 0);
@@ -101,7 +105,8 @@ void CopyBytes(const std::string& from, int fromPos, std::string& to, int toPos,
 
 void CopyRun(const Record& ex, Record& horse, int k) {
   const Places& p = P();
-  for (const RunCopy& c : p.runFields) horse.Set(HorseRunField(c.firstTo, k), ex.View(c.from));
+  for (const RunCopy& c : p.runFields)
+    horse.Set(Field{c.firstTo.pos + k * c.stride, c.firstTo.width}, ex.View(c.from));
   std::string& to = horse.bytes();
   const std::string& from = ex.bytes();
   CopyBytes(from, p.exAgari.pos, to, HorseAgariWeightField(k, 0).pos, 4 * kHorseRaceWeightSlots);
