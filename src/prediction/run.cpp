@@ -33,6 +33,15 @@ void ShowRaceStatus(RaceContext& c) {
   c.reporter.Status(kPredictionsStatusBox, RaceStatusText(c.state));
 }
 
+// A name as the summary prints it: UTF-8, without trailing blanks of either width.
+std::string ShownName(const std::string& cp932) {
+  std::string name = Cp932ToUtf8(TrimRight(cp932));
+  const std::string wide = "\u3000";
+  while (name.size() >= wide.size() && name.compare(name.size() - wide.size(), wide.size(), wide) == 0)
+    name.erase(name.size() - wide.size());
+  return name;
+}
+
 std::string Names(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& n : names) text += " " + Cp932ToUtf8(n);
@@ -113,7 +122,7 @@ std::vector<std::string> RankedHorseLines(const PredictionsState& state) {
     std::string marks;
     for (const std::string& m : state.ReliabilityMarks[i]) marks += m.empty() ? "-" : m;
     lines.push_back("rank " + RightAligned2(r) + ": horse " + label + " " +
-                    Cp932ToUtf8(TrimRight(state.HorseName[i])) + ", TotalIndex " + SingleText(state.TotalIndex[i]) +
+                    ShownName(state.HorseName[i]) + ", TotalIndex " + SingleText(state.TotalIndex[i]) +
                     ", index \"" + IndexDisplay(state.TotalIndex[i]) + "\", marks " + marks + ", HorseEstTime " +
                     (state.HorseEstTime[i].empty() ? "(none)" : state.HorseEstTime[i]));
   }
