@@ -16,21 +16,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-step6}
-TIME=/usr/bin/time
-[ -x "$TIME" ] || { echo "step6.sh: $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
-PIN=()
-command -v taskset >/dev/null && PIN=(taskset -c 0)
 
 . bench/common.sh
+bench_timer
 bench_build
 bench_programs
 bench_work_dir
 
-# Seconds from GNU time's "h:mm:ss" or "m:ss.cc".
-wall_seconds() {
-  awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"
-}
-peak_kb() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
 # Horse records in the race files of an application folder.
 horses() { find "$1/RACE" -name '*.dat' -printf '%s\n' | awk '{n += $1 / 24022} END {print n + 0}'; }
 

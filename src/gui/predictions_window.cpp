@@ -3,17 +3,10 @@
 #include <QListWidget>
 
 #include "common/codec.h"
+#include "gui/twips.h"
 #include "prediction/run.h"
 
 namespace konshu::gui {
-namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-int Px(int twips) { return twips / kTwipsPerPixel; }
-
-}  // namespace
 
 PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
     : QWidget(parent), reporter_(this, &mainReporter), state_(std::make_unique<PredictionsState>()) {
