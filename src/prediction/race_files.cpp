@@ -168,7 +168,8 @@ std::string WeatherGoingText(const CodeTable& table, const Record& horse) {
          LookupCodeText(table, "2010", GoingCodeFor(track, going.substr(1, 1), going.substr(2, 1), "49"), 2);
 }
 
-void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems) {
+std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder,
+                                        RunProblems& problems) {
   const Places& p = P();
   std::unordered_map<std::string, std::vector<int>> racesOfKey;
   for (int i = 1; i <= state.RaceCount; ++i) racesOfKey[state.RaceKeys[static_cast<size_t>(i)]].push_back(i);
@@ -177,9 +178,21 @@ void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunP
   // record of the same race and horse number replaces an earlier one.
   std::vector<std::vector<std::optional<Record>>> horses(static_cast<size_t>(state.RaceCount) + 1,
                                                          std::vector<std::optional<Record>>(kMaxHorseNumber + 1));
-  for (const Record& runner : ReadWeekRecords(weekfiles::kSortedRunners, RaceRunnerLayout())) {
-    auto races = racesOfKey.find(RaceKeyOf(runner));
+  // The runner file holds the past seasons too: only the runners of listed
+  // races become records.
+  const Layout& se = RaceRunnerLayout();
+  const Field year = se["RaceId.Year"], monthDay = se["RaceId.MonthDay"], venue = se["RaceId.VenueCode"],
+              raceNo = se["RaceId.RaceNo"];
+  const std::string runnerBytes = ReadFileBytes(AppFile(weekfiles::kSortedRunners)).value_or(std::string());
+  const size_t runnerLength = static_cast<size_t>(se.size());
+  std::string key;
+  for (size_t at = 0; at + runnerLength <= runnerBytes.size(); at += runnerLength) {
+    const std::string_view bytes = std::string_view(runnerBytes).substr(at, runnerLength);
+    auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
+    key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
+    auto races = racesOfKey.find(key);
     if (races == racesOfKey.end()) continue;
+    const Record runner(se, bytes);
     const std::string umaban = runner.Get("Umaban");
     const std::string pedigree = runner.Get("PedigreeNo");
     const std::optional<int64_t> n = WholeNumber(umaban);
@@ -194,6 +207,7 @@ void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunP
   // Past runs, then each race file written whole (a horse number without a
   // runner below the highest is a record of zero bytes).
   const FolderIndex exFolder(AppFile(weekfiles::kExtendedFolder));
+  std::vector<std::string> written(static_cast<size_t>(state.RaceCount) + 1);
   for (int i = 1; i <= state.RaceCount; ++i) {
     std::vector<std::optional<Record>>& race = horses[static_cast<size_t>(i)];
     int highest = 0;
@@ -211,9 +225,11 @@ void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunP
       bytes.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse->bytes());
       state.HorseRecordBuf = *horse;
     }
-    const std::string& key = state.RaceKeys[static_cast<size_t>(i)];
-    WriteRunFile(raceFolder.Resolve(key + ".dat"), bytes, RaceFileName(key), problems);
+    const std::string& raceKey = state.RaceKeys[static_cast<size_t>(i)];
+    if (WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), bytes, RaceFileName(raceKey), problems))
+      written[static_cast<size_t>(i)] = std::move(bytes);
   }
+  return written;
 }
 
 void EmptyValueFiles(const PredictionsState& state, const FolderIndex& kaimeFolder, RunProblems& problems) {

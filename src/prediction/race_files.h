@@ -5,6 +5,7 @@
 // extended-structure file; and the emptied value files KAIME\<RaceKey>.dat.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/codetable.h"
 #include "common/layout.h"
@@ -33,8 +34,11 @@ std::string WeatherGoingText(const CodeTable& table, const Record& horse);
 // The runner step and the past runs for every listed race: writes each race
 // file whole. A runner whose horse number is not 1..18 or whose pedigree
 // number is not 10 digits is not written. RaceInfo column 11 is set by every
-// horse that got a run, so the race's last such horse decides it.
-void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems);
+// horse that got a run, so the race's last such horse decides it. Returns
+// the bytes of each race file as written (entry i for race i; empty for a
+// race without runners or whose file could not be written).
+std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder,
+                                        RunProblems& problems);
 
 // Creates KAIME\<RaceKey>.dat of every listed race empty.
 void EmptyValueFiles(const PredictionsState& state, const FolderIndex& kaimeFolder, RunProblems& problems);

@@ -25,7 +25,11 @@ void ReadPayoutRecord(RaceContext& c) {
                             : Record(PayoutLayout());
 }
 
-void RankCurrentRace(RaceContext& c) { RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems); }
+void RankCurrentRace(RaceContext& c) {
+  const size_t i = static_cast<size_t>(c.state.CurrentRace);
+  const std::string* bytes = i < c.raceFiles.size() && !c.raceFiles[i].empty() ? &c.raceFiles[i] : nullptr;
+  RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems, bytes);
+}
 
 // Lets the windows repaint, then shows which race is being predicted.
 void ShowRaceStatus(RaceContext& c) {
@@ -93,13 +97,13 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter)
   const FolderIndex raceFolder(AppFile("RACE"));
   const FolderIndex kaimeFolder(AppFile("KAIME"));
   BuildRaceList(state, raceFolder, result.problems);
-  BuildRaceFiles(state, raceFolder, result.problems);
+  const std::vector<std::string> raceFiles = BuildRaceFiles(state, raceFolder, result.problems);
   EmptyValueFiles(state, kaimeFolder, result.problems);
 
   std::vector<std::string> payouts;
   for (Record& r : ReadWeekRecords(weekfiles::kPayouts, PayoutLayout())) payouts.push_back(std::move(r.bytes()));
 
-  RaceContext context{state, reporter, raceFolder, kaimeFolder, payouts, result.problems};
+  RaceContext context{state, reporter, raceFolder, kaimeFolder, payouts, raceFiles, result.problems};
   for (int i = 1; i <= state.RaceCount; ++i) {
     state.CurrentRace = i;
     for (const RaceStage& stage : RaceStages()) stage.run(context);

@@ -38,6 +38,9 @@ struct RaceContext {
   const FolderIndex& raceFolder;   // RACE
   const FolderIndex& kaimeFolder;  // KAIME
   const std::vector<std::string>& payouts;  // the records of HRTHISWEEKN.dat
+  // The race files as the run wrote them (entry i for race i; empty when
+  // the file is to be read).
+  const std::vector<std::string>& raceFiles;
   RunProblems& problems;
 };
 

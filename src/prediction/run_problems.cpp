@@ -6,9 +6,11 @@
 
 namespace konshu {
 
-void WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
+bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
                   RunProblems& problems) {
-  if (!WriteFileBytes(path, bytes)) problems.failedFiles.emplace_back(name);
+  if (WriteFileBytes(path, bytes)) return true;
+  problems.failedFiles.emplace_back(name);
+  return false;
 }
 
 void AppendRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,

@@ -17,8 +17,8 @@ struct RunProblems {
 };
 
 // Writes `bytes` as the whole file `path`; on failure notes `name` (the
-// file's name relative to the application folder).
-void WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
+// file's name relative to the application folder) and returns false.
+bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
                   RunProblems& problems);
 // Appends `bytes` to the file `path`, noting `name` on failure.
 void AppendRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,

@@ -150,9 +150,11 @@ std::string LupSortLine(const PredictionsState& state, int h) {
 }
 
 void RankRace(PredictionsState& state, const FolderIndex& raceFolder, const FolderIndex& kaimeFolder,
-              RunProblems& problems) {
+              RunProblems& problems, const std::string* raceFileBytes) {
   const std::string key = state.CurrentRaceKey();
-  const std::string bytes = ReadFileBytes(raceFolder.Resolve(key + ".dat")).value_or(std::string());
+  const std::string read =
+      raceFileBytes ? std::string() : ReadFileBytes(raceFolder.Resolve(key + ".dat")).value_or(std::string());
+  const std::string& bytes = raceFileBytes ? *raceFileBytes : read;
   // Race files hold at most one record per horse number 1..18.
   const int n = static_cast<int>(
       std::min<size_t>(bytes.size() / kHorseRaceRecordLength, static_cast<size_t>(kMaxHorseNumber)));
