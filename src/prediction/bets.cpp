@@ -57,22 +57,38 @@ std::filesystem::path TicketFile(const BetRaceInput& race, std::string_view fold
                     race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName) + race.raceKey.substr(10, 2) + "R.csv");
 }
 
-void WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines, LineWriter::Mode mode) {
-  LineWriter out(file, mode);
-  if (!out.IsOpen()) return;
-  for (const std::string& line : lines) out.WriteLine(line);
+std::string SortedLine(const std::string& raceKey, const char* kind, const std::string& label,
+                       const std::string& totalText) {
+  return QuotedLine({LineField::Text(raceKey), LineField::Text(kind), LineField::Text(label),
+                     LineField::Number(totalText)});
 }
 
-std::string SortedLine(const std::string& raceKey, const char* kind, const std::string& label, float total) {
-  return QuotedLine({LineField::Text(raceKey), LineField::Text(kind), LineField::Text(label),
-                     LineField::Number(SingleText(total))});
+// A value written once for the sums that equal it (the correction is 0).
+std::string ValueText(float v, float total, const std::string& totalText) {
+  return v == total ? totalText : SingleText(v);
 }
 
 std::string ValueLine(const std::string& raceKey, const char* kind, const std::string& label, float total,
-                      float baseSum, float correctionSum) {
+                      const std::string& totalText, float baseSum, float correctionSum) {
   return QuotedLine({LineField::Text(raceKey), LineField::Text(kind), LineField::Text(label),
-                     LineField::Number(SingleText(total)), LineField::Number(SingleText(baseSum)),
-                     LineField::Number(SingleText(correctionSum))});
+                     LineField::Number(totalText), LineField::Number(ValueText(baseSum, total, totalText)),
+                     LineField::Number(correctionSum == 0.0f ? "0" : SingleText(correctionSum))});
+}
+
+// Ranks the bets 1..count of a list: the values sorted into descending
+// order, the labels and value texts moved along.
+void Rank(std::vector<float>& totals, std::vector<std::string>& labels, std::vector<std::string>& texts, int count) {
+  std::vector<int32_t> order(static_cast<size_t>(count) + 1);
+  for (int32_t i = 0; i <= count; ++i) order[static_cast<size_t>(i)] = i;
+  bets_detail::QuickSortDown(totals, order, 1, count);
+  std::vector<std::string> formedLabels(labels.begin(), labels.begin() + count + 1);
+  std::vector<std::string> formedTexts(std::move(texts));
+  texts.assign(labels.size(), std::string());
+  for (int32_t i = 1; i <= count; ++i) {
+    const size_t from = static_cast<size_t>(order[static_cast<size_t>(i)]);
+    labels[static_cast<size_t>(i)] = std::move(formedLabels[from]);
+    texts[static_cast<size_t>(i)] = std::move(formedTexts[from]);
+  }
 }
 
 // A ticket line: yyyymmdd, racecourse code, race number, bet kind, the
@@ -95,6 +111,7 @@ void RaceBets::ResetPairs(int n) {
   const size_t room = ListRoom(static_cast<int64_t>(n) * (n - 1));
   umatanBets.assign(room, std::string());
   umarenBets.assign(room, std::string());
+  pairTotalTexts.assign(room, std::string());
   pairTotals.assign(room, 0.0f);
   pairBaseSums.assign(room, 0.0f);
   pairCorrectionSums.assign(room, 0.0f);
@@ -105,6 +122,7 @@ void RaceBets::ResetTrios(int n) {
   const size_t room = ListRoom(static_cast<int64_t>(n) * (n - 1) * (n - 2));
   sanrentanBets.assign(room, std::string());
   sanrenpukuBets.assign(room, std::string());
+  trioTotalTexts.assign(room, std::string());
   trioTotals.assign(room, 0.0f);
   trioBaseSums.assign(room, 0.0f);
   trioCorrectionSums.assign(room, 0.0f);
@@ -147,15 +165,16 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
       total = total + bb;
       total = total + cb;
       bets.pairTotals[i] = total;
+      bets.pairTotalTexts[i] = SingleText(total);
       if (files)
-        valueLines.push_back(ValueLine(race.raceKey, "Umaren", bets.umatanBets[i], total, bets.pairBaseSums[i],
-                                       bets.pairCorrectionSums[i]));
+        valueLines.push_back(ValueLine(race.raceKey, "Umaren", bets.umatanBets[i], total, bets.pairTotalTexts[i],
+                                       bets.pairBaseSums[i], bets.pairCorrectionSums[i]));
     }
   }
-  if (files) WriteLines(KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
+  if (files) WriteLineFile(KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
 
   // Ranking.
-  bets_detail::QuickSortDown(bets.pairTotals, bets.umatanBets, 1, bets.umarenBetCount);
+  Rank(bets.pairTotals, bets.umatanBets, bets.pairTotalTexts, bets.umarenBetCount);
   for (int i = 1; i <= bets.umarenBetCount; ++i) bets.umarenBets[static_cast<size_t>(i)] = bets.umatanBets[static_cast<size_t>(i)];
 
   if (files) {
@@ -163,8 +182,8 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
     sorted.reserve(static_cast<size_t>(bets.umarenBetCount));
     for (int i = 1; i <= bets.umarenBetCount; ++i)
       sorted.push_back(SortedLine(race.raceKey, "Umaren", bets.umatanBets[static_cast<size_t>(i)],
-                                  bets.pairTotals[static_cast<size_t>(i)]));
-    WriteLines(KaimeFile(race, "UMARENSORT.dat"), sorted, LineWriter::Mode::Truncate);
+                                  bets.pairTotalTexts[static_cast<size_t>(i)]));
+    WriteLineFile(KaimeFile(race, "UMARENSORT.dat"), sorted, LineWriter::Mode::Truncate);
   }
 
   reporter.Pump();
@@ -178,8 +197,8 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
       lines.push_back(TicketLine(race.raceKey, kind, PairCombination(bets.umarenBets[static_cast<size_t>(i)])));
     return lines;
   };
-  WriteLines(TicketFile(race, "UMAREN"), tickets("04", kQuinellaTickets), LineWriter::Mode::Truncate);
-  WriteLines(TicketFile(race, "WIDE"), tickets("05", kWideTickets), LineWriter::Mode::Truncate);
+  WriteLineFile(TicketFile(race, "UMAREN"), tickets("04", kQuinellaTickets), LineWriter::Mode::Truncate);
+  WriteLineFile(TicketFile(race, "WIDE"), tickets("05", kWideTickets), LineWriter::Mode::Truncate);
 }
 
 void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
@@ -193,10 +212,10 @@ void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
       if (HorseIndex(race.totalIndex, pairHorseB) > HorseIndex(race.totalIndex, pairHorseA))
         label = pairHorseB + pairHorseA;
     }
-    if (files) sorted.push_back(SortedLine(race.raceKey, "Umatan", label, bets.pairTotals[static_cast<size_t>(i)]));
+    if (files) sorted.push_back(SortedLine(race.raceKey, "Umatan", label, bets.pairTotalTexts[static_cast<size_t>(i)]));
   }
   if (!files) return;
-  WriteLines(KaimeFile(race, "UMATANSORT.dat"), sorted, LineWriter::Mode::Truncate);
+  WriteLineFile(KaimeFile(race, "UMATANSORT.dat"), sorted, LineWriter::Mode::Truncate);
 
   std::vector<std::string> lines;
   for (int i = 1; i <= std::min(kExactaTickets, bets.umarenBetCount); ++i) {
@@ -204,7 +223,7 @@ void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
     lines.push_back(TicketLine(race.raceKey, "06", PairCombination(label)));
     lines.push_back(TicketLine(race.raceKey, "06", PairCombination(label.substr(2, 2) + label.substr(0, 2))));
   }
-  WriteLines(TicketFile(race, "UMATAN"), lines, LineWriter::Mode::Truncate);
+  WriteLineFile(TicketFile(race, "UMATAN"), lines, LineWriter::Mode::Truncate);
 }
 
 void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAtRank, StartedFiles& started) {
@@ -226,16 +245,17 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
         bets.trioBaseSums[k] = base;
         bets.trioCorrectionSums[k] = correction;
         bets.trioTotals[k] = base + correction;
+        bets.trioTotalTexts[k] = SingleText(bets.trioTotals[k]);
         if (files)
-          valueLines.push_back(
-              ValueLine(race.raceKey, "Sanrenpuku", bets.sanrentanBets[k], bets.trioTotals[k], base, correction));
+          valueLines.push_back(ValueLine(race.raceKey, "Sanrenpuku", bets.sanrentanBets[k], bets.trioTotals[k],
+                                         bets.trioTotalTexts[k], base, correction));
       }
     }
   }
-  if (files) WriteLines(KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
+  if (files) WriteLineFile(KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
 
   // Ranking.
-  bets_detail::QuickSortDown(bets.trioTotals, bets.sanrentanBets, 1, bets.sanrenpukuBetCount);
+  Rank(bets.trioTotals, bets.sanrentanBets, bets.trioTotalTexts, bets.sanrenpukuBetCount);
   for (int k = 1; k <= bets.sanrenpukuBetCount; ++k)
     bets.sanrenpukuBets[static_cast<size_t>(k)] = bets.sanrentanBets[static_cast<size_t>(k)];
 
@@ -244,8 +264,8 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
     sorted.reserve(static_cast<size_t>(bets.sanrenpukuBetCount));
     for (int k = 1; k <= bets.sanrenpukuBetCount; ++k)
       sorted.push_back(SortedLine(race.raceKey, "Sanrenpuke", bets.sanrentanBets[static_cast<size_t>(k)],
-                                  bets.trioTotals[static_cast<size_t>(k)]));
-    WriteLines(KaimeFile(race, "SANRENSORT.dat"), sorted, LineWriter::Mode::Truncate);
+                                  bets.trioTotalTexts[static_cast<size_t>(k)]));
+    WriteLineFile(KaimeFile(race, "SANRENSORT.dat"), sorted, LineWriter::Mode::Truncate);
   }
 
   // Rank table: this race's horses only.
@@ -278,7 +298,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
         lines.push_back(PlainLine({raceId, "0", "6", horses[0], horses[1], horses[2], kStake, "", "", "", "", ""}));
     }
     const std::filesystem::path file = OutputFile(race, "SANRENPUKU", stem + TwoDigits(count) + ".csv");
-    WriteLines(file, lines, started.Start(file) ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+    WriteLineFile(file, lines, started.Start(file) ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
   }
 }
 
@@ -291,10 +311,11 @@ void TrifectaBets(const BetRaceInput& race, RaceBets& bets) {
       const auto trio = bets_detail::OrderTrioByTotal(label, race.totalIndex);
       label = trio[0] + trio[1] + trio[2];
     }
-    if (files) sorted.push_back(SortedLine(race.raceKey, "sanrentan", label, bets.trioTotals[static_cast<size_t>(i)]));
+    if (files)
+      sorted.push_back(SortedLine(race.raceKey, "sanrentan", label, bets.trioTotalTexts[static_cast<size_t>(i)]));
   }
   if (!files) return;
-  WriteLines(KaimeFile(race, "SANRENTANSORT.dat"), sorted, LineWriter::Mode::Truncate);
+  WriteLineFile(KaimeFile(race, "SANRENTANSORT.dat"), sorted, LineWriter::Mode::Truncate);
 
   std::vector<std::string> lines;
   for (int i = 1; i <= std::min(kTrifectaTickets, bets.sanrenpukuBetCount); ++i) {
@@ -303,7 +324,7 @@ void TrifectaBets(const BetRaceInput& race, RaceBets& bets) {
       lines.push_back(TicketLine(race.raceKey, "08", horses[0] + "-" + horses[1] + "-" + horses[2]));
     }
   }
-  WriteLines(TicketFile(race, "SANRENTAN"), lines, LineWriter::Mode::Truncate);
+  WriteLineFile(TicketFile(race, "SANRENTAN"), lines, LineWriter::Mode::Truncate);
 }
 
 namespace bets_detail {

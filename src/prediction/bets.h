@@ -52,6 +52,10 @@ struct RaceBets {
   std::vector<float> trioBaseSums;          // formation order
   std::vector<float> trioCorrectionSums;
   int32_t sanrenpukuBetCount = 0;           // n(n-1)(n-2)/6
+  // The values as the files write them, in ranked order (kept so that every
+  // list of the race writes a value once).
+  std::vector<std::string> pairTotalTexts;
+  std::vector<std::string> trioTotalTexts;
 
   // Sizes and empties every list for a race of n horses; both counts 0.
   void Reset(int n);

@@ -52,13 +52,6 @@ std::string WithoutLeadingZeros(std::string_view digits) {
   return v ? WholeText(*v) : std::string(digits);
 }
 
-bool WriteTable(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-  LineWriter out(file, LineWriter::Mode::Truncate);
-  if (!out.IsOpen()) return false;
-  for (const std::string& line : lines) out.WriteLine(line);
-  return out.Ok();
-}
-
 }  // namespace
 
 std::string RateText(int64_t tenths) {
@@ -148,10 +141,10 @@ bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& talli
   ComputeVenueDayRates(day, *WholeNumber(id->RaceNo()));
 
   const std::string head = DayHeadLine(race.jvRaceId, race.courseName);
-  const bool groups = WriteTable(ResolveInFolder(race.appFolder, "TEKICHU/" + key + "kaiteki.txt"),
-                                 GroupRateFileLines(day, head));
-  const bool kinds = WriteTable(ResolveInFolder(race.appFolder, "TEKICHU/" + key + "kaitekiPC.txt"),
-                                KindRateFileLines(day, head));
+  const bool groups = WriteLineFile(ResolveInFolder(race.appFolder, "TEKICHU/" + key + "kaiteki.txt"),
+                                    GroupRateFileLines(day, head), LineWriter::Mode::Truncate);
+  const bool kinds = WriteLineFile(ResolveInFolder(race.appFolder, "TEKICHU/" + key + "kaitekiPC.txt"),
+                                   KindRateFileLines(day, head), LineWriter::Mode::Truncate);
   return groups && kinds;
 }
 
