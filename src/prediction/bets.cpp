@@ -1,6 +1,7 @@
 #include "prediction/bets.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "common/codec.h"
 #include "common/keys.h"
@@ -103,29 +104,47 @@ std::string PairCombination(std::string_view label) {
 
 size_t ListRoom(int64_t entries) { return static_cast<size_t>(std::max<int64_t>(entries, 0) + 1); }
 
+// Writes a sorted list: one line per bet, best first.
+void WriteSortedFile(const BetRaceInput& race, std::string_view suffix, const char* kind,
+                     const std::vector<std::string>& labels, const std::vector<std::string>& texts, int count) {
+  std::vector<std::string> sorted;
+  sorted.reserve(static_cast<size_t>(count));
+  for (int i = 1; i <= count; ++i)
+    sorted.push_back(SortedLine(race.raceKey, kind, labels[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]));
+  WriteLineFile(KaimeFile(race, suffix), sorted, LineWriter::Mode::Truncate);
+}
+
+// Ranks the formed bets and keeps the ranked labels in `ascending` too (the
+// list whose labels keep ascending horse numbers); then the sorted list.
+void RankBets(const BetRaceInput& race, bool files, std::vector<float>& totals, std::vector<std::string>& labels,
+              std::vector<std::string>& ascending, std::vector<std::string>& texts, int count,
+              std::string_view sortSuffix, const char* kind) {
+  Rank(totals, labels, texts, count);
+  for (int i = 1; i <= count; ++i) ascending[static_cast<size_t>(i)] = labels[static_cast<size_t>(i)];
+  if (files) WriteSortedFile(race, sortSuffix, kind, labels, texts, count);
+}
+
 int HorseCount(const BetRaceInput& race) { return std::max(race.horseCount, 0); }
 
 }  // namespace
 
+// Sizes a race's lists for `entries` bets plus the unused entry 0, all empty.
+static void EmptyLists(int64_t entries, std::initializer_list<std::vector<std::string>*> texts,
+                std::initializer_list<std::vector<float>*> values) {
+  const size_t room = ListRoom(entries);
+  for (auto* list : texts) list->assign(room, std::string());
+  for (auto* list : values) list->assign(room, 0.0f);
+}
+
 void RaceBets::ResetPairs(int n) {
-  const size_t room = ListRoom(static_cast<int64_t>(n) * (n - 1));
-  umatanBets.assign(room, std::string());
-  umarenBets.assign(room, std::string());
-  pairTotalTexts.assign(room, std::string());
-  pairTotals.assign(room, 0.0f);
-  pairBaseSums.assign(room, 0.0f);
-  pairCorrectionSums.assign(room, 0.0f);
+  EmptyLists(static_cast<int64_t>(n) * (n - 1), {&umatanBets, &umarenBets, &pairTotalTexts},
+             {&pairTotals, &pairBaseSums, &pairCorrectionSums});
   umarenBetCount = 0;
 }
 
 void RaceBets::ResetTrios(int n) {
-  const size_t room = ListRoom(static_cast<int64_t>(n) * (n - 1) * (n - 2));
-  sanrentanBets.assign(room, std::string());
-  sanrenpukuBets.assign(room, std::string());
-  trioTotalTexts.assign(room, std::string());
-  trioTotals.assign(room, 0.0f);
-  trioBaseSums.assign(room, 0.0f);
-  trioCorrectionSums.assign(room, 0.0f);
+  EmptyLists(static_cast<int64_t>(n) * (n - 1) * (n - 2), {&sanrentanBets, &sanrenpukuBets, &trioTotalTexts},
+             {&trioTotals, &trioBaseSums, &trioCorrectionSums});
   sanrenpukuBetCount = 0;
 }
 
@@ -173,18 +192,8 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
   }
   if (files) WriteLineFile(KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
 
-  // Ranking.
-  Rank(bets.pairTotals, bets.umatanBets, bets.pairTotalTexts, bets.umarenBetCount);
-  for (int i = 1; i <= bets.umarenBetCount; ++i) bets.umarenBets[static_cast<size_t>(i)] = bets.umatanBets[static_cast<size_t>(i)];
-
-  if (files) {
-    std::vector<std::string> sorted;
-    sorted.reserve(static_cast<size_t>(bets.umarenBetCount));
-    for (int i = 1; i <= bets.umarenBetCount; ++i)
-      sorted.push_back(SortedLine(race.raceKey, "Umaren", bets.umatanBets[static_cast<size_t>(i)],
-                                  bets.pairTotalTexts[static_cast<size_t>(i)]));
-    WriteLineFile(KaimeFile(race, "UMARENSORT.dat"), sorted, LineWriter::Mode::Truncate);
-  }
+  RankBets(race, files, bets.pairTotals, bets.umatanBets, bets.umarenBets, bets.pairTotalTexts, bets.umarenBetCount,
+           "UMARENSORT.dat", "Umaren");
 
   reporter.Pump();
   reporter.Status("Text5", RaceStatusText(race.raceKey, race.courseName));
@@ -202,8 +211,6 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
 }
 
 void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
-  const bool files = WritesFiles(race);
-  std::vector<std::string> sorted;
   for (int i = 1; i <= bets.umarenBetCount; ++i) {
     std::string& label = bets.umatanBets[static_cast<size_t>(i)];
     if (label.size() >= 4) {
@@ -212,10 +219,9 @@ void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
       if (HorseIndex(race.totalIndex, pairHorseB) > HorseIndex(race.totalIndex, pairHorseA))
         label = pairHorseB + pairHorseA;
     }
-    if (files) sorted.push_back(SortedLine(race.raceKey, "Umatan", label, bets.pairTotalTexts[static_cast<size_t>(i)]));
   }
-  if (!files) return;
-  WriteLineFile(KaimeFile(race, "UMATANSORT.dat"), sorted, LineWriter::Mode::Truncate);
+  if (!WritesFiles(race)) return;
+  WriteSortedFile(race, "UMATANSORT.dat", "Umatan", bets.umatanBets, bets.pairTotalTexts, bets.umarenBetCount);
 
   std::vector<std::string> lines;
   for (int i = 1; i <= std::min(kExactaTickets, bets.umarenBetCount); ++i) {
@@ -254,19 +260,8 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
   }
   if (files) WriteLineFile(KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
 
-  // Ranking.
-  Rank(bets.trioTotals, bets.sanrentanBets, bets.trioTotalTexts, bets.sanrenpukuBetCount);
-  for (int k = 1; k <= bets.sanrenpukuBetCount; ++k)
-    bets.sanrenpukuBets[static_cast<size_t>(k)] = bets.sanrentanBets[static_cast<size_t>(k)];
-
-  if (files) {
-    std::vector<std::string> sorted;
-    sorted.reserve(static_cast<size_t>(bets.sanrenpukuBetCount));
-    for (int k = 1; k <= bets.sanrenpukuBetCount; ++k)
-      sorted.push_back(SortedLine(race.raceKey, "Sanrenpuke", bets.sanrentanBets[static_cast<size_t>(k)],
-                                  bets.trioTotalTexts[static_cast<size_t>(k)]));
-    WriteLineFile(KaimeFile(race, "SANRENSORT.dat"), sorted, LineWriter::Mode::Truncate);
-  }
+  RankBets(race, files, bets.trioTotals, bets.sanrentanBets, bets.sanrenpukuBets, bets.trioTotalTexts,
+           bets.sanrenpukuBetCount, "SANRENSORT.dat", "Sanrenpuke");
 
   // Rank table: this race's horses only.
   HorseNoAtRank thisRace;
@@ -303,19 +298,16 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
 }
 
 void TrifectaBets(const BetRaceInput& race, RaceBets& bets) {
-  const bool files = WritesFiles(race);
-  std::vector<std::string> sorted;
   for (int i = 1; i <= bets.sanrenpukuBetCount; ++i) {
     std::string& label = bets.sanrentanBets[static_cast<size_t>(i)];
     if (label.size() >= 6) {
       const auto trio = bets_detail::OrderTrioByTotal(label, race.totalIndex);
       label = trio[0] + trio[1] + trio[2];
     }
-    if (files)
-      sorted.push_back(SortedLine(race.raceKey, "sanrentan", label, bets.trioTotalTexts[static_cast<size_t>(i)]));
   }
-  if (!files) return;
-  WriteLineFile(KaimeFile(race, "SANRENTANSORT.dat"), sorted, LineWriter::Mode::Truncate);
+  if (!WritesFiles(race)) return;
+  WriteSortedFile(race, "SANRENTANSORT.dat", "sanrentan", bets.sanrentanBets, bets.trioTotalTexts,
+                  bets.sanrenpukuBetCount);
 
   std::vector<std::string> lines;
   for (int i = 1; i <= std::min(kTrifectaTickets, bets.sanrenpukuBetCount); ++i) {
