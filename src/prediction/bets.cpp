@@ -104,6 +104,14 @@ std::string PairCombination(std::string_view label) {
 
 size_t ListRoom(int64_t entries) { return static_cast<size_t>(std::max<int64_t>(entries, 0) + 1); }
 
+// Sizes a race's lists for `entries` bets plus the unused entry 0, all empty.
+void EmptyLists(int64_t entries, std::initializer_list<std::vector<std::string>*> texts,
+                std::initializer_list<std::vector<float>*> values) {
+  const size_t room = ListRoom(entries);
+  for (auto* list : texts) list->assign(room, std::string());
+  for (auto* list : values) list->assign(room, 0.0f);
+}
+
 // Writes a sorted list: one line per bet, best first.
 void WriteSortedFile(const BetRaceInput& race, std::string_view suffix, const char* kind,
                      const std::vector<std::string>& labels, const std::vector<std::string>& texts, int count) {
@@ -127,14 +135,6 @@ void RankBets(const BetRaceInput& race, bool files, std::vector<float>& totals, 
 int HorseCount(const BetRaceInput& race) { return std::max(race.horseCount, 0); }
 
 }  // namespace
-
-// Sizes a race's lists for `entries` bets plus the unused entry 0, all empty.
-static void EmptyLists(int64_t entries, std::initializer_list<std::vector<std::string>*> texts,
-                std::initializer_list<std::vector<float>*> values) {
-  const size_t room = ListRoom(entries);
-  for (auto* list : texts) list->assign(room, std::string());
-  for (auto* list : values) list->assign(room, 0.0f);
-}
 
 void RaceBets::ResetPairs(int n) {
   EmptyLists(static_cast<int64_t>(n) * (n - 1), {&umatanBets, &umarenBets, &pairTotalTexts},
