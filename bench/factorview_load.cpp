@@ -6,8 +6,9 @@
 //       FOLDER; prints "categories N", "median_ms X" and "peak_kib K".
 //   konshu-bench-factorview derive FROM TO double|max
 //       writes a turf set into TO/OPTION1N (and copies the code table):
-//       every category of FROM's set twice ("double"), or 6000 categories in
-//       each of the 30 items, FROM's categories repeated ("max").
+//       every item of FROM's set with its categories twice, at most 6000
+//       ("double"), or 6000 categories in each of the 30 items, FROM's
+//       categories repeated ("max").
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ int Derive(const fs::path& from, const fs::path& to, const std::string& mode) {
   std::vector<std::string> totals, codes, counts, agari, pace, soha;
   for (int k = 1; k <= kFactorWeightItems; ++k) {
     const int have = set->Total(k);
-    const int want = mode == "double" ? 2 * have : kMaxCategoriesPerItem;
+    const int want = mode == "double" ? std::min(2 * have, kMaxCategoriesPerItem) : kMaxCategoriesPerItem;
     totals.push_back(WholeText(have == 0 ? 0 : want));
     for (int i = 0; have > 0 && i < want; ++i) {
       const int j = i % have + 1;
