@@ -492,6 +492,9 @@ TEST(FactorViewer, SampleSetsFillEveryGridAndChart) {
       EXPECT_EQ(set->Code(12, r), "1" + age);
       EXPECT_EQ(set->Code(12, 33 + r), "2" + age);
     }
+    // "240" is listed for the female chart, but no run gives it.
+    EXPECT_EQ(set->Count(12, hurdle ? 34 : 47), 0);
+    EXPECT_EQ(set->Code(12, hurdle ? 34 : 47), "240");
   }
 }
 
