@@ -61,6 +61,11 @@ FactorViewerWindow::FactorViewerWindow(FactorViewerData data, QWidget* parent)
     inner->setCurrentIndex(data_.startInnerPage);
 }
 
+FactorViewerWindow::~FactorViewerWindow() {
+  controls_.clear();
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 QWidget* FactorViewerWindow::control(const std::string& name) const {
   auto it = controls_.find(name);
   return it == controls_.end() ? nullptr : it->second;

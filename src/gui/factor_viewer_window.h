@@ -19,6 +19,8 @@ class FactorViewerWindow : public QWidget {
  public:
   // Renders `data`, which the window keeps; closing the window deletes it.
   explicit FactorViewerWindow(FactorViewerData data, QWidget* parent = nullptr);
+  // The widgets read the data until they are gone: they go first.
+  ~FactorViewerWindow() override;
 
   // A widget by its control name ("SSTab1", "YearTurfFG", "Text11",
   // "MaleAgeChart", ...); nullptr when none.
