@@ -14,23 +14,6 @@ float Single(double v) { return static_cast<float>(v); }
 
 }  // namespace
 
-void QuickSortDown(std::vector<float>& keys, std::vector<std::string>& labels, int lo, int hi) {
-  if (lo >= hi || lo < 0 || static_cast<size_t>(hi) >= keys.size() || static_cast<size_t>(hi) >= labels.size()) return;
-  const float pivot = keys[static_cast<size_t>((lo + hi) / 2)];
-  int i = lo, j = hi;
-  for (;;) {
-    while (keys[static_cast<size_t>(i)] > pivot) ++i;
-    while (keys[static_cast<size_t>(j)] < pivot) --j;
-    if (i >= j) break;
-    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
-    std::swap(labels[static_cast<size_t>(i)], labels[static_cast<size_t>(j)]);
-    ++i;
-    --j;
-  }
-  if (lo < i - 1) QuickSortDown(keys, labels, lo, i - 1);
-  if (hi > j + 1) QuickSortDown(keys, labels, j + 1, hi);
-}
-
 std::optional<std::array<std::string, 3>> OrderTrioByTotal(std::string_view trioLabel,
                                                            const std::vector<float>& totalIndex) {
   if (trioLabel.size() != 6) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "prediction/state.h"
@@ -18,7 +19,23 @@ namespace konshu {
 // scans, equal keys exchanged), since the order of equal keys decides ranks;
 // it is not stable. A range of one element, lo > hi, or bounds outside the
 // lists change nothing.
-void QuickSortDown(std::vector<float>& keys, std::vector<std::string>& labels, int lo, int hi);
+template <typename Label>
+void QuickSortDown(std::vector<float>& keys, std::vector<Label>& labels, int lo, int hi) {
+  if (lo >= hi || lo < 0 || static_cast<size_t>(hi) >= keys.size() || static_cast<size_t>(hi) >= labels.size()) return;
+  const float pivot = keys[static_cast<size_t>((lo + hi) / 2)];
+  int i = lo, j = hi;
+  for (;;) {
+    while (keys[static_cast<size_t>(i)] > pivot) ++i;
+    while (keys[static_cast<size_t>(j)] < pivot) --j;
+    if (i >= j) break;
+    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
+    std::swap(labels[static_cast<size_t>(i)], labels[static_cast<size_t>(j)]);
+    ++i;
+    --j;
+  }
+  if (lo < i - 1) QuickSortDown(keys, labels, lo, i - 1);
+  if (hi > j + 1) QuickSortDown(keys, labels, j + 1, hi);
+}
 
 // The three horses of a trio label (three two-digit numbers) in predicted
 // order: largest total index first, equal indexes keep the label's order.

@@ -8,6 +8,7 @@
 #include "common/jvrecords.h"
 #include "common/numtext.h"
 #include "common/weekfiles.h"
+#include "prediction/bets.h"
 #include "prediction/race_files.h"
 #include "prediction/race_list.h"
 #include "prediction/ranking.h"
@@ -71,8 +72,7 @@ const std::vector<RaceStage>& RaceStages() {
 
 std::string RaceStatusText(const PredictionsState& state) {
   const std::string& key = state.CurrentRaceKey();
-  const std::string course = LookupCodeText(state.codeTable, "2001", key.substr(8, 2), 4);
-  return key.substr(0, 8) + Cp932ToUtf8(course) + key.substr(10, 2) + "R予想中";
+  return RaceStatusText(key, LookupCode(state.codeTable, "2001", key.substr(8, 2), 4));
 }
 
 std::string PredictionsClosingText(const RunProblems& problems) {
