@@ -69,7 +69,8 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
       std::string fileName;
       const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
       if (r <= 0) {
-        if (r != kJvReadEndOfData && r != kJvReadNextFile) ++result.readErrors;
+        // A race without real-time data leaves nothing open: no error.
+        if (r != kJvReadEndOfData && r != kJvReadNextFile && r != kJvReadNothingOpen) ++result.readErrors;
         break;
       }
       const std::string_view type = std::string_view(buffer).substr(0, 2);
