@@ -2,6 +2,7 @@
 // The start-up window QELF1THISWEEKNWKT: the controls of the logic's control
 // table laid out in a top row and three columns; its buttons forward to the
 // weekly steps and show the job windows.
+#include <QPointer>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,10 @@
 class QAbstractButton;
 
 namespace konshu::gui {
+
+class WeekOddsWindow;
+class OddsTablesWindow;
+class RealTimeMenuWindow;
 
 // The picture box at the lower right: a small drawing of a racecourse. A
 // click on it ends the program.
@@ -54,12 +59,20 @@ class MainWindow : public QWidget {
   Reporter& reporter() { return reporter_; }
   MainWindowState& state() { return state_; }
   ReplayJvLink& jvlink() { return *jvlink_; }
+  // The single windows of the odds and real-time buttons, while they exist.
+  WeekOddsWindow* weekOddsWindow() const;
+  OddsTablesWindow* oddsTablesWindow() const;
+  RealTimeMenuWindow* realTimeMenu() const;
 
  public slots:
   void ShowJvLinkSettings();    // Command1
   void FetchWeekData();         // Command2, step 1
   void ShowStructureWindow();   // Command4, step 2
   void ShowExpansionWindow();   // Command6, step 3
+  void ShowWeekOddsWindow();       // Command3
+  void BuildWeekOddsTables();      // Command7
+  void ShowRealTimeMenu();         // Command12
+  void BuildRealTimeOddsTables();  // Command13
   void OpenVerificationPage();  // Command14
   void OpenWeightUpdateSite();  // Command16
   void QuitProgram();           // Picture1
@@ -73,6 +86,10 @@ class MainWindow : public QWidget {
   MainWindowState state_;
   GuiReporter reporter_;
   std::map<std::string, QWidget*> controls_;
+  void BuildOddsTables(int16_t oddsSource);
+  QPointer<WeekOddsWindow> weekOdds_;
+  QPointer<OddsTablesWindow> oddsTables_;
+  QPointer<RealTimeMenuWindow> realTimeMenu_;
 };
 
 }  // namespace konshu::gui
