@@ -1,6 +1,7 @@
 #include "acquisition/odds_tables.h"
 
 #include <charconv>
+#include <set>
 #include <system_error>
 
 #include "acquisition/odds_files.h"
@@ -81,6 +82,7 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
   const bool three = entries.horses == 3;
   std::vector<float> table(three ? kIndexes * kIndexes * kIndexes : kIndexes * kIndexes, 0.0f);
   std::string out;
+  std::set<std::string> written;  // a race on several lines has one table
 
   int64_t lineNo = 0;
   for (const std::string& line : SplitLines(*text)) {
@@ -112,7 +114,7 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
     TableText(table, out);
     const std::string name = raceKey + Info(pass).suffix;
     if (WriteFileBytes(folder.Resolve(name), out)) {
-      ++result.tables[pass];
+      if (written.insert(raceKey).second) ++result.tables[pass];
     } else {
       result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + name);
     }

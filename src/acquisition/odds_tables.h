@@ -41,7 +41,7 @@ std::string OddsTableFileName(OddsPass pass, std::string_view raceKey);
 const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource);
 
 struct OddsTablesResult {
-  std::array<int64_t, kOddsPassCount> tables{};  // table files written per pass
+  std::array<int64_t, kOddsPassCount> tables{};  // races whose table was written, per pass
   std::array<int64_t, kOddsPassCount> lines{};   // source lines read per pass
   std::vector<std::string> skippedLines;         // "O6THISWEEKN.dat 3": race key not of 12 digits
   std::vector<std::string> failedFiles;          // table files that could not be written

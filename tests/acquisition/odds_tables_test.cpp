@@ -127,7 +127,7 @@ TEST_F(OddsTablesTest, LastLineOfARaceWinsAndAShortLineLeavesZeros) {
   const std::string shortB = OddsRecord("O2", kRaceB, {}).substr(0, 60) + "\r\n";
   Write("O2RIALTIME.dat", {first, second, other, shortB});
   const OddsTablesResult r = OddsTableBuilder(kOddsSourceRealTime);
-  EXPECT_EQ(r.tables[kPassQuinella], 4);
+  EXPECT_EQ(r.tables[kPassQuinella], 2);
   EXPECT_EQ(r.lines[kPassQuinella], 4);
 
   const std::vector<std::string> a = Table(kPassQuinella, "202612130611");
