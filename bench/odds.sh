@@ -29,9 +29,6 @@ fi
 bench_programs
 bench_work_dir
 
-now() { date +%s%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }
-peak_kb() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
 per_race_ms() { awk -v s="$1" -v n="$2" 'BEGIN { if (n > 0) printf "%.2f", s * 1000 / n; else print "-" }'; }
 
 # prepare SCALE ROOT: a sample week and an application folder after steps 1 and 2.
@@ -67,8 +64,9 @@ job() {
   printf '  %-12s scale %s: median %s s, peak %s KB   (runs: %s)\n' "$steps" "$scale" "$MEDIAN" "$PEAK" "${times[*]}"
 }
 
-# The load step alone, the start-up cost every run carries.
-baseline() { job "$1" "$2" 4 >/dev/null; BASE=$MEDIAN; }
+# The start-up cost every run carries: the load step (which removes the
+# real-time files) and IV, which then finds no real-time odds to read.
+baseline() { job "$1" "$2" IV >/dev/null; BASE=$MEDIAN; }
 
 echo "sample week: seed $SEED, $RUNS runs each, one core${ONE_CORE:+ (taskset -c 0)}"
 for scale in 1 2; do

@@ -85,7 +85,15 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
   std::set<std::string> written;  // a race on several lines has one table
 
   int64_t lineNo = 0;
-  for (const std::string& line : SplitLines(*text)) {
+  const std::string_view all(*text);
+  for (size_t start = 0; start < all.size();) {
+    // One line: up to its LF, without the CR LF (or LF) that ends it.
+    size_t end = all.find('\n', start);
+    const size_t next = end == std::string_view::npos ? all.size() : end + 1;
+    if (end == std::string_view::npos) end = all.size();
+    if (end > start && all[end - 1] == '\r') --end;
+    const std::string_view line = all.substr(start, end - start);
+    start = next;
     ++lineNo;
     ++result.lines[pass];
     const std::string raceKey = ExtractField(line, year) + ExtractField(line, monthDay) + ExtractField(line, venue) +
@@ -96,7 +104,7 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
     }
     // Each record's table starts empty: what a record does not name is 0.
     std::fill(table.begin(), table.end(), 0.0f);
-    const std::string_view view(line);
+    const std::string_view view = line;
     for (int k = 0; k < entries.entries; ++k) {
       const Field kumi = entries.Kumi(k);
       if (kumi.end() - 1 > static_cast<int>(view.size())) break;  // a short line: the rest stays 0
@@ -106,7 +114,10 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
       const int c = three ? HorseNumber(kumiText.substr(4, 2)) : 1;
       if (a < 1 || a > 18 || b < 1 || b > 18 || c < 1 || c > 18) continue;
       const Field odds = entries.Odds(k);
-      const float value = OddsTextValue(ExtractField(view, odds));
+      // Past the end of a short line the odds read as blanks: 0.
+      const float value = odds.end() - 1 <= static_cast<int>(view.size())
+                              ? OddsTextValue(view.substr(static_cast<size_t>(odds.pos - 1), static_cast<size_t>(odds.width)))
+                              : 0.0f;
       const size_t at = three ? static_cast<size_t>((a * kIndexes + b) * kIndexes + c)
                               : static_cast<size_t>(a * kIndexes + b);
       table[at] = value;

@@ -1,10 +1,10 @@
 #include "gui/realtime_menu_window.h"
 
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 #include "acquisition/main_window.h"
 #include "acquisition/realtime.h"
+#include "gui/window_parts.h"
 
 namespace konshu::gui {
 namespace {
@@ -22,26 +22,12 @@ RealTimeMenuWindow::RealTimeMenuWindow(ReplayJvLink& jv, const JvLinkSettings& s
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Utf8(texts.caption));
   setFixedSize(420, 230);
-  struct Button {
-    const char* name;
-    const std::string& caption;
-    void (RealTimeMenuWindow::*slot)();
-    int y;
-  };
-  const Button buttons[] = {
-      {"Command1", texts.oddsButton, &RealTimeMenuWindow::FetchRealTimeOdds, 16},
-      {"Command2", texts.resultsButton, &RealTimeMenuWindow::ShowRealTimeResultsWindow, 62},
-      {"Command3", texts.settingsButton, &RealTimeMenuWindow::ShowJvLinkSettings, 108},
-  };
-  for (const Button& b : buttons) {
-    auto* button = new QPushButton(Utf8(b.caption), this);
-    button->setObjectName(QString::fromLatin1(b.name));
-    button->setGeometry(16, b.y, 200, 38);
-    connect(button, &QPushButton::clicked, this, b.slot);
-  }
-  auto* text1 = new QPlainTextEdit(Utf8(texts.text1), this);
-  text1->setObjectName(QStringLiteral("Text1"));
-  text1->setGeometry(16, 156, 388, 58);
+  QPlainTextEdit* text1 =
+      AddButtonColumn(this,
+                      {{"Command1", Utf8(texts.oddsButton), [this] { FetchRealTimeOdds(); }},
+                       {"Command2", Utf8(texts.resultsButton), [this] { ShowRealTimeResultsWindow(); }},
+                       {"Command3", Utf8(texts.settingsButton), [this] { ShowJvLinkSettings(); }}},
+                      Utf8(texts.text1));
   reporter_.Bind("Text1", text1);
 }
 

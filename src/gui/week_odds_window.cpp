@@ -1,11 +1,11 @@
 #include "gui/week_odds_window.h"
 
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 #include "acquisition/main_window.h"
 #include "acquisition/week_odds.h"
 #include "gui/download_dialog.h"
+#include "gui/window_parts.h"
 
 namespace konshu::gui {
 namespace {
@@ -22,26 +22,11 @@ WeekOddsWindow::WeekOddsWindow(ReplayJvLink& jv, const JvLinkSettings& settings,
   setWindowTitle(Utf8(texts.caption));
   setFixedSize(420, 230);
 
-  struct Button {
-    const char* name;
-    const std::string& caption;
-    void (WeekOddsWindow::*slot)();
-    int y;
-  };
-  const Button buttons[] = {
-      {"Command1", texts.settings, &WeekOddsWindow::ShowJvLinkSettings, 16},
-      {"Command2", texts.odds, &WeekOddsWindow::FetchWeekOdds, 62},
-      {"Command3", texts.trifecta, &WeekOddsWindow::FetchWeekTrifectaOdds, 108},
-  };
-  for (const Button& b : buttons) {
-    auto* button = new QPushButton(Utf8(b.caption), this);
-    button->setObjectName(QString::fromLatin1(b.name));
-    button->setGeometry(16, b.y, 180, 38);
-    connect(button, &QPushButton::clicked, this, b.slot);
-  }
-  auto* text1 = new QPlainTextEdit(Utf8(texts.text1), this);
-  text1->setObjectName(QStringLiteral("Text1"));
-  text1->setGeometry(16, 156, 388, 58);
+  QPlainTextEdit* text1 = AddButtonColumn(this,
+                                           {{"Command1", Utf8(texts.settings), [this] { ShowJvLinkSettings(); }},
+                                            {"Command2", Utf8(texts.odds), [this] { FetchWeekOdds(); }},
+                                            {"Command3", Utf8(texts.trifecta), [this] { FetchWeekTrifectaOdds(); }}},
+                                           Utf8(texts.text1));
   reporter_.Bind("Text1", text1);
 }
 
