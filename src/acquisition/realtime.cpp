@@ -212,29 +212,34 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
 
 std::string RealTimeResults::SkipNote() const {
   std::string note = RaceOddsNote(winOdds) + DayFetchNote(days);
-  if (!failedFiles.empty()) {
+  if (!raceFiles.failedFiles.empty()) {
     note += "（書き込めなかったファイル:";
-    for (const std::string& f : failedFiles) note += " " + f;
+    for (const std::string& f : raceFiles.failedFiles) note += " " + f;
     note += "）";
   }
   return note;
 }
 
-RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
+RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId,
+                                     const RunZeroFields* raceFileFields) {
   RealTimeResults result;
   result.winOdds =
       FetchRaceOdds(jv, reporter, softwareId, weekfiles::kRaces, {{"O1", oddsfiles::kRealTimeWin}});
   result.days = FetchRaceDays(jv, reporter, softwareId, LastRaceDates());
+  if (raceFileFields) {
+    result.raceFiles = UpdateRaceFilesFromRealTime(*raceFileFields);
+    result.raceFilesUpdated = true;
+  }
   return result;
 }
 
 bool ShowRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId, bool windowOpen,
-                         RealTimeResults* out) {
+                         RealTimeResults* out, const RunZeroFields* raceFileFields) {
   reporter.Status("Text1", "速報払戻等取得を開始します。。。。。");
   reporter.Pump();
   std::string note;
   if (!windowOpen) {
-    RealTimeResults r = FetchRealTimeResults(jv, reporter, softwareId);
+    RealTimeResults r = FetchRealTimeResults(jv, reporter, softwareId, raceFileFields);
     note = r.SkipNote();
     if (out) *out = std::move(r);
   }
@@ -265,9 +270,10 @@ std::vector<std::string> RealTimeResultsSummaryLines(const RealTimeResults& r) {
   for (const char* name : {oddsfiles::kRealTimeRaces, oddsfiles::kRealTimeRunners, oddsfiles::kRealTimePayouts})
     out.push_back(std::string("real-time records: ") + AppFile(name).string());
   if (r.raceFilesUpdated) {
-    out.push_back("race files: horses updated " + std::to_string(r.horsesUpdated) + ", win odds updated " +
-                  std::to_string(r.oddsUpdated) + ", no race file " + std::to_string(r.missingRaceFiles) +
-                  ", no matching record " + std::to_string(r.unmatchedRecords));
+    out.push_back("race files: horses updated " + std::to_string(r.raceFiles.runnerUpdates) + ", win odds updated " +
+                  std::to_string(r.raceFiles.oddsUpdates) + ", no race file " +
+                  std::to_string(r.raceFiles.missingRaceFiles) + ", no matching record " +
+                  std::to_string(r.raceFiles.unmatched) + " (" + AppFile("RACE").string() + ")");
   } else {
     out.push_back("race files: not updated (this build writes no race files)");
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "acquisition/jvlink.h"
+#include "acquisition/race_file_update.h"
 #include "common/reporter.h"
 
 namespace konshu {
@@ -91,26 +92,22 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
 struct RealTimeResults {
   RaceOddsFetchResult winOdds;  // the O1 fetch
   DayFetchResult days;
-  // The race-file updates.
-  int64_t horsesUpdated = 0;         // run-0 records rewritten by the runner update
-  int64_t oddsUpdated = 0;           // run-0 records rewritten by the win-odds update
-  int64_t missingRaceFiles = 0;      // runners or O1 lines whose race has no race file
-  int64_t unmatchedRecords = 0;      // records absent, gap records or of another horse
-  bool raceFilesUpdated = false;     // false while this build has no race files to update
-  std::vector<std::string> failedFiles;
+  RaceFileUpdateResult raceFiles;   // the race-file updates
+  bool raceFilesUpdated = false;     // false when no race-file layout was given
 
   std::string SkipNote() const;
 };
 
-// Ⅲ's window load step: the O1 fetch, the day fetch and the race-file
-// updates.
-RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId);
+// Ⅲ's window load step: the O1 fetch, the day fetch and, given run 0's
+// fields of the race files, the race-file updates.
+RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId,
+                                     const RunZeroFields* raceFileFields = nullptr);
 
 // The menu's handler of Command2: start text, event pump, the results
 // window's load step unless the window is open, end text ("Text1").
 // Returns whether the load step ran, with its result in `out`.
 bool ShowRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId, bool windowOpen,
-                         RealTimeResults* out);
+                         RealTimeResults* out, const RunZeroFields* raceFileFields = nullptr);
 
 // summary: lines.
 std::vector<std::string> RealTimeOddsSummaryLines(const RaceOddsFetchResult& r);
