@@ -22,6 +22,7 @@
 #include "common/paths.h"
 #include "gui/download_dialog.h"
 #include "gui/expansion_window.h"
+#include "gui/factor_viewer_window.h"
 #include "gui/jvlink_settings_dialog.h"
 #include "gui/odds_tables_window.h"
 #include "gui/realtime_menu_window.h"
@@ -34,11 +35,12 @@ namespace {
 
 QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The buttons whose windows exist in this build; every other button and the
-// scratch option are shown but take no clicks yet.
+// The buttons whose windows exist in this build, and the scratch option;
+// every other button is shown but takes no clicks yet.
 bool HasHandler(const std::string& name) {
-  static const char* const names[] = {"Command1",  "Command2",  "Command3",  "Command4",  "Command6", "Command7",
-                                      "Command12", "Command13", "Command14", "Command16", "Option1"};
+  static const char* const names[] = {"Command1",  "Command2",  "Command3",  "Command4",  "Command5",
+                                      "Command6",  "Command7",  "Command9",  "Command10", "Command12",
+                                      "Command13", "Command14", "Command16", "Option1"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -250,6 +252,11 @@ void MainWindow::BuildControls() {
   Connect("Command13", &MainWindow::BuildRealTimeOddsTables);
   Connect("Command14", &MainWindow::OpenVerificationPage);
   Connect("Command16", &MainWindow::OpenWeightUpdateSite);
+  for (const auto& [name, surface] : {std::pair{"Command5", Surface::Turf}, std::pair{"Command9", Surface::Dirt},
+                                      std::pair{"Command10", Surface::Jumps}}) {
+    if (auto* b = qobject_cast<QAbstractButton*>(control(name)))
+      connect(b, &QAbstractButton::clicked, this, [this, surface = surface] { ShowFactorViewer(surface); });
+  }
 
   resize(1040, 700);
 }
@@ -337,6 +344,22 @@ void MainWindow::ShowExpansionWindow() {
     return;
   }
   auto* window = new ExpansionWindow;
+  window->show();
+}
+
+void MainWindow::ShowFactorViewer(Surface surface) {
+  QPointer<QWidget>& open = factorViewers_[surface];
+  if (open) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  JobRunning job;
+  std::optional<FactorViewerData> data = LoadFactorWeightViewer(surface, reporter_);
+  if (!data) return;
+  // Modeless and without an owner; closing deletes it, and the next click loads it anew.
+  auto* window = new FactorViewerWindow(std::move(*data));
+  open = window;
   window->show();
 }
 

@@ -13,6 +13,7 @@
 
 #include "acquisition/main_window.h"
 #include "acquisition/replay_jvlink.h"
+#include "common/factorweights.h"
 #include "gui/gui_reporter.h"
 
 class QAbstractButton;
@@ -73,6 +74,10 @@ class MainWindow : public QWidget {
   void BuildWeekOddsTables();      // Command7
   void ShowRealTimeMenu();         // Command12
   void BuildRealTimeOddsTables();  // Command13
+  // Command5 (turf), Command9 (dirt), Command10 (hurdle): the surface's
+  // factor-weight viewer, one per surface. The first click loads and shows
+  // it; while it is open a click only raises it.
+  void ShowFactorViewer(konshu::Surface surface);
   void OpenVerificationPage();  // Command14
   void OpenWeightUpdateSite();  // Command16
   void QuitProgram();           // Picture1
@@ -90,6 +95,7 @@ class MainWindow : public QWidget {
   QPointer<WeekOddsWindow> weekOdds_;
   QPointer<OddsTablesWindow> oddsTables_;
   QPointer<RealTimeMenuWindow> realTimeMenu_;
+  std::map<Surface, QPointer<QWidget>> factorViewers_;
 };
 
 }  // namespace konshu::gui
