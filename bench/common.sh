@@ -26,18 +26,8 @@ bench_work_dir() {
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
-# GNU time for the wall time and peak memory of a timed run, and taskset to
-# pin it to one core when there is one; sets TIME and PIN.
-bench_timer() {
-  TIME=/usr/bin/time
-  [ -x "$TIME" ] || { echo "$(basename "$0"): $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
-  PIN=()
-  command -v taskset >/dev/null && PIN=(taskset -c 0)
-  return 0
-}
-
-# Seconds from GNU time's "h:mm:ss" or "m:ss.cc".
-wall_seconds() {
-  awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"
-}
+# Wall time in seconds with nanosecond clock readings (GNU time rounds to 10 ms).
+now() { date +%s%N; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }
+# The peak memory in KB from the report of GNU time -v.
 peak_kb() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }

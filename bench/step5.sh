@@ -14,12 +14,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-step5}
+TIME=/usr/bin/time
+[ -x "$TIME" ] || { echo "step5.sh: $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
+PIN=()
+command -v taskset >/dev/null && PIN=(taskset -c 0)
 
 . bench/common.sh
-bench_timer
 bench_build
 bench_programs
 bench_work_dir
+
+# Seconds from GNU time's "h:mm:ss" or "m:ss.cc".
+wall_seconds() {
+  awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"
+}
 
 declare -A MEDIAN PEAK COMPUTED
 for scale in 1 2; do

@@ -16,9 +16,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-step6}
+TIME=/usr/bin/time
+[ -x "$TIME" ] || { echo "step6.sh: $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
+PIN=()
+command -v taskset >/dev/null && PIN=(taskset -c 0)
 
 . bench/common.sh
-bench_timer
 bench_build
 bench_programs
 bench_work_dir
@@ -43,10 +46,12 @@ for scale in 1 2; do
       copy=$WORK/run-$scale-$root-$run
       rm -rf "$copy"
       cp -a "$prepared" "$copy"
+      start=$(now)
       "$TIME" -v -o "$WORK/time.txt" "${PIN[@]}" "$KONSHU" run --folder "$copy" --steps 6 >"$WORK/step6.log"
+      end=$(now)
       grep -q '^Text5: 予想･結果終了$' "$WORK/step6.log" ||
         { echo "scale $scale $root run $run: step 6 did not end cleanly:" >&2; grep '^Text5: 予想･結果終' "$WORK/step6.log" >&2; }
-      times+=("$(wall_seconds "$WORK/time.txt")")
+      times+=("$(seconds "$start" "$end")")
       kb=$(peak_kb "$WORK/time.txt")
       [ "$kb" -gt "$peak" ] && peak=$kb
       n=$(horses "$copy")

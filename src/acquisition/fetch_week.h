@@ -109,6 +109,24 @@ struct FetchWeekResult {
   int64_t writeFailures = 0;
 };
 
+// Pieces of step 1's reading that the other fetching jobs share.
+
+// A data set whose files keep answering "damaged" after being deleted and
+// reopened would never end; past this many reopens the damaged result is
+// taken as a read error.
+inline constexpr int kMaxDamagedReopens = 1000;
+
+// JVInit with its message ("JVInitエラー。RC=" & result) when the result
+// is not 0; the job goes on either way. True when the message was shown.
+bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId);
+
+// What follows a JVOpen of a data set: an error result ("JVOpenエラー。RC="),
+// no data ("該当するデータがありません。") or a download, which the dialog
+// runs modally with `owner` as its owner. True when the job reads; `error`
+// is set when an error message was shown.
+bool ReadyToRead(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner, int openResult,
+                 int32_t readCount, bool& error);
+
 // Step 1, run in the main window's handler of its button. `state` carries
 // the main window's DownloadCount and DialogResult; `softwareId` is step 1's
 // identifier. Status texts go to "Text1" and "Label1", messages and the
