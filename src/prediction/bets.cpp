@@ -1,5 +1,7 @@
 #include "prediction/bets.h"
 
+#include "prediction/ranking.h"
+
 #include <algorithm>
 #include <initializer_list>
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "common/reporter.h"
-#include "prediction/ranking.h"
 #include "prediction/started_files.h"
 
 namespace konshu {

@@ -15,6 +15,9 @@
 #include "common/horserecord.h"
 #include "common/jvrecords.h"
 #include "common/layout.h"
+#include "prediction/bets.h"
+#include "prediction/started_files.h"
+#include "prediction/tallies.h"
 
 namespace konshu {
 
@@ -79,7 +82,21 @@ struct PredictionsState {
   HorseNumberTable PredictedRank{}, HorseArrival{}, HorsePopularity{}, HorseFinishTop5{};
   HorseNumberTable HorseNoAtRank{};  // entry r: the two-digit number of the horse at rank r
 
+  // The current race's ranked pairs and trios (sized anew for every race).
+  RaceBets bets;
+
+  // ---- Venue-day tallies: per venue-day key, zero at a payout record of race "01"
+  VenueDayTallies tallies;
+
+  // ---- Files the run has started: a file is made anew the first time a run
+  // writes it, later races append.
+  StartedFiles startedFiles;
+
   // ---- What one writer hands to the next ------------------------------------
+  // The seven trio labels of the last trio line of the race-card sheet
+  // (entries 1..7; six blanks each at the start of every race's block),
+  // read by the race page.
+  std::array<std::string, 8> SheetTrioLine{};
   std::string TanshoPay1, TanshoPay2, FukushoPay1, FukushoPay2;
 
   // ---- The writers' last keys: a changed key starts a writer's file anew ----

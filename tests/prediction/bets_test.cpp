@@ -1,4 +1,5 @@
 #include "prediction/bets.h"
+#include "prediction/ranking.h"
 
 #include <gtest/gtest.h>
 
