@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Times step 6 (the prediction run) on the sample week, Friday and Monday.
+# Times the whole of step 6 (the prediction run: race list and race files,
+# ranking, the bet lists and ticket files, the per-race writers the program
+# has, and with final results the venue-day tables) on the sample week,
+# Friday and Monday.
 #
 # Builds konshu in Release into its own build folder, makes the sample week at
 # scale 1 and scale 2, runs steps 1, 2, 4 and 5 once on the Friday root and,
 # in a copy of the fresh application folder, on the Monday root, then times
 # step 6 alone several times, each time on a fresh copy of the prepared
 # application folder, as a whole process pinned to one core. Reports the
-# median wall time, the peak memory, the time per horse of the race files and
-# the ratio scale 2 / scale 1.
+# median wall time, the peak memory, the time per race and per horse of the
+# race files and the ratio scale 2 / scale 1.
 #
 # Usage: bench/step6.sh [RUNS]        (default 5 timed runs per root and scale)
 # Environment: BENCH_BUILD_DIR (default build-bench-step6), BENCH_WORK (default
@@ -26,7 +29,7 @@ bench_work_dir
 # Horse records in the race files of an application folder.
 horses() { find "$1/RACE" -name '*.dat' -printf '%s\n' | awk '{n += $1 / 24022} END {print n + 0}'; }
 
-declare -A MEDIAN HORSES
+declare -A MEDIAN HORSES RACES
 for scale in 1 2; do
   dir=$WORK/scale$scale
   rm -rf "$dir"
@@ -58,18 +61,25 @@ for scale in 1 2; do
     MEDIAN[$key]=$(printf '%s\n' "${times[@]}" | median)
     HORSES[$key]=$n
     races=$(sed -n 's/^summary: races listed: \([0-9]*\).*/\1/p' "$WORK/step6.log")
+    RACES[$key]=$races
     printf 'scale %s, %s: %s races, %s horses\n' "$scale" "$root" "$races" "$n"
     printf '  step 6: median %.3f s over %d runs (%s), peak memory %d MiB' \
       "${MEDIAN[$key]}" "$RUNS" "$(printf '%s ' "${times[@]}")" "$((peak / 1024))"
-    awk -v t="${MEDIAN[$key]}" -v n="$n" 'BEGIN {if (n > 0) printf ", %.1f us per horse\n", t * 1e6 / n; else print ""}'
+    awk -v t="${MEDIAN[$key]}" -v n="$n" -v r="$races" 'BEGIN {
+      if (r > 0) printf ", %.2f ms per race", t * 1e3 / r
+      if (n > 0) printf ", %.1f us per horse", t * 1e6 / n
+      print ""
+    }'
   done
 done
 
 for root in friday monday; do
-  awk -v r="$root" -v t1="${MEDIAN[1-$root]}" -v t2="${MEDIAN[2-$root]}" -v n1="${HORSES[1-$root]}" -v n2="${HORSES[2-$root]}" 'BEGIN {
-    printf "%s: scale 2 / scale 1: time %.2f, horses %.2f\n", r, (t1 > 0 ? t2 / t1 : 0), (n1 > 0 ? n2 / n1 : 0)
+  awk -v r="$root" -v t1="${MEDIAN[1-$root]}" -v t2="${MEDIAN[2-$root]}" -v n1="${HORSES[1-$root]}" -v n2="${HORSES[2-$root]}" \
+    -v r1="${RACES[1-$root]}" -v r2="${RACES[2-$root]}" 'BEGIN {
+    printf "%s: scale 2 / scale 1: time %.2f, races %.2f, horses %.2f\n", r, (t1 > 0 ? t2 / t1 : 0),
+      (r1 > 0 ? r2 / r1 : 0), (n1 > 0 ? n2 / n1 : 0)
   }'
 done
 awk -v f="${MEDIAN[1-friday]}" -v m="${MEDIAN[1-monday]}" 'BEGIN {
-  printf "target: under 0.5 s for the sample week on one core: %s\n", (f < 0.5 && m < 0.5 ? "met" : "NOT met")
+  printf "target: under 1 s for the sample week on one core: %s\n", (f < 1 && m < 1 ? "met" : "NOT met")
 }'

@@ -13,6 +13,7 @@
 #include "calculation/previous_day_fix.h"
 #include "common/paths.h"
 #include "prediction/run.h"
+#include "writers/standard_writers.h"
 
 namespace konshu::cli {
 namespace {
@@ -62,7 +63,7 @@ bool RunPredictionStep(StepContext& c) {
   c.state.ZansaFlag = 1;
   c.reporter.Status(kPredictionsStatusBox, kPredictionsStartText);
   PredictionsState predictions;
-  const PredictionsRunResult r = RunPredictions(predictions, c.reporter);
+  const PredictionsRunResult r = RunPredictions(predictions, c.reporter, StandardWriterSlots());
   c.reporter.Status(kPredictionsStatusBox, r.closingText);
   for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
   return false;

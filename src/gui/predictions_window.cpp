@@ -5,6 +5,7 @@
 #include "common/codec.h"
 #include "gui/twips.h"
 #include "prediction/run.h"
+#include "writers/standard_writers.h"
 
 namespace konshu::gui {
 
@@ -24,7 +25,7 @@ PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
 PredictionsWindow::~PredictionsWindow() = default;
 
 void PredictionsWindow::RunLoadStep() {
-  const PredictionsRunResult result = RunPredictions(*state_, reporter_);
+  const PredictionsRunResult result = RunPredictions(*state_, reporter_, StandardWriterSlots());
   closingText_ = result.closingText;
   list1_->clear();
   for (const std::string& item : state_->List1Items) list1_->addItem(Utf8(Cp932ToUtf8(item)));

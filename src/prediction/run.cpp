@@ -1,21 +1,36 @@
 #include "prediction/run.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/codec.h"
 #include "common/jvrecords.h"
 #include "common/numtext.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
 #include "common/weekfiles.h"
 #include "prediction/bets.h"
 #include "prediction/race_files.h"
 #include "prediction/race_list.h"
 #include "prediction/ranking.h"
 #include "prediction/speed_index.h"
+#include "prediction/venue_day_tables.h"
 
 namespace konshu {
 namespace {
+
+// The racecourse name of a race key or race identity (characters 9-10 hold
+// the racecourse code), from the code table.
+std::optional<std::string> CourseName(const PredictionsState& state, const std::string& keyOrId) {
+  return LookupCode(state.codeTable, "2001", keyOrId.size() >= 10 ? keyOrId.substr(8, 2) : std::string(), 4);
+}
+
+// The first 14 characters of a race identity: its venue-day.
+std::string VenueDayKeyOf(const std::string& jvRaceId) { return jvRaceId.substr(0, 14); }
 
 // The race's payout record: record PayoutRecordNos(i) of HRTHISWEEKN.dat, or
 // zero bytes when the file has no such record.
@@ -26,16 +41,53 @@ void ReadPayoutRecord(RaceContext& c) {
                             : Record(PayoutLayout());
 }
 
+// The venue-day of the race becomes current; a payout record of race "01"
+// starts its tallies at zero.
+void StartVenueDay(RaceContext& c) {
+  c.state.tallies.StartRace(VenueDayKeyOf(c.state.CurrentRaceId()), c.state.HrRecordBuf.View("RaceId.RaceNo"));
+}
+
 void RankCurrentRace(RaceContext& c) {
   const size_t i = static_cast<size_t>(c.state.CurrentRace);
   const std::string* bytes = i < c.raceFiles.size() && !c.raceFiles[i].empty() ? &c.raceFiles[i] : nullptr;
   RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems, bytes);
 }
 
-// Lets the windows repaint, then shows which race is being predicted.
-void ShowRaceStatus(RaceContext& c) {
-  c.reporter.Pump();
-  c.reporter.Status(kPredictionsStatusBox, RaceStatusText(c.state));
+// Pairs, then the race's status text in Text5.
+void PairBets(RaceContext& c) {
+  QuinellaAndWideBets(CurrentBetRace(c.state, c.appFolder), c.state.bets, c.reporter);
+}
+void ExactaStage(RaceContext& c) { ExactaBets(CurrentBetRace(c.state, c.appFolder), c.state.bets); }
+void TrioStage(RaceContext& c) {
+  TrioBets(CurrentBetRace(c.state, c.appFolder), c.state.bets, c.state.HorseNoAtRank, c.state.startedFiles);
+}
+void TrifectaStage(RaceContext& c) { TrifectaBets(CurrentBetRace(c.state, c.appFolder), c.state.bets); }
+
+// Slots 1 to 11 in order. A writer that throws is abandoned for this race
+// and named in the closing text; the next one runs.
+void RunWriters(RaceContext& c) {
+  for (int n = 1; n <= kWriterSlots; ++n) {
+    const WriterSlot slot = static_cast<WriterSlot>(n);
+    const RaceWriter& writer = c.writers.Get(slot);
+    if (!writer) continue;
+    try {
+      writer(c.state, c.appFolder);
+    } catch (...) {
+      c.problems.failedWriters.push_back(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)));
+    }
+  }
+}
+
+// With final results: the rates of the race's venue-day so far and its two
+// tables.
+void WriteVenueDayTables(RaceContext& c) {
+  const std::string& id = c.state.CurrentRaceId();
+  std::vector<std::string> unwritten;
+  UpdateVenueDayTables({id, CourseName(c.state, id), c.state.ResultsFinal == 1, c.appFolder},
+                       c.state.tallies, &unwritten);
+  for (std::string& name : unwritten)
+    if (std::find(c.problems.failedFiles.begin(), c.problems.failedFiles.end(), name) == c.problems.failedFiles.end())
+      c.problems.failedFiles.push_back(std::move(name));
 }
 
 // A name as the summary prints it: UTF-8, without trailing blanks of either width.
@@ -45,6 +97,28 @@ std::string ShownName(const std::string& cp932) {
   while (name.size() >= wide.size() && name.compare(name.size() - wide.size(), wide.size(), wide) == 0)
     name.erase(name.size() - wide.size());
   return name;
+}
+
+// The three best labels of each sorted list of a race: "UMARENSORT.dat
+// 0305 0103 0102" and so on (fewer when the race has fewer bets).
+std::vector<std::string> BestBetLines(const RaceBets& bets) {
+  struct List {
+    const char* file;
+    const std::vector<std::string>& labels;
+    int32_t count;
+  };
+  const List lists[] = {{"UMARENSORT.dat", bets.umarenBets, bets.umarenBetCount},
+                        {"UMATANSORT.dat", bets.umatanBets, bets.umarenBetCount},
+                        {"SANRENSORT.dat", bets.sanrenpukuBets, bets.sanrenpukuBetCount},
+                        {"SANRENTANSORT.dat", bets.sanrentanBets, bets.sanrenpukuBetCount}};
+  std::vector<std::string> lines;
+  for (const List& list : lists) {
+    std::string line = std::string("best of ") + list.file + ":";
+    for (int32_t i = 1; i <= std::min<int32_t>(list.count, 3); ++i)
+      if (static_cast<size_t>(i) < list.labels.size()) line += " " + list.labels[static_cast<size_t>(i)];
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 std::string Names(const std::vector<std::string>& names) {
@@ -64,15 +138,29 @@ const PredictionsWindowSpec& PredictionsWindow() {
 const std::vector<RaceStage>& RaceStages() {
   static const std::vector<RaceStage> stages = {
       {"payout record", ReadPayoutRecord},
+      {"venue-day start", StartVenueDay},
       {"speed index and ranking", RankCurrentRace},
-      {"status text", ShowRaceStatus},
+      {"quinella and wide bets", PairBets},
+      {"exacta bets", ExactaStage},
+      {"trio bets", TrioStage},
+      {"trifecta bets", TrifectaStage},
+      {"writers", RunWriters},
+      {"venue-day tables", WriteVenueDayTables},
   };
   return stages;
 }
 
-std::string RaceStatusText(const PredictionsState& state) {
-  const std::string& key = state.CurrentRaceKey();
-  return RaceStatusText(key, LookupCode(state.codeTable, "2001", key.substr(8, 2), 4));
+BetRaceInput CurrentBetRace(const PredictionsState& state, const std::filesystem::path& appFolder) {
+  BetRaceInput race;
+  race.raceKey = state.CurrentRaceKey();
+  race.courseName = CourseName(state, race.raceKey);
+  race.horseCount = state.HorseCount;
+  race.baseIndex = state.BaseIndex;
+  race.indexCorrection = state.IndexCorrection;
+  race.totalIndex = state.TotalIndex;
+  race.predictedRank.assign(state.PredictedRank.begin(), state.PredictedRank.end());
+  race.appFolder = appFolder;
+  return race;
 }
 
 std::string PredictionsClosingText(const RunProblems& problems) {
@@ -84,10 +172,12 @@ std::string PredictionsClosingText(const RunProblems& problems) {
             WholeText(static_cast<int64_t>(problems.unwrittenRunners.size())) +
             "頭:" + Names(problems.unwrittenRunners) + "）";
   if (!problems.failedFiles.empty()) text += "（書けないファイル:" + Names(problems.failedFiles) + "）";
+  if (!problems.failedWriters.empty())
+    text += "（エラーで途中までになった書き出し:" + Names(problems.failedWriters) + "）";
   return text;
 }
 
-PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter) {
+PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter, const WriterSlots& writers) {
   PredictionsRunResult result;
   state.LupLastKey.clear();
   state.MmkLastKey.clear();
@@ -103,14 +193,22 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter)
   std::vector<std::string> payouts;
   for (Record& r : ReadWeekRecords(weekfiles::kPayouts, PayoutLayout())) payouts.push_back(std::move(r.bytes()));
 
-  RaceContext context{state, reporter, raceFolder, kaimeFolder, payouts, raceFiles, result.problems};
+  const std::filesystem::path appFolder = AppFolder::Get();
+  RaceContext context{state,    reporter, raceFolder, kaimeFolder, payouts, raceFiles, result.problems,
+                      writers, appFolder};
   for (int i = 1; i <= state.RaceCount; ++i) {
     state.CurrentRace = i;
     for (const RaceStage& stage : RaceStages()) stage.run(context);
     if (i == 1) {
       result.firstRaceLines = RankedHorseLines(state);
       result.firstRaceLevel = state.RaceInfo[1][kInfoRaceLevel];
+      result.firstRaceBestBets = BestBetLines(state.bets);
     }
+  }
+  if (state.ResultsFinal == 1 && state.RaceCount >= 1) {
+    const std::string name = "TEKICHU/" + VenueDayKeyOf(state.RaceIds[1]) + "kaitekiPC.txt";
+    for (const std::string& line : SplitLines(ReadFileBytes(ResolveInFolder(appFolder, name)).value_or("")))
+      result.firstDayKindRateLines.push_back(Cp932ToUtf8(line));
   }
   result.closingText = PredictionsClosingText(result.problems);
   return result;
@@ -141,6 +239,11 @@ std::vector<std::string> PredictionsSummaryLines(const PredictionsState& state, 
     lines.push_back("first race: " + Cp932ToUtf8(state.List1Items.front()) + ", RaceLevel \"" +
                     result.firstRaceLevel + "\"");
     for (const std::string& l : result.firstRaceLines) lines.push_back(l);
+    for (const std::string& l : result.firstRaceBestBets) lines.push_back(l);
+  }
+  if (!result.firstDayKindRateLines.empty()) {
+    lines.push_back("first venue-day: TEKICHU\\" + VenueDayKeyOf(state.RaceIds[1]) + "kaitekiPC.txt");
+    for (const std::string& l : result.firstDayKindRateLines) lines.push_back("kaitekiPC.txt: " + l);
   }
   return lines;
 }

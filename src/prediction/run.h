@@ -8,6 +8,7 @@
 #include "common/reporter.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"
+#include "prediction/writer_slots.h"
 
 namespace konshu {
 
@@ -42,6 +43,8 @@ struct RaceContext {
   // the file is to be read).
   const std::vector<std::string>& raceFiles;
   RunProblems& problems;
+  const WriterSlots& writers;  // the per-race writers, slots 1 to 11
+  const std::filesystem::path& appFolder;
 };
 
 // One step of the per-race loop; the stages run in list order for every race.
@@ -51,24 +54,32 @@ struct RaceStage {
 };
 const std::vector<RaceStage>& RaceStages();
 
-// The status text of a race in Text5: characters 1-8 of the race key, the
-// course name, characters 11-12 and "R予想中" (UTF-8).
-std::string RaceStatusText(const PredictionsState& state);
+// What the bet stages read of the current race.
+BetRaceInput CurrentBetRace(const PredictionsState& state, const std::filesystem::path& appFolder);
 
 struct PredictionsRunResult {
   RunProblems problems;
   // The ranked horses of the first race, as the summary prints them.
   std::vector<std::string> firstRaceLines;
   std::string firstRaceLevel;
+  // The three best labels of the first race's four sorted lists, one line
+  // per list.
+  std::vector<std::string> firstRaceBestBets;
+  // With final results: the lines of the first venue-day's kaitekiPC.txt
+  // (UTF-8) as the run left it.
+  std::vector<std::string> firstDayKindRateLines;
   // "予想･結果終了", followed by what was skipped or not written.
   std::string closingText;
 };
 
 // The whole run under the application folder: code table, final results,
 // list files, race list, race files with past runs, race table, value files,
-// then every race through RaceStages(). Writes the per-race status texts
+// then every race through RaceStages(): payout record, venue-day start,
+// ranking, the four bet stages, the writers in `writers` (an empty slot is
+// skipped; one that throws is abandoned and named in the closing text) and,
+// with final results, the venue-day tables. Writes the per-race status texts
 // into Text5; the caller writes the start and closing texts.
-PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter);
+PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter, const WriterSlots& writers);
 
 // The closing text of a run.
 std::string PredictionsClosingText(const RunProblems& problems);

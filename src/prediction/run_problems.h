@@ -12,8 +12,11 @@ struct RunProblems {
   std::vector<std::string> skippedRaceKeys;    // race keys that are not 12 digits (their races are not listed)
   std::vector<std::string> unwrittenRunners;   // "<RaceKey>/<horse number>/<pedigree number>" of runners not written
   std::vector<std::string> failedFiles;        // files that could not be written, relative to the application folder
+  std::vector<std::string> failedWriters;      // "<RaceKey>/<writer>" of per-race writers abandoned on an error
 
-  bool Empty() const { return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty(); }
+  bool Empty() const {
+    return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty();
+  }
 };
 
 // Writes `bytes` as the whole file `path`; on failure notes `name` (the

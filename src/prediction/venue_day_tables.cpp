@@ -132,7 +132,8 @@ std::vector<std::string> KindRateFileLines(const VenueDayTally& day, const std::
   return lines;
 }
 
-bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& tallies) {
+bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& tallies,
+                          std::vector<std::string>* unwritten) {
   if (!race.resultsFinal) return false;
   auto id = JvRaceId::FromText(race.jvRaceId);
   if (!id) return false;
@@ -141,10 +142,14 @@ bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& talli
   ComputeVenueDayRates(day, *WholeNumber(id->RaceNo()));
 
   const std::string head = DayHeadLine(race.jvRaceId, race.courseName);
-  const bool groups = WriteLineFile(ResolveInFolder(race.appFolder, "TEKICHU/" + key + "kaiteki.txt"),
-                                    GroupRateFileLines(day, head), LineWriter::Mode::Truncate);
-  const bool kinds = WriteLineFile(ResolveInFolder(race.appFolder, "TEKICHU/" + key + "kaitekiPC.txt"),
-                                   KindRateFileLines(day, head), LineWriter::Mode::Truncate);
+  auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
+    if (WriteLineFile(ResolveInFolder(race.appFolder, "TEKICHU/" + name), lines, LineWriter::Mode::Truncate))
+      return true;
+    if (unwritten) unwritten->push_back("TEKICHU\\" + name);
+    return false;
+  };
+  const bool groups = write(key + "kaiteki.txt", GroupRateFileLines(day, head));
+  const bool kinds = write(key + "kaitekiPC.txt", KindRateFileLines(day, head));
   return groups && kinds;
 }
 

@@ -50,7 +50,9 @@ struct VenueDayTableInput {
 // After the race's writers. With final results: R is the race's number, the
 // rates of the race's venue-day are computed and both tables rewritten
 // whole. Without final results nothing happens. True when both tables were
-// written.
-bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& tallies);
+// written; a table that could not be written is added to `unwritten` (when
+// given) by its name under the application folder ("TEKICHU\...").
+bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& tallies,
+                          std::vector<std::string>* unwritten = nullptr);
 
 }  // namespace konshu

@@ -1,22 +1,28 @@
 // The sample week through step ⑥ as the user runs it: `konshu run --steps
 // 1,2,4,5,6` on the Friday root and, in a copy of the fresh application
 // folder, on the Monday root. Every listed race gets its race file with a
-// record per runner and its sorted list with ranks 1..n; on Monday the rows
-// of the three list files stay in line with the payout records.
+// record per runner, its sorted list with ranks 1..n, its four sorted bet
+// lists and its ticket files; on Monday the rows of the three list files stay
+// in line with the payout records, every venue-day has its two tables, and a
+// second run of step 6 gives the same formation files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/codec.h"
+#include "common/codetable.h"
 #include "common/horserecord.h"
 #include "common/jvrecords.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "prediction/bets.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
 
@@ -31,6 +37,17 @@ struct Root {
   int exitCode = -1;
   std::vector<std::string> out;
 };
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    files[e.path().filename().string()] = ReadFileBytes(e.path()).value_or("<unreadable>");
+  return files;
+}
+
+size_t LineCount(const fs::path& file) { return SplitLines(ReadFileBytes(file).value_or("")).size(); }
 
 std::vector<std::string> Prefixed(const std::vector<std::string>& lines, const std::string& prefix) {
   std::vector<std::string> out;
@@ -68,6 +85,10 @@ class WeekThroughStep6 : public ::testing::Test {
       root->exitCode = run.exitCode;
       root->out = run.out;
     }
+    // Step 6 once more on the Monday folder.
+    mondayFormationsBefore_ = FolderFiles(monday_.app / "SANRENPUKU");
+    secondMondayExit_ = testing::RunBuiltProgram(
+        "konshu", "run --folder " + testing::ShellQuoted(monday_.app.string()) + " --steps 6", dir).exitCode;
   }
   static void TearDownTestSuite() {
     delete work_;
@@ -125,20 +146,74 @@ class WeekThroughStep6 : public ::testing::Test {
         EXPECT_EQ(*ranks.begin(), 1) << key;
         EXPECT_EQ(*ranks.rbegin(), n) << key;
       }
+      CheckBets(root, key, static_cast<size_t>(n));
+    }
+
+    // The first race's three best bets of each sorted list.
+    for (const char* list : {"UMARENSORT.dat", "UMATANSORT.dat", "SANRENSORT.dat", "SANRENTANSORT.dat"}) {
+      const std::string prefix = std::string("best of ") + list + ": ";
+      const std::vector<std::string> best = Prefixed(summary, prefix);
+      EXPECT_EQ(best.size(), 1u) << list;
+      if (best.size() != 1) continue;
+      const size_t width = std::string(list).rfind("SANREN", 0) == 0 ? 6 : 4;
+      EXPECT_EQ(best[0].size(), 3 * width + 2) << best[0];
     }
     return keys;
+  }
+
+  // The race's sorted bet lists hold every pair and trio; its ticket files the
+  // best of them.
+  static void CheckBets(const Root& root, const std::string& key, size_t n) {
+    const size_t pairs = n * (n - 1) / 2, trios = n >= 3 ? n * (n - 1) * (n - 2) / 6 : 0;
+    const fs::path kaime = root.app / "KAIME";
+    EXPECT_EQ(LineCount(kaime / (key + "UMARENSORT.dat")), pairs) << key;
+    EXPECT_EQ(LineCount(kaime / (key + "UMATANSORT.dat")), pairs) << key;
+    EXPECT_EQ(LineCount(kaime / (key + "SANRENSORT.dat")), trios) << key;
+    EXPECT_EQ(LineCount(kaime / (key + "SANRENTANSORT.dat")), trios) << key;
+
+    static const CodeTable codes = LoadCodeTable(root.app / "JRACODE" / "CodeTable.csv");
+    const std::string ticket =
+        key.substr(2, 6) + CourseNameForFile(LookupCode(codes, "2001", key.substr(8, 2), 4)) + key.substr(10, 2) + "R.csv";
+    struct Tickets {
+      const char* folder;
+      size_t lines;
+    };
+    const Tickets tickets[] = {{"UMAREN", std::min<size_t>(pairs, 7)},
+                               {"WIDE", std::min<size_t>(pairs, 3)},
+                               {"UMATAN", 2 * std::min<size_t>(pairs, 7)},
+                               {"SANRENTAN", 6 * std::min<size_t>(trios, 10)}};
+    for (const Tickets& t : tickets) {
+      EXPECT_TRUE(fs::exists(root.app / t.folder / ticket)) << t.folder << "/" << ticket;
+      EXPECT_EQ(LineCount(root.app / t.folder / ticket), t.lines) << t.folder << "/" << ticket;
+    }
+  }
+
+  // The names of the venue-day tables in TEKICHU.
+  static std::set<std::string> Tables(const Root& root) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : FolderFiles(root.app / "TEKICHU"))
+      if (name.size() > 11 && (name.ends_with("kaiteki.txt") || name.ends_with("kaitekiPC.txt"))) names.insert(name);
+    return names;
   }
 
   static TempDir* work_;
   static int sampleExit_;
   static Root friday_, monday_;
+  static std::map<std::string, std::string> mondayFormationsBefore_;
+  static int secondMondayExit_;
 };
 
 TempDir* WeekThroughStep6::work_ = nullptr;
 int WeekThroughStep6::sampleExit_ = -1;
 Root WeekThroughStep6::friday_, WeekThroughStep6::monday_;
+std::map<std::string, std::string> WeekThroughStep6::mondayFormationsBefore_;
+int WeekThroughStep6::secondMondayExit_ = -1;
 
-TEST_F(WeekThroughStep6, FridayListsEveryRaceOfTheWeek) { CheckRoot(friday_, 72, "no"); }
+TEST_F(WeekThroughStep6, FridayListsEveryRaceOfTheWeekAndWritesNoVenueDayTable) {
+  CheckRoot(friday_, 72, "no");
+  EXPECT_TRUE(Tables(friday_).empty());
+  EXPECT_TRUE(Prefixed(Prefixed(friday_.out, "summary: "), "kaitekiPC.txt: ").empty());
+}
 
 TEST_F(WeekThroughStep6, MondayListsThePaidRacesAndItsRowsStayInLine) {
   const std::vector<std::string> keys = CheckRoot(monday_, 71, "yes");
@@ -154,6 +229,38 @@ TEST_F(WeekThroughStep6, MondayListsThePaidRacesAndItsRowsStayInLine) {
     EXPECT_EQ(SplitLine(details[i]).at(0), keys[i]) << i;
     EXPECT_EQ(ids[i].substr(0, 10) + ids[i].substr(14, 2), keys[i]) << i;
   }
+}
+
+TEST_F(WeekThroughStep6, MondayGivesEachVenueDayItsTwoTablesForTwelveRaces) {
+  std::map<std::string, int> races;  // venue-day key: races paid
+  for (const Record& p : Records(monday_.app / "HRTHISWEEKN.dat", PayoutLayout())) ++races[JvRaceIdOf(p).substr(0, 14)];
+  ASSERT_EQ(races.size(), 6u);
+  std::set<std::string> expected;
+  int shortDays = 0;
+  for (const auto& [day, count] : races) {
+    expected.insert(day + "kaiteki.txt");
+    expected.insert(day + "kaitekiPC.txt");
+    shortDays += count == 11;
+    // R is the number of the day's last race, 12 also on the day without its race 7.
+    const std::vector<std::string> kinds =
+        SplitLines(ReadFileBytes(monday_.app / "TEKICHU" / (day + "kaitekiPC.txt")).value_or(""));
+    ASSERT_EQ(kinds.size(), 8u) << day;
+    EXPECT_EQ(Cp932ToUtf8(kinds[2]), "\"予想R数\",12,12,12,12,12,12,12,12,12,12,12") << day;
+    EXPECT_EQ(LineCount(monday_.app / "TEKICHU" / (day + "kaiteki.txt")), 9u) << day;
+  }
+  EXPECT_EQ(shortDays, 1);
+  EXPECT_EQ(Tables(monday_), expected);
+
+  // The summary shows the first venue-day's kaitekiPC.txt.
+  const std::vector<std::string> table = Prefixed(Prefixed(monday_.out, "summary: "), "kaitekiPC.txt: ");
+  ASSERT_EQ(table.size(), 8u);
+  EXPECT_EQ(table[2], "\"予想R数\",12,12,12,12,12,12,12,12,12,12,12");
+}
+
+TEST_F(WeekThroughStep6, ASecondMondayRunLeavesTheFormationFilesAsTheyWere) {
+  EXPECT_EQ(secondMondayExit_, 0);
+  ASSERT_FALSE(mondayFormationsBefore_.empty());
+  EXPECT_EQ(FolderFiles(monday_.app / "SANRENPUKU"), mondayFormationsBefore_);
 }
 
 }  // namespace

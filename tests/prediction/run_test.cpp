@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,7 +35,7 @@ class SmallWeek : public ::testing::Test {
                                          RunnerRecord(kRace1, "02", "2020100002").bytes(),
                                          RunnerRecord(kRace2, "01", "2020100003").bytes()});
   }
-  PredictionsRunResult Run() { return RunPredictions(state_, reporter_); }
+  PredictionsRunResult Run() { return RunPredictions(state_, reporter_, WriterSlots{}); }
 
   PredictionFolder folder_;
   PredictionsState state_;
@@ -77,6 +81,158 @@ TEST_F(SmallWeek, TheClosingTextNamesWhatWasSkippedOrNotWritten) {
   EXPECT_EQ(r.closingText.rfind("予想･結果終了（", 0), 0u) << r.closingText;
   EXPECT_NE(r.closingText.find("202405260501/2x/2020100002"), std::string::npos) << r.closingText;
   EXPECT_NE(r.closingText.find("KAIME\\202405260501SORT.dat"), std::string::npos) << r.closingText;
+}
+
+// ---- The writer slots -------------------------------------------------------
+
+const std::string kDay1 = "20240526050202", kDay2 = "20240526060202";
+
+// A week with results whose writers are fakes that log what they see.
+class WritersOfAWeek : public SmallWeek {
+ protected:
+  void SetUp() override {
+    WriteWeek('7');
+    folder_.Write("HRTHISWEEKN.dat", {PayoutRecord(kRace1), PayoutRecord(kRace2)});
+    std::filesystem::create_directories(folder_ / "TEKICHU");
+  }
+  // Slot `n` logs "<race key> <n>" and then runs `also`.
+  void Fake(int n, std::function<void(PredictionsState&)> also = {}) {
+    writers_.Set(static_cast<WriterSlot>(n), [this, n, also](PredictionsState& s, const std::filesystem::path& app) {
+      EXPECT_TRUE(std::filesystem::equivalent(app, folder_.path()));
+      log_.push_back(s.CurrentRaceKey() + " " + std::to_string(n));
+      if (also) also(s);
+    });
+  }
+  PredictionsRunResult RunWithWriters() { return RunPredictions(state_, reporter_, writers_); }
+  std::string Table(const std::string& day, const char* name) {
+    return Cp932ToUtf8(folder_.Read("TEKICHU/" + day + name));
+  }
+
+  WriterSlots writers_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(WritersOfAWeek, TheElevenSlotsRunInOrderForEveryRaceAndAnEmptySlotIsSkipped) {
+  for (int n = 1; n <= kWriterSlots; ++n)
+    if (n != 7) Fake(n);
+  const PredictionsRunResult r = RunWithWriters();
+  std::vector<std::string> expected;
+  for (const std::string key : {"202405260501", "202405260611"})
+    for (int n : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) expected.push_back(key + " " + std::to_string(n));
+  EXPECT_EQ(log_, expected);
+  EXPECT_EQ(r.closingText, "予想･結果終了");
+}
+
+TEST_F(WritersOfAWeek, SlotsOneToFourSeeTheRacesPayoutRecordAndTheBets) {
+  std::vector<std::string> seen;
+  for (int n = 1; n <= 4; ++n)
+    Fake(n, [&seen](PredictionsState& s) {
+      seen.push_back(s.HrRecordBuf.Get("RaceId") + " " + std::to_string(s.bets.umarenBetCount));
+    });
+  // As the win/place sheets do with final results: the buffer is replaced.
+  Fake(5, [](PredictionsState& s) { s.HrRecordBuf = Record(PayoutLayout()); });
+  RunWithWriters();
+  EXPECT_EQ(seen, (std::vector<std::string>{kRace1 + " 1", kRace1 + " 1", kRace1 + " 1", kRace1 + " 1",
+                                            kRace2 + " 0", kRace2 + " 0", kRace2 + " 0", kRace2 + " 0"}));
+}
+
+TEST_F(WritersOfAWeek, TheRacePageSeesTheSheetsTrioLineAndTheDayTextsSeeThePagesStrings) {
+  std::string webPageStrings;  // stands for the race page's hand-off
+  std::vector<std::string> seen;
+  Fake(1, [](PredictionsState& s) { s.SheetTrioLine[1] = "trio of " + s.CurrentRaceKey(); });
+  Fake(8, [&](PredictionsState& s) {
+    seen.push_back("8 " + s.SheetTrioLine[1]);
+    webPageStrings = "page of " + s.CurrentRaceKey();
+  });
+  Fake(9, [&](PredictionsState&) { seen.push_back("9 " + webPageStrings); });
+  Fake(10, [&](PredictionsState&) { seen.push_back("10 " + webPageStrings); });
+  RunWithWriters();
+  EXPECT_EQ(seen, (std::vector<std::string>{"8 trio of 202405260501", "9 page of 202405260501",
+                                            "10 page of 202405260501", "8 trio of 202405260611",
+                                            "9 page of 202405260611", "10 page of 202405260611"}));
+}
+
+TEST_F(WritersOfAWeek, TheTablesOfEachRaceShowWhatTheHitRecordAndThePcSheetAdded) {
+  // Each race: one 馬連 本線 hit paying 600 yen, one 単勝1 hit paying 250.
+  Fake(2, [](PredictionsState& s) {
+    s.tallies.Current().hitTally.umaren.honsenHits += 1;
+    s.tallies.Current().hitTally.umaren.honsenPay += 600;
+  });
+  Fake(3, [](PredictionsState& s) {
+    s.tallies.Current().betKindTotals[BetKindId::Tansho1].hitCount += 1;
+    s.tallies.Current().betKindTotals[BetKindId::Tansho1].paySum += 250;
+  });
+  const PredictionsRunResult r = RunWithWriters();
+  EXPECT_EQ(r.closingText, "予想･結果終了");
+
+  // Race 01 of Tokyo: R 1, so one hit is 100 and 600 yen on 600 is 100.
+  std::vector<std::string> day1 = SplitLines(Table(kDay1, "kaiteki.txt"));
+  ASSERT_EQ(day1.size(), 9u);
+  EXPECT_EQ(day1[0], "\"2024年\",\"05月\",\"26日\",\"2回\",\"東京\",\"2日目\"");
+  EXPECT_EQ(day1[3], "\"馬連\",100,0,0,100,0,0");
+  day1 = SplitLines(Table(kDay1, "kaitekiPC.txt"));
+  ASSERT_EQ(day1.size(), 8u);
+  EXPECT_EQ(day1[2], "\"予想R数\",1,1,1,1,1,1,1,1,1,1,1");
+  EXPECT_EQ(day1[3], "\"的中R数\",1,0,0,0,0,0,0,0,0,0,0");
+  EXPECT_EQ(day1[4], "\"的中率\",100,0,0,0,0,0,0,0,0,0,0");
+  EXPECT_EQ(day1[7], "\"回収率\",250,0,0,0,0,0,0,0,0,0,0");
+
+  // Race 11 of Nakayama, the first of its day in the run: R 11; 1000 / 11
+  // tenths is 9 %, 250 yen on 11 races 22.7 %.
+  std::vector<std::string> day2 = SplitLines(Table(kDay2, "kaiteki.txt"));
+  ASSERT_EQ(day2.size(), 9u);
+  EXPECT_EQ(day2[3], "\"馬連\",9,0,0,9,0,0");
+  day2 = SplitLines(Table(kDay2, "kaitekiPC.txt"));
+  ASSERT_EQ(day2.size(), 8u);
+  EXPECT_EQ(day2[2], "\"予想R数\",11,11,11,11,11,11,11,11,11,11,11");
+  EXPECT_EQ(day2[4], "\"的中率\",9,0,0,0,0,0,0,0,0,0,0");
+  EXPECT_EQ(day2[7], "\"回収率\",22.7,0,0,0,0,0,0,0,0,0,0");
+
+  // The summary shows the first venue-day's table.
+  const std::vector<std::string> summary = PredictionsSummaryLines(state_, r);
+  EXPECT_NE(std::find(summary.begin(), summary.end(), "kaitekiPC.txt: \"予想R数\",1,1,1,1,1,1,1,1,1,1,1"),
+            summary.end());
+}
+
+TEST_F(WritersOfAWeek, ARaceOfNumberOneStartsItsDayAtZeroBeforeItsWriters) {
+  state_.tallies.ForKey(kDay1).hitTally.umaren.honsenHits = 5;  // left from earlier
+  std::vector<int64_t> seen;
+  Fake(1, [&seen](PredictionsState& s) { seen.push_back(s.tallies.Current().hitTally.umaren.honsenHits); });
+  RunWithWriters();
+  EXPECT_EQ(seen, (std::vector<int64_t>{0, 0}));
+  EXPECT_EQ(state_.tallies.CurrentKey(), kDay2);
+}
+
+TEST_F(WritersOfAWeek, AThrowingWriterIsNamedAndTheNextOneRuns) {
+  Fake(3, [](PredictionsState&) { throw std::runtime_error("no sheet"); });
+  Fake(4);
+  Fake(11, [](PredictionsState& s) {
+    if (s.CurrentRace == 2) throw 7;  // not an exception class
+  });
+  const PredictionsRunResult r = RunWithWriters();
+  EXPECT_EQ(log_, (std::vector<std::string>{"202405260501 3", "202405260501 4", "202405260501 11",
+                                            "202405260611 3", "202405260611 4", "202405260611 11"}));
+  EXPECT_EQ(r.problems.failedWriters,
+            (std::vector<std::string>{"202405260501/WritePcSheet", "202405260611/WritePcSheet",
+                                      "202405260611/WriteExternalIndexLine"}));
+  EXPECT_NE(r.closingText.find("202405260501/WritePcSheet 202405260611/WritePcSheet "
+                               "202405260611/WriteExternalIndexLine）"),
+            std::string::npos)
+      << r.closingText;
+  // The tables still follow the writers.
+  EXPECT_NE(folder_.Read("TEKICHU/" + kDay2 + "kaitekiPC.txt"), "<missing>");
+}
+
+TEST_F(SmallWeek, BeforeTheResultsNoTableIsWrittenAndTheSummaryNamesTheBestBets) {
+  WriteWeek('2');
+  std::filesystem::create_directories(folder_ / "TEKICHU");
+  const PredictionsRunResult r = Run();
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "TEKICHU"));
+  const std::vector<std::string> summary = PredictionsSummaryLines(state_, r);
+  // Race 1 has two horses: one pair and no trio.
+  for (const char* line : {"best of UMARENSORT.dat: 0102", "best of SANRENSORT.dat:", "best of SANRENTANSORT.dat:"})
+    EXPECT_NE(std::find(summary.begin(), summary.end(), line), summary.end()) << line;
+  for (const std::string& l : summary) EXPECT_EQ(l.rfind("kaitekiPC.txt", 0), std::string::npos) << l;
 }
 
 TEST(PredictionsWindowSpec, CaptionAndPlaces) {
