@@ -166,27 +166,30 @@ TEST_F(WritersOfAWeek, TheTablesOfEachRaceShowWhatTheHitRecordAndThePcSheetAdded
   EXPECT_EQ(r.closingText, "予想･結果終了");
 
   // Race 01 of Tokyo: R 1, so one hit is 100 and 600 yen on 600 is 100.
-  std::vector<std::string> day1 = SplitLines(Table(kDay1, "kaiteki.txt"));
-  ASSERT_EQ(day1.size(), 9u);
-  EXPECT_EQ(day1[0], "\"2024年\",\"05月\",\"26日\",\"2回\",\"東京\",\"2日目\"");
-  EXPECT_EQ(day1[3], "\"馬連\",100,0,0,100,0,0");
-  day1 = SplitLines(Table(kDay1, "kaitekiPC.txt"));
-  ASSERT_EQ(day1.size(), 8u);
-  EXPECT_EQ(day1[2], "\"予想R数\",1,1,1,1,1,1,1,1,1,1,1");
-  EXPECT_EQ(day1[3], "\"的中R数\",1,0,0,0,0,0,0,0,0,0,0");
-  EXPECT_EQ(day1[4], "\"的中率\",100,0,0,0,0,0,0,0,0,0,0");
-  EXPECT_EQ(day1[7], "\"回収率\",250,0,0,0,0,0,0,0,0,0,0");
-
   // Race 11 of Nakayama, the first of its day in the run: R 11; 1000 / 11
   // tenths is 9 %, 250 yen on 11 races 22.7 %.
-  std::vector<std::string> day2 = SplitLines(Table(kDay2, "kaiteki.txt"));
-  ASSERT_EQ(day2.size(), 9u);
-  EXPECT_EQ(day2[3], "\"馬連\",9,0,0,9,0,0");
-  day2 = SplitLines(Table(kDay2, "kaitekiPC.txt"));
-  ASSERT_EQ(day2.size(), 8u);
-  EXPECT_EQ(day2[2], "\"予想R数\",11,11,11,11,11,11,11,11,11,11,11");
-  EXPECT_EQ(day2[4], "\"的中率\",9,0,0,0,0,0,0,0,0,0,0");
-  EXPECT_EQ(day2[7], "\"回収率\",22.7,0,0,0,0,0,0,0,0,0,0");
+  struct Day {
+    std::string key, head, umaren, races, hitRate, payRate;
+  };
+  const Day days[] = {
+      {kDay1, "\"2024年\",\"05月\",\"26日\",\"2回\",\"東京\",\"2日目\"", "\"馬連\",100,0,0,100,0,0",
+       "\"予想R数\",1,1,1,1,1,1,1,1,1,1,1", "\"的中率\",100,0,0,0,0,0,0,0,0,0,0", "\"回収率\",250,0,0,0,0,0,0,0,0,0,0"},
+      {kDay2, "\"2024年\",\"05月\",\"26日\",\"2回\",\"中山\",\"2日目\"", "\"馬連\",9,0,0,9,0,0",
+       "\"予想R数\",11,11,11,11,11,11,11,11,11,11,11", "\"的中率\",9,0,0,0,0,0,0,0,0,0,0",
+       "\"回収率\",22.7,0,0,0,0,0,0,0,0,0,0"},
+  };
+  for (const Day& d : days) {
+    const std::vector<std::string> groups = SplitLines(Table(d.key, "kaiteki.txt"));
+    const std::vector<std::string> kinds = SplitLines(Table(d.key, "kaitekiPC.txt"));
+    ASSERT_EQ(groups.size(), 9u) << d.key;
+    ASSERT_EQ(kinds.size(), 8u) << d.key;
+    EXPECT_EQ(groups[0], d.head);
+    EXPECT_EQ(groups[3], d.umaren);
+    EXPECT_EQ(kinds[2], d.races);
+    EXPECT_EQ(kinds[3], "\"的中R数\",1,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(kinds[4], d.hitRate);
+    EXPECT_EQ(kinds[7], d.payRate);
+  }
 
   // The summary shows the first venue-day's table.
   const std::vector<std::string> summary = PredictionsSummaryLines(state_, r);
