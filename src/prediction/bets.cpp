@@ -50,6 +50,18 @@ std::filesystem::path OutputFile(const BetRaceInput& race, std::string_view fold
   return ResolveInFolder(race.appFolder, relative);
 }
 
+// Writes one of the race's files whole (or appends to it) and notes it when
+// it cannot be written.
+void WriteBetFile(const BetRaceInput& race, const std::filesystem::path& file, const std::vector<std::string>& lines,
+                  LineWriter::Mode mode) {
+  if (WriteLineFile(file, lines, mode) || !race.unwrittenFiles) return;
+  // As the closing text keeps file names: CP932, like the names of the
+  // other files of the run.
+  const std::string name = Utf8ToCp932(file.parent_path().filename().string() + "\\" + file.filename().string());
+  std::vector<std::string>& unwritten = *race.unwrittenFiles;
+  if (std::find(unwritten.begin(), unwritten.end(), name) == unwritten.end()) unwritten.push_back(name);
+}
+
 std::filesystem::path KaimeFile(const BetRaceInput& race, std::string_view suffix) {
   return OutputFile(race, "KAIME", race.raceKey + std::string(suffix));
 }
@@ -121,7 +133,7 @@ void WriteSortedFile(const BetRaceInput& race, std::string_view suffix, const ch
   sorted.reserve(static_cast<size_t>(count));
   for (int i = 1; i <= count; ++i)
     sorted.push_back(SortedLine(race.raceKey, kind, labels[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]));
-  WriteLineFile(KaimeFile(race, suffix), sorted, LineWriter::Mode::Truncate);
+  WriteBetFile(race, KaimeFile(race, suffix), sorted, LineWriter::Mode::Truncate);
 }
 
 // Ranks the formed bets and keeps the ranked labels in `ascending` too (the
@@ -192,7 +204,7 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
                                        bets.pairBaseSums[i], bets.pairCorrectionSums[i]));
     }
   }
-  if (files) WriteLineFile(KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
+  if (files) WriteBetFile(race, KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
 
   RankBets(race, files, bets.pairTotals, bets.umatanBets, bets.umarenBets, bets.pairTotalTexts, bets.umarenBetCount,
            "UMARENSORT.dat", "Umaren");
@@ -208,8 +220,8 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
       lines.push_back(TicketLine(race.raceKey, kind, PairCombination(bets.umarenBets[static_cast<size_t>(i)])));
     return lines;
   };
-  WriteLineFile(TicketFile(race, "UMAREN"), tickets("04", kQuinellaTickets), LineWriter::Mode::Truncate);
-  WriteLineFile(TicketFile(race, "WIDE"), tickets("05", kWideTickets), LineWriter::Mode::Truncate);
+  WriteBetFile(race, TicketFile(race, "UMAREN"), tickets("04", kQuinellaTickets), LineWriter::Mode::Truncate);
+  WriteBetFile(race, TicketFile(race, "WIDE"), tickets("05", kWideTickets), LineWriter::Mode::Truncate);
 }
 
 void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
@@ -231,7 +243,7 @@ void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
     lines.push_back(TicketLine(race.raceKey, "06", PairCombination(label)));
     lines.push_back(TicketLine(race.raceKey, "06", PairCombination(label.substr(2, 2) + label.substr(0, 2))));
   }
-  WriteLineFile(TicketFile(race, "UMATAN"), lines, LineWriter::Mode::Truncate);
+  WriteBetFile(race, TicketFile(race, "UMATAN"), lines, LineWriter::Mode::Truncate);
 }
 
 void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAtRank, StartedFiles& started) {
@@ -260,7 +272,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
       }
     }
   }
-  if (files) WriteLineFile(KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
+  if (files) WriteBetFile(race, KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
 
   RankBets(race, files, bets.trioTotals, bets.sanrentanBets, bets.sanrenpukuBets, bets.trioTotalTexts,
            bets.sanrenpukuBetCount, "SANRENSORT.dat", "Sanrenpuke");
@@ -295,7 +307,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
         lines.push_back(PlainLine({raceId, "0", "6", horses[0], horses[1], horses[2], kStake, "", "", "", "", ""}));
     }
     const std::filesystem::path file = OutputFile(race, "SANRENPUKU", stem + TwoDigits(count) + ".csv");
-    WriteLineFile(file, lines, started.Start(file) ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+    WriteBetFile(race, file, lines, started.Start(file) ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
   }
 }
 
@@ -315,7 +327,7 @@ void TrifectaBets(const BetRaceInput& race, RaceBets& bets) {
       lines.push_back(TicketLine(race.raceKey, "08", horses[0] + "-" + horses[1] + "-" + horses[2]));
     }
   }
-  WriteLineFile(TicketFile(race, "SANRENTAN"), lines, LineWriter::Mode::Truncate);
+  WriteBetFile(race, TicketFile(race, "SANRENTAN"), lines, LineWriter::Mode::Truncate);
 }
 
 }  // namespace konshu

@@ -31,6 +31,9 @@ struct BetRaceInput {
   std::vector<float> totalIndex;          // TotalIndex(h) = BaseIndex(h) + IndexCorrection(h)
   std::vector<std::string> predictedRank; // PredictedRank(h), two characters right-aligned (" 1" .. "18")
   std::filesystem::path appFolder;        // the application folder
+  // When given: the files that could not be written are added here (once
+  // each), as "KAIME\<name>", "UMAREN\<name>" and so on.
+  std::vector<std::string>* unwrittenFiles = nullptr;
 };
 
 // The race's bet lists. Index 0 is never filled; entries 1 to the count

@@ -53,15 +53,19 @@ void RankCurrentRace(RaceContext& c) {
   RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems, bytes);
 }
 
+// What the bet stages read of the race; the files they cannot write go to
+// the closing text.
+BetRaceInput BetRace(RaceContext& c) {
+  BetRaceInput race = CurrentBetRace(c.state, c.appFolder);
+  race.unwrittenFiles = &c.problems.failedFiles;
+  return race;
+}
+
 // Pairs, then the race's status text in Text5.
-void PairBets(RaceContext& c) {
-  QuinellaAndWideBets(CurrentBetRace(c.state, c.appFolder), c.state.bets, c.reporter);
-}
-void ExactaStage(RaceContext& c) { ExactaBets(CurrentBetRace(c.state, c.appFolder), c.state.bets); }
-void TrioStage(RaceContext& c) {
-  TrioBets(CurrentBetRace(c.state, c.appFolder), c.state.bets, c.state.HorseNoAtRank, c.state.startedFiles);
-}
-void TrifectaStage(RaceContext& c) { TrifectaBets(CurrentBetRace(c.state, c.appFolder), c.state.bets); }
+void PairBets(RaceContext& c) { QuinellaAndWideBets(BetRace(c), c.state.bets, c.reporter); }
+void ExactaStage(RaceContext& c) { ExactaBets(BetRace(c), c.state.bets); }
+void TrioStage(RaceContext& c) { TrioBets(BetRace(c), c.state.bets, c.state.HorseNoAtRank, c.state.startedFiles); }
+void TrifectaStage(RaceContext& c) { TrifectaBets(BetRace(c), c.state.bets); }
 
 // Slots 1 to 11 in order. A writer that throws is abandoned for this race
 // and named in the closing text; the next one runs.

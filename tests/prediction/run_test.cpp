@@ -238,6 +238,17 @@ TEST_F(SmallWeek, BeforeTheResultsNoTableIsWrittenAndTheSummaryNamesTheBestBets)
   for (const std::string& l : summary) EXPECT_EQ(l.rfind("kaitekiPC.txt", 0), std::string::npos) << l;
 }
 
+TEST_F(SmallWeek, TheClosingTextNamesTheBetFilesThatCouldNotBeWritten) {
+  WriteWeek('2');
+  std::filesystem::remove_all(folder_ / "UMAREN");
+  const PredictionsRunResult r = Run();
+  EXPECT_EQ(r.problems.failedFiles, (std::vector<std::string>{Utf8ToCp932("UMAREN\\240526東京01R.csv"),
+                                                               Utf8ToCp932("UMAREN\\240526中山11R.csv")}));
+  EXPECT_NE(r.closingText.find("（書けないファイル: UMAREN\\240526東京01R.csv UMAREN\\240526中山11R.csv）"),
+            std::string::npos)
+      << r.closingText;
+}
+
 TEST(PredictionsWindowSpec, CaptionAndPlaces) {
   const PredictionsWindowSpec& w = PredictionsWindow();
   EXPECT_EQ(w.name, "YOSOKEKKATHISWEEKNWKT");

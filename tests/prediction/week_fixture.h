@@ -17,7 +17,8 @@ namespace konshu::testing {
 class PredictionFolder {
  public:
   PredictionFolder() {
-    for (const char* f : {"RACE", "KAIME", "SOKUDO", "JRACODE", "UMAGOTOEXTHISWEEKN"})
+    for (const char* f :
+         {"RACE", "KAIME", "SOKUDO", "JRACODE", "UMAGOTOEXTHISWEEKN", "UMAREN", "WIDE", "UMATAN", "SANRENPUKU", "SANRENTAN"})
       std::filesystem::create_directories(dir_.path() / f);
     WriteFileBytes(dir_.path() / "JRACODE" / "CodeTable.csv", Utf8ToCp932(kCodeTable));
     AppFolder::Set(dir_.path());
