@@ -52,6 +52,10 @@ JvLinkSettings JvLinkSettings::Load(const std::filesystem::path& appFolder) {
     else if (name == "odds_id") s.ids.oddsAndResults = value;
     else if (name == "realtime_odds_id") s.ids.realTimeOdds = value;
     else if (name == "trifecta_odds_id") s.ids.trifectaOdds = value;
+    else if (name == "download_deadline_minutes") {
+      std::optional<int64_t> minutes = WholeNumber(value);
+      if (minutes && *minutes >= 1 && *minutes <= 100000) s.downloadDeadlineMinutes = *minutes;
+    }
   }
   return s;
 }
@@ -64,6 +68,9 @@ bool JvLinkSettings::Save(const std::filesystem::path& appFolder) const {
   out.WriteLine(Utf8ToCp932("odds_id=" + ids.oddsAndResults));
   out.WriteLine(Utf8ToCp932("realtime_odds_id=" + ids.realTimeOdds));
   out.WriteLine(Utf8ToCp932("trifecta_odds_id=" + ids.trifectaOdds));
+  if (downloadDeadlineMinutes != kDefaultDownloadDeadlineMinutes) {
+    out.WriteLine("download_deadline_minutes=" + std::to_string(downloadDeadlineMinutes));
+  }
   return out.Ok();
 }
 
@@ -234,8 +241,11 @@ int ReplayJvLink::JVRead(std::string& buffer, int32_t size, std::string& fileNam
     offset_ = 0;
     return fileIndex_ < files_.size() ? kJvReadNextFile : kJvReadEndOfData;
   }
-  size_t lineEnd = bytes_.find("\r\n", offset_);
-  size_t end = lineEnd == std::string::npos ? bytes_.size() : lineEnd + 2;
+  // A record ends after its line end. A bare LF ends one too, so a file
+  // with LF line ends is served record by record (each one byte short)
+  // rather than as one long run.
+  size_t lineEnd = bytes_.find('\n', offset_);
+  size_t end = lineEnd == std::string::npos ? bytes_.size() : lineEnd + 1;
   size_t length = end - offset_;
   size_t start = offset_;
   offset_ = end;

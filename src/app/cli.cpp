@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <chrono>
 #include <iostream>
 #include <system_error>
 
@@ -25,29 +26,32 @@ std::string OneLine(std::string_view text) {
   return s;
 }
 
-bool RunFetchWeek(StepContext& c) {
-  return FetchWeekData(c.jv, c.reporter, c.dialog, c.state, c.settings.ids.weekData).error;
+StepOutcome RunFetchWeek(StepContext& c) {
+  const FetchWeekResult r = FetchWeekData(c.jv, c.reporter, c.dialog, c.state, c.settings.ids.weekData);
+  // A download the dialog gave up on was never the user's choice.
+  if (r.cancelled && c.dialog.gaveUp()) {
+    c.reporter.Status("download", "cancelled: not done within " + std::to_string(c.settings.downloadDeadlineMinutes) +
+                                      " minutes, or no progress");
+    return {true};
+  }
+  return {r.Failed()};
 }
 
 // The command line never selects the scratch option, so the structure
 // processing is not followed by the scratch processing here.
-bool RunStructure(StepContext& c) {
+StepOutcome RunStructure(StepContext& c) {
   c.state.ZansaFlag = 1;
-  RunStructureProcessing(c.reporter);
-  return false;
+  return {RunStructureProcessing(c.reporter).Failed()};
 }
 
-bool RunPreviousDayFix(StepContext& c) {
-  FixPreviousDay(c.reporter);
-  return false;
-}
+StepOutcome RunPreviousDayFix(StepContext& c) { return {FixPreviousDay(c.reporter).Failed()}; }
 
 // Step 5, followed by a short account: horses, runs computed and this
 // week's index of the first race's horses.
-bool RunExpansion(StepContext& c) {
+StepOutcome RunExpansion(StepContext& c) {
   const ExpansionResult r = CalculateExtendedStructures(c.reporter);
   for (const std::string& line : ExpansionSummaryLines(AppFolder::Get(), r)) c.reporter.Status("summary", line);
-  return false;
+  return {r.Failed()};
 }
 
 const Step* FindStep(std::string_view name) {
@@ -146,14 +150,20 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   ReplayJvLink jv(settings.replayRoot, AppFolder::Get());
 
   PrintingReporter reporter(out);
-  PollingDownloadDialog dialog(reporter);
+  PollingDownloadDialog dialog(reporter, {}, 60000, std::chrono::minutes(settings.downloadDeadlineMinutes));
   MainWindowState state;
   StepContext context{jv, reporter, dialog, state, settings};
 
   InitMainWindow(reporter, LocalToday());
-  bool error = false;
-  for (const Step* s : steps) error = s->run(context) || error;
-  return error ? kExitStepError : kExitOk;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (!steps[i]->run(context).failed) continue;
+    // The later steps would work on what this one left unfinished.
+    std::string later;
+    for (size_t j = i + 1; j < steps.size(); ++j) later += (later.empty() ? "" : ", ") + std::string(steps[j]->name);
+    if (!later.empty()) reporter.Status("not run", later + " (step " + std::string(steps[i]->name) + " failed)");
+    return kExitStepError;
+  }
+  return kExitOk;
 }
 
 }  // namespace konshu::cli

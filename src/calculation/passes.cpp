@@ -13,6 +13,7 @@
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/stats.h"
 
 namespace konshu {
@@ -70,22 +71,16 @@ LoadedSurfaceSet& SetOfRun(const Record& run, SurfaceSets& sets) {
   return *set;
 }
 
-// Writes the horse's records back to its open file.
-class FileHooks : public HorsePassHooks {
+// The passes over one horse's records in memory: its file is replaced whole
+// once all three have run, so a horse that fails keeps its file as it was.
+class JobHooks : public HorsePassHooks {
  public:
-  FileHooks(RecordFile& file, const std::vector<Record>& runs, Reporter& reporter)
-      : file_(file), runs_(runs), reporter_(reporter) {}
-  void Write(int j) override {
-    if (!file_.Write(j, runs_[static_cast<size_t>(j - 1)].bytes())) {
-      throw std::runtime_error("レコード" + std::to_string(j) + "を書けません");
-    }
-  }
+  explicit JobHooks(Reporter& reporter) : reporter_(reporter) {}
+  void Write(int) override {}
   void Progress(std::string_view bar, int value) override { reporter_.Progress(bar, value, 100); }
   void Pump() override { reporter_.Pump(); }
 
  private:
-  RecordFile& file_;
-  const std::vector<Record>& runs_;
   Reporter& reporter_;
 };
 
@@ -244,19 +239,28 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
     try {
       if (!IsPedigreeNo(p)) throw std::runtime_error("血統登録番号ではありません");
       const std::filesystem::path path = ResolveInFolder(folder, name);
-      RecordFile file(path, kExtendedStructureLength, RecordFile::Mode::ReadWrite);
-      if (!file.IsOpen()) throw std::runtime_error("ファイルを開けません");
-      const int64_t n = file.Count();
       std::vector<Record> runs;
-      runs.reserve(static_cast<size_t>(n));
-      for (int64_t j = 1; j <= n; ++j) {
-        std::optional<std::string> bytes = file.Read(j);
-        if (!bytes) throw std::runtime_error("レコード" + std::to_string(j) + "を読めません");
-        runs.emplace_back(layout, *bytes);
+      {
+        RecordFile file(path, kExtendedStructureLength, RecordFile::Mode::ReadWrite);
+        if (!file.IsOpen()) throw std::runtime_error("ファイルを開けません");
+        const int64_t n = file.Count();
+        runs.reserve(static_cast<size_t>(n));
+        for (int64_t j = 1; j <= n; ++j) {
+          std::optional<std::string> bytes = file.Read(j);
+          if (!bytes) throw std::runtime_error("レコード" + std::to_string(j) + "を読めません");
+          runs.emplace_back(layout, *bytes);
+        }
       }
-      summary.records += n;
-      FileHooks hooks(file, runs, reporter);
-      summary.recordsComputed += CalculateHorseFactors(runs, ctx, sets, hooks);
+      summary.records += static_cast<int64_t>(runs.size());
+      JobHooks hooks(reporter);
+      const int computed = CalculateHorseFactors(runs, ctx, sets, hooks);
+      if (!runs.empty()) {
+        std::string bytes;
+        bytes.reserve(runs.size() * static_cast<size_t>(kExtendedStructureLength));
+        for (const Record& run : runs) bytes += run.bytes();
+        if (!ReplaceFileWhole(path, bytes)) throw std::runtime_error("ファイルを書けません");
+      }
+      summary.recordsComputed += computed;
     } catch (const std::exception& e) {
       summary.failedHorses.push_back(p);
       summary.failedFiles.push_back(name);

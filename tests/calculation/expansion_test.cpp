@@ -97,6 +97,9 @@ std::string HorseMaster(const std::string& pedigree) {
   return RecordBuilder::Of("UM", '7').Raw("PedigreeNo", pedigree).Raw("Pedigree[1].BreedingNo", kDam).bytes();
 }
 
+const char* const kOtherShippedFiles[] = {"STALLION.dat",    "MARE.dat",         "KISHUSEISEI.dat",
+                                          "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"};
+
 class ExpansionStep : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,6 +113,8 @@ class ExpansionStep : public ::testing::Test {
     Write("HAHAHANNUMTHISWEEKN.dat", "\"" + kDam + "\"\r\n");
     Write("OPTION1N/KYOSOBA.dat", Stats(kHorseB, '1', 228) + Stats("2019109999", '9', 228));
     Write("OPTION1N/HAHAUMA.dat", Stats("2010109999", '9', 402) + Stats(kDam, '7', 402));
+    // The other shipped files, present but listing nobody of this week.
+    for (const char* name : kOtherShippedFiles) Write(std::string("OPTION1N/") + name, "");
     // The turf set: item 1 alone has categories (2024 runs and a fallback).
     std::string totals = "2";
     for (int k = 2; k <= 30; ++k) totals += ",0";
