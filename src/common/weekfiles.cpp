@@ -21,8 +21,7 @@ std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::pa
 
 bool SortedFilesNameHorses(const std::filesystem::path& folder) {
   const RecordFile masters(ResolveInFolder(folder, kSortedHorseMasters), kHorseMasterSize, RecordFile::Mode::ReadOnly);
-  const RecordFile runners(ResolveInFolder(folder, kSortedRunners), kRaceRunnerSize, RecordFile::Mode::ReadOnly);
-  return masters.Count() > 0 || runners.Count() > 0;
+  return masters.Count() > 0;
 }
 
 }  // namespace konshu::weekfiles

@@ -245,5 +245,83 @@ TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
   EXPECT_EQ(reporter_.LastStatus("Text3"), t);
 }
 
+// The horse list cannot be read, or is empty while step 2 found horses: no
+// extended-structure file is made, and the closing text names the list.
+TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
+  struct Case {
+    const char* name;
+    bool listIsAFolder;
+    std::string list;
+    std::string masters;
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {"missing", false, "", "", "（KETTONUMTHISWEEKN.datが読めないため拡大構造体は作成していません）"},
+      {"unreadable", true, "", "", "（KETTONUMTHISWEEKN.datが読めないため拡大構造体は作成していません）"},
+      {"empty while horses were found", false, "", HorseMaster(kHorseA),
+       "（KETTONUMTHISWEEKN.datが空のため拡大構造体は作成していません）"},
+      {"empty week", false, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "KETTONUMTHISWEEKN.dat");
+    if (c.listIsAFolder) {
+      std::filesystem::create_directories(dir_ / "KETTONUMTHISWEEKN.dat");
+    } else if (std::string(c.name) != "missing") {
+      Write("KETTONUMTHISWEEKN.dat", c.list);
+    }
+    Write("UMTHISWEEKNNEW.dat", c.masters);
+    const ExpansionResult r = Run();
+    EXPECT_EQ(r.closingText, std::string("計算終了") + c.note);
+    EXPECT_EQ(r.Failed(), !c.note.empty());
+  }
+}
+
+// Each shipped statistics or master file the job reads is named when it is
+// missing: without it the results of the horses it serves change.
+TEST_F(ExpansionStep, EachMissingShippedFileIsNamed) {
+  std::vector<std::string> names = {"KYOSOBA.dat", "HAHAUMA.dat"};
+  for (const char* n : kOtherShippedFiles) names.emplace_back(n);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string kept = Read("OPTION1N/" + name);
+    std::filesystem::remove(dir_ / "OPTION1N" / name);
+    const ExpansionResult r = Run();
+    EXPECT_EQ(r.closingText, "計算終了（統計ファイルがありません: OPTION1N\\" + name + "）");
+    EXPECT_TRUE(r.Failed());
+    Write("OPTION1N/" + name, kept);
+  }
+  EXPECT_EQ(Run().closingText, "計算終了");
+}
+
+// Every horse failed (no turf weights this time): the summary shows no index
+// left from the earlier run, only that the horses were not recomputed.
+TEST_F(ExpansionStep, SummaryAfterEveryHorseFailedShowsNoOldIndex) {
+  const ExpansionResult first = Run();
+  const std::vector<std::string> clean = ExpansionSummaryLines(dir_.path(), first);
+  ASSERT_EQ(clean.size(), 4u);
+  EXPECT_EQ(clean[1], "first race 2024052605020111, this week's index:");
+  EXPECT_EQ(clean[2], "  01 2019100001 59.50000");
+
+  std::filesystem::remove(dir_ / "OPTION1N/QA1SibaTotalData201901N2025.dat");
+  const ExpansionResult failed = Run();
+  EXPECT_EQ(failed.failedHorses, (std::vector<std::string>{kHorseA, kHorseB}));
+  EXPECT_TRUE(failed.Failed());
+  const std::vector<std::string> lines = ExpansionSummaryLines(dir_.path(), failed);
+  EXPECT_EQ(lines, (std::vector<std::string>{"horses: 2, runs: 3, runs computed: 0, failed horses: 2",
+                                             "first race 2024052605020111, this week's index:",
+                                             "  01 2019100001 not recomputed", "  02 2019100002 not recomputed"}));
+}
+
+TEST_F(ExpansionStep, ManyFailedHorsesAreCountedAndOnlyTheFirstFewNamed) {
+  std::string list;
+  for (int i = 0; i < 1000; ++i) list += "\"X" + std::to_string(100000000 + i) + "\"\r\n";
+  Write("KETTONUMTHISWEEKN.dat", list);
+  const ExpansionResult r = Run();
+  EXPECT_EQ(r.failedHorses.size(), 1000u);
+  EXPECT_EQ(r.closingText,
+            "計算終了（失敗 1000頭: \"X100000000\" \"X100000001\" \"X100000002\" \"X100000003\" \"X100000004\" ほか）");
+}
+
 }  // namespace
 }  // namespace konshu
