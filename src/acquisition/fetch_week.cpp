@@ -1,5 +1,6 @@
 #include "acquisition/fetch_week.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "common/textlines.h"
 #include "common/weekfiles.h"
 
 namespace konshu {
@@ -45,9 +47,12 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
 bool DamagedRecordTally::Check(std::string_view record) {
-  if (!record.empty() && IsLineEnd(record[0]) && record.find_first_not_of("\r\n") == std::string_view::npos) {
-    ++emptyLines_;
-    ++total_;
+  int64_t lineFeeds = 0;
+  if (!record.empty() && IsLineEnd(record[0]) && LeadingLineEnds(record, &lineFeeds) == record.size()) {
+    // Empty lines, one or several in a row: each ends in LF (a lone CR counts as one).
+    const int64_t lines = std::max<int64_t>(1, lineFeeds);
+    emptyLines_ += lines;
+    total_ += lines;
     return false;
   }
   if (record.size() < 2) return true;
@@ -251,8 +256,8 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   };
 
   int reopens = 0;
+  std::string fileName;
   for (;;) {
-    std::string fileName;
     int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
     if (r > 0) {
       std::string_view record(buffer);

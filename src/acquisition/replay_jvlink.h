@@ -8,7 +8,9 @@
 //                                  records back to back, every record ending
 //                                  in CR LF (a bare LF ends a record too, so
 //                                  a file with LF line ends is served record
-//                                  by record). JVRead gives -1 between two files
+//                                  by record; empty lines in a row come as
+//                                  one read of line ends, at most the read
+//                                  size). JVRead gives -1 between two files
 //                                  and 0 after the last record of the last one.
 //                                  JVOpen's read count is the number of files
 //                                  (0 when the folder is missing or empty).
@@ -55,6 +57,7 @@
 #include <vector>
 
 #include "acquisition/jvlink.h"
+#include "common/recordfile.h"
 
 namespace konshu {
 
@@ -138,7 +141,9 @@ class ReplayJvLink : public JvLink {
   std::vector<std::filesystem::path> files_;
   size_t fileIndex_ = 0;
   bool loaded_ = false;
-  std::string bytes_;
+  std::string name_;  // the file being served
+  MappedFile file_;        // the file being served, mapped
+  std::string_view bytes_;  // its bytes
   size_t offset_ = 0;
   int64_t reads_ = 0;
   int64_t statusCalls_ = 0;

@@ -330,6 +330,13 @@ TEST_F(FetchWeekTest, NoReplayRootKeepsTheEarlierWeek) {
   EXPECT_TRUE(EarlierWeekKept());
 }
 
+std::string ManyEmptyLines(size_t n) {
+  std::string s;
+  s.reserve(2 * n);
+  for (size_t i = 0; i < n; ++i) s += "\r\n";
+  return s;
+}
+
 // Records that are not whole are counted per kind and not stored; whole
 // records around them are stored as always.
 TEST_F(FetchWeekTest, DamagedRecordsAreCountedPerKindAndNotStored) {
@@ -351,6 +358,7 @@ TEST_F(FetchWeekTest, DamagedRecordsAreCountedPerKindAndNotStored) {
       {"empty lines", "\r\n" + ra + "\r\n\r\n\n" + se, {1, 1, 0, 0, 0}, "（空行 4件）"},
       {"no line end at the end", ra + se.substr(0, se.size() - 2), {1, 0, 0, 0, 0}, "（壊れたレコード SE 1件）"},
       {"other kinds pass", "TK" + std::string(100, ' ') + "\r\n" + ra, {1, 0, 0, 0, 0}, ""},
+      {"many empty lines, told once as a count", ManyEmptyLines(300000) + ra, {1, 0, 0, 0, 0}, "（空行 300000件）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
