@@ -63,8 +63,12 @@ std::string ClosingText(const ExpansionResult& r) {
     }
     text += "（失敗 " + WholeText(static_cast<int64_t>(r.failedHorses.size())) + "頭:" + FirstFewItems(names) + "）";
   }
-  if (!r.missingStatsFiles.empty()) text += "（統計ファイルがありません:" + FirstFewItems(r.missingStatsFiles, r.missingStatsFiles.size()) + "）";
-  if (!r.factors.weightFaults.empty()) text += "（予想因子ウエイトが読めません:" + FirstFewItems(r.factors.weightFaults) + "）";
+  if (!r.missingStatsFiles.empty()) {
+    text += "（統計ファイルがありません:" + FirstFewItems(r.missingStatsFiles, r.missingStatsFiles.size()) + "）";
+  }
+  if (!r.factors.weightFaults.empty()) {
+    text += "（予想因子ウエイトが読めません:" + FirstFewItems(r.factors.weightFaults) + "）";
+  }
   if (!r.failedFiles.empty()) text += "（書けないファイル:" + FirstFewItems(r.failedFiles) + "）";
   return text;
 }
