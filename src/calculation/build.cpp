@@ -239,17 +239,15 @@ double CreatedDateNumber(std::string_view exBytes) {
   return LeadingNumber(ExtractField(exBytes, ExtendedStructureLayout()["CreatedDate"]));
 }
 
-// Builds one horse's file, replaced whole. Returns "" on success, or why it
-// failed (the file is then as it was).
+// Builds one horse's records into `out`. Returns "" on success, or why it failed.
 std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
-                       BuildSummary& summary) {
+                       BuildSummary& summary, std::string& out) {
   const Layout& se = RaceRunnerLayout();
   RecordFile runners(ResolveInFolder(folder, weekfiles::HorseFileName(pedigreeNo)), se.size(),
                      RecordFile::Mode::ReadOnly);
-  const std::filesystem::path exPath = ResolveInFolder(folder, ExtendedStructureFileName(pedigreeNo));
   const int64_t n = runners.Count();
   const size_t len = static_cast<size_t>(kExtendedStructureLength);
-  std::string out;
+  out.clear();
   if (n > 0) {
     const Tables::HorseRow* horse = nullptr;
     {
@@ -274,7 +272,6 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
       }
     }
   }
-  if (!ReplaceFileWhole(exPath, out)) return "拡大構造体ファイルを書けません";
   summary.recordsWritten += static_cast<int>(out.size() / len);
   return {};
 }
@@ -282,7 +279,7 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
 }  // namespace
 
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     Reporter& reporter) {
+                                     Reporter& reporter, BuiltFiles* built) {
   BuildSummary summary;
   const Tables tables = LoadTables(folder, reporter);
   const int64_t raceCount = static_cast<int64_t>(tables.races.size());
@@ -292,10 +289,20 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
     if (!IsPedigreeNo(p)) {
       failure = "血統登録番号が10桁の数字ではありません";
     } else {
+      const std::filesystem::path exPath = ResolveInFolder(folder, ExtendedStructureFileName(p));
+      std::string out;
       try {
-        failure = BuildHorse(folder, tables, p, summary);
+        failure = BuildHorse(folder, tables, p, summary, out);
       } catch (const std::exception& e) {
         failure = e.what();
+      }
+      if (!failure.empty()) {
+        // Handed on, the horse's file is left empty, as the job started it.
+        if (built != nullptr) ReplaceFileWhole(exPath, "");
+      } else if (built != nullptr) {
+        (*built)[p] = std::move(out);
+      } else if (!ReplaceFileWhole(exPath, out)) {
+        failure = "拡大構造体ファイルを書けません";
       }
     }
     if (failure.empty()) {

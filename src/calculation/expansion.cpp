@@ -185,12 +185,13 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   // One listing of the folder: looking the names up one by one would list
   // the growing folder once per horse.
   const FolderIndex existing(exFolder);
+  // Every horse's file is made anew: the build and the calculation write it
+  // once, whole (empty when the horse fails in the build).
   for (const std::string& p : r.weekHorseList) {
     if (!IsPedigreeNo(p)) continue;  // the build reports it; it never names a file
     const std::string leaf = ExtendedStructureLeafName(p);
     const std::filesystem::path old = existing.Resolve(leaf);
     if (old.filename() != leaf) RemoveFileQuietly(old);  // the same name in other letter case
-    if (!WriteFileBytes(exFolder / leaf, "")) fail(p);
   }
   r.horseSubsetRecords = -1;
   if (r.horseListFound) {
@@ -201,8 +202,9 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   }
   reporter.Progress("ProgressBar3", 0, 100);
 
-  r.build = BuildExtendedStructures(folder, r.weekHorseList, reporter);
-  r.factors = CalculateFactors(folder, r.weekHorseList, reporter);
+  BuiltFiles built;
+  r.build = BuildExtendedStructures(folder, r.weekHorseList, reporter, &built);
+  r.factors = CalculateFactors(folder, r.weekHorseList, reporter, &built);
 
   // Each failing horse once, in list order.
   std::unordered_set<std::string> bad;

@@ -213,7 +213,7 @@ int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ct
 }
 
 FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                               Reporter& reporter) {
+                               Reporter& reporter, const BuiltFiles* built) {
   FactorSummary summary;
   summary.horses = static_cast<int>(weekHorseList.size());
 
@@ -236,11 +236,23 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
   for (int64_t i = 1; i <= horseCount; ++i) {
     const std::string& p = weekHorseList[static_cast<size_t>(i - 1)];
     const std::string name = ExtendedStructureFileName(p);
+    const std::filesystem::path path = ResolveInFolder(folder, name);
+    // The records the build handed on, or else the horse's file.
+    const std::string* handed = nullptr;
+    if (built != nullptr) {
+      auto it = built->find(p);
+      if (it != built->end()) handed = &it->second;
+    }
     try {
       if (!IsPedigreeNo(p)) throw std::runtime_error("血統登録番号ではありません");
-      const std::filesystem::path path = ResolveInFolder(folder, name);
       std::vector<Record> runs;
-      {
+      if (handed != nullptr) {
+        const size_t len = static_cast<size_t>(kExtendedStructureLength);
+        runs.reserve(handed->size() / len);
+        for (size_t at = 0; at + len <= handed->size(); at += len) {
+          runs.emplace_back(layout, std::string_view(*handed).substr(at, len));
+        }
+      } else {
         RecordFile file(path, kExtendedStructureLength, RecordFile::Mode::ReadWrite);
         if (!file.IsOpen()) throw std::runtime_error("ファイルを開けません");
         const int64_t n = file.Count();
@@ -254,7 +266,7 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
       summary.records += static_cast<int64_t>(runs.size());
       JobHooks hooks(reporter);
       const int computed = CalculateHorseFactors(runs, ctx, sets, hooks);
-      if (!runs.empty()) {
+      if (!runs.empty() || handed != nullptr) {
         std::string bytes;
         bytes.reserve(runs.size() * static_cast<size_t>(kExtendedStructureLength));
         for (const Record& run : runs) bytes += run.bytes();
@@ -262,6 +274,8 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
       }
       summary.recordsComputed += computed;
     } catch (const std::exception& e) {
+      // The horse keeps the records as built, without a calculation.
+      if (handed != nullptr) ReplaceFileWhole(path, *handed);
       summary.failedHorses.push_back(p);
       summary.failedFiles.push_back(name);
       summary.failures.push_back(name + ": " + e.what());
