@@ -307,6 +307,11 @@ TEST_F(ExpansionStep, SummaryAfterEveryHorseFailedShowsNoOldIndex) {
   const ExpansionResult failed = Run();
   EXPECT_EQ(failed.failedHorses, (std::vector<std::string>{kHorseA, kHorseB}));
   EXPECT_TRUE(failed.Failed());
+  // The files hold this week's records as built, without the calculation.
+  const std::string a = Read(ExFile(kHorseA));
+  ASSERT_EQ(a.size(), 2u * kExtendedStructureLength);
+  EXPECT_NE(GetSpeedValue(Record(ExtendedStructureLayout(), a.substr(kExtendedStructureLength)), 6), 59.5f);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / (ExFile(kHorseA) + ".tmp")));
   const std::vector<std::string> lines = ExpansionSummaryLines(dir_.path(), failed);
   EXPECT_EQ(lines, (std::vector<std::string>{"horses: 2, runs: 3, runs computed: 0, failed horses: 2",
                                              "first race 2024052605020111, this week's index:",
