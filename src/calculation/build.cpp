@@ -282,6 +282,9 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
                                      Reporter& reporter, BuiltFiles* built) {
   BuildSummary summary;
   const Tables tables = LoadTables(folder, reporter);
+  // One listing of the folder: a file not made yet, looked up on its own,
+  // would list the growing folder once per horse.
+  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
   const int64_t raceCount = static_cast<int64_t>(tables.races.size());
   for (size_t i = 0; i < weekHorseList.size(); ++i) {
     const std::string& p = weekHorseList[i];
@@ -289,7 +292,7 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
     if (!IsPedigreeNo(p)) {
       failure = "血統登録番号が10桁の数字ではありません";
     } else {
-      const std::filesystem::path exPath = ResolveInFolder(folder, ExtendedStructureFileName(p));
+      const std::filesystem::path exPath = exFolder.Resolve(ExtendedStructureLeafName(p));
       std::string out;
       try {
         failure = BuildHorse(folder, tables, p, summary, out);

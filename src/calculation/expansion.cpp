@@ -90,13 +90,6 @@ std::vector<std::string> MissingShippedInputs(const std::filesystem::path& folde
 
 const Layout& ExLayout() { return ExtendedStructureLayout(); }
 
-// The file name of a horse's extended-structure file without its folder.
-std::string ExtendedStructureLeafName(const std::string& p) {
-  const std::string rel = ExtendedStructureFileName(p);
-  const size_t sep = rel.find_last_of("/\\");
-  return sep == std::string::npos ? rel : rel.substr(sep + 1);
-}
-
 }  // namespace
 
 const ExpansionWindowSpec& ExpansionWindow() {

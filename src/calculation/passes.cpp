@@ -15,6 +15,7 @@
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/stats.h"
+#include "common/weekfiles.h"
 
 namespace konshu {
 namespace {
@@ -232,11 +233,14 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
 
   SurfaceSets sets(folder);
   const Layout& layout = ExtendedStructureLayout();
+  // One listing of the folder: a file the build handed on is not there yet,
+  // and looked up on its own would list the folder once per horse.
+  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
   const int64_t horseCount = static_cast<int64_t>(weekHorseList.size());
   for (int64_t i = 1; i <= horseCount; ++i) {
     const std::string& p = weekHorseList[static_cast<size_t>(i - 1)];
     const std::string name = ExtendedStructureFileName(p);
-    const std::filesystem::path path = ResolveInFolder(folder, name);
+    const std::filesystem::path path = exFolder.Resolve(ExtendedStructureLeafName(p));
     // The records the build handed on, or else the horse's file.
     const std::string* handed = nullptr;
     if (built != nullptr) {
