@@ -1,7 +1,7 @@
 #include "common/numtext.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace konshu {
@@ -27,19 +27,28 @@ std::string SingleText(float v) {
   if (v == 0.0f) return "0";
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  // The fewest significant digits (up to seven) that give back the same single.
+  // The fewest significant digits (up to seven) that give back the same
+  // single. Written and read without the locale: a window's process runs
+  // under the user's locale, whose decimal mark may be a comma.
+  auto scientific = [v](int significant) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::scientific,
+                                   significant - 1);
+    (void)ec;
+    return std::string(buf, end);
+  };
   int digits = 7;
-  char buf[64];
   for (int p = 1; p <= 7; ++p) {
-    std::snprintf(buf, sizeof buf, "%.*e", p - 1, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) {
+    const std::string text = scientific(p);
+    float back = 0.0f;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back == v) {
       digits = p;
       break;
     }
   }
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(v));
   // Rewrite d.ddde±x as a plain decimal.
-  std::string s(buf);
+  std::string s = scientific(digits);
   bool neg = s[0] == '-';
   if (neg) s.erase(0, 1);
   size_t e = s.find('e');
@@ -94,7 +103,12 @@ double LeadingNumber(std::string_view s) {
     }
   }
   if (!any) return 0.0;
-  return std::strtod(clean.c_str(), nullptr);
+  // Read without the locale, like every number text of the files.
+  const char* first = clean.data();
+  if (*first == '+') ++first;
+  double v = 0.0;
+  std::from_chars(first, clean.data() + clean.size(), v);
+  return v;
 }
 
 std::optional<int64_t> WholeNumber(std::string_view s) {

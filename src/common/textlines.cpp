@@ -153,4 +153,15 @@ void LineWriter::WriteLine(std::string_view line) {
   out_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
 }
 
+bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode) {
+  if (mode == LineWriter::Mode::Truncate) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  LineWriter out(path, mode);
+  if (!out.IsOpen()) return false;
+  for (const std::string& line : lines) out.WriteLine(line);
+  return out.Ok();
+}
+
 }  // namespace konshu

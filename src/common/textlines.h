@@ -57,4 +57,10 @@ class LineWriter {
   std::ofstream out_;
 };
 
+// Writes whole lines, each followed by CR LF, in one go. Truncate makes the
+// file anew: an existing file of that name is removed first (so the new
+// content never waits for the old one to reach the disk); Append adds to it,
+// creating it when missing. False when the file cannot be written.
+bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode);
+
 }  // namespace konshu

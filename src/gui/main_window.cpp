@@ -21,6 +21,7 @@
 #include "common/paths.h"
 #include "gui/download_dialog.h"
 #include "gui/expansion_window.h"
+#include "gui/factor_viewer_window.h"
 #include "gui/jvlink_settings_dialog.h"
 #include "gui/structure_window.h"
 
@@ -32,7 +33,8 @@ QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 // The buttons whose windows exist in this build; every other button and the
 // scratch option are shown but take no clicks yet.
 bool HasHandler(const std::string& name) {
-  static const char* const names[] = {"Command1", "Command2", "Command4", "Command6", "Command14", "Command16"};
+  static const char* const names[] = {"Command1", "Command2", "Command4", "Command6", "Command14", "Command16",
+                                      "Command5", "Command9", "Command10"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -240,6 +242,11 @@ void MainWindow::BuildControls() {
   Connect("Command6", &MainWindow::ShowExpansionWindow);
   Connect("Command14", &MainWindow::OpenVerificationPage);
   Connect("Command16", &MainWindow::OpenWeightUpdateSite);
+  for (const auto& [name, surface] : {std::pair{"Command5", Surface::Turf}, std::pair{"Command9", Surface::Dirt},
+                                      std::pair{"Command10", Surface::Jumps}}) {
+    if (auto* b = qobject_cast<QAbstractButton*>(control(name)))
+      connect(b, &QAbstractButton::clicked, this, [this, surface = surface] { ShowFactorViewer(surface); });
+  }
 
   resize(1040, 700);
 }
@@ -284,6 +291,22 @@ void MainWindow::ShowExpansionWindow() {
     return;
   }
   auto* window = new ExpansionWindow;
+  window->show();
+}
+
+void MainWindow::ShowFactorViewer(Surface surface) {
+  QPointer<QWidget>& open = factorViewers_[surface];
+  if (open) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  JobRunning job;
+  std::optional<FactorViewerData> data = LoadFactorWeightViewer(surface, reporter_);
+  if (!data) return;
+  // Modeless and without an owner; closing deletes it, and the next click loads it anew.
+  auto* window = new FactorViewerWindow(std::move(*data));
+  open = window;
   window->show();
 }
 

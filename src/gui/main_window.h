@@ -2,6 +2,7 @@
 // The start-up window QELF1THISWEEKNWKT: the controls of the logic's control
 // table laid out in a top row and three columns; its buttons forward to the
 // weekly steps and show the job windows.
+#include <QPointer>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "acquisition/main_window.h"
 #include "acquisition/replay_jvlink.h"
+#include "common/factorweights.h"
 #include "gui/gui_reporter.h"
 
 class QAbstractButton;
@@ -60,6 +62,10 @@ class MainWindow : public QWidget {
   void FetchWeekData();         // Command2, step 1
   void ShowStructureWindow();   // Command4, step 2
   void ShowExpansionWindow();   // Command6, step 3
+  // Command5 (turf), Command9 (dirt), Command10 (hurdle): the surface's
+  // factor-weight viewer, one per surface. The first click loads and shows
+  // it; while it is open a click only raises it.
+  void ShowFactorViewer(konshu::Surface surface);
   void OpenVerificationPage();  // Command14
   void OpenWeightUpdateSite();  // Command16
   void QuitProgram();           // Picture1
@@ -73,6 +79,7 @@ class MainWindow : public QWidget {
   MainWindowState state_;
   GuiReporter reporter_;
   std::map<std::string, QWidget*> controls_;
+  std::map<Surface, QPointer<QWidget>> factorViewers_;
 };
 
 }  // namespace konshu::gui

@@ -1,7 +1,8 @@
 #include "sheets/bet_text.h"
 
-#include <array>
 #include <cstdint>
+
+#include "prediction/bet_groups.h"
 
 namespace konshu {
 namespace {
@@ -73,14 +74,11 @@ std::string FormatFramePair(std::string_view field) {
 }
 
 std::string FormatTrioOrder(std::string_view label, int order) {
-  // Positions of A, B, C in each order, as indexes 0..2.
-  static constexpr std::array<std::array<int, 3>, 6> kOrders = {{
-      {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
   if (order < 1 || order > 6) throw BetTextError("no trifecta order " + std::to_string(order));
   std::string out;
   for (int i = 0; i < 3; ++i) {
     if (i) out += kArrowCp932;
-    out += HorseNumberText(Part(label, static_cast<size_t>(kOrders[order - 1][i]) * 2, 2));
+    out += HorseNumberText(Part(label, static_cast<size_t>(kTrifectaOrders[static_cast<size_t>(order - 1)].take[static_cast<size_t>(i)]) * 2, 2));
   }
   return out;
 }

@@ -121,20 +121,31 @@ std::vector<std::string> DistanceClassCodes(Kind kind) {
   return out;
 }
 
+// Item 12 in the order the age charts read it: the male codes in ascending
+// order from position 1, the female codes from position 34 ("240" included,
+// though the rule writes it "241": it keeps the female ages in their places
+// and has no starters), the geldings after them. Jump races start at 40
+// months, so their 20 male codes are followed by the first 13 gelding codes
+// to fill positions 21 to 33.
 std::vector<std::string> AgeCodes(Kind kind) {
-  std::vector<std::string> out;
   const int least = kind == Kind::Jumps ? 40 : 27;
-  for (const std::string sex : {"1", "2", "3"}) {
-    std::set<int> months;
-    for (int m = least; m <= 90; ++m) months.insert(m > 42 ? m / 3 + 29 : m);
-    for (int m : months) {
-      std::string code = sex + Two(m);
-      if (sex == "3" && m <= 33) code = "334";
-      if (code == "240") code = "241";
-      if (code == "340") code = "341";
-      if (std::find(out.begin(), out.end(), code) == out.end()) out.push_back(code);
-    }
+  std::set<int> months;
+  for (int m = least; m <= 90; ++m) months.insert(m > 42 ? m / 3 + 29 : m);
+  std::vector<std::string> male, female, geldings;
+  for (int m : months) {
+    male.push_back("1" + Two(m));
+    female.push_back("2" + Two(m));
+    std::string code = "3" + Two(m);
+    if (m <= 33) code = "334";
+    if (code == "340") code = "341";
+    if (std::find(geldings.begin(), geldings.end(), code) == geldings.end()) geldings.push_back(code);
   }
+  std::vector<std::string> out = male;
+  const size_t femaleAt = 33;
+  size_t g = 0;
+  while (out.size() < femaleAt && g < geldings.size()) out.push_back(geldings[g++]);
+  Append(out, female);
+  out.insert(out.end(), geldings.begin() + static_cast<std::ptrdiff_t>(g), geldings.end());
   return out;
 }
 
@@ -353,10 +364,11 @@ Weights CategoryWeights(uint32_t seed, Kind kind, int k, const std::string& code
 
 // Starters of a category: spread over every band the reliability marks use
 // (0, 1-5, 6-10, 11-20, 21 up to the top limit, above it), the years of
-// item 1 large, and 2026, outside the data's years, empty.
+// item 1 large, and 2026, outside the data's years, empty, like item 12's "240".
 int32_t StarterCount(uint32_t seed, Kind kind, int k, const std::string& code) {
   double u = (Noise(seed, kind, k, code, 3) + 1.0) / 2.0;
   if (k == 1) return code == "2026" ? 0 : 4000 + static_cast<int32_t>(u * 3000);
+  if (k == 12 && code == "240") return 0;  // listed for the charts, never given
   if (u < 0.08) return 0;
   return static_cast<int32_t>(std::floor(std::exp(u * std::log(3001.0)))) - 1;
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Times the factor-weight viewer: the turf viewer's data load on the sample's
+# set, on a set with every item doubled and on one with 6000 categories in
+# each of the 30 items (linear growth: the time per category should stay
+# within 1.5 times the sample's), and the turf window loaded and shown
+# offscreen on the sample.
+#
+# Usage: bench/factorview.sh [RUNS]        (default 11 timed runs each)
+# Environment: BENCH_BUILD_DIR (default build-bench-factorview), BENCH_WORK
+# (default a temporary folder, removed at the end).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${1:-11}
+BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-factorview}
+
+. bench/common.sh
+bench_work_dir
+# Release, with the windows: the window is timed too.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=ON >/dev/null
+cmake --build "$BUILD_DIR" -j4 --target konshu-sample konshu-bench-factorview konshu-bench-factorview-window >/dev/null
+bench_programs
+LOAD=$(pwd)/$BUILD_DIR/konshu-bench-factorview
+WINDOW=$(pwd)/$BUILD_DIR/konshu-bench-factorview-window
+
+"$SAMPLE" --out "$WORK/sample" >/dev/null
+"$LOAD" derive "$WORK/sample/app" "$WORK/double" double
+"$LOAD" derive "$WORK/sample/app" "$WORK/max" max
+
+value() { sed -n "s/^$1 //p" "$2"; }
+
+base_per=""
+for set in sample double max; do
+  folder=$WORK/$set
+  [ "$set" = sample ] && folder=$WORK/sample/app
+  "$LOAD" load "$folder" "$RUNS" >"$WORK/load.txt"
+  n=$(value categories "$WORK/load.txt")
+  ms=$(value median_ms "$WORK/load.txt")
+  kib=$(value peak_kib "$WORK/load.txt")
+  per=$(awk -v ms="$ms" -v n="$n" 'BEGIN {printf "%.3f", ms * 1000 / n}')
+  [ -z "$base_per" ] && base_per=$per
+  ratio=$(awk -v a="$per" -v b="$base_per" 'BEGIN {printf "%.2f", a / b}')
+  printf 'turf data load, %-6s: %6d categories, median %8.3f ms over %d runs, %.3f us per category (%sx the sample), peak memory %d MiB\n' \
+    "$set" "$n" "$ms" "$RUNS" "$per" "$ratio" "$((kib / 1024))"
+done
+
+QT_QPA_PLATFORM=offscreen "$WINDOW" "$WORK/sample/app" "$RUNS" >"$WORK/window.txt" 2>/dev/null
+printf 'turf window loaded and shown offscreen, sample: median %.3f ms over %d runs, peak memory %d MiB\n' \
+  "$(value median_ms "$WORK/window.txt")" "$RUNS" "$(( $(value peak_kib "$WORK/window.txt") / 1024 ))"
+echo "targets: data under 50 ms, window under 500 ms, time per category within 1.5x the sample's"

@@ -1,0 +1,53 @@
+// Times the turf factor-weight viewer window: data load, window built and
+// shown (offscreen or on a display), each run a new window.
+//
+//   konshu-bench-factorview-window FOLDER RUNS
+//       prints "median_ms X" and "peak_kib K".
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "factorview/factor_viewer.h"
+#include "gui/factor_viewer_window.h"
+#include "gui/run_gui.h"
+
+using namespace konshu;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: konshu-bench-factorview-window FOLDER RUNS\n");
+    return 2;
+  }
+  gui::UseJapaneseFont(app);
+  const std::filesystem::path folder = argv[1];
+  const int runs = std::max(1, std::atoi(argv[2]));
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<FactorWeightError> errors;
+    std::optional<FactorViewerData> data = LoadFactorWeightViewer(Surface::Turf, folder, errors);
+    if (!data) {
+      std::fprintf(stderr, "%s\n", FactorViewerErrorMessage(Surface::Turf, errors).c_str());
+      return 1;
+    }
+    auto* window = new gui::FactorViewerWindow(std::move(*data));
+    window->show();
+    QApplication::processEvents();
+    const auto end = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("median_ms %.3f\npeak_kib %ld\n", median, usage.ru_maxrss);
+  return 0;
+}

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "common/recordfile.h"
+#include "common/textlines.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+TEST(WriteLineFile, MakesAnewOrAppends) {
+  testing::TempDir dir;
+  const auto file = dir / "lines.txt";
+  EXPECT_TRUE(WriteLineFile(file, {"a", "b"}, LineWriter::Mode::Append));  // created when missing
+  EXPECT_TRUE(WriteLineFile(file, {"c"}, LineWriter::Mode::Append));
+  EXPECT_EQ(ReadFileBytes(file), "a\r\nb\r\nc\r\n");
+  EXPECT_TRUE(WriteLineFile(file, {"d"}, LineWriter::Mode::Truncate));
+  EXPECT_EQ(ReadFileBytes(file), "d\r\n");
+  EXPECT_TRUE(WriteLineFile(file, {}, LineWriter::Mode::Truncate));
+  EXPECT_EQ(ReadFileBytes(file), "");
+  EXPECT_FALSE(WriteLineFile(dir / "missing" / "x.txt", {"e"}, LineWriter::Mode::Truncate));
+}
+
+}  // namespace
+}  // namespace konshu
