@@ -284,6 +284,16 @@ TEST(JvLinkSettingsFile, KeepsTheRootAndIdentifiersAndNothingElse) {
   EXPECT_EQ(back.replayRoot, s.replayRoot);
   EXPECT_EQ(back.ids.weekData, s.ids.weekData);
   EXPECT_EQ(back.ids.oddsAndResults, s.ids.oddsAndResults);
+  // The download deadline is written only when it is not the default.
+  EXPECT_EQ(bytes->find("download_deadline_minutes"), std::string::npos);
+  EXPECT_EQ(back.downloadDeadlineMinutes, 30);
+  s.downloadDeadlineMinutes = 5;
+  ASSERT_TRUE(s.Save(app.path()));
+  EXPECT_EQ(JvLinkSettings::Load(app.path()).downloadDeadlineMinutes, 5);
+  for (const char* bad : {"0", "-3", "x", ""}) {
+    ASSERT_TRUE(WriteFileBytes(app.path() / "JVLINK.ini", std::string("download_deadline_minutes=") + bad + "\r\n"));
+    EXPECT_EQ(JvLinkSettings::Load(app.path()).downloadDeadlineMinutes, 30) << bad;
+  }
 }
 
 TEST(ReplaySettingsDialog, KeepsTheChosenRootInTheApplicationFolder) {
