@@ -25,3 +25,9 @@ bench_work_dir() {
 
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+
+# Wall time in seconds with nanosecond clock readings (GNU time rounds to 10 ms).
+now() { date +%s%N; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }
+# The peak memory in KB from the report of GNU time -v.
+peak_kb() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }

@@ -28,7 +28,6 @@ bench_work_dir
 wall_seconds() {
   awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"
 }
-peak_kb() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
 
 declare -A MEDIAN PEAK COMPUTED
 for scale in 1 2; do

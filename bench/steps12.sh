@@ -32,10 +32,6 @@ bench_programs
 
 bench_work_dir
 
-# Wall time in seconds with nanosecond clock readings (GNU time rounds to 10 ms).
-now() { date +%s%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }
-peak_kb() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
 
 "$SAMPLE" --out "$WORK/sample" --seed "$SEED" --scale "$SCALE" >/dev/null
 ROOT=$WORK/sample/replay-$DAY

@@ -161,6 +161,36 @@ void PollingDownloadDialog::RunModal(DownloadDialogModel& model) {
   }
 }
 
+// ------------------------------------------------- shared reading pieces
+
+bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
+  const int rc = jv.JVInit(softwareId);
+  if (rc == 0) return false;
+  reporter.Message("JVInitエラー。RC=" + std::to_string(rc));
+  return true;
+}
+
+bool ReadyToRead(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner, int openResult,
+                 int32_t readCount, bool& error) {
+  if (openResult < 0) {
+    reporter.Message("JVOpenエラー。RC=" + std::to_string(openResult));
+    error = true;
+    return false;
+  }
+  if (readCount == 0) {
+    reporter.Message(kNoDataMessage);
+    return false;
+  }
+  if (owner.DownloadCount > 0) {
+    owner.DialogResult = 0;
+    DownloadDialogModel model(jv, reporter, owner);
+    dialog.RunModal(model);
+    if (model.failed()) error = true;
+    if (owner.DialogResult == kVbTrue) return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- step 1
 
 FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& state,

@@ -148,6 +148,24 @@ struct FetchWeekResult {
   bool Failed() const { return error || writeFailures > 0 || damaged.total() > 0 || !failedFiles.empty(); }
 };
 
+// Pieces of step 1's reading that the other fetching jobs share.
+
+// A data set whose files keep answering "damaged" after being deleted and
+// reopened would never end; past this many reopens the damaged result is
+// taken as a read error.
+inline constexpr int kMaxDamagedReopens = 1000;
+
+// JVInit with its message ("JVInitエラー。RC=" & result) when the result
+// is not 0; the job goes on either way. True when the message was shown.
+bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId);
+
+// What follows a JVOpen of a data set: an error result ("JVOpenエラー。RC="),
+// no data ("該当するデータがありません。") or a download, which the dialog
+// runs modally with `owner` as its owner. True when the job reads; `error`
+// is set when an error message was shown.
+bool ReadyToRead(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner, int openResult,
+                 int32_t readCount, bool& error);
+
 // Step 1, run in the main window's handler of its button. The records go
 // to files of the fetch's own beside the week files, which take the week
 // files' place only when the fetch ended without an error: after an error

@@ -2,9 +2,14 @@
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
+#include "acquisition/odds_tables.h"
+#include "acquisition/realtime.h"
+#include "acquisition/scratch.h"
 #include "acquisition/structure.h"
+#include "acquisition/week_odds.h"
 #include "calculation/expansion.h"
 #include "calculation/previous_day_fix.h"
 #include "common/paths.h"
@@ -54,6 +59,81 @@ StepOutcome RunExpansion(StepContext& c) {
   return {r.Failed()};
 }
 
+// A job window's boxes print with the window's name ("QELFOTHISWEEKNWKT.Text1");
+// the main window's boxes and the summaries as they are.
+class WindowReporter : public Reporter {
+ public:
+  WindowReporter(Reporter& next, std::string_view window, std::initializer_list<std::string_view> boxes)
+      : next_(next), window_(window), boxes_(boxes) {}
+  void Status(std::string_view box, std::string_view text) override { next_.Status(Name(box), text); }
+  void Message(std::string_view text) override { next_.Message(text); }
+  void Colour(std::string_view box, uint32_t bgr) override { next_.Colour(Name(box), bgr); }
+  void Progress(std::string_view bar, int64_t value, int64_t maximum) override {
+    next_.Progress(Name(bar), value, maximum);
+  }
+  void Pump() override { next_.Pump(); }
+
+ private:
+  std::string Name(std::string_view box) const {
+    for (std::string_view b : boxes_)
+      if (b == box) return std::string(window_) + "." + std::string(box);
+    return std::string(box);
+  }
+  Reporter& next_;
+  std::string_view window_;
+  std::vector<std::string_view> boxes_;
+};
+
+void PrintSummary(Reporter& reporter, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) reporter.Status("summary", line);
+}
+
+// "今週のオッズ", then "今週の3連単", on the week odds window.
+StepOutcome RunWeekOdds(StepContext& c) {
+  WindowReporter window(c.reporter, "QELFOTHISWEEKNWKT", {"Text1"});
+  DownloadOwner owner;  // the window's own download count and dialog result
+  const WeekOddsResult odds = FetchWeekOdds(c.jv, window, c.dialog, owner, c.settings.ids.oddsAndResults);
+  const WeekOddsResult trifecta =
+      FetchWeekTrifectaOdds(c.jv, window, c.dialog, owner, c.settings.ids.trifectaOdds);
+  PrintSummary(c.reporter, WeekOddsSummaryLines(odds));
+  PrintSummary(c.reporter, WeekOddsSummaryLines(trifecta));
+  return {odds.error || trifecta.error};
+}
+
+// "オッズ処理" (this week's odds) or "Ⅳ　速報処理(一括）" (real-time odds).
+StepOutcome RunOddsTables(StepContext& c, int16_t source) {
+  const std::optional<OddsTablesResult> r = RunOddsTablesJob(c.reporter, source, false);
+  if (r) PrintSummary(c.reporter, OddsTablesSummaryLines(*r));
+  return {};
+}
+StepOutcome RunWeekOddsTables(StepContext& c) { return RunOddsTables(c, kOddsSourceWeek); }
+StepOutcome RunRealTimeOddsTables(StepContext& c) { return RunOddsTables(c, kOddsSourceRealTime); }
+
+// "Ⅱ　速報オッズ情報" of the real-time menu.
+StepOutcome RunRealTimeOdds(StepContext& c) {
+  WindowReporter menu(c.reporter, "QELP2RIALTIME", {"Text1"});
+  const RaceOddsFetchResult r = FetchRealTimeOdds(c.jv, menu, c.settings.ids.realTimeOdds);
+  PrintSummary(c.reporter, RealTimeOddsSummaryLines(r));
+  return {r.initError};
+}
+
+// "Ⅲ　速報着順等情報" of the real-time menu: the results window's load step.
+StepOutcome RunRealTimeResults(StepContext& c) {
+  WindowReporter menu(c.reporter, "QELP2RIALTIME", {"Text1"});
+  RealTimeResults r;
+  ShowRealTimeResults(c.jv, menu, c.settings.ids.oddsAndResults, false, &r);
+  PrintSummary(c.reporter, RealTimeResultsSummaryLines(r));
+  return {r.winOdds.initError || r.days.error};
+}
+
+// The scratch window's load step, as ② runs it when 中止処理 is selected.
+StepOutcome RunScratch(StepContext& c) {
+  WindowReporter window(c.reporter, "CHUSIRIALTIME", {"Text1"});
+  const ScratchResult r = InitScratchWindow(c.jv, window, c.settings.ids.oddsAndResults);
+  PrintSummary(c.reporter, ScratchSummaryLines(r));
+  return {r.days.error};
+}
+
 const Step* FindStep(std::string_view name) {
   for (const Step& s : Steps())
     if (s.name == name) return &s;
@@ -93,6 +173,12 @@ const std::vector<Step>& Steps() {
       {"2", RunStructure},
       {"4", RunPreviousDayFix},
       {"5", RunExpansion},
+      {"odds", RunWeekOdds},
+      {"oddstables", RunWeekOddsTables},
+      {"II", RunRealTimeOdds},
+      {"III", RunRealTimeResults},
+      {"IV", RunRealTimeOddsTables},
+      {"scratch", RunScratch},
   };
   return steps;
 }

@@ -18,23 +18,29 @@
 #include <QVBoxLayout>
 
 #include "acquisition/fetch_week.h"
+#include "acquisition/odds_tables.h"
 #include "common/paths.h"
 #include "gui/download_dialog.h"
 #include "gui/expansion_window.h"
 #include "gui/factor_viewer_window.h"
 #include "gui/jvlink_settings_dialog.h"
+#include "gui/odds_tables_window.h"
+#include "gui/realtime_menu_window.h"
+#include "gui/scratch_window.h"
 #include "gui/structure_window.h"
+#include "gui/week_odds_window.h"
 
 namespace konshu::gui {
 namespace {
 
 QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The buttons whose windows exist in this build; every other button and the
-// scratch option are shown but take no clicks yet.
+// The buttons whose windows exist in this build, and the scratch option;
+// every other button is shown but takes no clicks yet.
 bool HasHandler(const std::string& name) {
-  static const char* const names[] = {"Command1", "Command2", "Command4", "Command6", "Command14", "Command16",
-                                      "Command5", "Command9", "Command10"};
+  static const char* const names[] = {"Command1",  "Command2",  "Command3",  "Command4",  "Command5",
+                                      "Command6",  "Command7",  "Command9",  "Command10", "Command12",
+                                      "Command13", "Command14", "Command16", "Option1"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -240,6 +246,10 @@ void MainWindow::BuildControls() {
   Connect("Command2", &MainWindow::FetchWeekData);
   Connect("Command4", &MainWindow::ShowStructureWindow);
   Connect("Command6", &MainWindow::ShowExpansionWindow);
+  Connect("Command3", &MainWindow::ShowWeekOddsWindow);
+  Connect("Command7", &MainWindow::BuildWeekOddsTables);
+  Connect("Command12", &MainWindow::ShowRealTimeMenu);
+  Connect("Command13", &MainWindow::BuildRealTimeOddsTables);
   Connect("Command14", &MainWindow::OpenVerificationPage);
   Connect("Command16", &MainWindow::OpenWeightUpdateSite);
   for (const auto& [name, surface] : {std::pair{"Command5", Surface::Turf}, std::pair{"Command9", Surface::Dirt},
@@ -280,8 +290,51 @@ void MainWindow::ShowStructureWindow() {
   auto* window = new StructureWindow(reporter_);
   window->RunLoadStep();
   window->show();
-  // The scratch processing that follows when ZansaFlag is 0 has no window
-  // in this build; the option that asks for it takes no clicks.
+  // With the scratch option selected, a new scratch window follows.
+  if (state_.ZansaFlag == 0) {
+    auto* scratch = new ScratchWindow(*jvlink_, settings_);
+    scratch->RunLoadStep();
+    scratch->show();
+  }
+}
+
+namespace {
+
+bool IsOpen(const QWidget* w) { return w && w->isVisible(); }
+
+// Shows a single window again, in front.
+void ShowInFront(QWidget* w) {
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+}  // namespace
+
+WeekOddsWindow* MainWindow::weekOddsWindow() const { return weekOdds_; }
+OddsTablesWindow* MainWindow::oddsTablesWindow() const { return oddsTables_; }
+RealTimeMenuWindow* MainWindow::realTimeMenu() const { return realTimeMenu_; }
+
+void MainWindow::ShowWeekOddsWindow() {
+  if (!IsOpen(weekOdds_)) weekOdds_ = new WeekOddsWindow(*jvlink_, settings_);
+  ShowInFront(weekOdds_);
+}
+
+void MainWindow::BuildOddsTables(int16_t oddsSource) {
+  JobRunning job;
+  const bool open = IsOpen(oddsTables_);
+  if (!open) oddsTables_ = new OddsTablesWindow;
+  RunOddsTablesJob(reporter_, oddsSource, open);
+  ShowInFront(oddsTables_);
+}
+
+void MainWindow::BuildWeekOddsTables() { BuildOddsTables(kOddsSourceWeek); }
+
+void MainWindow::BuildRealTimeOddsTables() { BuildOddsTables(kOddsSourceRealTime); }
+
+void MainWindow::ShowRealTimeMenu() {
+  if (!IsOpen(realTimeMenu_)) realTimeMenu_ = new RealTimeMenuWindow(*jvlink_, settings_);
+  ShowInFront(realTimeMenu_);
 }
 
 void MainWindow::ShowExpansionWindow() {

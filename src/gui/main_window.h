@@ -20,6 +20,10 @@ class QAbstractButton;
 
 namespace konshu::gui {
 
+class WeekOddsWindow;
+class OddsTablesWindow;
+class RealTimeMenuWindow;
+
 // The picture box at the lower right: a small drawing of a racecourse. A
 // click on it ends the program.
 class QuitPicture : public QWidget {
@@ -56,12 +60,20 @@ class MainWindow : public QWidget {
   Reporter& reporter() { return reporter_; }
   MainWindowState& state() { return state_; }
   ReplayJvLink& jvlink() { return *jvlink_; }
+  // The single windows of the odds and real-time buttons, while they exist.
+  WeekOddsWindow* weekOddsWindow() const;
+  OddsTablesWindow* oddsTablesWindow() const;
+  RealTimeMenuWindow* realTimeMenu() const;
 
  public slots:
   void ShowJvLinkSettings();    // Command1
   void FetchWeekData();         // Command2, step 1
   void ShowStructureWindow();   // Command4, step 2
   void ShowExpansionWindow();   // Command6, step 3
+  void ShowWeekOddsWindow();       // Command3
+  void BuildWeekOddsTables();      // Command7
+  void ShowRealTimeMenu();         // Command12
+  void BuildRealTimeOddsTables();  // Command13
   // Command5 (turf), Command9 (dirt), Command10 (hurdle): the surface's
   // factor-weight viewer, one per surface. The first click loads and shows
   // it; while it is open a click only raises it.
@@ -79,6 +91,10 @@ class MainWindow : public QWidget {
   MainWindowState state_;
   GuiReporter reporter_;
   std::map<std::string, QWidget*> controls_;
+  void BuildOddsTables(int16_t oddsSource);
+  QPointer<WeekOddsWindow> weekOdds_;
+  QPointer<OddsTablesWindow> oddsTables_;
+  QPointer<RealTimeMenuWindow> realTimeMenu_;
   std::map<Surface, QPointer<QWidget>> factorViewers_;
 };
 

@@ -111,6 +111,7 @@ class SampleWeek : public ::testing::Test {
     if (!ok_) return;
     friday_ = ReadRoot(dir_->path() / "replay-friday", problems_);
     monday_ = ReadRoot(dir_->path() / "replay-monday", problems_);
+    sunday_ = ReadRoot(dir_->path() / "replay-sunday", problems_);
     for (const Line& l : monday_) {
       if (l.file.rfind("TOKURACETCVNRCVN/", 0) == 0) week_.push_back(l);
       if (l.file.rfind("0B12/", 0) == 0) day_.push_back(l);
@@ -153,14 +154,14 @@ class SampleWeek : public ::testing::Test {
   static bool ok_;
   static std::string error_;
   static std::vector<std::string> problems_;
-  static std::vector<Line> friday_, monday_, week_, day_;
+  static std::vector<Line> friday_, monday_, sunday_, week_, day_;
 };
 
 testing::TempDir* SampleWeek::dir_ = nullptr;
 bool SampleWeek::ok_ = false;
 std::string SampleWeek::error_;
 std::vector<std::string> SampleWeek::problems_;
-std::vector<Line> SampleWeek::friday_, SampleWeek::monday_, SampleWeek::week_, SampleWeek::day_;
+std::vector<Line> SampleWeek::friday_, SampleWeek::monday_, SampleWeek::sunday_, SampleWeek::week_, SampleWeek::day_;
 
 // Fields that hold digits only, by record type (names without indexes).
 const std::map<std::string, std::set<std::string>>& DigitFields() {
@@ -572,7 +573,8 @@ TEST_F(SampleWeek, PayoutsMatchTheFinalOddsOfTheirPools) {
   std::map<std::string, std::pair<Record, Record>> odds;  // race -> O2, O6
   for (const Line& l : monday_) {
     if (l.file.rfind("TOKURACETCOVRCOV/", 0) != 0) continue;
-    if (Type(l) == "O2") odds.emplace(l.bytes.substr(11, 16), std::make_pair(Parse(l), Record(QuinellaOddsLayout())));
+    // A race announced more than once: its last lines are the final odds.
+    if (Type(l) == "O2") odds.insert_or_assign(l.bytes.substr(11, 16), std::make_pair(Parse(l), Record(QuinellaOddsLayout())));
     if (Type(l) == "O6") odds.at(l.bytes.substr(11, 16)).second = Parse(l);
   }
   ASSERT_EQ(odds.size(), 72u);
@@ -616,6 +618,53 @@ TEST_F(SampleWeek, TheCancelledRaceAndTheScratchedHorseShowInTheRealTimeData) {
       EXPECT_FALSE(Kind(l) == '7' && l.bytes.substr(11, 8) >= SatText()) << l.file;
     }
   }
+}
+
+TEST_F(SampleWeek, SundayMorningHasSaturdaysResultsSundaysCardsAndTheCancellation) {
+  std::map<std::string, std::string> sunday, monday;
+  for (const Line& l : sunday_) sunday[l.file] += l.bytes;
+  for (const Line& l : monday_) monday[l.file] += l.bytes;
+  const std::string sat = "0B12/" + SatText(), sun = "0B12/" + DateText(Saturday() + 1);
+  EXPECT_EQ(sunday.at(sat), monday.at(sat));
+  std::map<std::string, int> kinds;  // type and kind of Sunday's day data
+  std::string cancelled;
+  for (const Line& l : sunday_) {
+    if (l.file != sun) continue;
+    ++kinds[Type(l) + Kind(l)];
+    if (Type(l) == "RA" && Kind(l) == '9') cancelled = l.bytes.substr(11, 16);
+  }
+  EXPECT_EQ(kinds.size(), 4u);  // RA2, SE2, RA9, SE9: no results, no payouts
+  EXPECT_EQ(kinds["RA9"], 1);
+  EXPECT_EQ(kinds["RA2"], 35);
+  EXPECT_EQ(cancelled, "2026121309050407");
+  // The cancelled race's real-time odds are asterisks; every other race has digits.
+  for (const Line& l : sunday_) {
+    if (l.file.rfind("0B30/", 0) != 0 || Type(l) != "O2") continue;
+    const Record o = Parse(l);
+    const std::string odds = o.Get("UmarenOdds[0].Odds");
+    EXPECT_EQ(odds == "******", l.file == "0B30/" + cancelled) << l.file << " " << odds;
+  }
+  // The same week odds data set as Friday, the 0B30 of the final view.
+  for (const Line& l : friday_) {
+    if (l.file.rfind("TOKURACETCOVRCOV/", 0) == 0) {
+      EXPECT_NE(sunday.at(l.file).find(l.bytes), std::string::npos) << l.file;
+    }
+  }
+}
+
+TEST_F(SampleWeek, AFewRacesAreAnnouncedEarlierInAnEarlierFileOfTheOddsSet) {
+  std::map<std::string, std::vector<std::string>> announced;  // race -> announcement times of its O2 lines
+  for (const Line& l : monday_)
+    if (l.file.rfind("TOKURACETCOVRCOV/", 0) == 0 && Type(l) == "O2")
+      announced[l.bytes.substr(11, 16)].push_back(l.bytes.substr(27, 8));
+  int twice = 0;
+  for (const auto& [race, times] : announced) {
+    if (times.size() < 2) continue;
+    ++twice;
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_LT(times[0], times[1]) << race;
+  }
+  EXPECT_EQ(twice, 3);
 }
 
 TEST_F(SampleWeek, MakeDatesRiseWithTheDataKindAndAlongEachHorsesRuns) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "common/jvrecords.h"
+#include "common/oddsentries.h"
 #include "common/recordfile.h"
 #include "sample/calendar.h"
 #include "sample/factor_weights.h"
@@ -109,6 +111,51 @@ void AddFridayWeekData(const World& w, const JvWriter& jv, FileList& list) {
   }
 }
 
+// The odds records of a race with every odds text in asterisks: the odds
+// of a race that is no longer sold.
+std::vector<std::string> Unsold(std::vector<std::string> records) {
+  for (std::string& r : records) {
+    const Layout* layout = LayoutForRecordType(std::string_view(r).substr(0, 2));
+    if (!layout || layout == &WinPlaceOddsLayout()) continue;
+    const OddsEntryFields& f = OddsEntriesOf(*layout);
+    for (int k = 0; k < f.entries; ++k) {
+      const Field odds = f.Odds(k);
+      if (r.compare(static_cast<size_t>(odds.pos - 1), static_cast<size_t>(odds.width), std::string(static_cast<size_t>(odds.width), ' ')) != 0)
+        PutField(r, odds, std::string(static_cast<size_t>(odds.width), '*'));
+    }
+  }
+  return records;
+}
+
+// An earlier announcement of a few races' odds, in a file of the odds data
+// set before the race days' files: the later lines of those races replace it.
+void AddEarlyOdds(const World& w, const JvWriter& jv, FileList& list) {
+  const int sat = w.saturday;
+  std::string& out = list.DataSetFile(kOddsDataSet, "O2O4O5O6", sat - 2);
+  int taken = 0;
+  for (const Race& race : w.weekRaces) {
+    if (race.day != sat || taken++ >= 3) continue;
+    for (const std::string& r : jv.Odds(race, OddsView::BeforeRaceDay, '1', sat - 2))
+      if (r.compare(0, 2, "O1") != 0) out += r;
+  }
+}
+
+// The race days' real-time records of one day as the service has them after
+// the races: results (kind 7) and payouts, the cancelled race and the
+// scratched horse with data kind 9.
+void AddDayResults(const World& w, const JvWriter& jv, int day, FileList& list) {
+  std::string& out = list.Named("0B12/" + DateText(day));
+  for (const Race& race : w.weekRaces) {
+    if (race.day != day) continue;
+    out += jv.RaceDetail(race, race.cancelled ? '9' : '7', race.day);
+    for (size_t k = 0; k < race.runners.size(); ++k) {
+      const char kind = race.cancelled || race.runners[k].scratched ? '9' : '7';
+      out += jv.RaceRunner(race, k, kind, race.day);
+    }
+    if (!race.cancelled) out += jv.Payout(race, '1', race.day);
+  }
+}
+
 // The rest of a root after the Friday week data.
 void AddRootRest(const World& w, const JvWriter& jv, bool monday, FileList& list) {
   const int sat = w.saturday;
@@ -130,6 +177,7 @@ void AddRootRest(const World& w, const JvWriter& jv, bool monday, FileList& list
   std::vector<std::vector<std::string>> odds;
   for (const Race& race : w.weekRaces)
     odds.push_back(jv.Odds(race, view, monday ? '4' : '1', monday ? race.day : sat - 1));
+  AddEarlyOdds(w, jv, list);
   for (int d = 0; d < 2; ++d) {
     std::string& out = list.DataSetFile(kOddsDataSet, "O1O2O4O5O6", sat + d);
     for (size_t i = 0; i < w.weekRaces.size(); ++i)
@@ -138,23 +186,38 @@ void AddRootRest(const World& w, const JvWriter& jv, bool monday, FileList& list
   }
   for (size_t i = 0; i < w.weekRaces.size(); ++i) {
     std::string& out = list.Named("0B30/" + w.weekRaces[i].JvRaceId());
-    for (const std::string& r : odds[i]) out += r;
+    const bool unsold = monday && w.weekRaces[i].cancelled;
+    for (const std::string& r : unsold ? Unsold(odds[i]) : odds[i]) out += r;
   }
-  // The race days as the real-time data shows them after the races: the
-  // cancelled race and the scratched horse with data kind 9.
-  if (monday) {
-    for (int d = 0; d < 2; ++d) {
-      std::string& out = list.Named("0B12/" + DateText(sat + d));
-      for (const Race& race : w.weekRaces) {
-        if (race.day != sat + d) continue;
-        out += jv.RaceDetail(race, race.cancelled ? '9' : '7', race.day);
-        for (size_t k = 0; k < race.runners.size(); ++k) {
-          const char kind = race.cancelled || race.runners[k].scratched ? '9' : '7';
-          out += jv.RaceRunner(race, k, kind, race.day);
-        }
-        if (!race.cancelled) out += jv.Payout(race, '1', race.day);
-      }
-    }
+  if (monday)
+    for (int d = 0; d < 2; ++d) AddDayResults(w, jv, sat + d, list);
+}
+
+// Sunday morning: Friday's data sets; the real-time odds as the day shows
+// them (the final view, the cancelled race in asterisks); Saturday's day
+// data as Monday has it, and Sunday's with the race cards (kind 2) and the
+// cancelled race (kind 9), without payouts.
+void AddSundayRest(const World& w, const JvWriter& jv, FileList& list) {
+  const int sat = w.saturday;
+  AddEarlyOdds(w, jv, list);
+  for (int d = 0; d < 2; ++d) {
+    std::string& out = list.DataSetFile(kOddsDataSet, "O1O2O4O5O6", sat + d);
+    for (const Race& race : w.weekRaces)
+      if (race.day == sat + d)
+        for (const std::string& r : jv.Odds(race, OddsView::BeforeRaceDay, '1', sat - 1)) out += r;
+  }
+  for (const Race& race : w.weekRaces) {
+    std::string& out = list.Named("0B30/" + race.JvRaceId());
+    const std::vector<std::string> odds = jv.Odds(race, OddsView::Final, '3', sat + 1);
+    for (const std::string& r : race.cancelled ? Unsold(odds) : odds) out += r;
+  }
+  AddDayResults(w, jv, sat, list);
+  std::string& out = list.Named("0B12/" + DateText(sat + 1));
+  for (const Race& race : w.weekRaces) {
+    if (race.day != sat + 1) continue;
+    const char kind = race.cancelled ? '9' : '2';
+    out += jv.RaceDetail(race, kind, sat + 1);
+    for (size_t k = 0; k < race.runners.size(); ++k) out += jv.RaceRunner(race, k, kind, sat + 1);
   }
 }
 
@@ -165,6 +228,14 @@ std::vector<ReplayFile> ReplayRootFiles(const World& w, bool monday) {
   FileList list;
   AddFridayWeekData(w, jv, list);
   AddRootRest(w, jv, monday, list);
+  return list.Take();
+}
+
+std::vector<ReplayFile> SundayRootFiles(const World& w) {
+  const JvWriter jv(w);
+  FileList list;
+  AddFridayWeekData(w, jv, list);
+  AddSundayRest(w, jv, list);
   return list.Take();
 }
 
@@ -209,12 +280,16 @@ bool WriteSampleWeek(const SampleOptions& options, std::string* error) {
   FileList friday;
   AddFridayWeekData(world, jv, friday);
   FileList monday(friday);
+  FileList sunday(friday);
   AddRootRest(world, jv, false, friday);
   AddRootRest(world, jv, true, monday);
-  for (bool isMonday : {false, true}) {
-    const std::filesystem::path root = options.out / (isMonday ? "replay-monday" : "replay-friday");
+  AddSundayRest(world, jv, sunday);
+  const std::pair<const char*, FileList*> roots[] = {
+      {"replay-friday", &friday}, {"replay-monday", &monday}, {"replay-sunday", &sunday}};
+  for (const auto& [rootName, files] : roots) {
+    const std::filesystem::path root = options.out / rootName;
     std::filesystem::remove_all(root, ec);
-    for (const ReplayFile& f : (isMonday ? monday : friday).Take()) {
+    for (const ReplayFile& f : files->Take()) {
       const std::filesystem::path path = root / f.name;
       std::filesystem::create_directories(path.parent_path(), ec);
       if (!WriteFileBytes(path, f.bytes)) return fail("cannot write " + path.string());

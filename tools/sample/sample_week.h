@@ -13,6 +13,12 @@
 //   <out>/replay-monday/...              the same, plus this week's results
 //                                        (kind 7) and payouts, final odds,
 //                                        and 0B12/<yyyymmdd> per race day
+//   <out>/replay-sunday/...              Sunday morning: Friday's data sets,
+//                                        later real-time odds, Saturday's 0B12
+//                                        as Monday has it, Sunday's with race
+//                                        cards and the cancelled race
+// The odds data set holds an earlier announcement of a few races in an
+// earlier file; the cancelled race's real-time odds are asterisks.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -49,5 +55,7 @@ struct ReplayFile {
   std::string bytes;
 };
 std::vector<ReplayFile> ReplayRootFiles(const World& world, bool monday);
+// The same for the Sunday-morning root.
+std::vector<ReplayFile> SundayRootFiles(const World& world);
 
 }  // namespace konshu::sample

@@ -1,0 +1,203 @@
+#include "acquisition/odds_tables.h"
+
+#include <charconv>
+#include <set>
+#include <system_error>
+
+#include "acquisition/odds_files.h"
+#include "common/jvrecords.h"
+#include "common/keys.h"
+#include "common/numtext.h"
+#include "common/oddsentries.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+
+namespace konshu {
+namespace {
+
+constexpr int kIndexes = 19;  // horse numbers 0 to 18
+
+struct PassInfo {
+  const Layout& (*layout)();
+  const char* suffix;
+  const char* betName;
+};
+
+const PassInfo& Info(OddsPass pass) {
+  static const PassInfo infos[kOddsPassCount] = {
+      {TrifectaOddsLayout, "SANRENTANODDS.dat", "3連単"},
+      {TrioOddsLayout, "SANRENODDS.dat", "3連複"},
+      {ExactaOddsLayout, "UMATANODDS.dat", "馬単"},
+      {QuinellaOddsLayout, "UMARENODDS.dat", "馬連"},
+  };
+  return infos[pass];
+}
+
+// A horse number of a combination: two characters read as a number; a
+// blank pair gives 0.
+int HorseNumber(std::string_view two) {
+  if (two.size() == 2 && two[0] >= '0' && two[0] <= '9' && two[1] >= '0' && two[1] <= '9')
+    return (two[0] - '0') * 10 + (two[1] - '0');
+  return static_cast<int>(LeadingNumber(two));
+}
+
+// The table of one pass as file text: every value of the table, one a line,
+// the first index outermost.
+void TableText(const std::vector<float>& table, std::string& out) {
+  out.clear();
+  out.reserve(table.size() * 4);
+  char buf[64];
+  for (float v : table) {
+    if (v == 0.0f) {
+      out += "0\r\n";
+      continue;
+    }
+    // The shortest text that gives back the same single, in fixed form.
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (ec != std::errc()) {
+      out += SingleText(v);
+    } else {
+      out.append(buf, end);
+    }
+    out += "\r\n";
+  }
+}
+
+void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsTablesResult& result) {
+  const std::string sourceName = OddsSourceFileName(pass, oddsSource);
+  const std::filesystem::path source = AppFile(sourceName);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(source, ec)) return;  // no source: no tables, nothing created
+  const std::optional<std::string> text = ReadFileBytes(source);
+  if (!text) {
+    result.failedFiles.push_back(sourceName);
+    return;
+  }
+
+  const Layout& layout = Info(pass).layout();
+  const OddsEntryFields& entries = OddsEntriesOf(layout);
+  const Field year = layout["RaceId.Year"], monthDay = layout["RaceId.MonthDay"];
+  const Field venue = layout["RaceId.VenueCode"], raceNo = layout["RaceId.RaceNo"];
+  const bool three = entries.horses == 3;
+  std::vector<float> table(three ? kIndexes * kIndexes * kIndexes : kIndexes * kIndexes, 0.0f);
+  std::string out;
+  std::set<std::string> written;  // a race on several lines has one table
+
+  int64_t lineNo = 0;
+  const std::string_view all(*text);
+  for (size_t start = 0; start < all.size();) {
+    // One line: up to its LF, without the CR LF (or LF) that ends it.
+    size_t end = all.find('\n', start);
+    const size_t next = end == std::string_view::npos ? all.size() : end + 1;
+    if (end == std::string_view::npos) end = all.size();
+    if (end > start && all[end - 1] == '\r') --end;
+    const std::string_view line = all.substr(start, end - start);
+    start = next;
+    ++lineNo;
+    ++result.lines[pass];
+    const std::string raceKey = ExtractField(line, year) + ExtractField(line, monthDay) + ExtractField(line, venue) +
+                                ExtractField(line, raceNo);
+    if (!IsRaceKey(raceKey)) {
+      result.skippedLines.push_back(sourceName + " " + std::to_string(lineNo));
+      continue;
+    }
+    // Each record's table starts empty: what a record does not name is 0.
+    std::fill(table.begin(), table.end(), 0.0f);
+    const std::string_view view = line;
+    for (int k = 0; k < entries.entries; ++k) {
+      const Field kumi = entries.Kumi(k);
+      if (kumi.end() - 1 > static_cast<int>(view.size())) break;  // a short line: the rest stays 0
+      const std::string_view kumiText = view.substr(static_cast<size_t>(kumi.pos - 1), static_cast<size_t>(kumi.width));
+      const int a = HorseNumber(kumiText.substr(0, 2));
+      const int b = HorseNumber(kumiText.substr(2, 2));
+      const int c = three ? HorseNumber(kumiText.substr(4, 2)) : 1;
+      if (a < 1 || a > 18 || b < 1 || b > 18 || c < 1 || c > 18) continue;
+      const Field odds = entries.Odds(k);
+      // Past the end of a short line the odds read as blanks: 0.
+      const float value = odds.end() - 1 <= static_cast<int>(view.size())
+                              ? OddsTextValue(view.substr(static_cast<size_t>(odds.pos - 1), static_cast<size_t>(odds.width)))
+                              : 0.0f;
+      const size_t at = three ? static_cast<size_t>((a * kIndexes + b) * kIndexes + c)
+                              : static_cast<size_t>(a * kIndexes + b);
+      table[at] = value;
+    }
+    TableText(table, out);
+    const std::string name = raceKey + Info(pass).suffix;
+    if (WriteFileBytes(folder.Resolve(name), out)) {
+      if (written.insert(raceKey).second) ++result.tables[pass];
+    } else {
+      result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + name);
+    }
+  }
+}
+
+}  // namespace
+
+OddsTablesWindowTexts OddsTablesWindowInitialTexts() { return {"2024.6.29Z", "オッズセット終了"}; }
+
+std::string OddsTableFileName(OddsPass pass, std::string_view raceKey) {
+  return std::string(oddsfiles::kTablesFolder) + "/" + std::string(raceKey) + Info(pass).suffix;
+}
+
+const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource) {
+  static const char* const week[kOddsPassCount] = {oddsfiles::kWeekTrifecta, oddsfiles::kWeekTrio,
+                                                   oddsfiles::kWeekExacta, oddsfiles::kWeekQuinella};
+  static const char* const realTime[kOddsPassCount] = {oddsfiles::kRealTimeTrifecta, oddsfiles::kRealTimeTrio,
+                                                       oddsfiles::kRealTimeExacta, oddsfiles::kRealTimeQuinella};
+  return oddsSource == kOddsSourceRealTime ? realTime[pass] : week[pass];
+}
+
+std::string OddsTablesResult::SkipNote() const {
+  std::string note;
+  if (!skippedLines.empty()) {
+    note += "（レース番号が12桁の数字でない行を飛ばしました:";
+    for (const std::string& s : skippedLines) note += " " + s;
+    note += "）";
+  }
+  if (!failedFiles.empty()) {
+    note += "（書き込めなかったファイル:";
+    for (const std::string& f : failedFiles) note += " " + f;
+    note += "）";
+  }
+  return note;
+}
+
+OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
+  OddsTablesResult result;
+  std::error_code ec;
+  const std::filesystem::path folder = AppFile(oddsfiles::kTablesFolder);
+  std::filesystem::create_directories(folder, ec);
+  // One listing of the folder for the whole job.
+  const FolderIndex index(folder);
+  for (int p = 0; p < kOddsPassCount; ++p) RunPass(static_cast<OddsPass>(p), oddsSource, index, result);
+  return result;
+}
+
+OddsTablesJobTexts OddsTablesJobTextsFor(int16_t oddsSource) {
+  if (oddsSource == kOddsSourceRealTime)
+    return {"Text3", "速報オッズ処理を開始しました。しばらくお待ちください。。。。。。", "速報オッズ処理終了"};
+  return {"Text2", "今週のオッズ処理を開始しました。しばらくお待ちください。。。。。。。。", "今週のオッズ処理終了"};
+}
+
+std::optional<OddsTablesResult> RunOddsTablesJob(Reporter& reporter, int16_t oddsSource, bool windowOpen) {
+  const OddsTablesJobTexts texts = OddsTablesJobTextsFor(oddsSource);
+  reporter.Status(texts.box, texts.start);
+  reporter.Pump();
+  std::optional<OddsTablesResult> result;
+  if (!windowOpen) result = OddsTableBuilder(oddsSource);
+  reporter.Status(texts.box, std::string(texts.end) + (result ? result->SkipNote() : std::string()));
+  return result;
+}
+
+std::vector<std::string> OddsTablesSummaryLines(const OddsTablesResult& result) {
+  std::vector<std::string> out;
+  for (int p = 0; p < kOddsPassCount; ++p) {
+    out.push_back(std::string("odds tables ") + Info(static_cast<OddsPass>(p)).betName + ": " +
+                  std::to_string(result.tables[p]) + " (source lines " + std::to_string(result.lines[p]) + ")");
+  }
+  out.push_back("odds tables folder: " + AppFile(oddsfiles::kTablesFolder).string());
+  return out;
+}
+
+}  // namespace konshu

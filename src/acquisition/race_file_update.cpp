@@ -1,0 +1,147 @@
+#include "acquisition/race_file_update.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "acquisition/odds_files.h"
+#include "acquisition/parsers.h"
+#include "common/jvrecords.h"
+#include "common/keys.h"
+#include "common/numtext.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+
+namespace konshu {
+namespace {
+
+std::string_view Cut(std::string_view record, Field f) {
+  return record.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
+}
+
+// The race files touched by the job, each read once.
+class RaceFiles {
+ public:
+  RaceFiles(const RunZeroFields& fields, RaceFileUpdateResult& result) : f_(fields), result_(result) {}
+
+  // Record `horse` of the race's file when it is this horse's record:
+  // written, and its run-0 horse number equal to `umaban`.
+  std::string* Find(const std::string& raceKey, std::string_view umaban) {
+    File* file = Load(raceKey);
+    if (!file) {
+      ++result_.missingRaceFiles;
+      return nullptr;
+    }
+    const std::optional<int64_t> n = WholeNumber(umaban);
+    const size_t len = static_cast<size_t>(f_.recordLength);
+    if (!n || *n < 1 || static_cast<size_t>(*n) * len > file->bytes.size()) {
+      ++result_.unmatched;
+      return nullptr;
+    }
+    std::string_view record = std::string_view(file->bytes).substr(static_cast<size_t>(*n - 1) * len, len);
+    if (record.find_first_not_of('\0') == std::string_view::npos || Cut(record, f_.umaban) != umaban) {
+      ++result_.unmatched;
+      return nullptr;
+    }
+    file->changed.insert(*n);
+    scratch_.assign(record);
+    current_ = {file, *n};
+    return &scratch_;
+  }
+  // Puts the record Find gave back into its file's bytes.
+  void Keep() {
+    const size_t len = static_cast<size_t>(f_.recordLength);
+    current_.first->bytes.replace(static_cast<size_t>(current_.second - 1) * len, len, scratch_);
+  }
+
+  void WriteBack() {
+    for (auto& [key, file] : files_) {
+      if (!file || file->changed.empty()) continue;
+      RecordFile out(file->path, f_.recordLength);
+      bool ok = out.IsOpen();
+      const size_t len = static_cast<size_t>(f_.recordLength);
+      for (int64_t n : file->changed)
+        ok = ok && out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len));
+      if (!ok) result_.failedFiles.push_back("RACE/" + key + ".dat");
+    }
+  }
+
+ private:
+  struct File {
+    std::filesystem::path path;
+    std::string bytes;
+    std::set<int64_t> changed;
+  };
+  File* Load(const std::string& raceKey) {
+    auto it = files_.find(raceKey);
+    if (it != files_.end()) return it->second ? &*it->second : nullptr;
+    std::optional<File> file;
+    if (IsRaceKey(raceKey)) {
+      const std::filesystem::path path = AppFile("RACE/" + raceKey + ".dat");
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(path, ec)) {
+        std::optional<std::string> bytes = ReadFileBytes(path);
+        if (bytes) file = File{path, std::move(*bytes), {}};
+      }
+    }
+    std::optional<File>& slot = files_.emplace(raceKey, std::move(file)).first->second;
+    return slot ? &*slot : nullptr;
+  }
+
+  const RunZeroFields& f_;
+  RaceFileUpdateResult& result_;
+  std::map<std::string, std::optional<File>> files_;
+  std::string scratch_;
+  std::pair<File*, int64_t> current_{nullptr, 0};
+};
+
+std::string RaceKeyOf(const Record& r) {
+  return r.Get("RaceId.Year") + r.Get("RaceId.MonthDay") + r.Get("RaceId.VenueCode") + r.Get("RaceId.RaceNo");
+}
+
+}  // namespace
+
+RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {
+  RaceFileUpdateResult result;
+  RaceFiles races(fields, result);
+
+  // Runner records, from the first.
+  const Layout& se = RaceRunnerLayout();
+  const std::string runners = ReadFileBytes(AppFile(oddsfiles::kRealTimeRunners)).value_or(std::string());
+  for (size_t at = 0; at + static_cast<size_t>(se.size()) <= runners.size(); at += static_cast<size_t>(se.size())) {
+    const Record runner(se, std::string_view(runners).substr(at, static_cast<size_t>(se.size())));
+    std::string* record = races.Find(RaceKeyOf(runner), runner.View("Umaban"));
+    if (!record) continue;
+    PutField(*record, fields.arrivalOrder, runner.View("ArrivalOrder"));
+    PutField(*record, fields.tanshoNinki, runner.View("TanshoNinki"));
+    PutField(*record, fields.tanshoOdds, runner.View("TanshoOdds"));
+    PutField(*record, fields.sohaTime, runner.View("SohaTime"));
+    PutField(*record, fields.last3F, runner.View("Last3F"));
+    races.Keep();
+    ++result.runnerUpdates;
+  }
+
+  // Win odds, line by line: they come after the runner records and win.
+  const Layout& o1 = WinPlaceOddsLayout();
+  const std::optional<std::vector<std::string>> lines = ReadLines(AppFile(oddsfiles::kRealTimeWin));
+  for (const std::string& line : lines.value_or(std::vector<std::string>())) {
+    const Record odds = ParseWinPlaceOdds(line);
+    const std::string raceKey = RaceKeyOf(odds);
+    for (int k = 0; k < 28; ++k) {
+      const std::string_view umaban = odds.View(o1.At("TanshoOdds", k, "Umaban"));
+      if (LeadingNumber(umaban) == 0) continue;
+      std::string* record = races.Find(raceKey, umaban);
+      if (!record) continue;
+      PutField(*record, fields.tanshoNinki, odds.View(o1.At("TanshoOdds", k, "Ninki")));
+      PutField(*record, fields.tanshoOdds, odds.View(o1.At("TanshoOdds", k, "Odds")));
+      races.Keep();
+      ++result.oddsUpdates;
+    }
+  }
+  races.WriteBack();
+  return result;
+}
+
+}  // namespace konshu

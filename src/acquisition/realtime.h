@@ -1,0 +1,117 @@
+#pragma once
+// Real-time odds and results of the race days, and the two walks over the
+// week's race records that the real-time jobs and the scratch processing
+// share.
+//
+//   Ⅱ  FetchRealTimeOdds:    0B30 of the last 97 sorted race records
+//                            -> O2RIALTIME.dat, O4..., O5..., O6RIALTIME.dat
+//   Ⅲ  FetchRealTimeResults: 0B30 of the last 97 fetched race records -> O1RIALTIME.dat;
+//                            0B12 of the last three race dates
+//                            -> RARIALTIME.dat, SERIALTIME.dat, HRRIALTIME.dat (appended);
+//                            then run 0 of the race files RACE/<RaceKey>.dat
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "acquisition/jvlink.h"
+#include "acquisition/race_file_update.h"
+#include "common/reporter.h"
+
+namespace konshu {
+
+// ------------------------------------------------------------ the walks
+
+// The race records the odds walks fetch: the last 97 records of a race
+// file (1272-byte records), the last one first, as their 16-character race
+// ids (as they stand in the record, checked by the caller). A file that
+// does not exist reads as empty and is not created.
+std::vector<std::string> LastRaceIds(std::string_view raceFileName);
+
+// The race dates (yyyymmdd) of the last records of RATHISWEEKNNEW.dat,
+// newest first, at most three: the date of the last record, then each date
+// where record k - 1 differs from record k, for k = n down to n - 96, over
+// the records that exist. A missing file gives none and is not created.
+std::vector<std::string> LastRaceDates();
+
+// ------------------------------------------------- the day fetch (0B12)
+
+struct DayFetch {
+  std::string date;
+  int64_t races = 0, runners = 0, payouts = 0;  // records appended
+};
+
+struct DayFetchResult {
+  std::vector<DayFetch> days;
+  bool error = false;          // a JVInit or JVRead message was shown
+  int64_t writeFailures = 0;   // records that could not be appended
+  std::vector<std::string> readErrors;  // "yyyymmdd RC=n": dates ended by a read error
+};
+
+// For each date, newest first: JVInit, real-time open "0B12" with the date,
+// reads until the day is done, close. RA, SE and HR records are copied to
+// their stored form and appended to RARIALTIME.dat, SERIALTIME.dat and
+// HRRIALTIME.dat. -1 reads on; 0 and -203 end the date; any other negative
+// result ends the date too, with "JVReadエラー。 RC=" & value once per call.
+DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
+                             const std::vector<std::string>& dates);
+
+// ----------------------------------------------- the race fetch (0B30)
+
+struct RaceOddsFetchResult {
+  int64_t races = 0;           // races opened
+  int64_t badIds = 0;          // records whose race id is not of 16 digits: not opened
+  int64_t readErrors = 0;      // reads that ended a race with an error result
+  int64_t writeFailures = 0;
+  std::vector<std::string> files;   // the raw files written
+  std::vector<int64_t> lines;       // lines per file
+  bool initError = false;
+};
+
+// The menu QELP2RIALTIME.
+struct RealTimeMenuTexts {
+  std::string caption;     // "速報 Ver.2024.7.8"
+  std::string oddsButton;  // Command1 "Ⅱ　速報オッズ情報"
+  std::string resultsButton;  // Command2 "Ⅲ　速報着順等情報"
+  std::string settingsButton; // Command3 "設定ODDS"
+  std::string text1;       // "Text1"
+};
+RealTimeMenuTexts RealTimeMenuInitialTexts();
+
+// The results window QELHRRIALTIME.
+struct RealTimeResultsWindowTexts {
+  std::string caption;      // "2024.6.29Z"
+  std::string label;        // "速報払戻・単勝･着順取得"
+  std::string closeButton;  // "速報払戻単勝着順所得完了"
+};
+RealTimeResultsWindowTexts RealTimeResultsWindowInitialTexts();
+
+// Ⅱ: the menu's Command1. Status in "Text1".
+RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::string_view softwareId);
+
+struct RealTimeResults {
+  RaceOddsFetchResult winOdds;  // the O1 fetch
+  DayFetchResult days;
+  RaceFileUpdateResult raceFiles;   // the race-file updates
+  bool raceFilesUpdated = false;     // false when no race-file layout was given
+
+  std::string SkipNote() const;
+};
+
+// Ⅲ's window load step: the O1 fetch, the day fetch and, given run 0's
+// fields of the race files, the race-file updates.
+RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId,
+                                     const RunZeroFields* raceFileFields = nullptr);
+
+// The menu's handler of Command2: start text, event pump, the results
+// window's load step unless the window is open, end text ("Text1").
+// Returns whether the load step ran, with its result in `out`.
+bool ShowRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId, bool windowOpen,
+                         RealTimeResults* out, const RunZeroFields* raceFileFields = nullptr);
+
+// summary: lines.
+std::vector<std::string> RealTimeOddsSummaryLines(const RaceOddsFetchResult& r);
+std::vector<std::string> DayFetchSummaryLines(const DayFetchResult& r);
+std::vector<std::string> RealTimeResultsSummaryLines(const RealTimeResults& r);
+
+}  // namespace konshu

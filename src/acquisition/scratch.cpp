@@ -1,0 +1,175 @@
+#include "acquisition/scratch.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "acquisition/odds_files.h"
+#include "common/jvrecords.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/weekfiles.h"
+
+namespace konshu {
+namespace {
+
+std::string_view Cut(std::string_view record, Field f) {
+  return record.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
+}
+
+std::string JoinFields(std::string_view record, const Layout& layout, std::initializer_list<const char*> names) {
+  std::string key;
+  for (const char* n : names) key.append(Cut(record, layout[n]));
+  return key;
+}
+
+// The whole records of a file; nothing when it does not exist (it is not
+// created). nullopt when it exists and cannot be read.
+std::optional<std::string> LoadWhole(std::string_view name, int length) {
+  const std::filesystem::path path = AppFile(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::string();
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (bytes) bytes->resize(bytes->size() - bytes->size() % static_cast<size_t>(length));
+  return bytes;
+}
+
+// Writes the file aside and puts it in place only when it is whole, so a
+// failure keeps the file as it was.
+bool ReplaceWhole(std::string_view name, std::string_view bytes) {
+  const std::filesystem::path path = AppFile(name);
+  std::filesystem::path aside = path;
+  aside += ".new";
+  if (!WriteFileBytes(aside, bytes)) {
+    RemoveFileQuietly(aside);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(aside, path, ec);
+  if (ec) RemoveFileQuietly(aside);
+  return !ec;
+}
+
+struct Kind {
+  const char* realTime;    // the fetched records
+  const char* workingCopy;
+  const char* sorted;
+  int length;
+  std::string (*key)(std::string_view);
+};
+
+// Takes the kind "9" records of the real-time file into the working copy
+// (every record with the same key), writes the working copy back when it
+// changed and rebuilds the sorted file without kinds "1" and "9".
+bool TakeCancellations(const Kind& k, std::vector<std::string>& cancelledKeys, int64_t& overwritten, int64_t& kept,
+                       std::string& failedStep) {
+  const Field kind = RaceDetailLayout()["DataKind"];  // position 3 in every record
+  const std::optional<std::string> fetched = LoadWhole(k.realTime, k.length);
+  std::optional<std::string> copy = LoadWhole(k.workingCopy, k.length);
+  if (!fetched || !copy) {
+    failedStep = fetched ? k.workingCopy : k.realTime;
+    return false;
+  }
+  const size_t len = static_cast<size_t>(k.length);
+  const size_t n = copy->size() / len;
+  std::vector<std::string> keys(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = k.key(std::string_view(*copy).substr(i * len, len));
+
+  for (size_t c = 0; c + len <= fetched->size(); c += len) {
+    const std::string_view record = std::string_view(*fetched).substr(c, len);
+    if (Cut(record, kind) != "9") continue;
+    const std::string key = k.key(record);
+    // A day fetched twice brings its cancellations twice: each key is listed once.
+    if (std::find(cancelledKeys.begin(), cancelledKeys.end(), key) == cancelledKeys.end()) cancelledKeys.push_back(key);
+    for (size_t i = 0; i < n; ++i) {
+      if (keys[i] != key) continue;
+      copy->replace(i * len, len, record);
+      ++overwritten;
+    }
+  }
+  if (overwritten > 0 && !ReplaceWhole(k.workingCopy, *copy)) {
+    failedStep = k.workingCopy;
+    return false;
+  }
+
+  std::string rebuilt;
+  rebuilt.reserve(copy->size());
+  for (size_t i = 0; i < n; ++i) {
+    const std::string_view record = std::string_view(*copy).substr(i * len, len);
+    const std::string_view dataKind = Cut(record, kind);
+    if (dataKind == "1" || dataKind == "9") continue;
+    rebuilt.append(record);
+    ++kept;
+  }
+  if (!ReplaceWhole(k.sorted, rebuilt)) {
+    failedStep = k.sorted;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ScratchWindowTexts ScratchWindowInitialTexts() { return {"中止処理 Ver.2024.6.29Z", "触れないで", "Text1"}; }
+
+std::string RaceCancellationKey(std::string_view raceRecord) {
+  return JoinFields(raceRecord, RaceDetailLayout(),
+                    {"RaceId.VenueCode", "RaceId.Year", "RaceId.MeetingNo", "RaceId.Nichiji", "RaceId.RaceNo"});
+}
+
+std::string RunnerCancellationKey(std::string_view runnerRecord) {
+  return JoinFields(runnerRecord, RaceRunnerLayout(),
+                    {"RaceId.VenueCode", "RaceId.Year", "RaceId.MeetingNo", "RaceId.Nichiji", "RaceId.RaceNo",
+                     "Umaban"});
+}
+
+std::string ScratchResult::SkipNote() const {
+  std::string note;
+  if (!failedStep.empty()) note += "（" + failedStep + "の処理に失敗したため中止処理を終えました）";
+  for (const std::string& e : days.readErrors) note += "（読み込みエラー " + e + "）";
+  if (days.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(days.writeFailures) + "件）";
+  note += horseFiles.SkipNote();
+  return note;
+}
+
+ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
+  ScratchResult result;
+  result.dates = LastRaceDates();
+  result.days = FetchRaceDays(jv, reporter, softwareId, result.dates);
+
+  const Kind races{oddsfiles::kRealTimeRaces, weekfiles::kSortedRacesCopy, weekfiles::kSortedRaces, kRaceDetailSize,
+                   RaceCancellationKey};
+  if (!TakeCancellations(races, result.cancelledRaces, result.raceRecordsOverwritten, result.racesKept,
+                         result.failedStep))
+    return result;
+  const Kind runners{oddsfiles::kRealTimeRunners, weekfiles::kSortedRunnersCopy, weekfiles::kSortedRunners,
+                     kRaceRunnerSize, RunnerCancellationKey};
+  if (!TakeCancellations(runners, result.cancelledRunners, result.runnerRecordsOverwritten, result.runnersKept,
+                         result.failedStep))
+    return result;
+  result.horseFiles = RebuildHorseFiles(reporter);
+  return result;
+}
+
+ScratchResult InitScratchWindow(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
+  reporter.Status("Text1", kScratchStartText);
+  reporter.Pump();
+  ScratchResult r = RunScratchProcessing(jv, reporter, softwareId);
+  reporter.Status("Text1", std::string(kScratchEndText) + r.SkipNote());
+  return r;
+}
+
+std::vector<std::string> ScratchSummaryLines(const ScratchResult& r) {
+  std::vector<std::string> out = DayFetchSummaryLines(r.days);
+  auto keys = [](const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& k : v) s += " " + k;
+    return s.empty() ? std::string(" none") : s;
+  };
+  out.push_back("cancelled races:" + keys(r.cancelledRaces));
+  out.push_back("cancelled runners:" + keys(r.cancelledRunners));
+  out.push_back("sorted files after the scratch: races " + std::to_string(r.racesKept) + ", runners " +
+                std::to_string(r.runnersKept) + ", per-horse files " + std::to_string(r.horseFiles.horses));
+  return out;
+}
+
+}  // namespace konshu

@@ -1,0 +1,51 @@
+#pragma once
+// The week odds window QELFOTHISWEEKNWKT short of painting: this week's odds
+// through the data-service client into the raw odds files, one per bet type.
+//
+//   "今週のオッズ"  -> O2THISWEEKN.dat, O4THISWEEKN.dat, O5THISWEEKN.dat
+//   "今週の3連単"   -> O6THISWEEKN.dat
+//
+// Each button empties only its own files, before JVInit.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "acquisition/fetch_week.h"
+#include "acquisition/jvlink.h"
+#include "common/reporter.h"
+
+namespace konshu {
+
+struct WeekOddsWindowTexts {
+  std::string caption;   // "今週のオッズ Ver.2024.8.12A"
+  std::string settings;  // Command1 "設定ＯＤＤＳ"
+  std::string odds;      // Command2 "今週のオッズ"
+  std::string trifecta;  // Command3 "今週の3連単"
+  std::string text1;     // "Text1"
+};
+WeekOddsWindowTexts WeekOddsWindowInitialTexts();
+
+inline constexpr std::string_view kWeekOddsEndText = "オッズ取得完了";
+inline constexpr std::string_view kWeekTrifectaEndText = "3連単オッズ取得完了";
+
+struct WeekOddsResult {
+  bool error = false;                // an error message was shown
+  std::vector<std::string> files;    // the button's raw files
+  std::vector<int64_t> lines;        // lines written per file
+  int64_t writeFailures = 0;         // records that could not be written
+};
+
+// "今週のオッズ": O2, O4 and O5 records of the week odds data set. `owner`
+// carries the window's DownloadCount and DialogResult; the status goes to
+// "Text1".
+WeekOddsResult FetchWeekOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner,
+                             std::string_view softwareId);
+// "今週の3連単": O6 records; `softwareId` is the trifecta odds' identifier.
+WeekOddsResult FetchWeekTrifectaOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner,
+                                     std::string_view softwareId);
+
+// summary: lines (lines per raw file, with the files' places).
+std::vector<std::string> WeekOddsSummaryLines(const WeekOddsResult& result);
+
+}  // namespace konshu

@@ -1,0 +1,52 @@
+#include "gui/realtime_menu_window.h"
+
+#include <QPlainTextEdit>
+
+#include "acquisition/main_window.h"
+#include "acquisition/realtime.h"
+#include "gui/window_parts.h"
+
+namespace konshu::gui {
+namespace {
+
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool IsOpen(const QWidget* w) { return w && w->isVisible(); }
+
+}  // namespace
+
+RealTimeMenuWindow::RealTimeMenuWindow(ReplayJvLink& jv, const JvLinkSettings& settings, QWidget* parent)
+    : QWidget(parent), jv_(jv), settings_(settings), reporter_(this) {
+  const RealTimeMenuTexts texts = RealTimeMenuInitialTexts();
+  setObjectName(QStringLiteral("QELP2RIALTIME"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(Utf8(texts.caption));
+  setFixedSize(420, 230);
+  QPlainTextEdit* text1 =
+      AddButtonColumn(this,
+                      {{"Command1", Utf8(texts.oddsButton), [this] { FetchRealTimeOdds(); }},
+                       {"Command2", Utf8(texts.resultsButton), [this] { ShowRealTimeResultsWindow(); }},
+                       {"Command3", Utf8(texts.settingsButton), [this] { ShowJvLinkSettings(); }}},
+                      Utf8(texts.text1));
+  reporter_.Bind("Text1", text1);
+}
+
+void RealTimeMenuWindow::FetchRealTimeOdds() {
+  JobRunning job;
+  konshu::FetchRealTimeOdds(jv_, reporter_, settings_.ids.realTimeOdds);
+}
+
+void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
+  JobRunning job;
+  const bool open = IsOpen(results_);
+  if (!open) results_ = new RealTimeResultsWindow;
+  ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, nullptr);
+  results_->show();
+  results_->raise();
+}
+
+void RealTimeMenuWindow::ShowJvLinkSettings() {
+  if (jv_.SettingsDialog() == -1) reporter_.Message(kSettingsFailedMessage);
+}
+
+}  // namespace konshu::gui

@@ -1,0 +1,49 @@
+#include "gui/week_odds_window.h"
+
+#include <QPlainTextEdit>
+
+#include "acquisition/main_window.h"
+#include "acquisition/week_odds.h"
+#include "gui/download_dialog.h"
+#include "gui/window_parts.h"
+
+namespace konshu::gui {
+namespace {
+
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+WeekOddsWindow::WeekOddsWindow(ReplayJvLink& jv, const JvLinkSettings& settings, QWidget* parent)
+    : QWidget(parent), jv_(jv), settings_(settings), reporter_(this) {
+  const WeekOddsWindowTexts texts = WeekOddsWindowInitialTexts();
+  setObjectName(QStringLiteral("QELFOTHISWEEKNWKT"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(Utf8(texts.caption));
+  setFixedSize(420, 230);
+
+  QPlainTextEdit* text1 = AddButtonColumn(this,
+                                           {{"Command1", Utf8(texts.settings), [this] { ShowJvLinkSettings(); }},
+                                            {"Command2", Utf8(texts.odds), [this] { FetchWeekOdds(); }},
+                                            {"Command3", Utf8(texts.trifecta), [this] { FetchWeekTrifectaOdds(); }}},
+                                           Utf8(texts.text1));
+  reporter_.Bind("Text1", text1);
+}
+
+void WeekOddsWindow::ShowJvLinkSettings() {
+  if (jv_.SettingsDialog() == -1) reporter_.Message(kSettingsFailedMessage);
+}
+
+void WeekOddsWindow::FetchWeekOdds() {
+  JobRunning job;
+  QtDownloadDialog dialog(this);
+  konshu::FetchWeekOdds(jv_, reporter_, dialog, owner_, settings_.ids.oddsAndResults);
+}
+
+void WeekOddsWindow::FetchWeekTrifectaOdds() {
+  JobRunning job;
+  QtDownloadDialog dialog(this);
+  konshu::FetchWeekTrifectaOdds(jv_, reporter_, dialog, owner_, settings_.ids.trifectaOdds);
+}
+
+}  // namespace konshu::gui

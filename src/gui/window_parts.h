@@ -1,0 +1,23 @@
+#pragma once
+// Parts the small job windows share: a column of buttons with the window's
+// status box Text1 below them.
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace konshu::gui {
+
+struct ButtonSpec {
+  const char* name;            // "Command1", ...
+  QString caption;
+  std::function<void()> click;
+};
+
+// Places the buttons one below the other at the window's left, then the
+// multi-line box "Text1" holding `text1`, which it returns.
+QPlainTextEdit* AddButtonColumn(QWidget* window, const std::vector<ButtonSpec>& buttons, const QString& text1);
+
+}  // namespace konshu::gui

@@ -1,0 +1,174 @@
+#include "acquisition/odds_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/jvrecords.h"
+#include "common/oddsentries.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+#include "support/record_builder.h"
+#include "support/recording_reporter.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using testing::RecordBuilder;
+using testing::RecordingReporter;
+using testing::TempDir;
+
+constexpr const char* kRaceA = "2026121306050211";  // race key 202612130611
+constexpr const char* kRaceB = "2026121209050101";  // race key 202612120901
+
+// An odds record with the given entries: (entry index, kumi, odds text).
+struct Entry {
+  int k;
+  std::string kumi;
+  std::string odds;
+};
+std::string OddsRecord(const char* type, const std::string& raceId, const std::vector<Entry>& entries) {
+  RecordBuilder b = RecordBuilder::Of(type, '4');
+  b.Raw("RaceId", raceId);
+  const OddsEntryFields& f = OddsEntriesOf(b.record().layout());
+  std::string bytes = b.bytes();
+  for (const Entry& e : entries) {
+    PutField(bytes, f.Kumi(e.k), e.kumi);
+    PutField(bytes, f.Odds(e.k), e.odds);
+  }
+  return bytes;
+}
+
+class OddsTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AppFolder::Set(dir.path()); }
+  void Write(const char* name, const std::vector<std::string>& records) {
+    std::string all;
+    for (const std::string& r : records) all += r;
+    ASSERT_TRUE(WriteFileBytes(dir / name, all));
+  }
+  std::vector<std::string> Table(OddsPass pass, const std::string& raceKey) {
+    return ReadLines(AppFile(OddsTableFileName(pass, raceKey))).value_or(std::vector<std::string>());
+  }
+  TempDir dir;
+};
+
+TEST(OddsTextValue, DigitsInTenthsAndTheSpecialForms) {
+  struct Case {
+    std::string text;
+    float value;
+  };
+  const std::vector<Case> cases = {
+      {"001234", 123.4f}, {"0001234", 123.4f}, {"000056", 5.6f},    {"000120", 12.0f},
+      {"000000", 0.0f},   {"0000000", 0.0f},   {"------", 0.0f},    {"-------", 0.0f},
+      {"******", 0.0f},   {"*******", 0.0f},   {"      ", 0.0f},    {"       ", 0.0f},
+      {"  1234", 123.4f}, {"9999999", 999999.9f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OddsTextValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(OddsEntries, LastTrifectaEntryAndPairWidths) {
+  const OddsEntryFields& tri = OddsEntriesOf(TrifectaOddsLayout());
+  EXPECT_EQ(tri.entries, 4896);
+  EXPECT_EQ(tri.horses, 3);
+  EXPECT_EQ(tri.Kumi(4895).pos, 83256);
+  EXPECT_EQ(tri.Kumi(4895).width, 6);
+  EXPECT_EQ(tri.Odds(4895).pos, 83262);
+  EXPECT_EQ(tri.Odds(4895).width, 7);
+  const OddsEntryFields& q = OddsEntriesOf(QuinellaOddsLayout());
+  EXPECT_EQ(q.entries, 153);
+  EXPECT_EQ(q.horses, 2);
+  EXPECT_EQ(q.Odds(0).pos, 45);
+  EXPECT_EQ(q.Odds(0).width, 6);
+}
+
+TEST_F(OddsTablesTest, ValuesStandOnTheirLinesAndEveryFileHasItsFullLength) {
+  Write("O6THISWEEKN.dat", {OddsRecord("O6", kRaceA, {{4895, "181716", "0001234"}, {0, "010203", "-------"}})});
+  Write("O5THISWEEKN.dat", {OddsRecord("O5", kRaceA, {{0, "010203", "******"}, {1, "010204", "000075"}})});
+  Write("O4THISWEEKN.dat", {OddsRecord("O4", kRaceA, {{0, "0703", "000120"}})});
+  Write("O2THISWEEKN.dat", {OddsRecord("O2", kRaceA, {{0, "0102", "000056"}, {1, "0103", "      "}})});
+  const OddsTablesResult r = OddsTableBuilder(kOddsSourceWeek);
+  EXPECT_EQ(r.SkipNote(), "");
+  for (int p = 0; p < kOddsPassCount; ++p) EXPECT_EQ(r.tables[p], 1);
+
+  const std::vector<std::string> tri = Table(kPassTrifecta, "202612130611");
+  ASSERT_EQ(tri.size(), 6859u);
+  EXPECT_EQ(tri[6837], "123.4");  // 361*18 + 19*17 + 16
+  EXPECT_EQ(tri[361 + 38 + 3], "0");  // dashes
+  const std::vector<std::string> trio = Table(kPassTrio, "202612130611");
+  ASSERT_EQ(trio.size(), 6859u);
+  EXPECT_EQ(trio[361 + 38 + 3], "0");  // asterisks
+  EXPECT_EQ(trio[361 + 38 + 4], "7.5");
+  const std::vector<std::string> exacta = Table(kPassExacta, "202612130611");
+  ASSERT_EQ(exacta.size(), 361u);
+  EXPECT_EQ(exacta[136], "12");  // 19*7 + 3
+  const std::vector<std::string> quinella = Table(kPassQuinella, "202612130611");
+  ASSERT_EQ(quinella.size(), 361u);
+  EXPECT_EQ(quinella[21], "5.6");  // 19*1 + 2
+  EXPECT_EQ(quinella[22], "0");    // blanks
+  int nonZero = 0;
+  for (const std::string& v : quinella) nonZero += v != "0";
+  EXPECT_EQ(nonZero, 1);
+
+  // Each line ends in CR LF.
+  const std::string bytes = ReadFileBytes(AppFile(OddsTableFileName(kPassQuinella, "202612130611"))).value();
+  EXPECT_EQ(bytes.substr(0, 6), "0\r\n0\r\n");
+}
+
+TEST_F(OddsTablesTest, LastLineOfARaceWinsAndAShortLineLeavesZeros) {
+  const std::string first = OddsRecord("O2", kRaceA, {{0, "0102", "000056"}, {5, "0107", "000300"}});
+  const std::string second = OddsRecord("O2", kRaceA, {{0, "0102", "000061"}});
+  // Another race's line, then a line of race B cut short after its header.
+  const std::string other = OddsRecord("O2", kRaceB, {{0, "0102", "000099"}, {152, "1718", "000250"}});
+  const std::string shortB = OddsRecord("O2", kRaceB, {}).substr(0, 60) + "\r\n";
+  Write("O2RIALTIME.dat", {first, second, other, shortB});
+  const OddsTablesResult r = OddsTableBuilder(kOddsSourceRealTime);
+  EXPECT_EQ(r.tables[kPassQuinella], 2);
+  EXPECT_EQ(r.lines[kPassQuinella], 4);
+
+  const std::vector<std::string> a = Table(kPassQuinella, "202612130611");
+  ASSERT_EQ(a.size(), 361u);
+  EXPECT_EQ(a[21], "6.1");
+  EXPECT_EQ(a[26], "0");  // only the first line named 1-7
+  const std::vector<std::string> b = Table(kPassQuinella, "202612120901");
+  ASSERT_EQ(b.size(), 361u);
+  for (const std::string& v : b) EXPECT_EQ(v, "0");
+}
+
+TEST_F(OddsTablesTest, BadKeysAndHorseNumbersArePassedOverAndMissingSourcesCreateNothing) {
+  const std::string bad = OddsRecord("O2", "20261213060502O1", {{0, "0102", "000056"}});
+  const std::string outside = OddsRecord("O2", kRaceA, {{0, "0019", "000056"}, {1, "  02", "000070"}, {2, "0203", "000080"}});
+  Write("O2THISWEEKN.dat", {bad, outside});
+  RecordingReporter reporter;
+  const auto r = RunOddsTablesJob(reporter, kOddsSourceWeek, false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->tables[kPassQuinella], 1);
+  EXPECT_EQ(reporter.StatusTexts("Text2"),
+            (std::vector<std::string>{"今週のオッズ処理を開始しました。しばらくお待ちください。。。。。。。。",
+                                      "今週のオッズ処理終了（レース番号が12桁の数字でない行を飛ばしました: O2THISWEEKN.dat 1）"}));
+  const std::vector<std::string> q = Table(kPassQuinella, "202612130611");
+  ASSERT_EQ(q.size(), 361u);
+  EXPECT_EQ(q[19 * 2 + 3], "8");
+  int nonZero = 0;
+  for (const std::string& v : q) nonZero += v != "0";
+  EXPECT_EQ(nonZero, 1);
+  for (const char* name : {"O4THISWEEKN.dat", "O5THISWEEKN.dat", "O6THISWEEKN.dat"})
+    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "KAIME"), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(OddsTablesTest, AnOpenWindowWritesTheTextsAndBuildsNothing) {
+  Write("O2RIALTIME.dat", {OddsRecord("O2", kRaceA, {{0, "0102", "000056"}})});
+  RecordingReporter reporter;
+  EXPECT_FALSE(RunOddsTablesJob(reporter, kOddsSourceRealTime, true));
+  EXPECT_EQ(reporter.StatusTexts("Text3"),
+            (std::vector<std::string>{"速報オッズ処理を開始しました。しばらくお待ちください。。。。。。", "速報オッズ処理終了"}));
+  EXPECT_FALSE(std::filesystem::exists(AppFile(OddsTableFileName(kPassQuinella, "202612130611"))));
+}
+
+}  // namespace
+}  // namespace konshu

@@ -1,0 +1,140 @@
+#include "acquisition/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "acquisition/replay_jvlink.h"
+#include "acquisition/structure.h"
+#include "common/jvrecords.h"
+#include "common/paths.h"
+#include "common/recordfile.h"
+#include "support/record_builder.h"
+#include "support/recording_reporter.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using testing::RecordBuilder;
+using testing::RecordingReporter;
+using testing::TempDir;
+using testing::WriteReplayFile;
+
+// Two races on Saturday, one on Sunday; horse 01 of race 0303 is scratched,
+// race 0407 of Sunday is cancelled.
+const std::string kRace1 = "2026121206050303";
+const std::string kRace2 = "2026121206050304";
+const std::string kCancelled = "2026121309050407";
+
+std::string Ra(const std::string& raceId, char kind) {
+  return RecordBuilder::Of("RA", kind).Raw("RaceId", raceId).Raw("CreatedDate", "20261211").bytes();
+}
+std::string Se(const std::string& raceId, int umaban, const std::string& horse, char kind) {
+  return RecordBuilder::Of("SE", kind)
+      .Raw("RaceId", raceId)
+      .Digits("Umaban", umaban)
+      .Raw("PedigreeNo", horse)
+      .Raw("CreatedDate", "20261211")
+      .bytes();
+}
+std::string Um(const std::string& horse) { return RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).bytes(); }
+
+const std::string kHorseA = "2020100001", kHorseB = "2020100002", kHorseC = "2020100003";
+
+class ScratchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppFolder::Set(app.path());
+    // The week as step 2 leaves it: race 0303 with kinds 1 and 2, the others kind 2.
+    Write("RATHISWEEKN.dat", {Ra(kRace1, '1'), Ra(kRace1, '2'), Ra(kRace2, '2'), Ra(kCancelled, '2')});
+    Write("SETHISWEEKN.dat", {Se(kRace1, 1, kHorseA, '2'), Se(kRace1, 2, kHorseB, '2'), Se(kRace2, 1, kHorseB, '1'),
+                              Se(kCancelled, 1, kHorseC, '2')});
+    Write("UMTHISWEEKN.dat", {Um(kHorseA), Um(kHorseB), Um(kHorseC)});
+    NullReporter quiet;
+    RunStructureProcessing(quiet);
+  }
+  void Write(const char* name, const std::vector<std::string>& records) {
+    std::string all;
+    for (const std::string& r : records) all += r;
+    ASSERT_TRUE(WriteFileBytes(app / name, all));
+  }
+  void Day(const char* date, const std::vector<std::string>& records) {
+    ASSERT_TRUE(WriteReplayFile(root / "0B12" / date, records));
+  }
+  ScratchResult Run() {
+    ReplayJvLink jv(root.path());
+    return RunScratchProcessing(jv, reporter, "ODDS");
+  }
+  std::vector<std::string> Records(const std::string& name, int length) const {
+    RecordFile f(app / name, length, RecordFile::Mode::ReadOnly);
+    std::vector<std::string> out;
+    for (int64_t n = 1; n <= f.Count(); ++n) out.push_back(*f.Read(n));
+    return out;
+  }
+  std::string Bytes(const std::string& name) const { return ReadFileBytes(app / name).value_or("<missing>"); }
+
+  TempDir app, root;
+  RecordingReporter reporter;
+};
+
+TEST_F(ScratchTest, CancelledRaceAndRunnerLeaveTheSortedAndPerHorseFiles) {
+  Day("20261213", {Ra(kCancelled, '9'), Se(kCancelled, 1, kHorseC, '9')});
+  Day("20261212", {Ra(kRace1, '9'), Se(kRace1, 1, kHorseA, '9'), Se(kRace1, 2, kHorseB, '7')});
+  const ScratchResult r = Run();
+  EXPECT_EQ(r.dates, (std::vector<std::string>{"20261213", "20261212"}));
+  EXPECT_EQ(r.failedStep, "");
+  EXPECT_EQ(r.cancelledRaces, (std::vector<std::string>{"092026050407", "062026050303"}));
+  EXPECT_EQ(r.cancelledRunners, (std::vector<std::string>{"09202605040701", "06202605030301"}));
+
+  // Race 0303's records of kinds 1 and 2 both take the cancelled record; the
+  // working copy keeps them, the sorted file holds only race 0304.
+  EXPECT_EQ(Records("RATHISWEEKNNEW.dat", kRaceDetailSize), (std::vector<std::string>{Ra(kRace2, '2')}));
+  EXPECT_EQ(Records("RATHISWEEKNNEWd.dat", kRaceDetailSize),
+            (std::vector<std::string>{Ra(kRace1, '9'), Ra(kRace1, '9'), Ra(kRace2, '2'), Ra(kCancelled, '9')}));
+  EXPECT_EQ(Records("SETHISWEEKNNEW.dat", kRaceRunnerSize), (std::vector<std::string>{Se(kRace1, 2, kHorseB, '2')}));
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/" + kHorseA + ".dat"), "");
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/" + kHorseB + ".dat"), Se(kRace1, 2, kHorseB, '2'));
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/" + kHorseC + ".dat"), "");
+
+  // A second run appends the races of the days again and gives the same files.
+  const std::string races = Bytes("RATHISWEEKNNEW.dat"), runners = Bytes("SETHISWEEKNNEW.dat");
+  const std::string copy = Bytes("RATHISWEEKNNEWd.dat");
+  Run();
+  EXPECT_EQ(Bytes("RATHISWEEKNNEW.dat"), races);
+  EXPECT_EQ(Bytes("SETHISWEEKNNEW.dat"), runners);
+  EXPECT_EQ(Bytes("RATHISWEEKNNEWd.dat"), copy);
+  // The dates now come from the rebuilt file, which holds Saturday alone.
+  EXPECT_EQ(Records("RARIALTIME.dat", kRaceDetailSize).size(), 3u);
+}
+
+TEST_F(ScratchTest, WithoutCancellationsKindOneStillLeavesAndUnknownRacesChangeNothing) {
+  Day("20261213", {Ra("2026121308050401", '9'), Se("2026121308050401", 3, kHorseC, '9')});
+  InitScratchWindow(*std::make_unique<ReplayJvLink>(root.path()), reporter, "ODDS");
+  EXPECT_EQ(Records("RATHISWEEKNNEW.dat", kRaceDetailSize),
+            (std::vector<std::string>{Ra(kRace1, '2'), Ra(kRace2, '2'), Ra(kCancelled, '2')}));
+  EXPECT_EQ(Records("RATHISWEEKNNEWd.dat", kRaceDetailSize).size(), 4u);
+  EXPECT_EQ(Records("SETHISWEEKNNEW.dat", kRaceRunnerSize).size(), 3u);
+  EXPECT_EQ(reporter.StatusTexts("Text1"),
+            (std::vector<std::string>{"中止処理中。。",
+                                      "中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"}));
+}
+
+TEST_F(ScratchTest, AFailedRebuildKeepsTheOldSortedFileAndEndsTheJob) {
+  Day("20261212", {Ra(kRace1, '9'), Se(kRace1, 1, kHorseA, '9')});
+  const std::string races = Bytes("RATHISWEEKNNEW.dat"), runners = Bytes("SETHISWEEKNNEW.dat");
+  std::filesystem::create_directory(app / "RATHISWEEKNNEW.dat.new");  // the file cannot be written aside
+  ReplayJvLink jv(root.path());
+  const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
+  EXPECT_EQ(r.failedStep, "RATHISWEEKNNEW.dat");
+  EXPECT_EQ(Bytes("RATHISWEEKNNEW.dat"), races);
+  EXPECT_EQ(Bytes("SETHISWEEKNNEW.dat"), runners);  // the job ended before the runners
+  EXPECT_EQ(reporter.LastStatus("Text1"),
+            "中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"
+            "（RATHISWEEKNNEW.datの処理に失敗したため中止処理を終えました）");
+}
+
+}  // namespace
+}  // namespace konshu
