@@ -31,3 +31,12 @@ now() { date +%s%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }
 # The peak memory in KB from the report of GNU time -v.
 peak_kb() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
+
+# GNU time (for the peak memory) in TIME and, when taskset is there, the
+# prefix that pins a timed run to one core in PIN.
+bench_timer() {
+  TIME=/usr/bin/time
+  [ -x "$TIME" ] || { echo "$(basename "$0"): $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
+  PIN=()
+  if command -v taskset >/dev/null; then PIN=(taskset -c 0); fi
+}

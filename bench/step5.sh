@@ -14,12 +14,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-step5}
-TIME=/usr/bin/time
-[ -x "$TIME" ] || { echo "step5.sh: $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
-PIN=()
-command -v taskset >/dev/null && PIN=(taskset -c 0)
 
 . bench/common.sh
+bench_timer
 bench_build
 bench_programs
 bench_work_dir

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, makes the sample week and
-# runs the weekly steps on it without windows, then says where the output is.
+# runs the weekly steps on it without windows (the Friday root; the Monday
+# root in a copy of the fresh application folder; the Sunday-morning root in a
+# copy of the Friday run's folder), then says where the output is.
 # Usage: scripts/main-job.sh [OUTDIR]   (default: ./out/sample-week)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,23 +13,29 @@ OUT=${1:-out/sample-week}
 rm -rf "$OUT"
 "$BUILD_DIR/konshu-sample" --out "$OUT"
 APP="$OUT/app"
-echo "== Friday: steps 1, 2, 4, 5 on $OUT/replay-friday"
-"$BUILD_DIR/konshu" run --folder "$APP" --source "$OUT/replay-friday" --steps 1,2,4,5
+MONDAY_APP="$OUT/app-monday"
+# Monday's run starts from a copy of the fresh application folder.
+cp -a "$APP" "$MONDAY_APP"
+echo "== Friday: steps 1, 2, 4, 5, 6 on $OUT/replay-friday"
+"$BUILD_DIR/konshu" run --folder "$APP" --source "$OUT/replay-friday" --steps 1,2,4,5,6
 # Sunday morning starts from a copy of the Friday run's folder.
 SUNDAY="$OUT/app-sunday"
 cp -r "$APP" "$SUNDAY"
 echo
-echo "== Monday: steps 1, 2, 4, 5, this week's odds and the odds tables on $OUT/replay-monday"
-"$BUILD_DIR/konshu" run --folder "$APP" --source "$OUT/replay-monday" --steps 1,2,4,5,odds,oddstables
+echo "== Monday (in a copy of the fresh folder): steps 1, 2, 4, 5, 6, this week's odds and the odds tables on $OUT/replay-monday"
+"$BUILD_DIR/konshu" run --folder "$MONDAY_APP" --source "$OUT/replay-monday" --steps 1,2,4,5,6,odds,oddstables
 echo
 echo "== Sunday morning (in a copy of the Friday folder): steps 1, 2 with the scratch processing, 4, 5, then II, IV, III on $OUT/replay-sunday"
 "$BUILD_DIR/konshu" run --folder "$SUNDAY" --source "$OUT/replay-sunday" --steps 1,2,scratch,4,5,II,IV,III
 echo
-echo "The week's files are in $(cd "$APP" && pwd)/:"
-echo "  RATHISWEEKN.dat SETHISWEEKN.dat UMTHISWEEKN.dat KSTHISWEEKN.dat HRTHISWEEKN.dat (step 1)"
-echo "  RATHISWEEKNNEW.dat SETHISWEEKNNEW.dat UMTHISWEEKNNEW.dat, KETTONUMTHISWEEKN.dat, UMAGOTOTHISWEEKN/ (step 2)"
-echo "  UMAGOTOEXTHISWEEKN/ (step 5)"
-echo "  O2THISWEEKN.dat O4THISWEEKN.dat O5THISWEEKN.dat O6THISWEEKN.dat (this week's odds), KAIME/<race key>*ODDS.dat (odds tables)"
+for dir in "$APP" "$MONDAY_APP"; do
+  echo "The week's files are in $(cd "$dir" && pwd)/:"
+  echo "  RATHISWEEKN.dat SETHISWEEKN.dat UMTHISWEEKN.dat KSTHISWEEKN.dat HRTHISWEEKN.dat (step 1)"
+  echo "  RATHISWEEKNNEW.dat SETHISWEEKNNEW.dat UMTHISWEEKNNEW.dat, KETTONUMTHISWEEKN.dat, UMAGOTOTHISWEEKN/ (step 2)"
+  echo "  UMAGOTOEXTHISWEEKN/ (step 5)"
+  echo "  RACETHISWEEKN.dat RACETHISWEEKNSYOSAI.dat SOKUDO/RACEID.txt, RACE/, KAIME/<race key>.dat, SORT.dat, LUPSORT.dat (step 6)"
+done
+echo "  O2THISWEEKN.dat O4THISWEEKN.dat O5THISWEEKN.dat O6THISWEEKN.dat (this week's odds), KAIME/<race key>*ODDS.dat (odds tables; Monday)"
 echo "Sunday morning's files are in $(cd "$SUNDAY" && pwd)/:"
 echo "  RATHISWEEKNNEW.dat SETHISWEEKNNEW.dat without the cancelled race and the scratched runner (scratch processing)"
 echo "  O1RIALTIME.dat .. O6RIALTIME.dat (real-time odds), KAIME/<race key>*ODDS.dat (their tables, IV)"

@@ -97,10 +97,6 @@ class RaceFiles {
   std::pair<File*, int64_t> current_{nullptr, 0};
 };
 
-std::string RaceKeyOf(const Record& r) {
-  return r.Get("RaceId.Year") + r.Get("RaceId.MonthDay") + r.Get("RaceId.VenueCode") + r.Get("RaceId.RaceNo");
-}
-
 }  // namespace
 
 RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {

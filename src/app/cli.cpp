@@ -13,6 +13,7 @@
 #include "calculation/expansion.h"
 #include "calculation/previous_day_fix.h"
 #include "common/paths.h"
+#include "prediction/run.h"
 
 namespace konshu::cli {
 namespace {
@@ -57,6 +58,18 @@ StepOutcome RunExpansion(StepContext& c) {
   const ExpansionResult r = CalculateExtendedStructures(c.reporter);
   for (const std::string& line : ExpansionSummaryLines(AppFolder::Get(), r)) c.reporter.Status("summary", line);
   return {r.Failed()};
+}
+
+// Step 6 as the main window runs it (the command line never selects the
+// scratch option), followed by a short account of the first race.
+StepOutcome RunPredictionStep(StepContext& c) {
+  c.state.ZansaFlag = 1;
+  c.reporter.Status(kPredictionsStatusBox, kPredictionsStartText);
+  PredictionsState predictions;
+  const PredictionsRunResult r = RunPredictions(predictions, c.reporter);
+  c.reporter.Status(kPredictionsStatusBox, r.closingText);
+  for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
+  return {!r.problems.Empty()};
 }
 
 // A job window's boxes print with the window's name ("QELFOTHISWEEKNWKT.Text1");
@@ -173,6 +186,7 @@ const std::vector<Step>& Steps() {
       {"2", RunStructure},
       {"4", RunPreviousDayFix},
       {"5", RunExpansion},
+      {"6", RunPredictionStep},
       {"odds", RunWeekOdds},
       {"oddstables", RunWeekOddsTables},
       {"II", RunRealTimeOdds},

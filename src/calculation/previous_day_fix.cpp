@@ -86,11 +86,6 @@ void SetFineAndGood(Record& r) {
   r.Set("DirtBabaCode", kFineAndGood);
 }
 
-std::string RaceKeyOf(const Record& r) {
-  return MakeRaceKey(r.View("RaceId.Year"), r.View("RaceId.MonthDay"), r.View("RaceId.VenueCode"),
-                     r.View("RaceId.RaceNo"));
-}
-
 }  // namespace
 
 HorseEntryFixResult FixHorseEntryRecords() {
@@ -127,7 +122,10 @@ WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
   if (!bytes || m == 0) return result;  // no last record: no race to fix
 
   // The whole file is read once and, when a record changed, replaced whole.
-  result.resultsFinal = Record(ra, RecordAt(*bytes, len, m)).View("DataKind") == "7";
+  std::vector<std::string> kinds;
+  kinds.reserve(static_cast<size_t>(m));
+  for (int64_t i = 1; i <= m; ++i) kinds.emplace_back(Record(ra, RecordAt(*bytes, len, i)).View("DataKind"));
+  result.resultsFinal = ResultsAreFinal(kinds);
 
   std::unordered_set<std::string> paidRaces;
   if (result.resultsFinal) {

@@ -29,7 +29,7 @@ HorseEntryFixResult FixHorseEntryRecords();
 
 // What the fix of weather and going did.
 struct WeatherFixResult {
-  bool resultsFinal = false;  // the last record of RATHISWEEKNNEW.dat is of data kind "7"
+  bool resultsFinal = false;  // the last record of RATHISWEEKNNEW.dat that is no cancellation is of data kind "7"
   int64_t racesFixed = 0;     // race records rewritten
   int64_t writeFailures = 0;  // race records that could not be written back (the file is left as it was)
   bool keyListFailed = false; // RACETHISWEEKN.dat could not be written

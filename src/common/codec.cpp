@@ -71,4 +71,15 @@ std::string Utf8ToCp932(std::string_view utf8) {
   return conv.Run(utf8, "?", 4);
 }
 
+std::string Cp932Left(std::string_view cp932, size_t chars) {
+  size_t i = 0;
+  for (size_t n = 0; n < chars && i < cp932.size(); ++n) {
+    const auto c = static_cast<unsigned char>(cp932[i]);
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    i += lead && i + 1 < cp932.size() ? 2 : 1;
+  }
+  return std::string(cp932.substr(0, i));
+}
+
 }  // namespace konshu
+

@@ -12,4 +12,8 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // Converts UTF-8 to CP932. Characters CP932 cannot hold become '?'.
 std::string Utf8ToCp932(std::string_view utf8);
 
+// The first `chars` characters of CP932 bytes (a lead byte and the byte after
+// it count as one character; a lead byte at the very end counts alone).
+std::string Cp932Left(std::string_view cp932, size_t chars);
+
 }  // namespace konshu

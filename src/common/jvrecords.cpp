@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/keys.h"
+
 namespace konshu {
 namespace {
 
@@ -330,4 +332,18 @@ const Layout* LayoutForRecordType(std::string_view twoLetters) {
   return nullptr;
 }
 
+std::string RaceKeyOf(const Record& r) {
+  return MakeRaceKey(r.View("RaceId.Year"), r.View("RaceId.MonthDay"), r.View("RaceId.VenueCode"),
+                     r.View("RaceId.RaceNo"));
+}
+
+std::string JvRaceIdOf(const Record& r) { return r.Get("RaceId"); }
+
+bool ResultsAreFinal(const std::vector<std::string>& dataKindsInFileOrder) {
+  for (auto it = dataKindsInFileOrder.rbegin(); it != dataKindsInFileOrder.rend(); ++it)
+    if (*it != "9") return *it == "7";
+  return false;
+}
+
 }  // namespace konshu
+

@@ -7,7 +7,9 @@
 // RA, SE, HR and UM are stored byte for byte as delivered, so one layout
 // serves both forms. KS is delivered with ten-byte prize totals and stored
 // with nine-byte ones: it has a delivered and a stored layout.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/layout.h"
 
@@ -44,5 +46,17 @@ const Layout& TrifectaOddsLayout();   // "TrifectaOddsRecord", O6
 // The delivered layout of a record type ("RA", "SE", "HR", "UM", "KS",
 // "O1", "O2", "O4", "O5", "O6"); nullptr for any other type.
 const Layout* LayoutForRecordType(std::string_view twoLetters);
+
+// The RaceKey (year, month-day, racecourse, race number) and the JvRaceId
+// (all six parts, 16 characters) of a record with a "RaceId" group (RA, SE,
+// HR, the extended-structure record), as its bytes stand.
+std::string RaceKeyOf(const Record& r);
+std::string JvRaceIdOf(const Record& r);
+
+// Whether the week's results are final, from the data kinds of the sorted
+// race records in file order: the last record that is not a cancellation
+// (data kind "9", which the data service delivers after the results and
+// which sorts last) has data kind "7".
+bool ResultsAreFinal(const std::vector<std::string>& dataKindsInFileOrder);
 
 }  // namespace konshu

@@ -105,6 +105,7 @@ class Record {
   std::string_view View(std::string_view fieldName) const;
   std::string_view View(Field f) const;
   std::string Get(std::string_view fieldName) const { return std::string(View(fieldName)); }
+  std::string Get(Field f) const { return std::string(View(f)); }
   void Set(std::string_view fieldName, std::string_view value);
   void Set(Field f, std::string_view value) { PutField(bytes_, f, value); }
 

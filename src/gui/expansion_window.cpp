@@ -8,16 +8,9 @@
 
 #include "calculation/expansion.h"
 #include "calculation/previous_day_fix.h"
+#include "gui/twips.h"
 
 namespace konshu::gui {
-namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-int Px(int twips) { return twips / kTwipsPerPixel; }
-
-}  // namespace
 
 ExpansionWindow::ExpansionWindow(QWidget* parent) : QWidget(parent), reporter_(this) {
   const ExpansionWindowSpec& spec = konshu::ExpansionWindow();

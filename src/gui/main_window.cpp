@@ -20,10 +20,12 @@
 #include "acquisition/fetch_week.h"
 #include "acquisition/odds_tables.h"
 #include "common/paths.h"
+#include "prediction/run.h"
 #include "gui/download_dialog.h"
 #include "gui/expansion_window.h"
 #include "gui/factor_viewer_window.h"
 #include "gui/jvlink_settings_dialog.h"
+#include "gui/predictions_window.h"
 #include "gui/odds_tables_window.h"
 #include "gui/realtime_menu_window.h"
 #include "gui/scratch_window.h"
@@ -39,8 +41,8 @@ QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 // every other button is shown but takes no clicks yet.
 bool HasHandler(const std::string& name) {
   static const char* const names[] = {"Command1",  "Command2",  "Command3",  "Command4",  "Command5",
-                                      "Command6",  "Command7",  "Command9",  "Command10", "Command12",
-                                      "Command13", "Command14", "Command16", "Option1"};
+                                      "Command6",  "Command7",  "Command8",  "Command9",  "Command10",
+                                      "Command12", "Command13", "Command14", "Command16", "Option1"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -246,6 +248,7 @@ void MainWindow::BuildControls() {
   Connect("Command2", &MainWindow::FetchWeekData);
   Connect("Command4", &MainWindow::ShowStructureWindow);
   Connect("Command6", &MainWindow::ShowExpansionWindow);
+  Connect("Command8", &MainWindow::ShowPredictionsWindow);
   Connect("Command3", &MainWindow::ShowWeekOddsWindow);
   Connect("Command7", &MainWindow::BuildWeekOddsTables);
   Connect("Command12", &MainWindow::ShowRealTimeMenu);
@@ -345,6 +348,25 @@ void MainWindow::ShowExpansionWindow() {
   }
   auto* window = new ExpansionWindow;
   window->show();
+}
+
+void MainWindow::ShowPredictionsWindow() {
+  JobRunning job;
+  auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
+  state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
+  reporter_.Status(kPredictionsStatusBox, kPredictionsStartText);
+  // A new window on every click; its load step is the prediction run.
+  auto* window = new PredictionsWindow(reporter_);
+  window->RunLoadStep();
+  window->show();
+  reporter_.Status(kPredictionsStatusBox, window->closingText());
+  // The scratch option ends with step 6 (a lone option button is cleared
+  // only outside its exclusive group).
+  if (option && option->isChecked()) {
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+  }
 }
 
 void MainWindow::ShowFactorViewer(Surface surface) {

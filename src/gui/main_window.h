@@ -70,6 +70,7 @@ class MainWindow : public QWidget {
   void FetchWeekData();         // Command2, step 1
   void ShowStructureWindow();   // Command4, step 2
   void ShowExpansionWindow();   // Command6, step 3
+  void ShowPredictionsWindow(); // Command8, step 6
   void ShowWeekOddsWindow();       // Command3
   void BuildWeekOddsTables();      // Command7
   void ShowRealTimeMenu();         // Command12

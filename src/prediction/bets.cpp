@@ -1,5 +1,7 @@
 #include "prediction/bets.h"
 
+#include "prediction/ranking.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -81,7 +83,7 @@ std::string ValueLine(const std::string& raceKey, const char* kind, const std::s
 void Rank(std::vector<float>& totals, std::vector<std::string>& labels, std::vector<std::string>& texts, int count) {
   std::vector<int32_t> order(static_cast<size_t>(count) + 1);
   for (int32_t i = 0; i <= count; ++i) order[static_cast<size_t>(i)] = i;
-  bets_detail::QuickSortDown(totals, order, 1, count);
+  QuickSortDown(totals, order, 1, count);
   std::vector<std::string> formedLabels(labels.begin(), labels.begin() + count + 1);
   std::vector<std::string> formedTexts(std::move(texts));
   texts.assign(labels.size(), std::string());
@@ -300,10 +302,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
 void TrifectaBets(const BetRaceInput& race, RaceBets& bets) {
   for (int i = 1; i <= bets.sanrenpukuBetCount; ++i) {
     std::string& label = bets.sanrentanBets[static_cast<size_t>(i)];
-    if (label.size() >= 6) {
-      const auto trio = bets_detail::OrderTrioByTotal(label, race.totalIndex);
-      label = trio[0] + trio[1] + trio[2];
-    }
+    if (const auto trio = OrderTrioByTotal(label, race.totalIndex)) label = (*trio)[0] + (*trio)[1] + (*trio)[2];
   }
   if (!WritesFiles(race)) return;
   WriteSortedFile(race, "SANRENTANSORT.dat", "sanrentan", bets.sanrentanBets, bets.trioTotalTexts,
@@ -318,20 +317,5 @@ void TrifectaBets(const BetRaceInput& race, RaceBets& bets) {
   }
   WriteLineFile(TicketFile(race, "SANRENTAN"), lines, LineWriter::Mode::Truncate);
 }
-
-namespace bets_detail {
-
-std::array<std::string, 3> OrderTrioByTotal(std::string_view label, const std::vector<float>& totalIndex) {
-  std::array<std::string, 3> t;
-  if (label.size() < 6) return t;
-  t = {std::string(label.substr(0, 2)), std::string(label.substr(2, 2)), std::string(label.substr(4, 2))};
-  auto index = [&](const std::string& h) { return HorseIndex(totalIndex, h); };
-  if (index(t[1]) < index(t[2])) std::swap(t[1], t[2]);
-  if (index(t[0]) < index(t[1])) std::swap(t[0], t[1]);
-  if (index(t[1]) < index(t[2])) std::swap(t[1], t[2]);
-  return t;
-}
-
-}  // namespace bets_detail
 
 }  // namespace konshu

@@ -111,38 +111,4 @@ inline constexpr std::array<std::array<int, 3>, 20> kTrioFormationRanks = {{
 }};
 inline constexpr std::array<int, 4> kTrioFormationFiles = {2, 10, 12, 20};
 
-namespace bets_detail {
-
-// Sorts keys[first..last] into descending order and makes every exchange in
-// labels too. The order of equal keys is part of the ranking: the pivot is a
-// copy of keys[(first+last)/2], both scans stop at a key equal to it and
-// such keys are exchanged; then first..i-1 and j+1..last are sorted.
-// To be replaced by the shared ranking routine.
-template <typename Label>
-void QuickSortDown(std::vector<float>& keys, std::vector<Label>& labels, int first, int last) {
-  if (first >= last) return;
-  const float pivot = keys[static_cast<size_t>((first + last) / 2)];
-  int i = first;
-  int j = last;
-  for (;;) {
-    while (keys[static_cast<size_t>(i)] > pivot) ++i;
-    while (keys[static_cast<size_t>(j)] < pivot) --j;
-    if (i >= j) break;
-    std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
-    std::swap(labels[static_cast<size_t>(i)], labels[static_cast<size_t>(j)]);
-    ++i;
-    --j;
-  }
-  if (first < i - 1) QuickSortDown(keys, labels, first, i - 1);
-  if (last > j + 1) QuickSortDown(keys, labels, j + 1, last);
-}
-
-// The horses of a trio label (three two-digit numbers) by descending index:
-// compare-and-swap (B, C), (A, B), (B, C), each only when the later horse's
-// index is strictly greater, so equal horses keep their label order.
-// To be replaced by the shared ranking routine.
-std::array<std::string, 3> OrderTrioByTotal(std::string_view label, const std::vector<float>& totalIndex);
-
-}  // namespace bets_detail
-
 }  // namespace konshu

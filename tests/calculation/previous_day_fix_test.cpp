@@ -189,6 +189,16 @@ TEST_F(PreviousDayFixTest, WithFinalResultsRacesWithPayoutsGetFineAndGoodAndAreL
   }
 }
 
+TEST_F(PreviousDayFixTest, ACancelledRaceDeliveredAfterTheResultsLeavesThemFinal) {
+  // The cancellation (data kind 9) sorts last; the record before it decides.
+  Put("RATHISWEEKNNEW.dat", Join({RaceRecord('7', "05", "01", "3"), RaceRecord('9', "05", "02", "3")}));
+  Put("HRTHISWEEKN.dat", Join({PayoutRecord("05", "01")}));
+  const PreviousDayFixResult result = FixPreviousDay(reporter);
+  EXPECT_TRUE(result.races.resultsFinal);
+  EXPECT_EQ(Weather(1), "111");
+  EXPECT_EQ(Weather(2), "333");
+}
+
 TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
   // No list, no race file, no payouts: nothing to fix, and the text says the horses were not fixed.
   PreviousDayFixResult none = FixPreviousDay(reporter);

@@ -1,4 +1,5 @@
 #include "prediction/bets.h"
+#include "prediction/ranking.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST(QuickSortDown, EqualKeysEndWhereThePartitionLeavesThem) {
     std::vector<float> keys(static_cast<size_t>(n) + 1, 57.5f);
     std::vector<std::string> labels{""};
     for (int h = 1; h <= n; ++h) labels.push_back((h < 10 ? "0" : "") + std::to_string(h));
-    bets_detail::QuickSortDown(keys, labels, 1, n);
+    QuickSortDown(keys, labels, 1, n);
     return std::vector<std::string>(labels.begin() + 1, labels.end());
   };
   EXPECT_EQ(sortEqual(5), (std::vector<std::string>{"04", "05", "03", "01", "02"}));
@@ -144,10 +145,10 @@ TEST(QuickSortDown, EqualKeysEndWhereThePartitionLeavesThem) {
 
   std::vector<float> keys{9.0f, 1.0f, 3.0f, 2.0f};
   std::vector<int> labels{0, 1, 3, 2};
-  bets_detail::QuickSortDown(keys, labels, 1, 3);
+  QuickSortDown(keys, labels, 1, 3);
   EXPECT_EQ(keys, (std::vector<float>{9.0f, 3.0f, 2.0f, 1.0f}));
   EXPECT_EQ(labels, (std::vector<int>{0, 3, 2, 1}));
-  bets_detail::QuickSortDown(keys, labels, 1, 0);  // an empty range changes nothing
+  QuickSortDown(keys, labels, 1, 0);  // an empty range changes nothing
   EXPECT_EQ(labels, (std::vector<int>{0, 3, 2, 1}));
 }
 
@@ -258,9 +259,9 @@ TEST_F(BetStages, TrifectaOrdersEachTrioByIndex) {
 
 TEST(OrderTrioByTotal, ComparesInTheOrderBcAbBc) {
   const std::vector<float> index{0.0f, 60.0f, 62.5f, 61.0f, 61.0f};
-  EXPECT_EQ(bets_detail::OrderTrioByTotal("010203", index), (std::array<std::string, 3>{"02", "03", "01"}));
-  EXPECT_EQ(bets_detail::OrderTrioByTotal("010304", index), (std::array<std::string, 3>{"03", "04", "01"}));
-  EXPECT_EQ(bets_detail::OrderTrioByTotal("0102", index), (std::array<std::string, 3>{}));
+  EXPECT_EQ(OrderTrioByTotal("010203", index), (std::array<std::string, 3>{"02", "03", "01"}));
+  EXPECT_EQ(OrderTrioByTotal("010304", index), (std::array<std::string, 3>{"03", "04", "01"}));
+  EXPECT_EQ(OrderTrioByTotal("0102", index), std::nullopt);
 }
 
 TEST_F(BetStages, TrioValueAndFormationLines) {

@@ -603,11 +603,17 @@ TEST_F(SampleWeek, TheCancelledRaceAndTheScratchedHorseShowInTheRealTimeData) {
   int scratched = 0;
   for (const Record& s : cancelledRunners) scratched += s.Get("RaceId") != race;
   EXPECT_EQ(scratched, 1);
-  // The week data has the cancelled race's entries but no results or payout.
+  // The week data has the cancelled race's entries, then its race record
+  // with data kind 9, but no results or payout.
+  std::vector<std::string> kinds;
   for (const Record& r : Week("RA"))
-    if (r.Get("RaceId") == race) {
-      EXPECT_EQ(r.Get("DataKind"), "2");
+    if (r.Get("RaceId") == race) kinds.push_back(r.Get("DataKind"));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"2", "9"}));
+  for (const Record& s : Week("SE")) {
+    if (s.Get("RaceId") == race) {
+      EXPECT_EQ(s.Get("DataKind"), "2");
     }
+  }
   for (const Record& h : Week("HR")) {
     EXPECT_NE(h.Get("RaceId"), race);
   }

@@ -162,8 +162,14 @@ void AddRootRest(const World& w, const JvWriter& jv, bool monday, FileList& list
   if (monday) {
     for (int d = 0; d < 2; ++d) {
       std::string& out = list.DataSetFile(kWeekDataSet, "RA7SE7", sat + d);
-      for (const Race& race : w.weekRaces)
-        if (race.day == sat + d && !race.cancelled) AppendRace(jv, out, race, '7', sat + d);
+      // The cancelled race comes as its race record with data kind 9.
+      for (const Race& race : w.weekRaces) {
+        if (race.day != sat + d) continue;
+        if (race.cancelled)
+          out += jv.RaceDetail(race, '9', sat + d);
+        else
+          AppendRace(jv, out, race, '7', sat + d);
+      }
     }
     for (int d = 0; d < 2; ++d) {
       std::string& out = list.DataSetFile(kWeekDataSet, "HR", sat + d);

@@ -1,0 +1,242 @@
+#include "prediction/race_files.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "common/exrecord.h"
+#include "common/horserecord.h"
+#include "common/jvrecords.h"
+#include "common/keys.h"
+#include "common/numtext.h"
+#include "common/recordfile.h"
+#include "common/weekfiles.h"
+#include "prediction/race_list.h"
+
+namespace konshu {
+namespace {
+
+constexpr int64_t kOldestYearMonth = 201101;
+
+// A per-run field copied from the extended-structure record: its place in
+// that record and its first element in the horse race record.
+struct RunCopy {
+  Field from;
+  Field firstTo;
+  int stride;  // bytes from one run's element to the next
+};
+
+struct Places {
+  std::vector<RunCopy> runFields;
+  Field exAgari, exPace, exSpeed;          // slot 0 of each table
+  std::vector<std::pair<Field, Field>> facts;  // this week's facts: from, to
+  Field exRaceYear, exMonthDay, exBirthYear, barei, correction;
+  Field runPedigree0, runTrack0, runGoing0;
+  Field runFrame0, runUmaban0;
+};
+
+const Places& P() {
+  static const Places p = [] {
+    const Layout& ex = ExtendedStructureLayout();
+    const Layout& h = HorseRaceRecordLayout();
+    Places p;
+    auto run = [&](const char* from, const char* to) {
+    const Field first = h.At(to, 0);
+    p.runFields.push_back({ex[from], first, first.width});
+  };
+    run("RaceId", "RunRaceId");
+    run("FrameNo", "RunFrameNo");
+    run("Umaban", "RunUmaban");
+    run("PedigreeNo", "RunPedigreeNo");
+    run("KishuShortName", "RunKishuShortName");
+    run("Distance", "RunDistance");
+    run("TrackCode", "RunTrackCode");
+    run("RegisteredCount", "RunRegisteredCount");
+    run("ArrivalOrder", "RunArrivalOrder");
+    run("FinishOrder", "RunFinishOrder");
+    run("SohaTime", "RunSohaTime");
+    run("TanshoNinki", "RunTanshoNinki");
+    run("TanshoOdds", "RunTanshoOdds");
+    run("Last3F", "RunLast3F");
+    run("TrainerShortName", "RunTrainerShortName");
+    const int going = h.At("RunGoing", 0).width;
+    for (const char* code : {"TenkoCode", "TurfBabaCode", "DirtBabaCode"})
+      p.runFields.push_back({ex[code], h.At("RunGoing", 0, code), going});
+    p.exAgari = ex.At("AgariFW", 0);
+    p.exPace = ex.At("PaceFW", 0);
+    p.exSpeed = ex.At("SpeedValue", 0);
+    auto fact = [&](Field from, const char* to) { p.facts.push_back({from, h[to]}); };
+    fact(ex["BreederName"], "BreederName");
+    fact(ex["SireName"], "SireName");
+    fact(ex["SexCode"], "SexCode");
+    fact(ex["Futanjuryou"], "Futanjuryou");
+    fact(ex["Bataijuu"], "Bataijuu");
+    fact(ex["WeightChangeSign"], "WeightChangeSign");
+    fact(ex["WeightChange"], "WeightChange");
+    fact(ex["AbnormalityCode"], "AbnormalityCode");
+    fact(ex["StartTime"], "StartTime");
+    // The sample counts behind factor items 6 (jockey), 19 (trainer), 20
+    // (sire's sire), 21 (dam's sire) and 18 (breeder).
+    fact(ex.At("SpeedText", 6), "KishuSamples");
+    fact(ex.At("SpeedText", 8), "TrainerSamples");
+    fact(ex.At("SpeedText", 9), "SireSireSamples");
+    fact(ex.At("SpeedText", 10), "DamSireSamples");
+    fact(ex.At("SpeedText", 7), "BreederSamples");
+    p.exRaceYear = ex["RaceId.Year"];
+    p.exMonthDay = ex["RaceId.MonthDay"];
+    p.exBirthYear = ex["BirthDate.Year"];
+    p.barei = h["Barei"];
+    p.correction = h["Correction"];
+    p.runPedigree0 = h.At("RunPedigreeNo", 0);
+    p.runTrack0 = h.At("RunTrackCode", 0);
+    p.runGoing0 = h.At("RunGoing", 0);
+    p.runFrame0 = h.At("RunFrameNo", 0);
+    p.runUmaban0 = h.At("RunUmaban", 0);
+    return p;
+  }();
+  return p;
+}
+
+// Copies `count` bytes from one record's bytes into another's.
+void CopyBytes(const std::string& from, int fromPos, std::string& to, int toPos, int count) {
+  to.replace(static_cast<size_t>(toPos - 1), static_cast<size_t>(count), from, static_cast<size_t>(fromPos - 1),
+             static_cast<size_t>(count));
+}
+
+void CopyRun(const Record& ex, Record& horse, int k) {
+  const Places& p = P();
+  for (const RunCopy& c : p.runFields)
+    horse.Set(Field{c.firstTo.pos + k * c.stride, c.firstTo.width}, ex.View(c.from));
+  std::string& to = horse.bytes();
+  const std::string& from = ex.bytes();
+  CopyBytes(from, p.exAgari.pos, to, HorseAgariWeightField(k, 0).pos, 4 * kHorseRaceWeightSlots);
+  CopyBytes(from, p.exPace.pos, to, HorsePaceWeightField(k, 0).pos, 4 * kHorseRaceWeightSlots);
+  CopyBytes(from, p.exSpeed.pos, to, HorseSpeedValueField(k, 0).pos, 4 * kHorseRaceSpeedSlots);
+}
+
+void CopyWeekFacts(const Record& ex, Record& horse) {
+  const Places& p = P();
+  for (const auto& [from, to] : p.facts) horse.Set(to, ex.View(from));
+  const std::optional<int64_t> raceYear = WholeNumber(ex.View(p.exRaceYear));
+  const std::optional<int64_t> birthYear = WholeNumber(ex.View(p.exBirthYear));
+  if (raceYear && birthYear) horse.Set(p.barei, RightChars(WholeText(*raceYear + 100 - *birthYear), 2));
+}
+
+}  // namespace
+
+std::string KaimeFileName(std::string_view raceKey, std::string_view suffix) {
+  return "KAIME\\" + std::string(raceKey) + std::string(suffix) + ".dat";
+}
+
+Record HorseRecordFromRunner(const Record& runner) {
+  const Places& p = P();
+  Record horse(HorseRaceRecordLayout());
+  horse.Set(p.runFrame0, runner.View("FrameNo"));
+  horse.Set(p.runUmaban0, runner.View("Umaban"));
+  horse.Set(p.runPedigree0, runner.View("PedigreeNo"));
+  horse.Set("HorseName", runner.View("HorseName"));
+  horse.Set("Crlf", "\r\n");
+  return horse;
+}
+
+int CompleteHorseRecord(Record& horse, std::string_view exFileBytes) {
+  const Places& p = P();
+  const Layout& exLayout = ExtendedStructureLayout();
+  const int64_t count = static_cast<int64_t>(exFileBytes.size()) / kExtendedStructureLength;
+  int copied = 0;
+  for (int64_t r = count; r >= 1; --r) {
+    const int64_t k = count - r;
+    if (k >= kHorseRaceRuns) break;
+    const Record ex(exLayout, exFileBytes.substr(static_cast<size_t>((r - 1) * kExtendedStructureLength),
+                                                 kExtendedStructureLength));
+    const std::string yearMonth = std::string(ex.View(p.exRaceYear)) + std::string(ex.View(p.exMonthDay).substr(0, 2));
+    const std::optional<int64_t> ym = WholeNumber(yearMonth);
+    if (!ym || yearMonth.size() != 6 || *ym < kOldestYearMonth) break;
+    CopyRun(ex, horse, static_cast<int>(k));
+    if (k == 0) CopyWeekFacts(ex, horse);
+    ++copied;
+  }
+  SetSingle(horse, p.correction, 0.0f);
+  return copied;
+}
+
+std::string WeatherGoingText(const CodeTable& table, const Record& horse) {
+  const Places& p = P();
+  const std::string_view going = horse.View(p.runGoing0);
+  const std::string_view track = horse.View(p.runTrack0);
+  return LookupCodeText(table, "2011", going.substr(0, 1), 2) +
+         LookupCodeText(table, "2010", GoingCodeFor(track, going.substr(1, 1), going.substr(2, 1), "49"), 2);
+}
+
+std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder,
+                                        RunProblems& problems) {
+  const Places& p = P();
+  std::unordered_map<std::string, std::vector<int>> racesOfKey;
+  for (int i = 1; i <= state.RaceCount; ++i) racesOfKey[state.RaceKeys[static_cast<size_t>(i)]].push_back(i);
+
+  // Runner step: run 0 of every runner of a listed race; a later runner
+  // record of the same race and horse number replaces an earlier one.
+  std::vector<std::vector<std::optional<Record>>> horses(static_cast<size_t>(state.RaceCount) + 1,
+                                                         std::vector<std::optional<Record>>(kMaxHorseNumber + 1));
+  // The runner file holds the past seasons too: only the runners of listed
+  // races become records.
+  const Layout& se = RaceRunnerLayout();
+  const Field year = se["RaceId.Year"], monthDay = se["RaceId.MonthDay"], venue = se["RaceId.VenueCode"],
+              raceNo = se["RaceId.RaceNo"];
+  const std::string runnerBytes = ReadFileBytes(AppFile(weekfiles::kSortedRunners)).value_or(std::string());
+  const size_t runnerLength = static_cast<size_t>(se.size());
+  std::string key;
+  for (size_t at = 0; at + runnerLength <= runnerBytes.size(); at += runnerLength) {
+    const std::string_view bytes = std::string_view(runnerBytes).substr(at, runnerLength);
+    auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
+    key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
+    auto races = racesOfKey.find(key);
+    if (races == racesOfKey.end()) continue;
+    const Record runner(se, bytes);
+    const std::string umaban = runner.Get("Umaban");
+    const std::string pedigree = runner.Get("PedigreeNo");
+    const std::optional<int64_t> n = WholeNumber(umaban);
+    if (!n || *n < 1 || *n > kMaxHorseNumber || !IsPedigreeNo(pedigree)) {
+      problems.unwrittenRunners.push_back(races->first + "/" + umaban + "/" + pedigree);
+      continue;
+    }
+    state.SeRecordBuf = runner;
+    for (int i : races->second) horses[static_cast<size_t>(i)][static_cast<size_t>(*n)] = HorseRecordFromRunner(runner);
+  }
+
+  // Past runs, then each race file written whole (a horse number without a
+  // runner below the highest is a record of zero bytes).
+  const FolderIndex exFolder(AppFile(weekfiles::kExtendedFolder));
+  std::vector<std::string> written(static_cast<size_t>(state.RaceCount) + 1);
+  for (int i = 1; i <= state.RaceCount; ++i) {
+    std::vector<std::optional<Record>>& race = horses[static_cast<size_t>(i)];
+    int highest = 0;
+    for (int h = 1; h <= kMaxHorseNumber; ++h)
+      if (race[static_cast<size_t>(h)]) highest = h;
+    if (highest == 0) continue;
+    std::string bytes(static_cast<size_t>(highest) * kHorseRaceRecordLength, '\0');
+    for (int h = 1; h <= highest; ++h) {
+      std::optional<Record>& horse = race[static_cast<size_t>(h)];
+      if (!horse) continue;
+      const std::string pedigree(horse->View(p.runPedigree0));
+      const std::string ex = ReadFileBytes(exFolder.Resolve(pedigree + "EX.dat")).value_or(std::string());
+      if (CompleteHorseRecord(*horse, ex) > 0)
+        state.RaceInfo[static_cast<size_t>(i)][kInfoWeatherGoing] = WeatherGoingText(state.codeTable, *horse);
+      bytes.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse->bytes());
+      state.HorseRecordBuf = *horse;
+    }
+    const std::string& raceKey = state.RaceKeys[static_cast<size_t>(i)];
+    if (WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), bytes, RaceFileName(raceKey), problems))
+      written[static_cast<size_t>(i)] = std::move(bytes);
+  }
+  return written;
+}
+
+void EmptyValueFiles(const PredictionsState& state, const FolderIndex& kaimeFolder, RunProblems& problems) {
+  for (int i = 1; i <= state.RaceCount; ++i) {
+    const std::string& key = state.RaceKeys[static_cast<size_t>(i)];
+    WriteRunFile(kaimeFolder.Resolve(key + ".dat"), "", KaimeFileName(key, ""), problems);
+  }
+}
+
+}  // namespace konshu

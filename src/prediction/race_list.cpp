@@ -1,0 +1,173 @@
+#include "prediction/race_list.h"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/codec.h"
+#include "common/jvrecords.h"
+#include "common/keys.h"
+#include "common/numtext.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+#include "common/weekfiles.h"
+
+namespace konshu {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr size_t kRaceTitleChars = 12;
+constexpr size_t kGradeChars = 4;
+
+bool ListedBeforeResults(std::string_view kind) { return kind.size() == 1 && kind[0] >= '2' && kind[0] <= '6'; }
+
+// A race as the list names it.
+struct ListedRace {
+  std::string key;
+  std::string jvRaceId;
+  int64_t payoutRecordNo;
+};
+
+}  // namespace
+
+std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout) {
+  std::vector<Record> out;
+  const std::optional<std::string> bytes = ReadFileBytes(AppFile(name));
+  if (!bytes) return out;
+  const size_t len = static_cast<size_t>(layout.size());
+  out.reserve(bytes->size() / len);
+  for (size_t at = 0; at + len <= bytes->size(); at += len)
+    out.emplace_back(layout, std::string_view(*bytes).substr(at, len));
+  return out;
+}
+
+std::string_view GoingCodeFor(std::string_view trackCode, std::string_view turfGoing, std::string_view dirtGoing,
+                              std::string_view dirtTop) {
+  if (trackCode >= "23" && trackCode <= dirtTop) return dirtGoing;
+  return turfGoing;
+}
+
+RaceCodeNames RaceCodeNamesOf(const CodeTable& table, const Record& ra) {
+  RaceCodeNames n;
+  const Layout& layout = ra.layout();
+  n.CourseName = LookupCodeText(table, "2001", ra.View("RaceId.VenueCode"), 4);
+  n.RaceTitle = Cp932Left(ra.View("RaceName"), kRaceTitleChars);
+  std::string fullWidthBlanks;
+  for (size_t i = 0; i < kRaceTitleChars; ++i) fullWidthBlanks += "\x81\x40";
+  if (n.RaceTitle == fullWidthBlanks) n.RaceTitle.clear();
+  n.ConditionName = LookupCodeText(table, "2007", ra.View(layout.At("ConditionCode", 4)), 2);
+  n.RaceTypeName = LookupCodeText(table, "2005", ra.View("RaceKindCode"), 4);
+  n.GradeName = Cp932Left(LookupCodeText(table, "2003", ra.View("GradeCode"), 2), kGradeChars);
+  n.SurfaceLetter = Cp932Left(LookupCodeText(table, "2009", ra.View("TrackCode"), 3), 1);
+  n.WeatherName = LookupCodeText(table, "2011", ra.View("TenkoCode"), 2);
+  n.GoingName = LookupCodeText(
+      table, "2010", GoingCodeFor(ra.View("TrackCode"), ra.View("TurfBabaCode"), ra.View("DirtBabaCode"), "29"), 2);
+  return n;
+}
+
+RaceInfoRow RaceDetailRow(const Record& ra, const RaceCodeNames& names) {
+  RaceInfoRow row{};
+  row[kInfoRaceKey] = RaceKeyOf(ra);
+  row[kInfoRaceNumber] = WholeText(WholePart(LeadingNumber(ra.View("RaceId.RaceNo"))));
+  row[kInfoStartTime] = ra.Get("StartTime");
+  row[kInfoRaceNo] = ra.Get("RaceId.RaceNo");
+  row[kInfoRaceTitle] = names.RaceTitle;
+  row[kInfoRaceType] = names.RaceTypeName;
+  row[kInfoCondition] = names.ConditionName;
+  row[kInfoGrade] = names.GradeName;
+  row[kInfoSurface] = names.SurfaceLetter;
+  row[kInfoDistance] = ra.Get("Distance");
+  row[kInfoRaceLevel] = "SD";
+  row[kInfoWeatherGoing] = names.WeatherName + names.GoingName;
+  return row;
+}
+
+std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName, bool resultsFinal) {
+  static const std::string year = Utf8ToCp932("年"), month = Utf8ToCp932("月"), day = Utf8ToCp932("日"),
+                           meeting = Utf8ToCp932("回");
+  const std::string id(jvRaceId);
+  auto part = [&](size_t at, size_t n) { return at < id.size() ? id.substr(at, n) : std::string(); };
+  return part(0, 4) + year + part(4, 2) + month + part(6, 2) + day + part(8, 2) + std::string(courseName) +
+         part(10, 2) + meeting + part(12, 2) + day + part(14, 2) + "R" + std::string(resultsFinal ? 10 : 9, ' ') +
+         MakeRaceKey(part(0, 4), part(4, 4), part(8, 2), part(14, 2));
+}
+
+void BuildRaceList(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems) {
+  state.codeTable = LoadCodeTable();
+
+  const std::vector<Record> races = ReadWeekRecords(weekfiles::kSortedRaces, RaceDetailLayout());
+  std::vector<std::string> kinds;
+  kinds.reserve(races.size());
+  for (const Record& r : races) kinds.emplace_back(r.View("DataKind"));
+  const bool final = ResultsAreFinal(kinds);
+  state.ResultsFinal = final ? 1 : 0;
+
+  // The races, in list order, and the race record that describes each key.
+  std::vector<ListedRace> listed;
+  std::unordered_map<std::string, size_t> describedBy;
+  auto skip = [&](const std::string& key) {
+    for (const std::string& k : problems.skippedRaceKeys)
+      if (k == key) return;
+    problems.skippedRaceKeys.push_back(key);
+  };
+  if (!final) {
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < races.size(); ++i) {
+      if (!ListedBeforeResults(kinds[i])) continue;
+      const std::string key = RaceKeyOf(races[i]);
+      describedBy[key] = i;
+      if (!seen.insert(key).second) continue;
+      if (!IsRaceKey(key)) {
+        skip(key);
+        continue;
+      }
+      listed.push_back({key, JvRaceIdOf(races[i]), static_cast<int64_t>(listed.size()) + 1});
+    }
+  } else {
+    for (size_t i = 0; i < races.size(); ++i) describedBy[RaceKeyOf(races[i])] = i;
+    const std::vector<Record> payouts = ReadWeekRecords(weekfiles::kPayouts, PayoutLayout());
+    for (size_t n = 0; n < payouts.size(); ++n) {
+      const std::string key = RaceKeyOf(payouts[n]);
+      if (!IsRaceKey(key)) {
+        skip(key);
+        continue;
+      }
+      listed.push_back({key, JvRaceIdOf(payouts[n]), static_cast<int64_t>(n) + 1});
+    }
+  }
+
+  std::string keyLines, detailLines, raceIdLines;
+  state.RaceCount = static_cast<int>(listed.size());
+  for (const ListedRace& race : listed) {
+    state.RaceKeys.push_back(race.key);
+    state.RaceIds.push_back(race.jvRaceId);
+    state.PayoutRecordNos.push_back(race.payoutRecordNo);
+    keyLines += QuotedLine({LineField::Text(race.key)}) + kLineEnd;
+
+    RaceInfoRow row{};
+    auto source = describedBy.find(race.key);
+    if (source != describedBy.end()) {
+      const Record& ra = races[source->second];
+      state.RaRecordBuf = ra;
+      row = RaceDetailRow(ra, RaceCodeNamesOf(state.codeTable, ra));
+      std::vector<LineField> fields;
+      for (int c = 0; c <= kInfoWeatherGoing; ++c) fields.push_back(LineField::Text(row[static_cast<size_t>(c)]));
+      detailLines += QuotedLine(fields) + kLineEnd;
+      raceIdLines += JvRaceIdOf(ra) + kLineEnd;
+    }
+    state.RaceInfo.push_back(row);
+
+    const std::string course = LookupCodeText(state.codeTable, "2001", race.jvRaceId.substr(8, 2), 4);
+    state.List1Items.push_back(RaceListItem(race.jvRaceId, course, final));
+
+    const std::string raceFile = race.key + ".dat";
+    RemoveFileQuietly(raceFolder.Resolve(raceFile));
+    WriteRunFile(raceFolder.Resolve(raceFile), "", RaceFileName(race.key), problems);
+  }
+  WriteRunFile(AppFile(weekfiles::kRaceKeyList), keyLines, weekfiles::kRaceKeyList, problems);
+  WriteRunFile(AppFile(kRaceDetailListFile), detailLines, kRaceDetailListFile, problems);
+  WriteRunFile(AppFile(kRaceIdListFile), raceIdLines, kRaceIdListFile, problems);
+}
+
+}  // namespace konshu

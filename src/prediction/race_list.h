@@ -1,0 +1,56 @@
+#pragma once
+// The first steps of the prediction run: the code table, whether the week's
+// results are final, the three list files, the race list (race keys, list
+// items, one empty race file per race) and the race table RaceInfo.
+//
+// One row per race. Before the results each race key of data kinds "2" to
+// "6" is listed once, at its first record; with the results the races come
+// from HRTHISWEEKN.dat in its order. Row i, its detail line and its
+// RACEID.txt line come from the last race record whose key is race i's
+// (before the results, among kinds "2" to "6"); a listed race without one
+// gets no line and an empty row, and no other row moves.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/codetable.h"
+#include "common/layout.h"
+#include "common/paths.h"
+#include "prediction/run_problems.h"
+#include "prediction/state.h"
+
+namespace konshu {
+
+inline constexpr const char* kRaceDetailListFile = "RACETHISWEEKNSYOSAI.dat";
+inline constexpr const char* kRaceIdListFile = "SOKUDO\\RACEID.txt";
+
+// The code names of one race record (texts of the code table, CP932).
+struct RaceCodeNames {
+  std::string CourseName, RaceTitle, ConditionName, RaceTypeName, GradeName, SurfaceLetter, WeatherName, GoingName;
+};
+RaceCodeNames RaceCodeNamesOf(const CodeTable& table, const Record& raceRecord);
+
+// RaceInfo columns 0..11 of a race record ("SD" in column 10).
+RaceInfoRow RaceDetailRow(const Record& raceRecord, const RaceCodeNames& names);
+
+// The going code of a race: the dirt going for track codes "23" to
+// `dirtTop` (text comparison), else the turf going. The race list takes
+// "29", the past runs "49".
+std::string_view GoingCodeFor(std::string_view trackCode, std::string_view turfGoing, std::string_view dirtGoing,
+                              std::string_view dirtTop);
+
+// The list item of a race: date, racecourse code and name, meeting, day,
+// race number, "R", 9 blanks (10 with final results) and the race key.
+std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName, bool resultsFinal);
+
+// Every whole record of a week file in the application folder, read only:
+// a missing or unreadable file has none and is not created.
+std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout);
+
+// Reads the code table and the race records, sets ResultsFinal, writes the
+// three list files and an empty race file per listed race (RACE\ through
+// `raceFolder`), and fills RaceCount, RaceKeys, RaceIds, PayoutRecordNos,
+// RaceInfo and List1Items.
+void BuildRaceList(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems);
+
+}  // namespace konshu

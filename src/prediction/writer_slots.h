@@ -1,0 +1,53 @@
+#pragma once
+// The eleven per-race writers of the prediction run, in their fixed order.
+// A writer is a function over the run's state and the application folder:
+// it reads the run and race state, and writes only its own hand-off members
+// and last keys. An empty slot is skipped. A writer that throws is abandoned
+// for that race; the run names race and writer in its closing text and goes
+// on with the next slot.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace konshu {
+
+struct PredictionsState;
+
+enum class WriterSlot {
+  RaceCardSheet = 1,
+  HitRecord,
+  PcSheet,
+  TwiSheet,
+  WinPlaceSheet,
+  WinPlaceSheet2,
+  TanshoTickets,
+  RacePage,
+  DayBlocks,
+  DayPrintPage,
+  ExternalIndexLine,
+};
+inline constexpr int kWriterSlots = 11;
+
+using RaceWriter = std::function<void(PredictionsState& state, const std::filesystem::path& appFolder)>;
+
+class WriterSlots {
+ public:
+  void Set(WriterSlot slot, RaceWriter writer) { writers_[Index(slot)] = std::move(writer); }
+  const RaceWriter& Get(WriterSlot slot) const { return writers_[Index(slot)]; }
+
+ private:
+  static size_t Index(WriterSlot slot) { return static_cast<size_t>(static_cast<int>(slot) - 1); }
+  std::array<RaceWriter, kWriterSlots> writers_{};
+};
+
+// The writer's name as the closing text names it ("WriteRaceCardSheet" ...).
+constexpr std::string_view WriterSlotName(WriterSlot slot) {
+  constexpr std::string_view kNames[kWriterSlots] = {
+      "WriteRaceCardSheet", "WriteHitRecord",     "WritePcSheet",   "WriteTwiSheet",
+      "WriteWinPlaceSheet", "WriteWinPlaceSheet2", "WriteTanshoTickets", "WriteRacePage",
+      "WriteDayBlocks",     "WriteDayPrintPage",  "WriteExternalIndexLine"};
+  return kNames[static_cast<int>(slot) - 1];
+}
+
+}  // namespace konshu
