@@ -25,8 +25,8 @@ echo
 echo "== Monday (in a copy of the fresh folder): steps 1, 2, 4, 5, 6, this week's odds and the odds tables on $OUT/replay-monday"
 "$BUILD_DIR/konshu" run --folder "$MONDAY_APP" --source "$OUT/replay-monday" --steps 1,2,4,5,6,odds,oddstables
 echo
-echo "== Sunday morning (in a copy of the Friday folder): steps 1, 2 with the scratch processing, 4, 5, then II, IV, III on $OUT/replay-sunday"
-"$BUILD_DIR/konshu" run --folder "$SUNDAY" --source "$OUT/replay-sunday" --steps 1,2,scratch,4,5,II,IV,III
+echo "== Sunday morning (in a copy of the Friday folder): steps 1, 2 with the scratch processing, 4, 5, 6, then II, IV, III on $OUT/replay-sunday"
+"$BUILD_DIR/konshu" run --folder "$SUNDAY" --source "$OUT/replay-sunday" --steps 1,2,scratch,4,5,6,II,IV,III
 echo
 for dir in "$APP" "$MONDAY_APP"; do
   echo "The week's files are in $(cd "$dir" && pwd)/:"
@@ -38,5 +38,6 @@ done
 echo "  O2THISWEEKN.dat O4THISWEEKN.dat O5THISWEEKN.dat O6THISWEEKN.dat (this week's odds), KAIME/<race key>*ODDS.dat (odds tables; Monday)"
 echo "Sunday morning's files are in $(cd "$SUNDAY" && pwd)/:"
 echo "  RATHISWEEKNNEW.dat SETHISWEEKNNEW.dat without the cancelled race and the scratched runner (scratch processing)"
+echo "  RACE/<race key>.dat (rewritten by step 6 for the listed races; run 0 of Saturday's horses updated by III)"
 echo "  O1RIALTIME.dat .. O6RIALTIME.dat (real-time odds), KAIME/<race key>*ODDS.dat (their tables, IV)"
 echo "  RARIALTIME.dat SERIALTIME.dat HRRIALTIME.dat (real-time races, runners and payouts, III)"

@@ -7,6 +7,7 @@
 
 #include "acquisition/odds_files.h"
 #include "acquisition/parsers.h"
+#include "common/horserecord.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/numtext.h"
@@ -98,6 +99,19 @@ class RaceFiles {
 };
 
 }  // namespace
+
+RunZeroFields RaceFileRunZeroFields() {
+  const Layout& layout = HorseRaceRecordLayout();
+  RunZeroFields f;
+  f.recordLength = layout.size();
+  f.umaban = layout.At("RunUmaban", 0);
+  f.arrivalOrder = layout.At("RunArrivalOrder", 0);
+  f.tanshoNinki = layout.At("RunTanshoNinki", 0);
+  f.tanshoOdds = layout.At("RunTanshoOdds", 0);
+  f.sohaTime = layout.At("RunSohaTime", 0);
+  f.last3F = layout.At("RunLast3F", 0);
+  return f;
+}
 
 RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {
   RaceFileUpdateResult result;

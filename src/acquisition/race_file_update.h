@@ -23,6 +23,9 @@ struct RunZeroFields {
   Field umaban, arrivalOrder, tanshoNinki, tanshoOdds, sohaTime, last3F;
 };
 
+// Run 0's fields and the record length of the horse race record's layout.
+RunZeroFields RaceFileRunZeroFields();
+
 struct RaceFileUpdateResult {
   int64_t runnerUpdates = 0;   // records rewritten from runner records
   int64_t oddsUpdates = 0;     // records rewritten from win-odds entries

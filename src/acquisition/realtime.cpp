@@ -274,8 +274,6 @@ std::vector<std::string> RealTimeResultsSummaryLines(const RealTimeResults& r) {
                   std::to_string(r.raceFiles.oddsUpdates) + ", no race file " +
                   std::to_string(r.raceFiles.missingRaceFiles) + ", no matching record " +
                   std::to_string(r.raceFiles.unmatched) + " (" + AppFile("RACE").string() + ")");
-  } else {
-    out.push_back("race files: not updated (this build writes no race files)");
   }
   return out;
 }

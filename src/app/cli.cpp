@@ -135,7 +135,8 @@ StepOutcome RunRealTimeOdds(StepContext& c) {
 StepOutcome RunRealTimeResults(StepContext& c) {
   WindowReporter menu(c.reporter, "QELP2RIALTIME", {"Text1"});
   RealTimeResults r;
-  ShowRealTimeResults(c.jv, menu, c.settings.ids.oddsAndResults, false, &r);
+  const RunZeroFields raceFiles = RaceFileRunZeroFields();
+  ShowRealTimeResults(c.jv, menu, c.settings.ids.oddsAndResults, false, &r, &raceFiles);
   PrintSummary(c.reporter, RealTimeResultsSummaryLines(r));
   return {r.winOdds.initError || r.days.error};
 }

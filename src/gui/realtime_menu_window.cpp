@@ -40,7 +40,8 @@ void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
   JobRunning job;
   const bool open = IsOpen(results_);
   if (!open) results_ = new RealTimeResultsWindow;
-  ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, nullptr);
+  const RunZeroFields raceFiles = RaceFileRunZeroFields();
+  ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, nullptr, &raceFiles);
   results_->show();
   results_->raise();
 }

@@ -16,17 +16,24 @@ namespace {
 using testing::RecordBuilder;
 using testing::TempDir;
 
-// Run 0 of the race file's record: the first element of each per-run array.
-RunZeroFields Fields() {
-  RunZeroFields f;
-  f.recordLength = 24022;
-  f.umaban = {1106, 2};
-  f.arrivalOrder = {2962, 2};
-  f.sohaTime = {3222, 4};
-  f.tanshoNinki = {3482, 2};
-  f.tanshoOdds = {3612, 4};
-  f.last3F = {3872, 3};
-  return f;
+// Run 0 of the race file's record sits where the real-time results expect
+// it: horse number at 1106, arrival 2962 (2), popularity 3482 (2), win odds
+// 3612 (4), run time 3222 (4), last 3F 3872 (3), in records of 24022 bytes.
+TEST(RaceFileUpdate, RunZeroFieldsComeFromTheHorseRaceRecordLayout) {
+  const RunZeroFields f = RaceFileRunZeroFields();
+  EXPECT_EQ(f.recordLength, 24022);
+  const struct {
+    const char* name;
+    Field field, expected;
+  } cases[] = {
+      {"umaban", f.umaban, {1106, 2}},          {"arrival order", f.arrivalOrder, {2962, 2}},
+      {"popularity", f.tanshoNinki, {3482, 2}}, {"win odds", f.tanshoOdds, {3612, 4}},
+      {"run time", f.sohaTime, {3222, 4}},      {"last 3F", f.last3F, {3872, 3}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.field.pos, c.expected.pos) << c.name;
+    EXPECT_EQ(c.field.width, c.expected.width) << c.name;
+  }
 }
 
 constexpr const char* kRace = "2026121206050303";  // race key 202612120603
@@ -71,7 +78,7 @@ TEST(RaceFileUpdate, RunZeroTakesTheRunnerThenTheWinOddsOfItsOwnRecordOnly) {
   o1.Raw("TanshoOdds[2].Umaban", "03").Raw("TanshoOdds[2].Odds", "0210").Raw("TanshoOdds[2].Ninki", "05");
   ASSERT_TRUE(WriteFileBytes(dir / "O1RIALTIME.dat", o1.bytes()));
 
-  const RaceFileUpdateResult r = UpdateRaceFilesFromRealTime(Fields());
+  const RaceFileUpdateResult r = UpdateRaceFilesFromRealTime(RaceFileRunZeroFields());
   EXPECT_EQ(r.runnerUpdates, 1);
   EXPECT_EQ(r.oddsUpdates, 2);
   EXPECT_EQ(r.unmatched, 2);        // the gap record and the other horse's

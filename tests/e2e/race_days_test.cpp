@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/horserecord.h"
 #include "common/jvrecords.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
@@ -22,6 +24,7 @@ using testing::TempDir;
 
 constexpr const char* kCancelledRace = "2026121309050407";
 constexpr const char* kScratchedRace = "2026121206050303";
+constexpr const char* kScratchedRaceKey = "202612120603";
 
 class RaceDays : public ::testing::Test {
  protected:
@@ -64,6 +67,21 @@ std::vector<std::string> Records(const std::filesystem::path& file, int length) 
 
 std::vector<std::string> LinesOf(const std::filesystem::path& file) {
   return ReadLines(file).value_or(std::vector<std::string>{});
+}
+
+// The race key of a 16-character race id: year, month-day, racecourse, race.
+std::string KeyOf(std::string_view raceId) {
+  return std::string(raceId.substr(0, 10)) + std::string(raceId.substr(14, 2));
+}
+
+// Saturday's race files, by race key.
+std::map<std::string, std::string> SaturdayRaceFiles(const std::filesystem::path& app) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(app / "RACE")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("20261212", 0) == 0) out[name.substr(0, 12)] = ReadFileBytes(entry.path()).value_or("");
+  }
+  return out;
 }
 
 TEST_F(RaceDays, MondaysOddsGiveATableOfEveryRaceAndBetType) {
@@ -143,6 +161,123 @@ TEST_F(RaceDays, SundayScratchRealTimeOddsAndResults) {
   EXPECT_EQ(races, std::set<std::string>{"20261212"});
   EXPECT_TRUE(Printed(o, "summary: race day 20261212: races 36, runners 457, payouts 36"));
   EXPECT_TRUE(Printed(o, "summary: cancelled races: 092026050407"));
+}
+
+// Sunday morning as the main job runs it: the scratch processing before the
+// predictions, then the real-time results into the race files ⑥ made.
+TEST_F(RaceDays, SundayPredictionsWithoutTheCancelledRaceThenResultsInTheRaceFiles) {
+  ASSERT_EQ(sampleExit_, 0);
+  const std::filesystem::path app = work_->path() / "sunday-predictions-app";
+  testing::ProgramOutcome o = Run(app, "replay-sunday", "1,2,scratch,4,5,6");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+
+  // The cancelled race is not listed: 72 races less one, and no race file.
+  const std::vector<std::string> listed = LinesOf(app / "RACETHISWEEKN.dat");
+  EXPECT_EQ(listed.size(), 71u);
+  for (const std::string& line : listed) EXPECT_NE(line, "\"202612130907\"");
+  EXPECT_FALSE(std::filesystem::exists(app / "RACE" / "202612130907.dat"));
+
+  // The scratched runner is in no sorted runner record and not in its horse's file.
+  const Layout& se = RaceRunnerLayout();
+  std::string pedigree;
+  for (const std::string& r : Records(app / "SETHISWEEKNNEWd.dat", kRaceRunnerSize))
+    if (ExtractField(r, se["RaceId"]) == kScratchedRace && ExtractField(r, se["Umaban"]) == "01")
+      pedigree = ExtractField(r, se["PedigreeNo"]);
+  ASSERT_EQ(pedigree.size(), 10u);
+  for (const std::string& r : Records(app / "SETHISWEEKNNEW.dat", kRaceRunnerSize))
+    EXPECT_FALSE(ExtractField(r, se["RaceId"]) == kScratchedRace && ExtractField(r, se["Umaban"]) == "01");
+  const std::filesystem::path horseFile = app / "UMAGOTOTHISWEEKN" / (pedigree + ".dat");
+  for (const std::string& r : Records(horseFile, kRaceRunnerSize))
+    EXPECT_NE(ExtractField(r, se["RaceId"]), kScratchedRace);
+
+  // Its race file: record 1 a gap of zero bytes, horses 2 to 8 of 8 registered.
+  const Layout& horse = HorseRaceRecordLayout();
+  const std::map<std::string, std::string> before = SaturdayRaceFiles(app);
+  ASSERT_EQ(before.size(), 36u);
+  const std::string& scratchedFile = before.at(kScratchedRaceKey);
+  ASSERT_EQ(scratchedFile.size(), 8u * kHorseRaceRecordLength);
+  EXPECT_EQ(scratchedFile.substr(0, kHorseRaceRecordLength), std::string(kHorseRaceRecordLength, '\0'));
+  for (int n = 2; n <= 8; ++n) {
+    const std::string r = scratchedFile.substr(static_cast<size_t>((n - 1) * kHorseRaceRecordLength),
+                                               kHorseRaceRecordLength);
+    EXPECT_EQ(ExtractField(r, horse.At("RunUmaban", 0)), "0" + std::to_string(n));
+    EXPECT_EQ(ExtractField(r, horse.At("RunRegisteredCount", 0)), "08") << n;
+  }
+
+  o = Run(app, "replay-sunday", "III");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_TRUE(Printed(o, "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了"));
+
+  // Saturday's 36 payouts of Ⅲ's fetch: the program's start removed the
+  // real-time files the scratch processing had filled.
+  const std::vector<std::string> payouts = Records(app / "HRRIALTIME.dat", kPayoutSize);
+  EXPECT_EQ(payouts.size(), 36u);
+  for (const std::string& p : payouts) EXPECT_EQ(p.substr(11, 8), "20261212");
+
+  // Run 0 of every existing record of Saturday's race files: arrival, run
+  // time and last 3F of the horse's real-time runner record, popularity and
+  // win odds of its real-time win odds where the race has them, else of the
+  // runner record; every other byte as ⑥ left it.
+  std::map<std::string, std::string> runners;  // race key + horse number -> last runner record
+  for (const std::string& r : Records(app / "SERIALTIME.dat", kRaceRunnerSize))
+    runners[KeyOf(ExtractField(r, se["RaceId"])) + ExtractField(r, se["Umaban"])] = r;
+  std::map<std::string, std::pair<std::string, std::string>> winOdds;  // -> popularity, odds
+  const Layout& o1 = WinPlaceOddsLayout();
+  for (const std::string& line : LinesOf(app / "O1RIALTIME.dat")) {
+    const std::string key = KeyOf(ExtractField(line, o1["RaceId"]));
+    for (int k = 0; k < 28; ++k) {
+      const std::string umaban = ExtractField(line, o1.At("TanshoOdds", k, "Umaban"));
+      if (umaban == "00" || umaban == "  ") continue;
+      winOdds[key + umaban] = {ExtractField(line, o1.At("TanshoOdds", k, "Ninki")),
+                               ExtractField(line, o1.At("TanshoOdds", k, "Odds"))};
+    }
+  }
+  EXPECT_FALSE(winOdds.empty());
+  int updated = 0;
+  const std::map<std::string, std::string> after = SaturdayRaceFiles(app);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [key, bytes] : after) {
+    const std::string& old = before.at(key);
+    ASSERT_EQ(bytes.size(), old.size()) << key;
+    for (size_t at = 0; at < bytes.size(); at += kHorseRaceRecordLength) {
+      const std::string record = bytes.substr(at, kHorseRaceRecordLength);
+      std::string expected = old.substr(at, kHorseRaceRecordLength);
+      if (expected.find_first_not_of('\0') != std::string::npos) {
+        const std::string umaban = ExtractField(expected, horse.At("RunUmaban", 0));
+        const auto runner = runners.find(key + umaban);
+        ASSERT_NE(runner, runners.end()) << key << " " << umaban;
+        const std::string& r = runner->second;
+        PutField(expected, horse.At("RunArrivalOrder", 0), ExtractField(r, se["ArrivalOrder"]));
+        PutField(expected, horse.At("RunSohaTime", 0), ExtractField(r, se["SohaTime"]));
+        PutField(expected, horse.At("RunLast3F", 0), ExtractField(r, se["Last3F"]));
+        const auto odds = winOdds.find(key + umaban);
+        PutField(expected, horse.At("RunTanshoNinki", 0),
+                 odds != winOdds.end() ? odds->second.first : ExtractField(r, se["TanshoNinki"]));
+        PutField(expected, horse.At("RunTanshoOdds", 0),
+                 odds != winOdds.end() ? odds->second.second : ExtractField(r, se["TanshoOdds"]));
+        updated += record != old.substr(at, kHorseRaceRecordLength);
+      }
+      EXPECT_EQ(record, expected) << key << " record " << at / kHorseRaceRecordLength + 1;
+    }
+  }
+  EXPECT_GT(updated, 0);
+
+  // The summary counts the runner records that found their horse's record.
+  int matched = 0;
+  for (const std::string& r : Records(app / "SERIALTIME.dat", kRaceRunnerSize)) {
+    const std::string umaban = ExtractField(r, se["Umaban"]);
+    const std::string bytes = ReadFileBytes(app / "RACE" / (KeyOf(ExtractField(r, se["RaceId"])) + ".dat")).value_or("");
+    if (umaban.find_first_not_of("0123456789") != std::string::npos) continue;
+    const size_t n = static_cast<size_t>(std::stoi(umaban));
+    if (n >= 1 && n * kHorseRaceRecordLength <= bytes.size())
+      matched += ExtractField(bytes.substr((n - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength),
+                              horse.At("RunUmaban", 0)) == umaban;
+  }
+  bool counted = false;
+  for (const std::string& line : o.out)
+    counted |= line.rfind("summary: race files: horses updated " + std::to_string(matched) + ",", 0) == 0;
+  EXPECT_TRUE(counted) << matched;
+  EXPECT_EQ(after.at(kScratchedRaceKey).substr(0, kHorseRaceRecordLength), std::string(kHorseRaceRecordLength, '\0'));
 }
 
 }  // namespace

@@ -168,8 +168,20 @@ class OddsWindowsTest : public QObject {
     QCOMPARE(menu->windowTitle(), QStringLiteral("速報 Ver.2024.7.8"));
     Click(menu, "Command1");
     QCOMPARE(Text(menu->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))), QStringLiteral("速報オッズ取得完了"));
+    // A race file with horse 1 and that horse's real-time runner record: the
+    // results window's job writes the arrival order into run 0, once.
+    fs::create_directories(app_ / "RACE");
+    std::string horse(24022, '\0');
+    horse.replace(1105, 2, "01");
+    std::ofstream(app_ / "RACE" / "202612120601.dat", std::ios::binary) << horse;
+    std::ofstream(app_ / "SERIALTIME.dat", std::ios::binary)
+        << RecordBuilder::Of("SE", '7').Raw("RaceId", "2026121206050101").Raw("Umaban", "01").Raw("ArrivalOrder", "03").bytes();
     Click(menu, "Command2");
     Click(menu, "Command2");
+    std::ifstream raceFile(app_ / "RACE" / "202612120601.dat", std::ios::binary);
+    const std::string updated((std::istreambuf_iterator<char>(raceFile)), std::istreambuf_iterator<char>());
+    QCOMPARE(updated.size(), size_t{24022});
+    QCOMPARE(updated.substr(2961, 2), std::string("03"));
     QWidget* results = Only("QELHRRIALTIME");
     QVERIFY(results);
     QCOMPARE(results->windowTitle(), QStringLiteral("2024.6.29Z"));
