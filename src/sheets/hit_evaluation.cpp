@@ -59,7 +59,7 @@ struct Match {
 
 class Evaluator {
  public:
-  Evaluator(const Record& payout, LineWriter& out) : payout_(payout), out_(out) {}
+  Evaluator(const Record& payout, const LineSink& out) : payout_(payout), out_(out) {}
 
   std::string_view Slot(std::string_view kind, int slot, std::string_view member) const {
     return payout_.View(PayoutLayout().At(kind, slot, member));
@@ -77,7 +77,7 @@ class Evaluator {
       const std::string label = (m.honsenOwnLabel && group == BetGroup::Honsen)
                                     ? std::string(BetGroupName(group)) + std::to_string(k) + m.honsenLineSuffix
                                     : std::string(BetGroupName(group)) + std::to_string(k) + m.lineSuffix;
-      out_.WriteLine(QuotedLine({{"AT"},
+      out_(QuotedLine({{"AT"},
                           {std::to_string(hitCount_)},
                           {m.code},
                           {Utf8ToCp932(label)},
@@ -98,7 +98,7 @@ class Evaluator {
 
   int16_t hitCount_ = 0;
   const Record& payout_;
-  LineWriter& out_;
+  const LineSink& out_;
 };
 
 const std::string& LabelAt(const std::vector<std::string>& list, int n) {
@@ -108,7 +108,7 @@ const std::string& LabelAt(const std::vector<std::string>& list, int n) {
 
 }  // namespace
 
-void EvaluateHits(const RaceBets& bets, const Record& payout, LineWriter& out, HitSummary& summary,
+void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& out, HitSummary& summary,
                   HitTally& tally) {
   summary.Reset();
   Evaluator ev(payout, out);

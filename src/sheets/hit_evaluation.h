@@ -5,10 +5,10 @@
 // cell of the hit summary and counts in the venue-day tally.
 
 #include "common/layout.h"
-#include "common/textlines.h"
 #include "prediction/bets.h"
 #include "prediction/hit_summary.h"
 #include "prediction/tallies.h"
+#include "sheets/line_sink.h"
 
 namespace konshu {
 
@@ -17,7 +17,7 @@ namespace konshu {
 // group hit, resets and fills `summary`, and adds to `tally`. `payout` must
 // be the race's own payout record. A payout field that is not a number
 // throws BetTextError; lines written before stay.
-void EvaluateHits(const RaceBets& bets, const Record& payout, LineWriter& out, HitSummary& summary,
+void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& out, HitSummary& summary,
                   HitTally& tally);
 
 }  // namespace konshu

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/codec.h"
 #include "common/jvrecords.h"
 #include "sheets/bet_text.h"
-#include "support/tempdir.h"
 
 namespace konshu {
 namespace {
@@ -53,21 +50,14 @@ struct Evaluation {
 };
 
 Evaluation Evaluate(const RaceBets& bets, const Record& payout) {
-  testing::TempDir dir;
   Evaluation run;
   run.summary.umaren.label = "stale";  // an earlier race's cell
-  {
-    LineWriter out(dir / "lup.txt", LineWriter::Mode::Truncate);
-    try {
-      EvaluateHits(bets, payout, out, run.summary, run.tally);
-    } catch (const BetTextError& e) {
-      run.error = e.what();
-    }
+  const LineSink out = [&](std::string_view line) { run.lines += std::string(line) + "\r\n"; };
+  try {
+    EvaluateHits(bets, payout, out, run.summary, run.tally);
+  } catch (const BetTextError& e) {
+    run.error = e.what();
   }
-  std::ifstream in(dir / "lup.txt", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  run.lines = ss.str();
   return run;
 }
 
