@@ -59,11 +59,7 @@ struct Match {
 
 class Evaluator {
  public:
-  Evaluator(const Record& payout, const LineSink& out) : payout_(payout), out_(out) {}
-
-  std::string_view Slot(std::string_view kind, int slot, std::string_view member) const {
-    return payout_.View(PayoutLayout().At(kind, slot, member));
-  }
+  explicit Evaluator(const LineSink& out) : out_(out) {}
 
   void Handle(const Match& m) {
     ++hitCount_;
@@ -97,152 +93,137 @@ class Evaluator {
   }
 
   int16_t hitCount_ = 0;
-  const Record& payout_;
   const LineSink& out_;
 };
 
-const std::string& LabelAt(const std::vector<std::string>& list, int n) {
-  static const std::string kEmpty;
-  return n >= 0 && static_cast<size_t>(n) < list.size() ? list[static_cast<size_t>(n)] : kEmpty;
+}  // namespace
+
+std::string_view PayoutSlotField(const Record& payout, const PayoutMatch& m, std::string_view member) {
+  return payout.View(PayoutLayout().At(m.kind, m.slot, member));
 }
 
-}  // namespace
+void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initializer_list<HitPass> passes,
+                        const std::function<void(const PayoutMatch&)>& onMatch) {
+  auto label = [](const std::vector<std::string>& list, int n) -> std::string_view {
+    return static_cast<size_t>(n) < list.size() ? std::string_view(list[static_cast<size_t>(n)]) : std::string_view();
+  };
+  auto kumi = [&](std::string_view kind, int slot) { return payout.View(PayoutLayout().At(kind, slot, "Kumi")); };
+  // Pairs and trios compared with the slots of one bet type as listed.
+  auto plain = [&](HitPass pass, const std::vector<std::string>& list, int count, std::string_view kind, int slots) {
+    for (int n = 1; n <= count; ++n) {
+      const std::string_view bet = label(list, n);
+      if (bet.empty()) continue;
+      for (int s = 0; s < slots; ++s)
+        if (bet == kumi(kind, s)) onMatch({pass, kind, n, s, false, 0});
+    }
+  };
+  for (const HitPass pass : passes) {
+    switch (pass) {
+      case HitPass::Umaren: plain(pass, bets.umarenBets, bets.umarenBetCount, "Umaren", 3); break;
+      case HitPass::Wide: plain(pass, bets.umarenBets, bets.umarenBetCount, "Wide", 7); break;
+      case HitPass::Sanrenpuku: plain(pass, bets.sanrenpukuBets, bets.sanrenpukuBetCount, "Sanrenpuku", 3); break;
+      case HitPass::Umatan:
+        // Per slot 正順 (as listed), then 逆順 (reversed).
+        for (int n = 1; n <= bets.umarenBetCount; ++n) {
+          const std::string_view bet = label(bets.umatanBets, n);
+          if (bet.empty()) continue;
+          for (int s = 0; s < 6; ++s) {
+            const std::string_view c = kumi("Umatan", s);
+            const std::string reversed = std::string(c.substr(2, 2)) + std::string(c.substr(0, 2));
+            if (bet == c) onMatch({pass, "Umatan", n, s, false, 0});
+            if (bet == reversed) onMatch({pass, "Umatan", n, s, true, 0});
+          }
+        }
+        break;
+      case HitPass::Sanrentan:
+        // The six orders of every trio; a "000000" slot ends the trio's scan.
+        for (int n = 1; n <= bets.sanrenpukuBetCount; ++n) {
+          const std::string_view bet = label(bets.sanrentanBets, n);
+          if (bet.size() < 6) continue;
+          for (int s = 0; s < 6; ++s) {
+            const std::string_view c = kumi("Sanrentan", s);
+            if (c == "000000") break;
+            for (int o = 1; o <= 6; ++o) {
+              const auto horses = TrifectaOrderHorses(bet, kTrifectaOrders[static_cast<size_t>(o - 1)]);
+              if (horses[0] + horses[1] + horses[2] == c) onMatch({pass, "Sanrentan", n, s, false, o});
+            }
+          }
+        }
+        break;
+    }
+  }
+}
 
 void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& out, HitSummary& summary,
                   HitTally& tally) {
   summary.Reset();
-  Evaluator ev(payout, out);
-
-  // 馬連
-  for (int n = 1; n <= bets.umarenBetCount; ++n) {
-    const std::string& label = LabelAt(bets.umarenBets, n);
-    if (label.empty()) continue;
-    for (int s = 0; s < 3; ++s) {
-      const std::string_view kumi = ev.Slot("Umaren", s, "Kumi");
-      if (label != kumi) continue;
-      Match m;
-      m.rank = n;
-      m.code = "1";
-      m.lineSuffix = "点目 的中";
-      m.summarySuffix = "点目";
-      m.point = n;
-      m.combination = FormatPair(kumi);
-      m.payoutField = ev.Slot("Umaren", s, "Haito");
-      m.popularityField = ev.Slot("Umaren", s, "Ninki");
-      m.cell = &summary.umaren;
-      m.entry = &tally.umaren;
-      ev.Handle(m);
-    }
-  }
-
-  // ワイド: the wide count is 2 at the race's first wide hit.
-  int16_t wideCount = 1;
-  for (int n = 1; n <= bets.umarenBetCount; ++n) {
-    const std::string& label = LabelAt(bets.umarenBets, n);
-    if (label.empty()) continue;
-    for (int s = 0; s < 7; ++s) {
-      const std::string_view kumi = ev.Slot("Wide", s, "Kumi");
-      if (label != kumi) continue;
-      ++wideCount;
-      const bool inSummary = wideCount >= 2 && wideCount <= 4;
-      HitSummaryCell* cell = wideCount == 2 ? &summary.wide1 : wideCount == 3 ? &summary.wide2
-                           : wideCount == 4 ? &summary.wide3 : nullptr;
-      // The code stops at "4": the past-results readers file "5" and "6"
-      // under 馬単 and 3連複.
-      Match m;
-      m.rank = n;
-      m.code = std::to_string(std::min<int>(wideCount, 4));
-      m.lineSuffix = "点目 的中";
-      m.summarySuffix = "点目";
-      m.point = n;
-      m.combination = FormatPair(kumi);
-      m.payoutField = ev.Slot("Wide", s, "Haito");
-      m.popularityField = ev.Slot("Wide", s, "Ninki");
-      m.cell = cell;
-      m.entry = &tally.wide;
-      m.countGroupHit = inSummary;
-      ev.Handle(m);
-    }
-  }
-
-  // 馬単: per slot 正順 (as listed), then 逆順 (reversed).
-  for (int n = 1; n <= bets.umarenBetCount; ++n) {
-    const std::string& label = LabelAt(bets.umatanBets, n);
-    if (label.empty()) continue;
-    for (int s = 0; s < 6; ++s) {
-      const std::string_view kumi = ev.Slot("Umatan", s, "Kumi");
-      const std::string reversed = std::string(kumi.substr(2, 2)) + std::string(kumi.substr(0, 2));
-      for (int reverse = 0; reverse < 2; ++reverse) {
-        if (label != (reverse ? std::string_view(reversed) : kumi)) continue;
-        Match m;
-        m.rank = n;
-        m.code = "5";
-        m.lineSuffix = reverse ? "逆順 的中" : "正順 的中";
-        m.summarySuffix = reverse ? "点目裏" : "点目表";
-        m.outsideBlanks = reverse ? 10 : 11;
-        m.point = reverse ? 2 * n : 2 * n - 1;
-        m.combination = FormatPairOrdered(kumi);
-        m.payoutField = ev.Slot("Umatan", s, "Haito");
-        m.popularityField = ev.Slot("Umatan", s, "Ninki");
-        m.cell = &summary.umatan;
-        m.entry = reverse ? &tally.umatanUra : &tally.umatanOmote;
-        ev.Handle(m);
+  Evaluator ev(out);
+  int16_t wideCount = 1;  // 2 at the race's first wide hit
+  auto onMatch = [&](const PayoutMatch& pm) {
+    Match m;
+    m.rank = pm.rank;
+    m.payoutField = PayoutSlotField(payout, pm, "Haito");
+    m.popularityField = PayoutSlotField(payout, pm, "Ninki");
+    const std::string_view kumi = PayoutSlotField(payout, pm, "Kumi");
+    m.lineSuffix = "点目 的中";
+    m.summarySuffix = "点目";
+    m.point = pm.rank;
+    switch (pm.pass) {
+      case HitPass::Umaren:
+        m.code = "1";
+        m.combination = FormatPair(kumi);
+        m.cell = &summary.umaren;
+        m.entry = &tally.umaren;
+        break;
+      case HitPass::Wide: {
+        ++wideCount;
+        // The code stops at "4": the past-results readers file "5" and "6"
+        // under 馬単 and 3連複.
+        m.code = std::to_string(std::min<int>(wideCount, 4));
+        m.combination = FormatPair(kumi);
+        m.cell = wideCount == 2 ? &summary.wide1 : wideCount == 3 ? &summary.wide2
+               : wideCount == 4 ? &summary.wide3 : nullptr;
+        m.entry = &tally.wide;
+        m.countGroupHit = wideCount <= 4;
+        break;
       }
-    }
-  }
-
-  // 3連複
-  for (int n = 1; n <= bets.sanrenpukuBetCount; ++n) {
-    const std::string& label = LabelAt(bets.sanrenpukuBets, n);
-    if (label.empty()) continue;
-    for (int s = 0; s < 3; ++s) {
-      const std::string_view kumi = ev.Slot("Sanrenpuku", s, "Kumi");
-      if (label != kumi) continue;
-      Match m;
-      m.rank = n;
-      m.shape = BetShape::Trio;
-      m.code = "6";
-      m.lineSuffix = "点目 的中";
-      m.summarySuffix = "点目";
-      m.point = n;
-      m.combination = FormatTrio(kumi);
-      m.payoutField = ev.Slot("Sanrenpuku", s, "Haito");
-      m.popularityField = ev.Slot("Sanrenpuku", s, "Ninki");
-      m.cell = &summary.sanrenpuku;
-      m.entry = &tally.sanrenpuku;
-      ev.Handle(m);
-    }
-  }
-
-  // 3連単: the six orders of every trio; a "000000" slot ends the bet's scan.
-  for (int n = 1; n <= bets.sanrenpukuBetCount; ++n) {
-    const std::string& label = LabelAt(bets.sanrentanBets, n);
-    if (label.size() < 6) continue;
-    for (int s = 0; s < 6; ++s) {
-      const std::string_view kumi = ev.Slot("Sanrentan", s, "Kumi");
-      if (kumi == "000000") break;
-      for (int o = 1; o <= 6; ++o) {
-        const auto horses = TrifectaOrderHorses(label, kTrifectaOrders[static_cast<size_t>(o - 1)]);
-        if (horses[0] + horses[1] + horses[2] != kumi) continue;
-        const std::string order = "第" + std::to_string(o) + "順";
-        Match m;
-        m.rank = n;
+      case HitPass::Umatan:
+        m.code = "5";
+        m.lineSuffix = pm.reverse ? "逆順 的中" : "正順 的中";
+        m.summarySuffix = pm.reverse ? "点目裏" : "点目表";
+        m.outsideBlanks = pm.reverse ? 10 : 11;
+        m.point = pm.reverse ? 2 * pm.rank : 2 * pm.rank - 1;
+        m.combination = FormatPairOrdered(kumi);
+        m.cell = &summary.umatan;
+        m.entry = pm.reverse ? &tally.umatanUra : &tally.umatanOmote;
+        break;
+      case HitPass::Sanrenpuku:
+        m.shape = BetShape::Trio;
+        m.code = "6";
+        m.combination = FormatTrio(kumi);
+        m.cell = &summary.sanrenpuku;
+        m.entry = &tally.sanrenpuku;
+        break;
+      case HitPass::Sanrentan: {
+        const std::string order = "第" + std::to_string(pm.order) + "順";
         m.shape = BetShape::Trio;
         m.code = "7";
         m.lineSuffix = order + " 的中";
         m.summarySuffix = order + "目";
-        m.honsenOwnLabel = o >= 3;
+        m.honsenOwnLabel = pm.order >= 3;
         m.honsenLineSuffix = order + "的中 ";
-        m.point = 6 * (n - 1) + o;
+        m.point = 6 * (pm.rank - 1) + pm.order;
         m.combination = FormatTrioOrdered(kumi);
-        m.payoutField = ev.Slot("Sanrentan", s, "Haito");
-        m.popularityField = ev.Slot("Sanrentan", s, "Ninki");
         m.cell = &summary.sanrentan;
         m.entry = &tally.sanrentan;
-        ev.Handle(m);
+        break;
       }
     }
-  }
+    ev.Handle(m);
+  };
+  ForEachPayoutMatch(bets, payout,
+                     {HitPass::Umaren, HitPass::Wide, HitPass::Umatan, HitPass::Sanrenpuku, HitPass::Sanrentan},
+                     onMatch);
 }
 
 }  // namespace konshu
