@@ -226,4 +226,27 @@ void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& ou
                      onMatch);
 }
 
+std::vector<std::string> WeekGroupHitLines(const VenueDayTallies& tallies) {
+  struct Row {
+    const char* name;
+    GroupTally HitTally::*entry;
+  };
+  const Row rows[] = {{"馬連", &HitTally::umaren},          {"ワイド", &HitTally::wide},
+                      {"馬単表", &HitTally::umatanOmote},   {"馬単裏", &HitTally::umatanUra},
+                      {"3連複", &HitTally::sanrenpuku},     {"3連単", &HitTally::sanrentan}};
+  std::vector<std::string> lines;
+  for (const Row& row : rows) {
+    int64_t hits[3] = {0, 0, 0};
+    for (const auto& [key, day] : tallies.Days()) {
+      const GroupTally& t = day.hitTally.*row.entry;
+      hits[0] += t.honsenHits;
+      hits[1] += t.junhonsenHits;
+      hits[2] += t.fukuheiHits;
+    }
+    lines.push_back(std::string("hits ") + row.name + ": 本線 " + std::to_string(hits[0]) + ", 準本線 " +
+                    std::to_string(hits[1]) + ", 伏兵 " + std::to_string(hits[2]));
+  }
+  return lines;
+}
+
 }  // namespace konshu

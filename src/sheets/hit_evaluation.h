@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/layout.h"
 #include "prediction/bets.h"
@@ -43,5 +45,9 @@ std::string_view PayoutSlotField(const Record& payout, const PayoutMatch& m, std
 // throws BetTextError; lines written before stay.
 void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& out, HitSummary& summary,
                   HitTally& tally);
+
+// The week's hits of 本線, 準本線 and 伏兵 per bet type (馬連, ワイド, 馬単表,
+// 馬単裏, 3連複, 3連単), summed over the venue-days: one UTF-8 line each.
+std::vector<std::string> WeekGroupHitLines(const VenueDayTallies& tallies);
 
 }  // namespace konshu

@@ -270,5 +270,22 @@ TEST(EvaluateHits, BlankAndBrokenPayoutFields) {
   EXPECT_EQ(run.lines, Lines({R"("AT","1","1","本線1点目 的中"," 1- 2","500")"}));
 }
 
+// The week's lines add the venue-days' group hits.
+TEST(EvaluateHits, WeekGroupHitLines) {
+  VenueDayTallies tallies;
+  tallies.ForKey("20261214050304").hitTally.umaren.honsenHits = 2;
+  tallies.ForKey("20261214060304").hitTally.umaren.honsenHits = 1;
+  tallies.ForKey("20261214060304").hitTally.umatanUra.fukuheiHits = 3;
+  tallies.ForKey("20261214060304").hitTally.sanrentan.junhonsenHits = 4;
+  EXPECT_EQ(WeekGroupHitLines(tallies), (std::vector<std::string>{
+                                            "hits 馬連: 本線 3, 準本線 0, 伏兵 0",
+                                            "hits ワイド: 本線 0, 準本線 0, 伏兵 0",
+                                            "hits 馬単表: 本線 0, 準本線 0, 伏兵 0",
+                                            "hits 馬単裏: 本線 0, 準本線 0, 伏兵 3",
+                                            "hits 3連複: 本線 0, 準本線 0, 伏兵 0",
+                                            "hits 3連単: 本線 0, 準本線 4, 伏兵 0",
+                                        }));
+}
+
 }  // namespace
 }  // namespace konshu
