@@ -5,7 +5,6 @@
 #include "common/jvrecords.h"
 #include "common/numtext.h"
 #include "common/paths.h"
-#include "sheets/bet_text.h"
 
 namespace konshu {
 namespace {
@@ -67,8 +66,16 @@ std::string PlaceLine(const PredictionsState& state) {
                      {"11"}});
 }
 
-std::string SheetHorseNo(std::string_view label, size_t at) {
-  return HorseNumberText(at < label.size() ? label.substr(at, 2) : std::string_view());
+std::string TextLine(const std::vector<std::string>& values) {
+  std::vector<LineField> fields;
+  fields.reserve(values.size());
+  for (const std::string& v : values) fields.push_back(LineField::Text(v));
+  return QuotedLine(fields);
+}
+
+const std::string& ListEntry(const std::vector<std::string>& list, int i) {
+  static const std::string kEmpty;
+  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : kEmpty;
 }
 
 }  // namespace konshu

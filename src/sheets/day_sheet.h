@@ -6,8 +6,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/textlines.h"
+#include "prediction/ranking.h"  // RightAligned2
 #include "prediction/state.h"
 
 namespace konshu {
@@ -50,7 +52,10 @@ class DayFile {
 std::string DayLine(const PredictionsState& state);
 std::string PlaceLine(const PredictionsState& state);
 
-// The horse-number text of a two-character label part: " 5", "12".
-std::string SheetHorseNo(std::string_view label, size_t at);
+// A line of text fields only, each in double quotes.
+std::string TextLine(const std::vector<std::string>& values);
+
+// Entry i of a per-race list; the empty text past its end.
+const std::string& ListEntry(const std::vector<std::string>& list, int i);
 
 }  // namespace konshu

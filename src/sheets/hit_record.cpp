@@ -19,20 +19,6 @@ namespace {
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp932(utf8); }
 
-std::vector<LineField> Texts(const std::vector<std::string>& values) {
-  std::vector<LineField> out;
-  out.reserve(values.size());
-  for (const std::string& v : values) out.push_back(LineField::Text(v));
-  return out;
-}
-
-std::string TextLine(const std::vector<std::string>& values) { return QuotedLine(Texts(values)); }
-
-const std::string& At(const std::vector<std::string>& list, int i) {
-  static const std::string kEmpty;
-  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : kEmpty;
-}
-
 std::string RaceLine(const PredictionsState& state) {
   const RaceInfoRow& info = state.RaceInfo.at(static_cast<size_t>(state.CurrentRace));
   const std::string typeAndCondition = info[kInfoRaceType] + info[kInfoCondition];
@@ -58,20 +44,18 @@ std::string ColumnLine(bool final, bool jump) {
   return TextLine(t);
 }
 
-std::string RightAligned2(int64_t v) { return RightChars(" " + WholeText(v), 2); }
-
 std::string HorseLine(const PredictionsState& state, int rank, int h, bool final) {
   const size_t i = static_cast<size_t>(h);
-  std::vector<std::string> f = {"HS", WholeText(rank), At(state.HorseFrameNo, h), RightAligned2(h),
+  std::vector<std::string> f = {"HS", WholeText(rank), ListEntry(state.HorseFrameNo, h), RightAligned2(h),
                                 state.PredictedRank[i]};
   if (final) f.insert(f.end(), {state.HorsePopularity[i], state.HorseArrival[i]});
-  f.insert(f.end(), {At(state.HorseSex, h), RightAligned2(WholeNumber(At(state.HorseAge, h)).value_or(0)),
-                     Cp932Left(At(state.HorseName, h), 9), At(state.HorseCarriedWeight, h),
-                     Cp932Left(At(state.HorseJockey, h), 4), Cp932Left(At(state.HorseTrainer, h), final ? 4 : 3),
-                     At(state.HorseEstTime, h)});
-  if (final) f.push_back(At(state.HorseActualTime, h));
-  f.push_back(At(state.HorseEstLast3F, h));
-  if (final) f.push_back(At(state.HorseActualLast3F, h));
+  f.insert(f.end(), {ListEntry(state.HorseSex, h), RightAligned2(WholeNumber(ListEntry(state.HorseAge, h)).value_or(0)),
+                     Cp932Left(ListEntry(state.HorseName, h), 9), ListEntry(state.HorseCarriedWeight, h),
+                     Cp932Left(ListEntry(state.HorseJockey, h), 4), Cp932Left(ListEntry(state.HorseTrainer, h), final ? 4 : 3),
+                     ListEntry(state.HorseEstTime, h)});
+  if (final) f.push_back(ListEntry(state.HorseActualTime, h));
+  f.push_back(ListEntry(state.HorseEstLast3F, h));
+  if (final) f.push_back(ListEntry(state.HorseActualLast3F, h));
   return TextLine(f);
 }
 
@@ -156,7 +140,7 @@ void WriteOrderLines(const PredictionsState& state, const LineSink& out) {
   last = std::min<int64_t>(last, state.HorseCount);  // ranks the race has
   std::vector<int> horses;
   for (int r = 1; r <= last; ++r) {
-    const std::optional<int64_t> h = WholeNumber(At(state.SortedHorseLabels, r));
+    const std::optional<int64_t> h = WholeNumber(ListEntry(state.SortedHorseLabels, r));
     if (!h || *h < 1 || *h > kMaxHorseNumber)
       throw BetTextError("no horse at predicted rank " + std::to_string(r));
     horses.push_back(static_cast<int>(*h));
@@ -176,13 +160,13 @@ void WriteBetLines(const PredictionsState& state, const LineSink& out) {
   const RaceBets& b = state.bets;
   const ListLines lines = ListLinesFor(RegisteredCountText(state));
   for (int k = 1; k <= std::min(lines.pairs, b.umarenBetCount); ++k)
-    out(TextLine({GroupCode("MU", BetShape::Pair, k), WholeText(k), FormatPair(At(b.umatanBets, k))}));
+    out(TextLine({GroupCode("MU", BetShape::Pair, k), WholeText(k), FormatPair(ListEntry(b.umatanBets, k))}));
   for (int k = 1; k <= std::min(lines.trios, b.sanrenpukuBetCount); ++k) {
     const BetGroup group = BetGroupOfPlace(BetShape::Trio, k);
     const bool predictedOrder = group == BetGroup::Fukuhei ? RaceNoBetween(state, "09", "12")
                                                            : RaceNoBetween(state, "01", "12");
     out(TextLine({GroupCode("MS", BetShape::Trio, k), WholeText(k),
-                  predictedOrder ? FormatTrioBet(At(b.sanrentanBets, k)) : FormatTrio(At(b.sanrenpukuBets, k))}));
+                  predictedOrder ? FormatTrioBet(ListEntry(b.sanrentanBets, k)) : FormatTrio(ListEntry(b.sanrenpukuBets, k))}));
   }
 }
 
@@ -190,16 +174,16 @@ void WritePermutedBetLines(const PredictionsState& state, const LineSink& out) {
   const RaceBets& b = state.bets;
   const ListLines lines = ListLinesFor(RegisteredCountText(state));
   for (int k = 1; k <= std::min(lines.pairs, b.umarenBetCount); ++k) {
-    const std::string& exacta = At(b.umatanBets, k);
+    const std::string& exacta = ListEntry(b.umatanBets, k);
     const std::string reversed = exacta.size() >= 4 ? exacta.substr(2, 2) + exacta.substr(0, 2) : exacta;
-    out(TextLine({GroupCode("PU", BetShape::Pair, k), WholeText(k), FormatPair(At(b.umarenBets, k)),
+    out(TextLine({GroupCode("PU", BetShape::Pair, k), WholeText(k), FormatPair(ListEntry(b.umarenBets, k)),
                   FormatPairOrdered(exacta), FormatPairOrdered(reversed)}));
   }
   const bool orders = RaceNoBetween(state, "01", "12");
   for (int k = 1; k <= std::min(lines.trios, b.sanrenpukuBetCount); ++k) {
-    std::vector<std::string> f = {GroupCode("PS", BetShape::Trio, k), WholeText(k), FormatTrio(At(b.sanrenpukuBets, k))};
+    std::vector<std::string> f = {GroupCode("PS", BetShape::Trio, k), WholeText(k), FormatTrio(ListEntry(b.sanrenpukuBets, k))};
     if (orders)
-      for (int o = 1; o <= 6; ++o) f.push_back(FormatTrioOrder(At(b.sanrentanBets, k), o));
+      for (int o = 1; o <= 6; ++o) f.push_back(FormatTrioOrder(ListEntry(b.sanrentanBets, k), o));
     out(TextLine(f));
   }
 }

@@ -26,18 +26,6 @@ void ClearTrioLine(PredictionsState& state) {
   state.SheetTrioLine[0].clear();
 }
 
-std::string TextLine(const std::vector<std::string>& values) {
-  std::vector<LineField> fields;
-  fields.reserve(values.size());
-  for (const std::string& v : values) fields.push_back(LineField::Text(v));
-  return QuotedLine(fields);
-}
-
-const std::string& At(const std::vector<std::string>& list, int i) {
-  static const std::string kEmpty;
-  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : kEmpty;
-}
-
 std::string RaceLine(const PredictionsState& state) {
   const RaceInfoRow& info = state.RaceInfo.at(static_cast<size_t>(state.CurrentRace));
   std::vector<std::string> f = {"RC"};
@@ -78,7 +66,7 @@ void WriteGroupLines(PredictionsState& state, const LineSink& out, BetShape shap
     if (filled && !pairs) ClearTrioLine(state);
     for (int i = 0; i < size; ++i) {
       const int rank = first + i;
-      const std::string& label = At(list, rank);
+      const std::string& label = ListEntry(list, rank);
       if (!filled || i >= shown || rank > count || label.empty()) {
         f.push_back(placeholder);
         continue;
@@ -90,8 +78,6 @@ void WriteGroupLines(PredictionsState& state, const LineSink& out, BetShape shap
   }
 }
 
-std::string RightAligned2(int64_t v) { return RightChars(" " + WholeText(v), 2); }
-
 float Speed(const std::vector<float>& list, int h) {
   return static_cast<size_t>(h) < list.size() ? list[static_cast<size_t>(h)] : 0.0f;
 }
@@ -99,15 +85,15 @@ float Speed(const std::vector<float>& list, int h) {
 std::string SheetHorseLine(const PredictionsState& state, int h) {
   const size_t i = static_cast<size_t>(h);
   const bool final = state.ResultsFinal != 0;
-  const std::optional<int64_t> age = WholeNumber(At(state.HorseAge, h));
+  const std::optional<int64_t> age = WholeNumber(ListEntry(state.HorseAge, h));
   if (!age) throw BetTextError("horse " + std::to_string(h) + ": the age is not a number");
-  std::vector<std::string> f = {"HS", WholeText(h), At(state.HorseFrameNo, h), RightAligned2(h), state.PredictedRank[i]};
+  std::vector<std::string> f = {"HS", WholeText(h), ListEntry(state.HorseFrameNo, h), RightAligned2(h), state.PredictedRank[i]};
   if (final) f.push_back(state.HorseArrival[i]);
-  f.insert(f.end(), {At(state.HorseSex, h), RightAligned2(*age), Cp932Left(At(state.HorseName, h), 9),
-                     At(state.HorseCarriedWeight, h)});
+  f.insert(f.end(), {ListEntry(state.HorseSex, h), RightAligned2(*age), Cp932Left(ListEntry(state.HorseName, h), 9),
+                     ListEntry(state.HorseCarriedWeight, h)});
   for (size_t m = 0; m < 4; ++m) f.push_back(i < state.ReliabilityMarks.size() ? state.ReliabilityMarks[i][m] : "");
-  f.insert(f.end(), {Cp932Left(At(state.HorseJockey, h), 4), At(state.HorseEstTime, h)});
-  if (final) f.push_back(At(state.HorseActualTime, h));
+  f.insert(f.end(), {Cp932Left(ListEntry(state.HorseJockey, h), 4), ListEntry(state.HorseEstTime, h)});
+  if (final) f.push_back(ListEntry(state.HorseActualTime, h));
   f.push_back(IndexDisplay(Speed(state.TotalIndex, h)));
   if (final) f.push_back(IndexDisplay(Speed(state.HorseActualSoha, h)));
   return TextLine(f);

@@ -24,8 +24,7 @@ struct HitRecordTest : ::testing::Test {
   testing::TempDir dir;
   PredictionsState state;
   HitRecordTest() {
-    std::filesystem::create_directories(dir.path() / "TEKICHU");
-    state.codeTable.rows[0] = {"2001", "05", "", "", Utf8ToCp932("東京"), "", "", ""};
+    sheettest::PrepareAppFolder(dir.path(), state);
   }
   std::string File(const std::string& name) { return ReadBytes(dir.path() / "TEKICHU" / name); }
 };

@@ -25,8 +25,7 @@ struct RaceCardTest : ::testing::Test {
   testing::TempDir dir;
   PredictionsState state;
   RaceCardTest() {
-    std::filesystem::create_directories(dir.path() / "SHUTSUBAHYO");
-    state.codeTable.rows[0] = {"2001", "05", "", "", Utf8ToCp932("東京"), "", "", ""};
+    sheettest::PrepareAppFolder(dir.path(), state);
   }
   void AddCardRace(PredictionsState& s, const std::string& id, bool final) {
     AddRace(s, id, final);

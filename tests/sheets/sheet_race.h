@@ -2,6 +2,7 @@
 // A race built by hand for the sheet writers: five horses in predicted
 // order 3, 1, 5, 2, 4, their ranked pairs and trios, and (for the results
 // variant) a payout record of the race.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -110,6 +111,14 @@ inline void AddRace(PredictionsState& state, const std::string& raceId, bool fin
   b.umarenBetCount = 10;
   b.sanrenpukuBetCount = 10;
   state.HrRecordBuf = final ? OwnPayout(raceId) : Record(PayoutLayout(), "");
+}
+
+// The application folder of a test: the sheet folders and a code table
+// that knows racecourse 05.
+inline void PrepareAppFolder(const std::filesystem::path& app, PredictionsState& state) {
+  std::filesystem::create_directories(app / "TEKICHU");
+  std::filesystem::create_directories(app / "SHUTSUBAHYO");
+  state.codeTable.rows[0] = {"2001", "05", "", "", Utf8ToCp932("東京"), "", "", ""};
 }
 
 inline std::string ReadBytes(const std::filesystem::path& p) {
