@@ -14,6 +14,7 @@
 #include "calculation/previous_day_fix.h"
 #include "common/paths.h"
 #include "prediction/run.h"
+#include "sheets/hit_evaluation.h"
 #include "writers/standard_writers.h"
 
 namespace konshu::cli {
@@ -61,6 +62,16 @@ StepOutcome RunExpansion(StepContext& c) {
   return {r.Failed()};
 }
 
+// Where the day sheets and hit records are and, with final results, the
+// week's hits of the bet groups.
+void PrintSheetSummary(Reporter& reporter, const PredictionsState& predictions) {
+  const std::filesystem::path app = AppFolder::Get();
+  reporter.Status("summary", "race-card sheets: " + (app / "SHUTSUBAHYO").string() +
+                                 ", hit records: " + (app / "TEKICHU").string());
+  if (predictions.ResultsFinal == 1)
+    for (const std::string& line : WeekGroupHitLines(predictions.tallies)) reporter.Status("summary", line);
+}
+
 // Step 6 as the main window runs it (the command line never selects the
 // scratch option), followed by a short account of the first race.
 StepOutcome RunPredictionStep(StepContext& c) {
@@ -70,6 +81,7 @@ StepOutcome RunPredictionStep(StepContext& c) {
   const PredictionsRunResult r = RunPredictions(predictions, c.reporter, StandardWriterSlots());
   c.reporter.Status(kPredictionsStatusBox, r.closingText);
   for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
+  PrintSheetSummary(c.reporter, predictions);
   return {!r.problems.Empty()};
 }
 

@@ -16,6 +16,7 @@
 #include "common/jvrecords.h"
 #include "common/layout.h"
 #include "prediction/bets.h"
+#include "prediction/hit_summary.h"
 #include "prediction/started_files.h"
 #include "prediction/tallies.h"
 
@@ -97,6 +98,8 @@ struct PredictionsState {
   // (entries 1..7; six blanks each at the start of every race's block),
   // read by the race page.
   std::array<std::string, 8> SheetTrioLine{};
+  // The latest hit of each bet type in the race, for the hit summary.
+  HitSummary hitSummary;
   std::string TanshoPay1, TanshoPay2, FukushoPay1, FukushoPay2;
 
   // ---- The writers' last keys: a changed key starts a writer's file anew ----

@@ -112,6 +112,8 @@ class VenueDayTallies {
   const std::string& CurrentKey() const { return current_; }
   // The tally of a venue-day (zero when it has not come yet).
   VenueDayTally& ForKey(std::string_view venueDayKey);
+  // Every venue-day of the run, by key.
+  const std::map<std::string, VenueDayTally, std::less<>>& Days() const { return days_; }
 
  private:
   std::map<std::string, VenueDayTally, std::less<>> days_;

@@ -1,0 +1,81 @@
+#include "sheets/day_sheet.h"
+
+#include <algorithm>
+
+#include "common/jvrecords.h"
+#include "common/numtext.h"
+#include "common/paths.h"
+
+namespace konshu {
+namespace {
+
+bool AllDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string PlainNumber(std::string_view digits) { return WholeText(WholeNumber(digits).value_or(0)); }
+
+}  // namespace
+
+std::string SheetDayKey(const PredictionsState& state) {
+  const std::string& id = state.CurrentRaceId();
+  if (id.size() < 16 || !AllDigits(std::string_view(id).substr(0, 14)))
+    throw DaySheetError("the race's identity is not a venue-day key: \"" + id + "\"");
+  return id.substr(0, 14);
+}
+
+bool PayoutIsRacesOwn(const PredictionsState& state) {
+  if (state.ResultsFinal != 1) return false;
+  const std::string& id = state.CurrentRaceId();
+  if (id.size() < 16) return false;
+  const Record& hr = state.HrRecordBuf;
+  const std::string payoutKey = hr.Get("RaceId.Year") + hr.Get("RaceId.MonthDay") + hr.Get("RaceId.VenueCode") +
+                                hr.Get("RaceId.RaceNo");
+  return payoutKey == id.substr(0, 10) + id.substr(14, 2);
+}
+
+std::optional<std::string> SheetCourseName(const PredictionsState& state) {
+  const std::string& id = state.CurrentRaceId();
+  return LookupCode(state.codeTable, "2001", id.size() >= 10 ? id.substr(8, 2) : std::string(), 4);
+}
+
+DayFile::DayFile(PredictionsState& state, const std::filesystem::path& appFolder, std::string_view relative)
+    : path_(ResolveInFolder(appFolder, relative)) {
+  isNew_ = state.startedFiles.Start(path_);
+  out_.emplace(path_, isNew_ ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+  if (!out_->IsOpen()) throw DaySheetError("cannot open " + path_.string());
+}
+
+void DayFile::Line(std::string_view line) {
+  out_->WriteLine(line);
+  if (!out_->Ok()) throw DaySheetError("cannot write " + path_.string());
+}
+
+std::string DayLine(const PredictionsState& state) {
+  return QuotedLine({{"DY"}, {"1"}, {SheetDayKey(state).substr(0, 8)}});
+}
+
+std::string PlaceLine(const PredictionsState& state) {
+  const std::string key = SheetDayKey(state);
+  const std::optional<std::string> course = SheetCourseName(state);
+  return QuotedLine({{"PL"},
+                     {"1"},
+                     {PlainNumber(std::string_view(key).substr(10, 2))},
+                     course ? LineField::Text(*course) : LineField::Number(""),
+                     {PlainNumber(std::string_view(key).substr(12, 2))},
+                     {"11"}});
+}
+
+std::string TextLine(const std::vector<std::string>& values) {
+  std::vector<LineField> fields;
+  fields.reserve(values.size());
+  for (const std::string& v : values) fields.push_back(LineField::Text(v));
+  return QuotedLine(fields);
+}
+
+const std::string& ListEntry(const std::vector<std::string>& list, int i) {
+  static const std::string kEmpty;
+  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : kEmpty;
+}
+
+}  // namespace konshu
