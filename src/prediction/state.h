@@ -18,6 +18,7 @@
 #include "prediction/bets.h"
 #include "prediction/started_files.h"
 #include "prediction/tallies.h"
+#include "prediction/web_page_strings.h"
 
 namespace konshu {
 
@@ -98,6 +99,10 @@ struct PredictionsState {
   // read by the race page.
   std::array<std::string, 8> SheetTrioLine{};
   std::string TanshoPay1, TanshoPay2, FukushoPay1, FukushoPay2;
+  // The race's web texts, computed by the race page writer (and the day
+  // blocks) and printed by the day print page.
+  WebPageStrings webPageStrings;
+  WebRunFiles webFiles;
 
   // ---- The writers' last keys: a changed key starts a writer's file anew ----
   std::string LupLastKey, LupPcLastKey, TwiLastKey, MmkLastKey, SokudoDateLastKey, TnfkLastKey, Tnfk2LastKey,

@@ -1,11 +1,20 @@
 #include "writers/standard_writers.h"
 
+#include "web/web_writers.h"
+
 namespace konshu {
 
 WriterSlots StandardWriterSlots() {
   WriterSlots slots;
   // Each writer takes its own slot here, in the run's fixed order.
+  slots.Set(WriterSlot::RacePage, WriteRacePage);
+  slots.Set(WriterSlot::DayBlocks, WriteDayBlocks);
+  slots.Set(WriterSlot::DayPrintPage, WriteDayPrintPage);
   return slots;
+}
+
+void FinishStandardWriters(PredictionsState& state, const std::filesystem::path& appFolder) {
+  FinishDayPrintPages(state, appFolder);
 }
 
 }  // namespace konshu
