@@ -1,6 +1,8 @@
 // The pages as a browser reads them: converted to UTF-8 .html files, checked
 // by tidy for errors and loaded by headless Chromium (scripts off, every host
-// unresolvable, a temporary profile), whose DOM must hold the page's parts.
+// unresolvable, a temporary profile), whose DOM must hold the page's parts;
+// the tracking and advertising scripts stay unrun, so the DOM holds none of
+// what they would write.
 // Skipped where tidy or Chromium is not installed (scripts/install-deps.sh
 // installs both).
 #include <gtest/gtest.h>
@@ -76,9 +78,14 @@ class BrowserCheck : public ::testing::Test {
     const std::string report = Output("tidy -q -e " + testing::ShellQuoted(html.string()) + " 2>&1");
     EXPECT_EQ(Count(report, "Error:"), 0u) << report;
   }
+  // Page scripts are turned off in the temporary profile's preferences (the
+  // switch --blink-settings=scriptEnabled=false also stops --dump-dom).
   std::string Dom(const fs::path& html) {
     const fs::path profile = dir / "profile";
-    return Output("timeout 60 chromium --headless --no-sandbox --disable-gpu --blink-settings=scriptEnabled=false "
+    fs::create_directories(profile / "Default");
+    std::ofstream(profile / "Default" / "Preferences")
+        << R"({"profile":{"default_content_setting_values":{"javascript":2}}})";
+    return Output("timeout 60 chromium --headless --no-sandbox --disable-gpu "
                   "--host-resolver-rules=\"MAP * ~NOTFOUND\" --user-data-dir=" +
                   testing::ShellQuoted(profile.string()) + " --dump-dom " +
                   testing::ShellQuoted("file://" + html.string()) + " 2>/dev/null");
@@ -106,6 +113,7 @@ TEST_F(BrowserCheck, RacePage) {
   EXPECT_EQ(Count(card, "<td"), 8u * kHorses);
   EXPECT_NE(card.find("&lt;&amp;アンドメイ&gt;"), std::string::npos);
   EXPECT_EQ(Count(dom, "<div id=\"footer\">"), 1u);
+  EXPECT_EQ(Count(dom, "/ga.js\""), 0u);  // the tracking loader wrote no script element
 }
 
 TEST_F(BrowserCheck, PrintPage) {
