@@ -30,7 +30,7 @@ void Check(const LineWriter& out, const std::filesystem::path& path) {
 
 std::filesystem::path DayFile(const std::filesystem::path& appFolder, const WebRaceValues& race,
                               std::string_view suffix) {
-  return ResolveInFolder(appFolder, std::string(kDayFolder) + "/" + race.raceDate + std::string(suffix));
+  return ResolveInFolder(appFolder, kDayFolder) / (race.raceDate + std::string(suffix));
 }
 
 // The rank-1 horse of the race, or 0 when the race has no runner of rank 1.
@@ -109,8 +109,9 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
   state.PageLastKey = raceKey;
 
   const WebPageStrings& s = state.webPageStrings;
-  const std::filesystem::path path = ResolveInFolder(
-      appFolder, std::string(kPageFolder) + "/" + race.raceDate + "_" + race.courseFilePart + "_r" + s.WebRaceNo + ".txt");
+  // The folder is looked up without regard to case; the name is the program's own.
+  const std::filesystem::path path =
+      ResolveInFolder(appFolder, kPageFolder) / (race.raceDate + "_" + race.courseFilePart + "_r" + s.WebRaceNo + ".txt");
   const WebSiteSettings site = WebSiteSettings::Load(appFolder);
   const WebPageContext c{state, s, race, site};
   LineWriter out = Open(path, LineWriter::Mode::Truncate);
