@@ -13,6 +13,7 @@
 #include "calculation/previous_day_fix.h"
 #include "common/paths.h"
 #include "prediction/run.h"
+#include "web/web_writers.h"
 
 namespace konshu::cli {
 namespace {
@@ -65,6 +66,7 @@ bool RunPredictionStep(StepContext& c) {
   const PredictionsRunResult r = RunPredictions(predictions, c.reporter);
   c.reporter.Status(kPredictionsStatusBox, r.closingText);
   for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
+  c.reporter.Status("summary", WebSummaryLine(predictions.webFiles));
   return false;
 }
 

@@ -19,10 +19,14 @@ struct WebPageStrings {
   std::array<std::array<std::string, 4>, 8> WebTrioNos{};       // [t][i], t 1..7, i 1..3
 };
 
-// The web files of a run: race pages already written (by race key) and the
-// day print pages started but not yet closed (by file path).
+// The web files of a run: race pages already written (by race key), the
+// first page's path, the day files started (by path) and the day print pages
+// started but not yet closed.
 struct WebRunFiles {
   std::set<std::string> writtenRacePages;
+  int racePagesWritten = 0;
+  std::string firstRacePage;
+  std::set<std::string> blockFiles, printPages;
   std::set<std::string> unclosedPrintPages;
 };
 

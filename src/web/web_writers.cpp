@@ -115,6 +115,7 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
   const WebSiteSettings site = WebSiteSettings::Load(appFolder);
   const WebPageContext c{state, s, race, site};
   LineWriter out = Open(path, LineWriter::Mode::Truncate);
+  if (state.webFiles.firstRacePage.empty()) state.webFiles.firstRacePage = path.string();
   HtmlDocStart(out);
   RaceMetaLines(out);
   RaceTitleLine(out, c);
@@ -140,6 +141,7 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
   TrackingScript(out, c);
   HtmlDocEnd(out);
   Check(out, path);
+  ++state.webFiles.racePagesWritten;
 }
 
 void WriteDayBlocks(PredictionsState& state, const std::filesystem::path& appFolder) {
@@ -150,6 +152,7 @@ void WriteDayBlocks(PredictionsState& state, const std::filesystem::path& appFol
   const bool starts = state.startedFiles.Start(path);
   state.WpDayLastKey = id.substr(0, 14);
   LineWriter out = Open(path, starts ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+  state.webFiles.blockFiles.insert(path.string());
   if (RankOneHorse(state) != 0) WriteBlock(out, state, state.webPageStrings);
   if (!starts && IsRace12(state.webPageStrings)) out.WriteLine("Finish");
   Check(out, path);
@@ -165,6 +168,7 @@ void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& app
   const WebSiteSettings site = WebSiteSettings::Load(appFolder);
   const WebPageContext c{state, s, race, site};
   LineWriter out = Open(path, starts ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+  state.webFiles.printPages.insert(path.string());
   if (starts) {
     state.webFiles.unclosedPrintPages.insert(path.string());
     HtmlDocStart(out);
@@ -184,6 +188,12 @@ void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& app
   }
   if (IsRace12(s) && state.webFiles.unclosedPrintPages.erase(path.string()) != 0) ClosingPart(out, c);
   Check(out, path);
+}
+
+std::string WebSummaryLine(const WebRunFiles& files) {
+  return "web pages: race pages " + std::to_string(files.racePagesWritten) + ", block files " +
+         std::to_string(files.blockFiles.size()) + ", print pages " + std::to_string(files.printPages.size()) +
+         ", first race page " + (files.firstRacePage.empty() ? "none" : files.firstRacePage);
 }
 
 void FinishDayPrintPages(PredictionsState& state, const std::filesystem::path& appFolder) {

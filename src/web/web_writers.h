@@ -6,6 +6,7 @@
 // the race cannot be written (a race id that is not 16 digits, a file that
 // cannot be opened or written); the file is closed on every path.
 #include <filesystem>
+#include <string>
 
 #include "prediction/state.h"
 
@@ -29,5 +30,9 @@ void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& app
 // closing part that part. Throws when a page cannot be written (after trying
 // the others).
 void FinishDayPrintPages(PredictionsState& state, const std::filesystem::path& appFolder);
+
+// The run's account of its web files: "web pages: race pages N, block files
+// N, print pages N, first race page PATH" (PATH "none" before any page).
+std::string WebSummaryLine(const WebRunFiles& files);
 
 }  // namespace konshu

@@ -146,6 +146,8 @@ TEST_F(WebWriters, TwelveRacesOfADay) {
   EXPECT_EQ(*(fifth - 12), "        <td class=\"bgnabygreen\"><a href=\"https://www.example.com/expectation/"
                            "20240106_nakayama_r5.html\" title=\"5R\">5R</a></td>");
   EXPECT_TRUE(state.webFiles.unclosedPrintPages.empty());
+  EXPECT_EQ(WebSummaryLine(state.webFiles), "web pages: race pages 12, block files 1, print pages 1, first race page " +
+                                                (dir / "miroz_tandel_yosou/20240106_nakayama_r1.txt").string());
 }
 
 TEST_F(WebWriters, DaysComingBackKeepTheirFirstRaces) {
@@ -159,6 +161,7 @@ TEST_F(WebWriters, DaysComingBackKeepTheirFirstRaces) {
   EXPECT_EQ(Count(page, "<table class=\"raceList\">"), 2u);
   EXPECT_EQ(state.WpDayLastKey, kDayA);
   EXPECT_EQ(state.PdfDayLastKey, kDayA);
+  EXPECT_EQ(WebSummaryLine(state.webFiles).substr(0, 56), "web pages: race pages 3, block files 2, print pages 2, f");
 }
 
 TEST_F(WebWriters, RaceTwelveStartingItsDay) {
