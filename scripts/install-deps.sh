@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth
   time
+  chromium tidy
 )
 missing=()
 for p in "${packages[@]}"; do

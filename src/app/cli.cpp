@@ -16,6 +16,7 @@
 #include "prediction/run.h"
 #include "sheets/hit_evaluation.h"
 #include "writers/standard_writers.h"
+#include "web/web_writers.h"
 
 namespace konshu::cli {
 namespace {
@@ -82,6 +83,7 @@ StepOutcome RunPredictionStep(StepContext& c) {
   c.reporter.Status(kPredictionsStatusBox, r.closingText);
   for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
   PrintSheetSummary(c.reporter, predictions);
+  c.reporter.Status("summary", WebSummaryLine(predictions.webFiles));
   return {!r.problems.Empty()};
 }
 

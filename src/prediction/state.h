@@ -19,6 +19,7 @@
 #include "prediction/hit_summary.h"
 #include "prediction/started_files.h"
 #include "prediction/tallies.h"
+#include "prediction/web_page_strings.h"
 
 namespace konshu {
 
@@ -101,6 +102,10 @@ struct PredictionsState {
   // The latest hit of each bet type in the race, for the hit summary.
   HitSummary hitSummary;
   std::string TanshoPay1, TanshoPay2, FukushoPay1, FukushoPay2;
+  // The race's web texts, computed by the race page writer (and the day
+  // blocks) and printed by the day print page.
+  WebPageStrings webPageStrings;
+  WebRunFiles webFiles;
 
   // ---- The writers' last keys: a changed key starts a writer's file anew ----
   std::string LupLastKey, LupPcLastKey, TwiLastKey, MmkLastKey, SokudoDateLastKey, TnfkLastKey, Tnfk2LastKey,

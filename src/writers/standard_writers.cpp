@@ -2,6 +2,7 @@
 
 #include "sheets/hit_record.h"
 #include "sheets/race_card_sheet.h"
+#include "web/web_writers.h"
 
 namespace konshu {
 
@@ -10,7 +11,14 @@ WriterSlots StandardWriterSlots() {
   // Each writer takes its own slot here, in the run's fixed order.
   slots.Set(WriterSlot::RaceCardSheet, WriteRaceCardSheet);
   slots.Set(WriterSlot::HitRecord, WriteHitRecord);
+  slots.Set(WriterSlot::RacePage, WriteRacePage);
+  slots.Set(WriterSlot::DayBlocks, WriteDayBlocks);
+  slots.Set(WriterSlot::DayPrintPage, WriteDayPrintPage);
   return slots;
+}
+
+void FinishStandardWriters(PredictionsState& state, const std::filesystem::path& appFolder) {
+  FinishDayPrintPages(state, appFolder);
 }
 
 }  // namespace konshu

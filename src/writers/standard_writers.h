@@ -8,4 +8,9 @@ namespace konshu {
 
 WriterSlots StandardWriterSlots();
 
+// What the run calls once after its last race, beside the slots: the day
+// print pages of the run still without their closing part get it. Throws
+// like a writer when a page cannot be finished.
+void FinishStandardWriters(PredictionsState& state, const std::filesystem::path& appFolder);
+
 }  // namespace konshu

@@ -1,0 +1,214 @@
+#include "web/web_writers.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "common/codec.h"
+#include "common/paths.h"
+#include "common/textlines.h"
+#include "web/cp932_literal.h"
+#include "web/page_frame.h"
+#include "web/site_settings.h"
+#include "web/web_strings.h"
+
+namespace konshu {
+
+namespace {
+
+constexpr std::string_view kPageFolder = "miroz_tandel_yosou";
+constexpr std::string_view kDayFolder = "miroz_tandel_wp";
+
+LineWriter Open(const std::filesystem::path& path, LineWriter::Mode mode) {
+  LineWriter out(path, mode);
+  if (!out.IsOpen()) throw std::runtime_error("cannot open " + path.string());
+  return out;
+}
+
+void Check(const LineWriter& out, const std::filesystem::path& path) {
+  if (!out.Ok()) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::filesystem::path DayFile(const std::filesystem::path& appFolder, const WebRaceValues& race,
+                              std::string_view suffix) {
+  return ResolveInFolder(appFolder, kDayFolder) / (race.raceDate + std::string(suffix));
+}
+
+// The rank-1 horse of the race, or 0 when the race has no runner of rank 1.
+int RankOneHorse(const PredictionsState& state) {
+  for (int h = 1; h <= state.HorseCount && h <= kMaxHorseNumber; ++h) {
+    const std::string& rank = state.PredictedRank[static_cast<size_t>(h)];
+    if (rank == " 1" || rank == "01" || rank == "1") return h;
+  }
+  return 0;
+}
+
+bool IsRace12(const WebPageStrings& s) { return s.WebRaceNo == "12"; }
+
+void WriteBlock(LineWriter& out, const PredictionsState& state, const WebPageStrings& s) {
+  const RaceInfoRow& info = state.RaceInfo.at(static_cast<size_t>(state.CurrentRace));
+  const std::string& start = info[kInfoStartTime];
+  const std::string& dot = KONSHU_CP932("・");
+  out.WriteLine("<!-- wp:heading -->");
+  out.WriteLine("<h2><strong>" + HtmlEscape(DropLeadingZero(info[kInfoRaceNo])) + "R " + HtmlEscape(info[kInfoSurface]) +
+                " " + HtmlEscape(info[kInfoDistance]) + KONSHU_CP932("m 発走 ") + HtmlEscape(TextPart(start, 0, 2)) +
+                KONSHU_CP932("：") + HtmlEscape(TextPart(start, 2, 2)) + "</strong></h2>");
+  out.WriteLine("<!-- /wp:heading -->");
+  out.WriteLine("<!-- wp:table -->");
+  out.WriteLine("<figure class=\"wp-block-Table\">");
+  out.WriteLine("<table class=\"\">");
+  out.WriteLine("<tbody>");
+  out.WriteLine(KONSHU_CP932("<tr><th>単勝・複勝</th><td>出馬表の予想順位を参考にして下さい</td></tr>"));
+  out.WriteLine(KONSHU_CP932("<tr><th>馬連・馬単</th><td>") + JoinedPairs(s, dot) + "</td></tr>");
+  out.WriteLine(KONSHU_CP932("<tr><th>3連複・3連単</th><td>") + JoinedTrios(s, dot) + "</td></tr>");
+  out.WriteLine("</tbody>");
+  out.WriteLine("</table>");
+  out.WriteLine("</figure>");
+  out.WriteLine("<!-- /wp:table -->");
+  out.WriteLine("<!-- wp:table -->");
+  out.WriteLine("<figure class=\"wp-block-Table\">");
+  out.WriteLine("<table class=\"\">");
+  out.WriteLine("<tbody>");
+  out.WriteLine(KONSHU_CP932("<tr><th>枠</th><th>馬番</th><th>予想</th><th>馬名</th><th>性齢</th><th>負担重量</th>"
+                             "<th>騎手</th><th>調教師</th></tr>"));
+  for (int h = 1; h <= state.HorseCount; ++h) {
+    const auto i = static_cast<size_t>(h);
+    const WebHorseCells cells =
+        ComputeWebHorseCells(state.HorseFrameNo.at(i), state.PredictedRank.at(i), state.HorseAge.at(i));
+    out.WriteLine("<tr><td><strong>" + cells.frameText + "</strong></td><td>" + std::to_string(h) + "</td><td>" +
+                  cells.rankText + "</td><td>" + HtmlEscape(Cp932Left(state.HorseName.at(i), 9)) + "</td><td>" +
+                  HtmlEscape(state.HorseSex.at(i)) + cells.ageText + "</td><td>" +
+                  HtmlEscape(state.HorseCarriedWeight.at(i)) + "kg</td><td>" +
+                  HtmlEscape(Cp932Left(state.HorseJockey.at(i), 4)) + "</td><td>" +
+                  HtmlEscape(Cp932Left(state.HorseTrainer.at(i), 4)) + "</td></tr>");
+  }
+  out.WriteLine("</tbody>");
+  out.WriteLine("</table>");
+  out.WriteLine("</figure>");
+  out.WriteLine("<!-- /wp:table -->");
+}
+
+void ClosingPart(LineWriter& out, const WebPageContext& c) {
+  MainColumnEnd(out);
+  ContainerEnd(out);
+  SiteFooter(out, c);
+  HtmlDocEnd(out);
+}
+
+void ComputeStrings(PredictionsState& state) {
+  state.webPageStrings = ComputeWebPageStrings(state.CurrentRaceId(), state.bets.umatanBets, state.SheetTrioLine);
+}
+
+}  // namespace
+
+void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFolder) {
+  ComputeStrings(state);
+  const std::string& id = state.CurrentRaceId();
+  const WebRaceValues race = ComputeWebRaceValues(id, state.codeTable);
+  const std::string raceKey = id.substr(0, 10) + id.substr(14, 2);
+  if (!state.webFiles.writtenRacePages.insert(raceKey).second) return;
+  state.PageLastKey = raceKey;
+
+  const WebPageStrings& s = state.webPageStrings;
+  // The folder is looked up without regard to case; the name is the program's own.
+  const std::filesystem::path path =
+      ResolveInFolder(appFolder, kPageFolder) / (race.raceDate + "_" + race.courseFilePart + "_r" + s.WebRaceNo + ".txt");
+  const WebSiteSettings site = WebSiteSettings::Load(appFolder);
+  const WebPageContext c{state, s, race, site};
+  LineWriter out = Open(path, LineWriter::Mode::Truncate);
+  if (state.webFiles.firstRacePage.empty()) state.webFiles.firstRacePage = path.string();
+  HtmlDocStart(out);
+  RaceMetaLines(out);
+  RaceTitleLine(out, c);
+  StylesheetLink(out);
+  FaviconLink(out);
+  HeadEndBodyStart(out);
+  SiteHeader(out, c, "fS11 bggray");
+  ContainerStart(out);
+  BreadcrumbLine(out, c);
+  MainColumnStart(out, c);
+  CourseTabs(out, c);
+  RaceLinkTable(out, c);
+  RaceInfoPara(out, c);
+  BetsTable(out, c);
+  RaceCardTable(out, c);
+  RaceLinkTable(out, c);
+  MainColumnEnd(out);
+  SideNavi(out, c);
+  SideAdBlock(out, c);
+  MainAdBlock(out, c);
+  ContainerEnd(out);
+  SiteFooter(out, c);
+  TrackingScript(out, c);
+  HtmlDocEnd(out);
+  Check(out, path);
+  ++state.webFiles.racePagesWritten;
+}
+
+void WriteDayBlocks(PredictionsState& state, const std::filesystem::path& appFolder) {
+  ComputeStrings(state);
+  const std::string& id = state.CurrentRaceId();
+  const WebRaceValues race = ComputeWebRaceValues(id, state.codeTable);
+  const std::filesystem::path path = DayFile(appFolder, race, "-" + race.courseFilePart + ".txt");
+  const bool starts = state.startedFiles.Start(path);
+  state.WpDayLastKey = id.substr(0, 14);
+  LineWriter out = Open(path, starts ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+  state.webFiles.blockFiles.insert(path.string());
+  if (RankOneHorse(state) != 0) WriteBlock(out, state, state.webPageStrings);
+  if (!starts && IsRace12(state.webPageStrings)) out.WriteLine("Finish");
+  Check(out, path);
+}
+
+void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& appFolder) {
+  const std::string& id = state.CurrentRaceId();
+  const WebRaceValues race = ComputeWebRaceValues(id, state.codeTable);
+  const WebPageStrings& s = state.webPageStrings;
+  const std::filesystem::path path = DayFile(appFolder, race, "_" + race.courseFilePart + "_pdf.txt");
+  const bool starts = state.startedFiles.Start(path);
+  state.PdfDayLastKey = id.substr(0, 14);
+  const WebSiteSettings site = WebSiteSettings::Load(appFolder);
+  const WebPageContext c{state, s, race, site};
+  LineWriter out = Open(path, starts ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+  state.webFiles.printPages.insert(path.string());
+  if (starts) {
+    state.webFiles.unclosedPrintPages.insert(path.string());
+    HtmlDocStart(out);
+    StylesheetLink(out);
+    HeadEndBodyStart(out);
+    SiteHeader(out, c, "fS11");
+    ContainerStart(out);
+    BreadcrumbLine(out, c);
+    MainColumnStart(out, c);
+    CourseTabs(out, c);
+  }
+  if (RankOneHorse(state) != 0) {
+    RaceLinkTable(out, c);
+    RaceInfoPara(out, c);
+    BetsTable(out, c);
+    RaceCardTable(out, c);
+  }
+  if (IsRace12(s) && state.webFiles.unclosedPrintPages.erase(path.string()) != 0) ClosingPart(out, c);
+  Check(out, path);
+}
+
+std::string WebSummaryLine(const WebRunFiles& files) {
+  return "web pages: race pages " + std::to_string(files.racePagesWritten) + ", block files " +
+         std::to_string(files.blockFiles.size()) + ", print pages " + std::to_string(files.printPages.size()) +
+         ", first race page " + (files.firstRacePage.empty() ? "none" : files.firstRacePage);
+}
+
+void FinishDayPrintPages(PredictionsState& state, const std::filesystem::path& appFolder) {
+  const WebSiteSettings site = WebSiteSettings::Load(appFolder);
+  const WebRaceValues race{};
+  const WebPageContext c{state, state.webPageStrings, race, site};
+  std::string failed;
+  for (const std::string& name : state.webFiles.unclosedPrintPages) {
+    const std::filesystem::path path(name);
+    LineWriter out(path, LineWriter::Mode::Append);
+    if (out.IsOpen()) ClosingPart(out, c);
+    if (!out.IsOpen() || !out.Ok()) failed += (failed.empty() ? "" : ", ") + path.string();
+  }
+  state.webFiles.unclosedPrintPages.clear();
+  if (!failed.empty()) throw std::runtime_error("cannot finish " + failed);
+}
+
+}  // namespace konshu
