@@ -38,6 +38,8 @@ std::string RunRaceKey(const Record& rec, int k) {
   return member("Year") + member("MonthDay") + member("VenueCode") + member("RaceNo");
 }
 
+std::string Shown(std::string_view cp932) { return ShownText(cp932); }
+
 // Record bytes without their zero bytes, which are not shown.
 std::string NoZeros(std::string_view cp932) {
   std::string s;
@@ -45,8 +47,6 @@ std::string NoZeros(std::string_view cp932) {
     if (c != '\0') s += c;
   return s;
 }
-
-std::string Shown(std::string_view cp932) { return Cp932ToUtf8(NoZeros(cp932)); }
 
 // The two-digit predicted rank, or nullopt when the rank is not a number.
 std::optional<int64_t> RankNumber(const PredictionsState& run, int h) {
@@ -156,8 +156,8 @@ void FillHorseRows(PredictionsState& run, RaceDisplayState& display, int h) {
   };
   static const WeightColumns kWeights[] = {{14, nullptr, 6}, {17, "SireName", 23}, {20, nullptr, 19}, {23, "DamSireName", 21}};
   for (const WeightColumns& w : kWeights) {
-    f.SetText(h, w.column, WeightText(GetSingle(rec, HorseAgariWeightField(0, w.item))));
-    f.SetText(h, w.column + 1, WeightText(GetSingle(rec, HorsePaceWeightField(0, w.item))));
+    f.SetText(h, w.column, ThousandthsText(GetSingle(rec, HorseAgariWeightField(0, w.item))));
+    f.SetText(h, w.column + 1, ThousandthsText(GetSingle(rec, HorsePaceWeightField(0, w.item))));
   }
   f.SetText(h, 16, Shown(rec.Get("SireName")));
   f.SetText(h, 19, Shown(RunField(rec, "RunTrainerShortName", 0)));
@@ -185,11 +185,11 @@ void FillHorseRows(PredictionsState& run, RaceDisplayState& display, int h) {
     g.SetText(h, 4, rank ? WholeText(static_cast<int64_t>(LeadingNumber(popularity)) - *rank) : "");
   g.SetText(h, 5, NameCell(rec));
   const float total = combined + correction;
-  g.SetText(h, 6, ThreeDecimals(total));
+  g.SetText(h, 6, ThousandthsText(total));
   g.SetText(h, 7, total == 0.0f ? "" : SpeedToTimeText(total, distance));
   g.SetText(h, 8, combined == 0.0f ? "" : SpeedToTimeText(combined, distance));
-  g.SetText(h, 9, ThreeDecimals(speed(0, kSohaMinusCombined)));
-  g.SetText(h, 10, ThreeDecimals(correction));
+  g.SetText(h, 9, ThousandthsText(speed(0, kSohaMinusCombined)));
+  g.SetText(h, 10, ThousandthsText(correction));
   ColourTopFive(g, h, 1, 3);
   ColourTopFive(g, h, 2, 5);
   ColourTopFive(g, h, 3, 5);
@@ -197,7 +197,7 @@ void FillHorseRows(PredictionsState& run, RaceDisplayState& display, int h) {
   const Field venue0 = l.At("RunRaceId", 0, "VenueCode");
   const int idWidth = l.At("RunRaceId", 0).width;
   for (int k = 0; k < kHorseRaceRuns; ++k) {
-    g.SetText(h, 11 + k, ThreeDecimals(speed(k, kSohaMinusCombined)));
+    g.SetText(h, 11 + k, ThousandthsText(speed(k, kSohaMinusCombined)));
     const std::string venue = rec.Get(Field{venue0.pos + k * idWidth, venue0.width});
     const std::string track = RunField(rec, "RunTrackCode", k);
     if (venue < "01" || venue > "10") continue;

@@ -9,6 +9,7 @@
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "display/race_display.h"
 
 namespace konshu {
 
@@ -232,13 +233,7 @@ const char* const kFactorNames[kFactorItemCount] = {
     " 馬主アーニング",
 };
 
-// Bytes of a text field as shown: zero bytes left out, decoded.
-std::string Shown(std::string_view cp932) {
-  std::string s;
-  for (char c : cp932)
-    if (c != '\0') s += c;
-  return Cp932ToUtf8(s);
-}
+std::string Shown(std::string_view cp932) { return ShownText(cp932); }
 
 std::string RowText(const Record& rec, const HistoryRow& row, const CodeTable& codes) {
   std::string out;
@@ -251,13 +246,6 @@ std::string RowText(const Record& rec, const HistoryRow& row, const CodeTable& c
     }
   }
   return out;
-}
-
-int64_t NearestRecordCount(int64_t bytes, int64_t length) {
-  int64_t q = bytes / length;
-  const int64_t r = bytes % length;
-  if (2 * r > length || (2 * r == length && q % 2 == 1)) ++q;
-  return q;
 }
 
 void WriteCaptions(GridModel& grid) {

@@ -46,25 +46,31 @@ std::string DoubleText(double v) {
   return s == "-0" ? "0" : s;
 }
 
-std::string WeightText(float w) {
-  const float scaled = w * 1000.0f;
+std::string ThousandthsText(float v) {
+  const float scaled = v * 1000.0f;
   if (!std::isfinite(scaled)) return "";
   return SingleText(static_cast<float>(std::floor(scaled)) / 1000.0f);
 }
 
-std::string ThreeDecimals(float v) { return WeightText(v); }
+std::string ShownText(std::string_view cp932) {
+  std::string s;
+  for (char c : cp932)
+    if (c != '\0') s += c;
+  return Cp932ToUtf8(s);
+}
+
+int64_t NearestRecordCount(int64_t bytes, int64_t recordLength) {
+  if (recordLength <= 0 || bytes <= 0) return 0;
+  int64_t q = bytes / recordLength;
+  const int64_t r = bytes % recordLength;
+  if (2 * r > recordLength || (2 * r == recordLength && q % 2 == 1)) ++q;
+  return q;
+}
 
 namespace {
 
-// Record count of a random-access file: its length over the record length,
-// to the nearest whole number (a partial record reads padded with blanks).
-int64_t NearestCount(const RecordFile& f) {
-  const int64_t len = f.recordLength();
-  const int64_t bytes = f.SizeBytes();
-  int64_t q = bytes / len, r = bytes % len;
-  if (2 * r > len || (2 * r == len && (q % 2) == 1)) ++q;
-  return q;
-}
+// A partial last record reads padded with blanks.
+int64_t NearestCount(const RecordFile& f) { return NearestRecordCount(f.SizeBytes(), f.recordLength()); }
 
 int RunnerCount(std::string_view field) {
   const auto n = WholeNumber(field);

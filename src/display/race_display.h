@@ -76,9 +76,17 @@ void ClearFactorAndResidualGrids(RaceDisplayState& display, const std::string& r
 void FillHorseRows(PredictionsState& run, RaceDisplayState& display, int h);
 void DrawOrderChart(const GridModel& factorGrid, int horseCount, OrderChart& chart);
 
+// Record bytes as a cell shows them: zero bytes (never written) left out,
+// decoded to UTF-8.
+std::string ShownText(std::string_view cp932);
+
+// Records of a random-access file of `bytes` bytes: the length over the
+// record length to the nearest whole number (a half to the even one).
+int64_t NearestRecordCount(int64_t bytes, int64_t recordLength);
+
 // Number texts of the grids.
 std::string DoubleText(double v);          // 15 significant digits, plain form
-std::string WeightText(float w);           // Int(w x 1000) / 1000 in single
-std::string ThreeDecimals(float v);        // floor(v x 1000) / 1000 in single
+// Factor weights and residuals: floor(v x 1000) / 1000 in single precision.
+std::string ThousandthsText(float v);
 
 }  // namespace konshu
