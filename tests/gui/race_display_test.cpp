@@ -104,6 +104,8 @@ class RaceDisplayTest : public QObject {
       w.list()->setCurrentRow(i);
       if (!w.display().payoutGrid.Text(1, 4).empty()) rows.push_back(i);
     }
+    // Without a dead heat in the sample, the last race.
+    if (rows.size() < 2) rows.push_back(w.list()->count() - 1);
     const fs::path shots = fs::current_path() / "race-display-shots";
     for (int row : rows) {
       w.list()->setCurrentRow(row);
