@@ -4,6 +4,7 @@
 
 #include "common/exrecord.h"
 #include "display/horse_history.h"
+#include "display/race_display.h"
 #include "prediction/week_fixture.h"
 
 namespace konshu::testing {
@@ -340,6 +341,24 @@ TEST(HorseHistory, TextsThatNameNoFile) {
     EXPECT_EQ(g.rows(), 312);
     EXPECT_EQ(g.Text(1, 0), c.firstCaption);
   }
+}
+
+TEST(HorseHistory, APartialRecordCountsToTheNearestAndReadsPadded) {
+  HistoryFolder f;
+  const std::string whole = PatternRecord();
+  f.WriteHorse("2023104567", {whole, whole.substr(0, 1302)});  // more than half a record
+  GridModel g = LoadHorseHistory("2023104567EX.dat");
+  ASSERT_EQ(g.columns(), 3);
+  EXPECT_EQ(g.Text(7, 1), whole.substr(788, 36));  // the name lies within the part
+  EXPECT_EQ(g.Text(103, 1), "    ");  // beyond it: blanks
+  f.WriteHorse("2023104567", {whole, whole.substr(0, 1301)});  // less than half
+  g = LoadHorseHistory("2023104567EX.dat");
+  EXPECT_EQ(g.columns(), 2);
+  // Exact halves go to the even count.
+  EXPECT_EQ(NearestRecordCount(15, 10), 2);
+  EXPECT_EQ(NearestRecordCount(25, 10), 2);
+  EXPECT_EQ(NearestRecordCount(26, 10), 3);
+  EXPECT_EQ(NearestRecordCount(14, 10), 1);
 }
 
 TEST(HorseHistory, NumberForm) {
