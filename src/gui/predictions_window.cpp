@@ -44,21 +44,17 @@ PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
   setWindowTitle(Utf8(spec.caption));
   resize(Px(spec.width), Px(spec.height));
 
-  auto* layout = new QHBoxLayout(this);
+  // Placed as designed (twips).
   list1_ = new QListWidget(this);
   list1_->setObjectName(QStringLiteral("List1"));
-  list1_->setFixedWidth(Px(spec.listWidth));
-  layout->addWidget(list1_);
-  auto* right = new QVBoxLayout;
-  layout->addLayout(right, 1);
+  list1_->setGeometry(Px(spec.listLeft), Px(spec.listTop), Px(spec.listWidth), Px(spec.listHeight));
   text1_ = new QPlainTextEdit(QStringLiteral("Text1"), this);
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setReadOnly(true);
-  text1_->setFixedHeight(Px(615));
-  right->addWidget(text1_);
+  text1_->setGeometry(Px(4200), Px(360), Px(9495), Px(615));
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("SSTab1"));
-  right->addWidget(tabs_, 1);
+  tabs_->setGeometry(Px(4200), Px(1200), Px(9495), Px(6855));
   BuildPages();
   tabs_->setCurrentIndex(1);
 
