@@ -1,5 +1,6 @@
 #include "acquisition/fetch_week.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <system_error>
@@ -7,8 +8,11 @@
 
 #include "acquisition/parsers.h"
 #include "common/jvrecords.h"
+#include "common/notes.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
+#include "common/textlines.h"
 #include "common/weekfiles.h"
 
 namespace konshu {
@@ -38,7 +42,45 @@ void DeleteWeekFiles() {
   for (const std::string& name : WeekRecordFileNames()) RemoveFileQuietly(AppFile(name));
 }
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
 }  // namespace
+
+bool DamagedRecordTally::Check(std::string_view record) {
+  int64_t lineFeeds = 0;
+  if (!record.empty() && IsLineEnd(record[0]) && LeadingLineEnds(record, &lineFeeds) == record.size()) {
+    // Empty lines, one or several in a row: each ends in LF (a lone CR counts as one).
+    const int64_t lines = std::max<int64_t>(1, lineFeeds);
+    emptyLines_ += lines;
+    total_ += lines;
+    return false;
+  }
+  if (record.size() < 2) return true;
+  const std::string_view kind = record.substr(0, 2);
+  const Layout* layout = LayoutForRecordType(kind);
+  if (layout == nullptr) return true;
+  if (static_cast<int>(record.size()) == layout->size() && record.substr(record.size() - 2) == "\r\n") return true;
+  ++total_;
+  for (auto& [k, n] : byKind_) {
+    if (k == kind) {
+      ++n;
+      return false;
+    }
+  }
+  byKind_.emplace_back(std::string(kind), 1);
+  return false;
+}
+
+std::string DamagedRecordTally::Note() const {
+  std::string note;
+  if (!byKind_.empty()) {
+    note += "（壊れたレコード";
+    for (const auto& [kind, n] : byKind_) note += " " + kind + " " + std::to_string(n) + "件";
+    note += "）";
+  }
+  if (emptyLines_ > 0) note += "（空行 " + std::to_string(emptyLines_) + "件）";
+  return note;
+}
 
 const std::vector<std::string>& WeekRecordFileNames() {
   static const std::vector<std::string> names = {weekfiles::kRaces, weekfiles::kRunners, weekfiles::kHorseMasters,
@@ -88,13 +130,17 @@ void DownloadDialogModel::CancelDownload() {
   closed_ = true;
 }
 
-PollingDownloadDialog::PollingDownloadDialog(Reporter& reporter, Sleep sleep, int64_t stallLimit)
-    : reporter_(reporter), sleep_(std::move(sleep)), stallLimit_(stallLimit) {
+PollingDownloadDialog::PollingDownloadDialog(Reporter& reporter, Sleep sleep, int64_t stallLimit,
+                                             std::chrono::milliseconds deadline, Clock now)
+    : reporter_(reporter), sleep_(std::move(sleep)), stallLimit_(stallLimit), deadline_(deadline), now_(std::move(now)) {
   if (!sleep_) sleep_ = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+  if (!now_) now_ = [] { return std::chrono::steady_clock::now(); };
 }
 
 void PollingDownloadDialog::RunModal(DownloadDialogModel& model) {
+  gaveUp_ = false;
   model.StartDownloadProgress();
+  const auto end = now_() + deadline_;
   int64_t last = model.progressValue();
   int64_t still = 0;
   while (!model.closed()) {
@@ -103,10 +149,14 @@ void PollingDownloadDialog::RunModal(DownloadDialogModel& model) {
     reporter_.Pump();
     if (model.closed()) break;
     if (model.progressValue() == last) {
-      if (++still >= stallLimit_) model.CancelDownload();
+      ++still;
     } else {
       last = model.progressValue();
       still = 0;
+    }
+    if (still >= stallLimit_ || now_() >= end) {
+      gaveUp_ = true;
+      model.CancelDownload();
     }
   }
 }
@@ -158,8 +208,6 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   reporter.Status("Text1", kFetchStartText);
   reporter.Pump();
 
-  DeleteWeekFiles();
-
   int rc = jv.JVInit(softwareId);
   if (rc != 0) {
     reporter.Message("JVInitエラー。RC=" + std::to_string(rc));
@@ -174,12 +222,16 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   auto finish = [&] {
     jv.Close();
     std::string text(kFetchEndText);
+    text += result.damaged.Note();
     if (result.writeFailures > 0)
       text += "（書き込めなかったレコード " + std::to_string(result.writeFailures) + "件）";
+    if (!result.failedFiles.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(result.failedFiles) + "）";
     reporter.Status("Text1", text);
     return result;
   };
 
+  // An error before the read leaves the previous week's files; a fetch that
+  // found nothing to read, or was cancelled, leaves none.
   rc = open();
   if (rc < 0) {
     reporter.Message("JVOpenエラー。RC=" + std::to_string(rc));
@@ -188,6 +240,7 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   }
   if (readCount == 0) {
     reporter.Message(kNoDataMessage);
+    if (!result.error) DeleteWeekFiles();
     return finish();
   }
   if (state.DownloadCount > 0) {
@@ -195,16 +248,20 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
     DownloadDialogModel model(jv, reporter, state);
     dialog.RunModal(model);
     if (model.failed()) result.error = true;
-    if (state.DialogResult == kVbTrue) return finish();
+    if (state.DialogResult == kVbTrue) {
+      result.cancelled = true;
+      if (!result.error) DeleteWeekFiles();
+      return finish();
+    }
   }
 
   std::string buffer(static_cast<size_t>(kJvReadBufferSize), '\0');
-  DeleteWeekFiles();
+  std::array<std::optional<FileReplacement>, kWeekFileCount> fetched;
   std::array<std::optional<RecordFile>, kWeekFileCount> files;
   std::array<int64_t, kWeekFileCount> counters{};
   for (int f = 0; f < kWeekFileCount; ++f) {
-    files[f].emplace(AppFile(WeekRecordFileNames()[f]), kRecordLengths[f]);
-    counters[f] = files[f]->IsOpen() ? files[f]->SizeBytes() / kRecordLengths[f] : 0;
+    fetched[f].emplace(AppFile(WeekRecordFileNames()[f]));
+    files[f].emplace(fetched[f]->temporary(), kRecordLengths[f]);
   }
   auto store = [&](WeekFile f, const Record& stored) {
     ++counters[f];
@@ -214,16 +271,27 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
       ++result.writeFailures;
     }
   };
+  // The fetched files take the week files' place only after a fetch without
+  // an error; otherwise they are dropped and the previous week's files stay.
   auto closeFiles = [&] {
     for (WeekFile f : {kHR, kKS, kUM, kSE, kRA}) files[f].reset();
+    const bool whole = !result.error && result.writeFailures == 0;
+    for (int f = 0; f < kWeekFileCount; ++f) {
+      if (!whole) {
+        fetched[f]->Abandon();
+      } else if (!fetched[f]->Commit()) {
+        result.failedFiles.push_back(WeekRecordFileNames()[f]);
+      }
+    }
   };
 
   int reopens = 0;
+  std::string fileName;
   for (;;) {
-    std::string fileName;
     int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
     if (r > 0) {
       std::string_view record(buffer);
+      if (!result.damaged.Check(record)) continue;
       std::string_view type = record.substr(0, 2);
       if (type == "RA") {
         store(kRA, CopyRaceDetailFields(ParseRaceDetail(record)));

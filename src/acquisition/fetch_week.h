@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "acquisition/jvlink.h"
@@ -79,17 +80,46 @@ class DownloadDialog {
 
 // The dialog without a window: polls the status every 10 ms until the
 // model closes. A download whose status has not moved for `stallLimit`
-// polls is cancelled, as a user would, so the loop always ends.
+// polls, or that has not ended by the deadline, is cancelled, as a user
+// would, so the loop always ends.
 class PollingDownloadDialog : public DownloadDialog {
  public:
   using Sleep = std::function<void(std::chrono::milliseconds)>;
-  explicit PollingDownloadDialog(Reporter& reporter, Sleep sleep = {}, int64_t stallLimit = 60000);
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  explicit PollingDownloadDialog(Reporter& reporter, Sleep sleep = {}, int64_t stallLimit = 60000,
+                                 std::chrono::milliseconds deadline = std::chrono::minutes(kDefaultDownloadDeadlineMinutes), Clock now = {});
   void RunModal(DownloadDialogModel& model) override;
+  // The last download was cancelled because it stalled or ran past the deadline.
+  bool gaveUp() const { return gaveUp_; }
 
  private:
   Reporter& reporter_;
   Sleep sleep_;
   int64_t stallLimit_;
+  std::chrono::milliseconds deadline_;
+  Clock now_;
+  bool gaveUp_ = false;
+};
+
+// The records of a read loop that are not whole: a record of a known kind
+// (RA, SE, HR, UM, KS, the odds kinds) whose length is not its kind's
+// delivered size or that does not end in CR LF (cut short, overlong,
+// several run together, LF line ends), and lines that hold nothing but a
+// line end. They are counted per kind and not stored; records of other
+// kinds are left to the loop, which passes them over.
+class DamagedRecordTally {
+ public:
+  // True when the loop may go on with `record`; false when it was counted.
+  bool Check(std::string_view record);
+  int64_t total() const { return total_; }
+  // "" when nothing was counted; otherwise "（壊れたレコード RA 2件 SE 1件）"
+  // and/or "（空行 3件）", kinds in the order they were first met.
+  std::string Note() const;
+
+ private:
+  std::vector<std::pair<std::string, int64_t>> byKind_;
+  int64_t emptyLines_ = 0;
+  int64_t total_ = 0;
 };
 
 // The five week files in the order step 1 deletes them.
@@ -107,6 +137,15 @@ struct FetchWeekResult {
   std::vector<int64_t> stored = std::vector<int64_t>(5, 0);
   // Records that could not be written, named in the closing text.
   int64_t writeFailures = 0;
+  // Records not stored because they were not whole, named in the closing text.
+  DamagedRecordTally damaged;
+  // Week files that the fetched ones could not replace.
+  std::vector<std::string> failedFiles;
+  // The download was cancelled (by the user, or by the dialog giving up).
+  bool cancelled = false;
+
+  // True when the closing text or a message reported a failure.
+  bool Failed() const { return error || writeFailures > 0 || damaged.total() > 0 || !failedFiles.empty(); }
 };
 
 // Pieces of step 1's reading that the other fetching jobs share.
@@ -127,7 +166,11 @@ bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId)
 bool ReadyToRead(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner, int openResult,
                  int32_t readCount, bool& error);
 
-// Step 1, run in the main window's handler of its button. `state` carries
+// Step 1, run in the main window's handler of its button. The records go
+// to files of the fetch's own beside the week files, which take the week
+// files' place only when the fetch ended without an error: after an error
+// (JVInit, JVOpen, the download, JVRead, a record that could not be
+// written) the previous week's files stay as they were. `state` carries
 // the main window's DownloadCount and DialogResult; `softwareId` is step 1's
 // identifier. Status texts go to "Text1" and "Label1", messages and the
 // event pump through `reporter`.

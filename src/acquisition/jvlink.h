@@ -22,6 +22,10 @@ inline constexpr int kJvReadNothingOpen = -203;   // nothing open (ends the real
 inline constexpr int kJvReadDamagedFile = -402;   // damaged file: delete it, then open again
 inline constexpr int kJvReadDamagedFile2 = -403;  // the same, second kind
 
+// How long, in minutes, a download without a window is waited for in all
+// unless the settings say otherwise.
+inline constexpr int64_t kDefaultDownloadDeadlineMinutes = 30;
+
 // Size of the read buffer the jobs hand to JVRead.
 inline constexpr int32_t kJvReadBufferSize = 128000;
 

@@ -28,6 +28,8 @@ std::vector<std::string> Words(std::string_view s) {
 
 std::optional<int64_t> Whole(const std::string& s) { return WholeNumber(s); }
 
+bool IsLineEndByte(char c) { return c == '\r' || c == '\n'; }
+
 bool IsSafeKey(std::string_view key) {
   if (key.empty() || key == "." || key == "..") return false;
   return key.find_first_of("/\\", 0) == std::string_view::npos && key.find('\0') == std::string_view::npos;
@@ -52,6 +54,10 @@ JvLinkSettings JvLinkSettings::Load(const std::filesystem::path& appFolder) {
     else if (name == "odds_id") s.ids.oddsAndResults = value;
     else if (name == "realtime_odds_id") s.ids.realTimeOdds = value;
     else if (name == "trifecta_odds_id") s.ids.trifectaOdds = value;
+    else if (name == "download_deadline_minutes") {
+      std::optional<int64_t> minutes = WholeNumber(value);
+      if (minutes && *minutes >= 1 && *minutes <= 100000) s.downloadDeadlineMinutes = *minutes;
+    }
   }
   return s;
 }
@@ -64,6 +70,9 @@ bool JvLinkSettings::Save(const std::filesystem::path& appFolder) const {
   out.WriteLine(Utf8ToCp932("odds_id=" + ids.oddsAndResults));
   out.WriteLine(Utf8ToCp932("realtime_odds_id=" + ids.realTimeOdds));
   out.WriteLine(Utf8ToCp932("trifecta_odds_id=" + ids.trifectaOdds));
+  if (downloadDeadlineMinutes != kDefaultDownloadDeadlineMinutes) {
+    out.WriteLine("download_deadline_minutes=" + std::to_string(downloadDeadlineMinutes));
+  }
   return out.Ok();
 }
 
@@ -143,7 +152,8 @@ void ReplayJvLink::ResetRead() {
   files_.clear();
   fileIndex_ = 0;
   loaded_ = false;
-  bytes_.clear();
+  file_ = MappedFile();
+  bytes_ = {};
   offset_ = 0;
   reads_ = 0;
   statusCalls_ = 0;
@@ -216,32 +226,44 @@ int ReplayJvLink::JVRead(std::string& buffer, int32_t size, std::string& fileNam
   if (config_.readErrorAt > 0 && reads_ == config_.readErrorAt) return config_.readErrorResult;
   if (fileIndex_ >= files_.size()) return kJvReadEndOfData;
 
-  std::string name = files_[fileIndex_].filename().string();
   if (!loaded_) {
-    auto damage = config_.damaged.find(name);
-    if (damage != config_.damaged.end() && !deleted_.count(name)) {
-      fileName = name;
+    name_ = files_[fileIndex_].filename().string();
+    auto damage = config_.damaged.find(name_);
+    if (damage != config_.damaged.end() && !deleted_.count(name_)) {
+      fileName = name_;
       return damage->second;
     }
-    bytes_ = ReadFileBytes(files_[fileIndex_]).value_or(std::string());
+    file_ = MappedFile(files_[fileIndex_]);
+    bytes_ = file_.view();
     offset_ = 0;
     loaded_ = true;
   }
   if (offset_ >= bytes_.size()) {
     ++fileIndex_;
     loaded_ = false;
-    bytes_.clear();
+    file_ = MappedFile();
+    bytes_ = {};
     offset_ = 0;
     return fileIndex_ < files_.size() ? kJvReadNextFile : kJvReadEndOfData;
   }
-  size_t lineEnd = bytes_.find("\r\n", offset_);
-  size_t end = lineEnd == std::string::npos ? bytes_.size() : lineEnd + 2;
+  // A record ends after its line end. A bare LF ends one too, so a file
+  // with LF line ends is served record by record (each one byte short)
+  // rather than as one long run. Empty lines in a row are served as one
+  // read of line ends (at most the read size), for the reader to count.
+  size_t end = offset_;
+  if (IsLineEndByte(bytes_[offset_])) {
+    const size_t limit = size > 0 ? std::min(bytes_.size(), offset_ + static_cast<size_t>(size)) : bytes_.size();
+    end = offset_ + LeadingLineEnds(bytes_.substr(offset_, limit - offset_));
+  } else {
+    const size_t lineEnd = bytes_.find('\n', offset_);
+    end = lineEnd == std::string_view::npos ? bytes_.size() : lineEnd + 1;
+  }
   size_t length = end - offset_;
   size_t start = offset_;
   offset_ = end;
-  fileName = name;
+  fileName = name_;
   if (size < 0 || length > static_cast<size_t>(size)) return kReplayRecordTooLong;
-  buffer.assign(bytes_, start, length);
+  buffer.assign(bytes_.substr(start, length));
   return static_cast<int>(length);
 }
 

@@ -6,7 +6,11 @@
 //   <root>/<data set>/<files>      e.g. TOKURACETCVNRCVN/: the files are served
 //                                  in name order (byte order), each a run of
 //                                  records back to back, every record ending
-//                                  in CR LF. JVRead gives -1 between two files
+//                                  in CR LF (a bare LF ends a record too, so
+//                                  a file with LF line ends is served record
+//                                  by record; empty lines in a row come as
+//                                  one read of line ends, at most the read
+//                                  size). JVRead gives -1 between two files
 //                                  and 0 after the last record of the last one.
 //                                  JVOpen's read count is the number of files
 //                                  (0 when the folder is missing or empty).
@@ -53,6 +57,7 @@
 #include <vector>
 
 #include "acquisition/jvlink.h"
+#include "common/recordfile.h"
 
 namespace konshu {
 
@@ -64,11 +69,15 @@ inline constexpr int kReplayRecordTooLong = -102;
 // It holds no key or password.
 //   replay_root=/path/to/replay
 //   week_data_id=...   odds_id=...   realtime_odds_id=...   trifecta_odds_id=...
+//   download_deadline_minutes=30   how long a download without a window is
+//                                  waited for in all (a whole number from 1;
+//                                  written only when it is not the default)
 struct JvLinkSettings {
   static constexpr std::string_view kFileName = "JVLINK.ini";
 
   std::string replayRoot;
   SoftwareIds ids;
+  int64_t downloadDeadlineMinutes = kDefaultDownloadDeadlineMinutes;
 
   // Reads the file of `appFolder`; missing file or names give the defaults.
   static JvLinkSettings Load(const std::filesystem::path& appFolder);
@@ -132,7 +141,9 @@ class ReplayJvLink : public JvLink {
   std::vector<std::filesystem::path> files_;
   size_t fileIndex_ = 0;
   bool loaded_ = false;
-  std::string bytes_;
+  std::string name_;  // the file being served
+  MappedFile file_;        // the file being served, mapped
+  std::string_view bytes_;  // its bytes
   size_t offset_ = 0;
   int64_t reads_ = 0;
   int64_t statusCalls_ = 0;

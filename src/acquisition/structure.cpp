@@ -12,9 +12,11 @@
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/layout.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
 
@@ -90,22 +92,21 @@ void SortKeys(std::vector<std::string>& keys, std::vector<int64_t>& index) {
   if (n >= 1) QuickSortUp(keys, index, 1, n);
 }
 
-// Writes a rebuilt file whole; a failure is noted by the file's name.
+// Replaces a rebuilt file whole; a failure is noted by the file's name and
+// leaves the previous file as it was.
 void WriteOutput(std::string_view name, std::string_view bytes, std::vector<std::string>& failed) {
-  const std::filesystem::path path = AppFile(name);
-  RemoveFileQuietly(path);
-  if (!WriteFileBytes(path, bytes)) failed.emplace_back(name);
+  if (!ReplaceFileWhole(AppFile(name), bytes)) failed.emplace_back(name);
 }
 
 // A list file of quoted ten-character values, one a line.
 void WriteList(std::string_view name, const std::vector<std::string>& values, std::vector<std::string>& failed) {
-  LineWriter out(AppFile(name), LineWriter::Mode::Truncate);
-  if (!out.IsOpen()) {
-    failed.emplace_back(name);
-    return;
+  std::string text;
+  text.reserve(values.size() * 14);
+  for (const std::string& v : values) {
+    text += QuotedLine({LineField::Text(v)});
+    text += "\r\n";
   }
-  for (const std::string& v : values) out.WriteLine(QuotedLine({LineField::Text(v)}));
-  if (!out.Ok()) failed.emplace_back(name);
+  WriteOutput(name, text, failed);
 }
 
 void ShowFactorWeightState(Reporter& reporter) {
@@ -146,9 +147,8 @@ std::string SortRunners(std::vector<std::string>& failed) {
   const int len = se.size();
   const Field kind = se["DataKind"];
 
-  // The entries lists leave the week's runner file for good. The kept
-  // records go to the scratch file, which then takes the runner file's
-  // place, so the runner file is never half written.
+  // The entries lists leave the week's runner file for good; the file is
+  // replaced whole, so it is never half written.
   const std::string all = LoadRecords(weekfiles::kRunners, len);
   std::string kept;
   kept.reserve(all.size());
@@ -156,22 +156,12 @@ std::string SortRunners(std::vector<std::string>& failed) {
     std::string_view r = RecordAt(all, len, i);
     if (Cut(r, kind) != "1") kept.append(r);
   }
-  const std::filesystem::path scratch = AppFile(weekfiles::kScratch);
   const std::filesystem::path runners = AppFile(weekfiles::kRunners);
-  RemoveFileQuietly(scratch);  // whatever another step left there
+  RemoveFileQuietly(AppFile(weekfiles::kScratch));  // whatever another step left there
   std::error_code sizeError;
   const std::uintmax_t oldSize = std::filesystem::file_size(runners, sizeError);
   if (sizeError || oldSize != kept.size()) {  // else nothing to take out: the file stays as it is
-    bool replaced = false;
-    if (WriteFileBytes(scratch, kept)) {
-      std::error_code ec;
-      std::filesystem::rename(scratch, runners, ec);
-      replaced = !ec;
-    }
-    if (!replaced) {
-      RemoveFileQuietly(scratch);
-      if (!WriteFileBytes(runners, kept)) failed.emplace_back(weekfiles::kRunners);
-    }
+    WriteOutput(weekfiles::kRunners, kept, failed);
   }
 
   KeyMaker key(se, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo", "Umaban",
@@ -325,14 +315,12 @@ std::string HorseFilesResult::SkipNote() const {
   std::string note;
   if (listMissing) note += "（" + std::string(weekfiles::kPedigreeList) + "が読めないため個別ファイルは作成していません）";
   if (!badNumbers.empty()) {
-    note += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(badNumbers.size())) + " 件を飛ばしました:";
-    for (const std::string& b : badNumbers) note += " \"" + b + "\"";
-    note += "）";
+    note += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(badNumbers.size())) +
+            " 件を飛ばしました:" + FirstFewQuoted(badNumbers) + "）";
   }
   if (!failedFiles.empty()) {
-    note += "（書き込めなかった個別ファイル " + WholeText(static_cast<int64_t>(failedFiles.size())) + " 件:";
-    for (const std::string& f : failedFiles) note += " " + f;
-    note += "）";
+    note += "（書き込めなかった個別ファイル " + WholeText(static_cast<int64_t>(failedFiles.size())) +
+            " 件:" + FirstFewItems(failedFiles) + "）";
   }
   return note;
 }
@@ -394,8 +382,7 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
   for (const HorseFile& horse : horses) {
     const std::string name = weekfiles::HorseFileName(horse.number);
     const std::filesystem::path path = existing.Resolve(horse.number + ".dat");
-    RemoveFileQuietly(path);
-    if (WriteFileBytes(path, horse.records)) {
+    if (ReplaceFileWhole(path, horse.records)) {
       ++result.horses;
     } else {
       result.failedFiles.push_back(name);
@@ -424,11 +411,8 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   result.horseFiles = RebuildHorseFilesFrom(reporter, runners);
 
   result.closingText = "構造体処理終了 " + BlankSignedText(masters);
-  if (!failed.empty()) {
-    result.closingText += "（書き込めなかったファイル:";
-    for (const std::string& f : failed) result.closingText += " " + f;
-    result.closingText += "）";
-  }
+  if (!failed.empty()) result.closingText += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";
+  result.failedFiles = failed;
   result.closingText += result.horseFiles.SkipNote();
   reporter.Status("Text4", result.closingText);
   result.note = "中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。";

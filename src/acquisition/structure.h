@@ -50,10 +50,11 @@ struct HorseFilesResult {
   // "" for a clean run; otherwise a short text naming what was skipped,
   // to follow a closing status text.
   std::string SkipNote() const;
+  bool Failed() const { return listMissing || !badNumbers.empty() || !failedFiles.empty(); }
 };
 
-// Empties the per-horse file of every horse of KETTONUMTHISWEEKN.dat and
-// fills it from SETHISWEEKNNEW.dat in file order: a record of the same race
+// Rebuilds the per-horse file of every horse of KETTONUMTHISWEEKN.dat from
+// SETHISWEEKNNEW.dat in file order (each file replaced whole): a record of the same race
 // and horse number takes the place of the first stored one whose make date
 // is not later than its own, any other record is added at the end. The
 // windows repaint once per runner record.
@@ -63,7 +64,11 @@ HorseFilesResult RebuildHorseFiles(Reporter& reporter);
 struct StructureResult {
   std::string closingText;  // the main window's Text4 at the end
   std::string note;         // the structure window's own note box at the end
+  std::vector<std::string> failedFiles;  // rebuilt files that kept their previous contents
   HorseFilesResult horseFiles;
+
+  // True when the closing text reported a failure.
+  bool Failed() const { return !failedFiles.empty() || horseFiles.Failed(); }
 };
 
 // The load step of the structure window: the whole of step ②. Writes the

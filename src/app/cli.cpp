@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -31,41 +32,44 @@ std::string OneLine(std::string_view text) {
   return s;
 }
 
-bool RunFetchWeek(StepContext& c) {
-  return FetchWeekData(c.jv, c.reporter, c.dialog, c.state, c.settings.ids.weekData).error;
+StepOutcome RunFetchWeek(StepContext& c) {
+  const FetchWeekResult r = FetchWeekData(c.jv, c.reporter, c.dialog, c.state, c.settings.ids.weekData);
+  // A download the dialog gave up on was never the user's choice.
+  if (r.cancelled && c.dialog.gaveUp()) {
+    c.reporter.Status("download", "cancelled: not done within " + std::to_string(c.settings.downloadDeadlineMinutes) +
+                                      " minutes, or no progress");
+    return {true};
+  }
+  return {r.Failed()};
 }
 
 // The command line never selects the scratch option, so the structure
 // processing is not followed by the scratch processing here.
-bool RunStructure(StepContext& c) {
+StepOutcome RunStructure(StepContext& c) {
   c.state.ZansaFlag = 1;
-  RunStructureProcessing(c.reporter);
-  return false;
+  return {RunStructureProcessing(c.reporter).Failed()};
 }
 
-bool RunPreviousDayFix(StepContext& c) {
-  FixPreviousDay(c.reporter);
-  return false;
-}
+StepOutcome RunPreviousDayFix(StepContext& c) { return {FixPreviousDay(c.reporter).Failed()}; }
 
 // Step 5, followed by a short account: horses, runs computed and this
 // week's index of the first race's horses.
-bool RunExpansion(StepContext& c) {
+StepOutcome RunExpansion(StepContext& c) {
   const ExpansionResult r = CalculateExtendedStructures(c.reporter);
   for (const std::string& line : ExpansionSummaryLines(AppFolder::Get(), r)) c.reporter.Status("summary", line);
-  return false;
+  return {r.Failed()};
 }
 
 // Step 6 as the main window runs it (the command line never selects the
 // scratch option), followed by a short account of the first race.
-bool RunPredictionStep(StepContext& c) {
+StepOutcome RunPredictionStep(StepContext& c) {
   c.state.ZansaFlag = 1;
   c.reporter.Status(kPredictionsStatusBox, kPredictionsStartText);
   PredictionsState predictions;
   const PredictionsRunResult r = RunPredictions(predictions, c.reporter);
   c.reporter.Status(kPredictionsStatusBox, r.closingText);
   for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
-  return false;
+  return {!r.problems.Empty()};
 }
 
 // A job window's boxes print with the window's name ("QELFOTHISWEEKNWKT.Text1");
@@ -98,7 +102,7 @@ void PrintSummary(Reporter& reporter, const std::vector<std::string>& lines) {
 }
 
 // "今週のオッズ", then "今週の3連単", on the week odds window.
-bool RunWeekOdds(StepContext& c) {
+StepOutcome RunWeekOdds(StepContext& c) {
   WindowReporter window(c.reporter, "QELFOTHISWEEKNWKT", {"Text1"});
   DownloadOwner owner;  // the window's own download count and dialog result
   const WeekOddsResult odds = FetchWeekOdds(c.jv, window, c.dialog, owner, c.settings.ids.oddsAndResults);
@@ -106,41 +110,41 @@ bool RunWeekOdds(StepContext& c) {
       FetchWeekTrifectaOdds(c.jv, window, c.dialog, owner, c.settings.ids.trifectaOdds);
   PrintSummary(c.reporter, WeekOddsSummaryLines(odds));
   PrintSummary(c.reporter, WeekOddsSummaryLines(trifecta));
-  return odds.error || trifecta.error;
+  return {odds.error || trifecta.error};
 }
 
 // "オッズ処理" (this week's odds) or "Ⅳ　速報処理(一括）" (real-time odds).
-bool RunOddsTables(StepContext& c, int16_t source) {
+StepOutcome RunOddsTables(StepContext& c, int16_t source) {
   const std::optional<OddsTablesResult> r = RunOddsTablesJob(c.reporter, source, false);
   if (r) PrintSummary(c.reporter, OddsTablesSummaryLines(*r));
-  return false;
+  return {};
 }
-bool RunWeekOddsTables(StepContext& c) { return RunOddsTables(c, kOddsSourceWeek); }
-bool RunRealTimeOddsTables(StepContext& c) { return RunOddsTables(c, kOddsSourceRealTime); }
+StepOutcome RunWeekOddsTables(StepContext& c) { return RunOddsTables(c, kOddsSourceWeek); }
+StepOutcome RunRealTimeOddsTables(StepContext& c) { return RunOddsTables(c, kOddsSourceRealTime); }
 
 // "Ⅱ　速報オッズ情報" of the real-time menu.
-bool RunRealTimeOdds(StepContext& c) {
+StepOutcome RunRealTimeOdds(StepContext& c) {
   WindowReporter menu(c.reporter, "QELP2RIALTIME", {"Text1"});
   const RaceOddsFetchResult r = FetchRealTimeOdds(c.jv, menu, c.settings.ids.realTimeOdds);
   PrintSummary(c.reporter, RealTimeOddsSummaryLines(r));
-  return r.initError;
+  return {r.initError};
 }
 
 // "Ⅲ　速報着順等情報" of the real-time menu: the results window's load step.
-bool RunRealTimeResults(StepContext& c) {
+StepOutcome RunRealTimeResults(StepContext& c) {
   WindowReporter menu(c.reporter, "QELP2RIALTIME", {"Text1"});
   RealTimeResults r;
   ShowRealTimeResults(c.jv, menu, c.settings.ids.oddsAndResults, false, &r);
   PrintSummary(c.reporter, RealTimeResultsSummaryLines(r));
-  return r.winOdds.initError || r.days.error;
+  return {r.winOdds.initError || r.days.error};
 }
 
 // The scratch window's load step, as ② runs it when 中止処理 is selected.
-bool RunScratch(StepContext& c) {
+StepOutcome RunScratch(StepContext& c) {
   WindowReporter window(c.reporter, "CHUSIRIALTIME", {"Text1"});
   const ScratchResult r = InitScratchWindow(c.jv, window, c.settings.ids.oddsAndResults);
   PrintSummary(c.reporter, ScratchSummaryLines(r));
-  return r.days.error;
+  return {r.days.error};
 }
 
 const Step* FindStep(std::string_view name) {
@@ -246,14 +250,20 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   ReplayJvLink jv(settings.replayRoot, AppFolder::Get());
 
   PrintingReporter reporter(out);
-  PollingDownloadDialog dialog(reporter);
+  PollingDownloadDialog dialog(reporter, {}, 60000, std::chrono::minutes(settings.downloadDeadlineMinutes));
   MainWindowState state;
   StepContext context{jv, reporter, dialog, state, settings};
 
   InitMainWindow(reporter, LocalToday());
-  bool error = false;
-  for (const Step* s : steps) error = s->run(context) || error;
-  return error ? kExitStepError : kExitOk;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (!steps[i]->run(context).failed) continue;
+    // The later steps would work on what this one left unfinished.
+    std::string later;
+    for (size_t j = i + 1; j < steps.size(); ++j) later += (later.empty() ? "" : ", ") + std::string(steps[j]->name);
+    if (!later.empty()) reporter.Status("not run", later + " (step " + std::string(steps[i]->name) + " failed)");
+    return kExitStepError;
+  }
+  return kExitOk;
 }
 
 }  // namespace konshu::cli

@@ -5,9 +5,13 @@
 // "message: <text>", UTF-8, one per line (line ends inside a text become
 // blanks).
 //
-// Exit codes: 0 when the steps ran; 1 when a step reported an error message
-// (JVInit, JVOpen, JVRead or download errors: "該当するデータがありません。"
-// is a report, not an error, and neither are the factor-weight messages);
+// Exit codes: 0 when every step ran clean; 1 when a step reported a failure,
+// in an error message (JVInit, JVOpen, JVRead or download errors) or in a
+// note of its closing text (records not written or damaged, files not
+// written, failed horses, unreadable inputs), or when a download without a
+// window was given up. "該当するデータがありません。" is a report, not a
+// failure, and neither are the factor-weight messages. The steps stop at the
+// first that failed; the later ones are printed as "not run: ...".
 // 2 for bad arguments, with the usage text.
 #include <iosfwd>
 #include <string>
@@ -41,16 +45,22 @@ class PrintingReporter : public Reporter {
 struct StepContext {
   JvLink& jv;
   Reporter& reporter;
-  DownloadDialog& dialog;
+  PollingDownloadDialog& dialog;
   MainWindowState& state;
   const JvLinkSettings& settings;
 };
 
+// What a step reports back: failed when its closing text or a message
+// reported a failure (each job's result says so through its Failed()).
+struct StepOutcome {
+  bool failed = false;
+};
+
 // A weekly step of the command line: its name in --steps and the function
-// that runs it, returning true when it reported an error message.
+// that runs it.
 struct Step {
   std::string_view name;
-  bool (*run)(StepContext&);
+  StepOutcome (*run)(StepContext&);
 };
 const std::vector<Step>& Steps();
 

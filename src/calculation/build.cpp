@@ -14,6 +14,7 @@
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/stats.h"
 #include "common/weekfiles.h"
 
@@ -238,57 +239,52 @@ double CreatedDateNumber(std::string_view exBytes) {
   return LeadingNumber(ExtractField(exBytes, ExtendedStructureLayout()["CreatedDate"]));
 }
 
-// Builds one horse's file. Returns "" on success, or why it failed.
+// Builds one horse's records into `out`. Returns "" on success, or why it failed.
 std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
-                       BuildSummary& summary) {
+                       BuildSummary& summary, std::string& out) {
   const Layout& se = RaceRunnerLayout();
   RecordFile runners(ResolveInFolder(folder, weekfiles::HorseFileName(pedigreeNo)), se.size(),
                      RecordFile::Mode::ReadOnly);
-  RecordFile ex(ResolveInFolder(folder, ExtendedStructureFileName(pedigreeNo)), kExtendedStructureLength);
-  if (!ex.IsOpen()) return "拡大構造体ファイルを作成できません";
-  if (!ex.Truncate(0)) return "拡大構造体ファイルを空にできません";
   const int64_t n = runners.Count();
-  if (n == 0) return {};
-
-  const Tables::HorseRow* horse = nullptr;
-  {
-    std::optional<std::string> first = runners.Read(1);
-    if (!first) return "出走馬ファイルを読めません";
-    auto it = t.horseByPedigree.find(ExtractField(*first, se["PedigreeNo"]));
-    if (it != t.horseByPedigree.end()) horse = &t.horses[it->second];
-  }
-  for (int64_t j = 1; j <= n; ++j) {
-    std::optional<std::string> runner = runners.Read(j);
-    if (!runner) {
-      ex.Truncate(0);
-      return "出走馬ファイルの" + std::to_string(j) + "件目を読めません";
+  const size_t len = static_cast<size_t>(kExtendedStructureLength);
+  out.clear();
+  if (n > 0) {
+    const Tables::HorseRow* horse = nullptr;
+    {
+      std::optional<std::string> first = runners.Read(1);
+      if (!first) return "出走馬ファイルを読めません";
+      auto it = t.horseByPedigree.find(ExtractField(*first, se["PedigreeNo"]));
+      if (it != t.horseByPedigree.end()) horse = &t.horses[it->second];
     }
-    if (!ex.Write(j, AssembleRecord(t, *runner, horse).bytes())) {
-      ex.Truncate(0);
-      return "拡大構造体ファイルの" + std::to_string(j) + "件目を書けません";
+    out.reserve(static_cast<size_t>(n) * len);
+    for (int64_t j = 1; j <= n; ++j) {
+      std::optional<std::string> runner = runners.Read(j);
+      if (!runner) return "出走馬ファイルの" + std::to_string(j) + "件目を読めません";
+      out += AssembleRecord(t, *runner, horse).bytes();
     }
-  }
-
-  // A last record made before the record ahead of it is dropped.
-  const int64_t m = ex.Count();
-  if (m >= 2) {
-    std::optional<std::string> last = ex.Read(m);
-    std::optional<std::string> before = ex.Read(m - 1);
-    if (last && before && CreatedDateNumber(*last) < CreatedDateNumber(*before)) {
-      if (!ex.Truncate(m - 1)) return "最終レコードを削除できません";
-      ++summary.lastRecordsDropped;
+    // A last record made before the record ahead of it is dropped.
+    if (n >= 2) {
+      const std::string_view last = std::string_view(out).substr(out.size() - len);
+      const std::string_view before = std::string_view(out).substr(out.size() - 2 * len, len);
+      if (CreatedDateNumber(last) < CreatedDateNumber(before)) {
+        out.resize(out.size() - len);
+        ++summary.lastRecordsDropped;
+      }
     }
   }
-  summary.recordsWritten += static_cast<int>(ex.Count());
+  summary.recordsWritten += static_cast<int>(out.size() / len);
   return {};
 }
 
 }  // namespace
 
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     Reporter& reporter) {
+                                     Reporter& reporter, BuiltFiles* built) {
   BuildSummary summary;
   const Tables tables = LoadTables(folder, reporter);
+  // One listing of the folder: a file not made yet, looked up on its own,
+  // would list the growing folder once per horse.
+  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
   const int64_t raceCount = static_cast<int64_t>(tables.races.size());
   for (size_t i = 0; i < weekHorseList.size(); ++i) {
     const std::string& p = weekHorseList[i];
@@ -296,10 +292,20 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
     if (!IsPedigreeNo(p)) {
       failure = "血統登録番号が10桁の数字ではありません";
     } else {
+      const std::filesystem::path exPath = exFolder.Resolve(ExtendedStructureLeafName(p));
+      std::string out;
       try {
-        failure = BuildHorse(folder, tables, p, summary);
+        failure = BuildHorse(folder, tables, p, summary, out);
       } catch (const std::exception& e) {
         failure = e.what();
+      }
+      if (!failure.empty()) {
+        // Handed on, the horse's file is left empty, as the job started it.
+        if (built != nullptr) ReplaceFileWhole(exPath, "");
+      } else if (built != nullptr) {
+        (*built)[p] = std::move(out);
+      } else if (!ReplaceFileWhole(exPath, out)) {
+        failure = "拡大構造体ファイルを書けません";
       }
     }
     if (failure.empty()) {

@@ -6,6 +6,7 @@
 // OPTION1N\KS20190101NEW.dat) copied in; the calculation area is left not set.
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/reporter.h"
@@ -22,12 +23,17 @@ struct BuildSummary {
   std::vector<std::string> failedHorses;
 };
 
+// The records built for each horse (by pedigree number), handed to the
+// factor calculation so that each horse's file is written once, whole.
+using BuiltFiles = std::unordered_map<std::string, std::string>;
+
 // `folder` is the application folder; `weekHorseList` this week's pedigree
 // numbers in the order of KETTONUMTHISWEEKN.dat. Each horse's file is
-// rewritten from record 1 (it is cut to the records built). Progress goes to
-// "ProgressBar3" (0 to 100). A horse that fails is reported in the summary and
-// the build goes on with the next.
+// replaced whole by the records built; with `built`, the records go there
+// instead and only a horse that failed has its file replaced (by an empty
+// one). Progress goes to "ProgressBar3" (0 to 100). A horse that fails is
+// reported in the summary and the build goes on with the next.
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     Reporter& reporter);
+                                     Reporter& reporter, BuiltFiles* built = nullptr);
 
 }  // namespace konshu

@@ -10,10 +10,13 @@
 
 #include "common/codec.h"
 #include "common/exrecord.h"
+#include "common/jvrecords.h"
 #include "common/keys.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/stats.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
@@ -49,32 +52,43 @@ std::string HorseFileText(const std::string& p) {
 
 std::string ClosingText(const ExpansionResult& r) {
   std::string text = kExpansionEndText;
+  const std::string list = weekfiles::kPedigreeList;
+  if (!r.horseListFound) text += "（" + list + "が読めないため拡大構造体は作成していません）";
+  if (r.horseListEmpty) text += "（" + list + "が空のため拡大構造体は作成していません）";
   if (!r.failedHorses.empty()) {
-    text += "（失敗 " + WholeText(static_cast<int64_t>(r.failedHorses.size())) + "頭:";
-    for (const std::string& p : r.failedHorses) text += " " + HorseFileText(p);
-    text += "）";
+    // One name past the limit is enough for the note to say there are more.
+    std::vector<std::string> names;
+    for (size_t i = 0; i < r.failedHorses.size() && i <= kNoteItemLimit; ++i) {
+      names.push_back(HorseFileText(r.failedHorses[i]));
+    }
+    text += "（失敗 " + WholeText(static_cast<int64_t>(r.failedHorses.size())) + "頭:" + FirstFewItems(names) + "）";
+  }
+  if (!r.missingStatsFiles.empty()) {
+    text += "（統計ファイルがありません:" + FirstFewItems(r.missingStatsFiles, r.missingStatsFiles.size()) + "）";
   }
   if (!r.factors.weightFaults.empty()) {
-    text += "（予想因子ウエイトが読めません:";
-    for (const std::string& f : r.factors.weightFaults) text += " " + f;
-    text += "）";
+    text += "（予想因子ウエイトが読めません:" + FirstFewItems(r.factors.weightFaults) + "）";
   }
-  if (!r.failedFiles.empty()) {
-    text += "（書けないファイル:";
-    for (const std::string& f : r.failedFiles) text += " " + f;
-    text += "）";
-  }
+  if (!r.failedFiles.empty()) text += "（書けないファイル:" + FirstFewItems(r.failedFiles) + "）";
   return text;
 }
 
-const Layout& ExLayout() { return ExtendedStructureLayout(); }
+// The shipped files the job reads; a missing one changes the results of
+// every horse it would have served.
+constexpr const char* kShippedInputs[] = {kRaceHorseStatsFile, kSireStatsFile,   kMareStatsFile,
+                                          kDamStatsFile,       kJockeyStatsFile, kTrainerStatsFile,
+                                          kDamFoalFile,        weekfiles::kShippedJockeyMasters};
 
-// The file name of a horse's extended-structure file without its folder.
-std::string ExtendedStructureLeafName(const std::string& p) {
-  const std::string rel = ExtendedStructureFileName(p);
-  const size_t sep = rel.find_last_of("/\\");
-  return sep == std::string::npos ? rel : rel.substr(sep + 1);
+std::vector<std::string> MissingShippedInputs(const std::filesystem::path& folder) {
+  std::vector<std::string> missing;
+  for (const char* name : kShippedInputs) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(ResolveInFolder(folder, name), ec)) missing.emplace_back(name);
+  }
+  return missing;
 }
+
+const Layout& ExLayout() { return ExtendedStructureLayout(); }
 
 }  // namespace
 
@@ -124,7 +138,7 @@ int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullNa
       ++written;
     }
   }
-  if (!WriteFileBytes(ResolveInFolder(folder, subsetName), out)) {
+  if (!ReplaceFileWhole(ResolveInFolder(folder, subsetName), out)) {
     writeFailed = true;
     return -1;
   }
@@ -154,6 +168,8 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     if (failed.insert(p).second) r.failedHorses.push_back(p);
   };
   r.horseListFound = LoadList(folder, weekfiles::kPedigreeList, r.weekHorseList, reporter);
+  r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
+  if (!r.weekHorseList.empty()) r.missingStatsFiles = MissingShippedInputs(folder);
   const std::filesystem::path exFolder = ResolveInFolder(folder, weekfiles::kExtendedFolder);
   {
     std::error_code ec;
@@ -162,12 +178,13 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   // One listing of the folder: looking the names up one by one would list
   // the growing folder once per horse.
   const FolderIndex existing(exFolder);
+  // Every horse's file is made anew: the build and the calculation write it
+  // once, whole (empty when the horse fails in the build).
   for (const std::string& p : r.weekHorseList) {
     if (!IsPedigreeNo(p)) continue;  // the build reports it; it never names a file
     const std::string leaf = ExtendedStructureLeafName(p);
     const std::filesystem::path old = existing.Resolve(leaf);
     if (old.filename() != leaf) RemoveFileQuietly(old);  // the same name in other letter case
-    if (!WriteFileBytes(exFolder / leaf, "")) fail(p);
   }
   r.horseSubsetRecords = -1;
   if (r.horseListFound) {
@@ -178,8 +195,9 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   }
   reporter.Progress("ProgressBar3", 0, 100);
 
-  r.build = BuildExtendedStructures(folder, r.weekHorseList, reporter);
-  r.factors = CalculateFactors(folder, r.weekHorseList, reporter);
+  BuiltFiles built;
+  r.build = BuildExtendedStructures(folder, r.weekHorseList, reporter, &built);
+  r.factors = CalculateFactors(folder, r.weekHorseList, reporter, &built);
 
   // Each failing horse once, in list order.
   std::unordered_set<std::string> bad;
@@ -199,26 +217,45 @@ ExpansionResult CalculateExtendedStructures(Reporter& reporter) {
 }
 
 std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder,
-                                             const std::vector<std::string>& weekHorseList) {
+                                             const std::vector<std::string>& weekHorseList,
+                                             const std::vector<std::string>& failedHorses) {
+  // This week's entry of each horse is the last record of its runner file,
+  // the input of the build; its index is taken only from a file this run
+  // computed.
+  const std::unordered_set<std::string> failed(failedHorses.begin(), failedHorses.end());
+  const Layout& se = RaceRunnerLayout();
   std::vector<WeekEntryIndex> entries;
   for (const std::string& p : weekHorseList) {
     if (!IsPedigreeNo(p)) continue;
-    RecordFile file(ResolveInFolder(folder, ExtendedStructureFileName(p)), kExtendedStructureLength,
-                    RecordFile::Mode::ReadOnly);
-    const int64_t n = file.Count();
+    RecordFile runners(ResolveInFolder(folder, weekfiles::HorseFileName(p)), se.size(), RecordFile::Mode::ReadOnly);
+    const int64_t n = runners.Count();
     if (n == 0) continue;
-    std::optional<std::string> bytes = file.Read(n);
+    std::optional<std::string> bytes = runners.Read(n);
     if (!bytes) continue;
-    const Record last(ExLayout(), *bytes);
-    entries.push_back({last.Get("RaceId"), last.Get("Umaban"), p, GetSpeedValue(last, 6)});
+    const Record entry(se, *bytes);
+    entries.push_back({entry.Get("RaceId"), entry.Get("Umaban"), p, 0.0f, false});
   }
   if (entries.empty()) return entries;
   const std::string first =
       std::min_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.raceId < b.raceId; })
           ->raceId;
   std::vector<WeekEntryIndex> race;
-  for (const WeekEntryIndex& e : entries) {
-    if (e.raceId == first) race.push_back(e);
+  for (WeekEntryIndex& e : entries) {
+    if (e.raceId != first) continue;
+    if (failed.count(e.pedigreeNo) == 0) {
+      RecordFile file(ResolveInFolder(folder, ExtendedStructureFileName(e.pedigreeNo)), kExtendedStructureLength,
+                      RecordFile::Mode::ReadOnly);
+      const int64_t n = file.Count();
+      std::optional<std::string> bytes = n > 0 ? file.Read(n) : std::nullopt;
+      if (bytes) {
+        const Record last(ExLayout(), *bytes);
+        if (last.Get("RaceId") == e.raceId) {
+          e.index = GetSpeedValue(last, 6);
+          e.recomputed = true;
+        }
+      }
+    }
+    race.push_back(e);
   }
   std::stable_sort(race.begin(), race.end(), [](const auto& a, const auto& b) { return a.umaban < b.umaban; });
   return race;
@@ -230,7 +267,7 @@ std::vector<std::string> ExpansionSummaryLines(const std::filesystem::path& fold
                   ", runs: " + WholeText(result.factors.records) +
                   ", runs computed: " + WholeText(result.factors.recordsComputed) +
                   ", failed horses: " + WholeText(static_cast<int64_t>(result.failedHorses.size())));
-  const std::vector<WeekEntryIndex> race = FirstRaceIndexes(folder, result.weekHorseList);
+  const std::vector<WeekEntryIndex> race = FirstRaceIndexes(folder, result.weekHorseList, result.failedHorses);
   if (race.empty()) {
     lines.push_back("first race: none");
     return lines;
@@ -239,7 +276,8 @@ std::vector<std::string> ExpansionSummaryLines(const std::filesystem::path& fold
   for (const WeekEntryIndex& e : race) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.5f", static_cast<double>(e.index));
-    lines.push_back("  " + Cp932ToUtf8(e.umaban) + " " + Cp932ToUtf8(e.pedigreeNo) + " " + buf);
+    lines.push_back("  " + Cp932ToUtf8(e.umaban) + " " + Cp932ToUtf8(e.pedigreeNo) + " " +
+                    (e.recomputed ? std::string(buf) : std::string("not recomputed")));
   }
   return lines;
 }

@@ -51,6 +51,9 @@ inline constexpr const char* kExpansionEndText = "計算終了";
 struct ExpansionResult {
   bool damListFound = false;    // HAHAHANNUMTHISWEEKN.dat could be read
   bool horseListFound = false;  // KETTONUMTHISWEEKN.dat could be read
+  bool horseListEmpty = false;  // it holds no horse, while step 2's sorted files name horses
+  // The shipped statistics and master files the job reads that are missing.
+  std::vector<std::string> missingStatsFiles;
   int64_t dams = 0;             // values of the dam list
   int64_t damSubsetRecords = 0;    // records written to HAHAUMATHISWEEK.dat (-1: left as it was)
   int64_t horseSubsetRecords = 0;  // records written to KYOSOBATHISWEEK.dat (-1: left as it was)
@@ -62,6 +65,12 @@ struct ExpansionResult {
   // The horses that failed anywhere in the job, each once, in list order.
   std::vector<std::string> failedHorses;
   std::string closingText;  // Text3 at the end
+
+  // True when the closing text reported a failure.
+  bool Failed() const {
+    return !horseListFound || horseListEmpty || !missingStatsFiles.empty() || !failedHorses.empty() ||
+           !factors.weightFaults.empty() || !failedFiles.empty();
+  }
 };
 
 // Copies the records of a statistics file (record length `length`) whose key
@@ -76,7 +85,11 @@ int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullNa
 // The whole step ⑤ under the application folder `folder`: start text, the
 // dam subset, the empty extended-structure files, the horse subset, the build,
 // the three passes and the closing text: exactly "計算終了" when nothing
-// failed, otherwise followed by how many horses failed and which files.
+// failed, otherwise followed by notes of what failed: the horse list when it
+// cannot be read or is empty while step 2 found horses, the horses that
+// failed (the first few named), the missing shipped statistics files, the
+// factor-weight faults and the files that could not be written. Every file
+// the job rewrites is replaced whole.
 ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder, Reporter& reporter);
 // The same under AppFolder::Get().
 ExpansionResult CalculateExtendedStructures(Reporter& reporter);
@@ -88,16 +101,20 @@ struct WeekEntryIndex {
   std::string umaban;      // horse number
   std::string pedigreeNo;
   float index = 0.0f;      // SpeedValue(6) of the last record
+  bool recomputed = true;  // false: the horse failed, its file holds no index of this run
 };
 
-// The last record of every horse's extended-structure file that belongs to the
-// first race of the week (the smallest race id among the last records),
-// ordered by horse number.
+// This week's entries (the last record of each horse's runner file) of the
+// first race of the week (the smallest race id among them), ordered by horse
+// number, each with the index of the last record of its extended-structure
+// file. A horse of `failedHorses`, or whose file's last record is of another
+// race, is marked as not recomputed.
 std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder,
-                                             const std::vector<std::string>& weekHorseList);
+                                             const std::vector<std::string>& weekHorseList,
+                                             const std::vector<std::string>& failedHorses = {});
 
 // Lines such as "horses: 312, runs computed: 1180" and one line per horse of
-// the first race with its index.
+// the first race with its index, or "not recomputed" for a horse that failed.
 std::vector<std::string> ExpansionSummaryLines(const std::filesystem::path& folder, const ExpansionResult& result);
 
 }  // namespace konshu

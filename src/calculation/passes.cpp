@@ -13,7 +13,9 @@
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/stats.h"
+#include "common/weekfiles.h"
 
 namespace konshu {
 namespace {
@@ -70,22 +72,16 @@ LoadedSurfaceSet& SetOfRun(const Record& run, SurfaceSets& sets) {
   return *set;
 }
 
-// Writes the horse's records back to its open file.
-class FileHooks : public HorsePassHooks {
+// The passes over one horse's records in memory: its file is replaced whole
+// once all three have run, so a horse that fails keeps its file as it was.
+class JobHooks : public HorsePassHooks {
  public:
-  FileHooks(RecordFile& file, const std::vector<Record>& runs, Reporter& reporter)
-      : file_(file), runs_(runs), reporter_(reporter) {}
-  void Write(int j) override {
-    if (!file_.Write(j, runs_[static_cast<size_t>(j - 1)].bytes())) {
-      throw std::runtime_error("レコード" + std::to_string(j) + "を書けません");
-    }
-  }
+  explicit JobHooks(Reporter& reporter) : reporter_(reporter) {}
+  void Write(int) override {}
   void Progress(std::string_view bar, int value) override { reporter_.Progress(bar, value, 100); }
   void Pump() override { reporter_.Pump(); }
 
  private:
-  RecordFile& file_;
-  const std::vector<Record>& runs_;
   Reporter& reporter_;
 };
 
@@ -218,7 +214,7 @@ int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ct
 }
 
 FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                               Reporter& reporter) {
+                               Reporter& reporter, const BuiltFiles* built) {
   FactorSummary summary;
   summary.horses = static_cast<int>(weekHorseList.size());
 
@@ -237,27 +233,53 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
 
   SurfaceSets sets(folder);
   const Layout& layout = ExtendedStructureLayout();
+  // One listing of the folder: a file the build handed on is not there yet,
+  // and looked up on its own would list the folder once per horse.
+  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
   const int64_t horseCount = static_cast<int64_t>(weekHorseList.size());
   for (int64_t i = 1; i <= horseCount; ++i) {
     const std::string& p = weekHorseList[static_cast<size_t>(i - 1)];
     const std::string name = ExtendedStructureFileName(p);
+    const std::filesystem::path path = exFolder.Resolve(ExtendedStructureLeafName(p));
+    // The records the build handed on, or else the horse's file.
+    const std::string* handed = nullptr;
+    if (built != nullptr) {
+      auto it = built->find(p);
+      if (it != built->end()) handed = &it->second;
+    }
     try {
       if (!IsPedigreeNo(p)) throw std::runtime_error("血統登録番号ではありません");
-      const std::filesystem::path path = ResolveInFolder(folder, name);
-      RecordFile file(path, kExtendedStructureLength, RecordFile::Mode::ReadWrite);
-      if (!file.IsOpen()) throw std::runtime_error("ファイルを開けません");
-      const int64_t n = file.Count();
       std::vector<Record> runs;
-      runs.reserve(static_cast<size_t>(n));
-      for (int64_t j = 1; j <= n; ++j) {
-        std::optional<std::string> bytes = file.Read(j);
-        if (!bytes) throw std::runtime_error("レコード" + std::to_string(j) + "を読めません");
-        runs.emplace_back(layout, *bytes);
+      if (handed != nullptr) {
+        const size_t len = static_cast<size_t>(kExtendedStructureLength);
+        runs.reserve(handed->size() / len);
+        for (size_t at = 0; at + len <= handed->size(); at += len) {
+          runs.emplace_back(layout, std::string_view(*handed).substr(at, len));
+        }
+      } else {
+        RecordFile file(path, kExtendedStructureLength, RecordFile::Mode::ReadWrite);
+        if (!file.IsOpen()) throw std::runtime_error("ファイルを開けません");
+        const int64_t n = file.Count();
+        runs.reserve(static_cast<size_t>(n));
+        for (int64_t j = 1; j <= n; ++j) {
+          std::optional<std::string> bytes = file.Read(j);
+          if (!bytes) throw std::runtime_error("レコード" + std::to_string(j) + "を読めません");
+          runs.emplace_back(layout, *bytes);
+        }
       }
-      summary.records += n;
-      FileHooks hooks(file, runs, reporter);
-      summary.recordsComputed += CalculateHorseFactors(runs, ctx, sets, hooks);
+      summary.records += static_cast<int64_t>(runs.size());
+      JobHooks hooks(reporter);
+      const int computed = CalculateHorseFactors(runs, ctx, sets, hooks);
+      if (!runs.empty() || handed != nullptr) {
+        std::string bytes;
+        bytes.reserve(runs.size() * static_cast<size_t>(kExtendedStructureLength));
+        for (const Record& run : runs) bytes += run.bytes();
+        if (!ReplaceFileWhole(path, bytes)) throw std::runtime_error("ファイルを書けません");
+      }
+      summary.recordsComputed += computed;
     } catch (const std::exception& e) {
+      // The horse keeps the records as built, without a calculation.
+      if (handed != nullptr) ReplaceFileWhole(path, *handed);
       summary.failedHorses.push_back(p);
       summary.failedFiles.push_back(name);
       summary.failures.push_back(name + ": " + e.what());

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "calculation/build.h"
 #include "calculation/factor_items.h"
 #include "common/factorweights.h"
 #include "common/layout.h"
@@ -113,11 +114,13 @@ struct FactorSummary {
 
 // The factor calculation over the horses of `weekHorseList` (pedigree
 // numbers in the order of KETTONUMTHISWEEKN.dat) under the application
-// folder `folder`. The statistics files are read once; each surface's
+// folder `folder`. A horse's records come from `built` when the build handed
+// them on, otherwise from its extended-structure file; the file is then
+// replaced whole (by the records as built when the calculation failed). The statistics files are read once; each surface's
 // factor-weight set once. Progress goes to "ProgressBar4" (per record of
 // pass 1) and "ProgressBar3" (per horse). A horse that fails is reported in
 // the summary and the calculation goes on with the next.
 FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                               Reporter& reporter);
+                               Reporter& reporter, const BuiltFiles* built = nullptr);
 
 }  // namespace konshu

@@ -8,9 +8,11 @@
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/layout.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
 
@@ -31,30 +33,49 @@ void RestoreBeforeChange(Record& r) {
   if (LeadingNumber(r.View("FutanjuryouBefore")) != 0) r.Set("Futanjuryou", r.View("FutanjuryouBefore"));
 }
 
-// Returns false when the file could not be read or written.
+// The whole records of a random-access file and the bytes after them;
+// nullopt when the file cannot be opened or read. A missing file is
+// created empty, as every random-access open of the week's files does.
+std::optional<std::string> LoadRecordFile(const std::filesystem::path& path, int recordLength, int64_t& count) {
+  RecordFile file(path, recordLength);
+  if (!file.IsOpen()) return std::nullopt;
+  count = file.Count();
+  if (count == 0) return std::string();
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (bytes) count = static_cast<int64_t>(bytes->size() / static_cast<size_t>(recordLength));
+  return bytes;
+}
+
+std::string_view RecordAt(std::string_view bytes, int recordLength, int64_t n) {
+  return bytes.substr(static_cast<size_t>(n - 1) * static_cast<size_t>(recordLength), static_cast<size_t>(recordLength));
+}
+
+void PutRecord(std::string& bytes, int recordLength, int64_t n, std::string_view record) {
+  bytes.replace(static_cast<size_t>(n - 1) * static_cast<size_t>(recordLength), static_cast<size_t>(recordLength), record);
+}
+
+// Returns false when the file could not be read or written; the file is
+// then as it was.
 bool FixOneHorse(const std::filesystem::path& path, bool& changed) {
   changed = false;
   const Layout& se = RaceRunnerLayout();
-  RecordFile file(path, se.size());
-  if (!file.IsOpen()) return false;
-  const int64_t n = file.Count();
+  int64_t n = 0;
+  std::optional<std::string> bytes = LoadRecordFile(path, se.size(), n);
+  if (!bytes) return false;
   if (n == 0) return true;
-  std::optional<std::string> last = file.Read(n);
-  if (!last) return false;
-  Record r(se, *last);
+  Record r(se, RecordAt(*bytes, se.size(), n));
   if (n == 1) {
     r.Set("Bataijuu", kFirstRunWeight);
     r.Set("TimeDiff", kNoTimeDiff);
     RestoreBeforeChange(r);
   } else {
-    std::optional<std::string> previous = file.Read(n - 1);
-    if (!previous) return false;
-    const std::string weight(Record(se, *previous).View("Bataijuu"));
+    const std::string weight(Record(se, RecordAt(*bytes, se.size(), n - 1)).View("Bataijuu"));
     RestoreBeforeChange(r);
     r.Set("TimeDiff", kNoTimeDiff);
     r.Set("Bataijuu", weight);
   }
-  if (!file.Write(n, r.bytes())) return false;
+  PutRecord(*bytes, se.size(), n, r.bytes());
+  if (!ReplaceFileWhole(path, *bytes)) return false;
   changed = true;
   return true;
 }
@@ -74,6 +95,7 @@ HorseEntryFixResult FixHorseEntryRecords() {
     result.listMissing = true;
     return result;
   }
+  result.listEmpty = list->empty() && weekfiles::SortedFilesNameHorses(AppFolder::Get());
   for (const std::string& number : *list) {
     if (!IsPedigreeNo(number)) {
       result.badNumbers.push_back(number);
@@ -93,50 +115,51 @@ HorseEntryFixResult FixHorseEntryRecords() {
 WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
   WeatherFixResult result;
   const Layout& ra = RaceDetailLayout();
-  RecordFile races(AppFile(weekfiles::kSortedRaces), ra.size());
-  const int64_t m = races.Count();
-  if (m == 0) return result;  // no last record: no race to fix
+  const int len = ra.size();
+  const std::filesystem::path path = AppFile(weekfiles::kSortedRaces);
+  int64_t m = 0;
+  std::optional<std::string> bytes = LoadRecordFile(path, len, m);
+  if (!bytes || m == 0) return result;  // no last record: no race to fix
 
-  // The whole file is read once; only the records that change are written back.
-  // A record that cannot be read is left as it is.
-  std::vector<std::optional<Record>> records(static_cast<size_t>(m));
-  for (int64_t i = 1; i <= m; ++i) {
-    if (std::optional<std::string> bytes = races.Read(i)) records[static_cast<size_t>(i - 1)].emplace(ra, *bytes);
-  }
+  // The whole file is read once and, when a record changed, replaced whole.
   std::vector<std::string> kinds;
-  kinds.reserve(records.size());
-  for (const std::optional<Record>& r : records)
-    if (r) kinds.emplace_back(r->View("DataKind"));
+  kinds.reserve(static_cast<size_t>(m));
+  for (int64_t i = 1; i <= m; ++i) kinds.emplace_back(Record(ra, RecordAt(*bytes, len, i)).View("DataKind"));
   result.resultsFinal = ResultsAreFinal(kinds);
 
   std::unordered_set<std::string> paidRaces;
   if (result.resultsFinal) {
     const Layout& hr = PayoutLayout();
     RecordFile payouts(AppFile(weekfiles::kPayouts), hr.size());
-    LineWriter list(AppFile(weekfiles::kRaceKeyList), LineWriter::Mode::Truncate);
-    result.keyListFailed = !list.IsOpen();
+    std::string list;
     for (int64_t h = 1, count = payouts.Count(); h <= count; ++h) {
-      std::optional<std::string> bytes = payouts.Read(h);
-      if (!bytes) continue;
-      const std::string key = RaceKeyOf(Record(hr, *bytes));
-      if (list.IsOpen()) list.WriteLine(QuotedLine({LineField::Text(key)}));
+      std::optional<std::string> payout = payouts.Read(h);
+      if (!payout) continue;
+      const std::string key = RaceKeyOf(Record(hr, *payout));
+      list += QuotedLine({LineField::Text(key)});
+      list += "\r\n";
       paidRaces.insert(key);
     }
-    if (list.IsOpen() && !list.Ok()) result.keyListFailed = true;
+    result.keyListFailed = !ReplaceFileWhole(AppFile(weekfiles::kRaceKeyList), list);
   }
 
+  int64_t fixed = 0;
   for (int64_t i = 1; i <= m; ++i) {
-    std::optional<Record>& r = records[static_cast<size_t>(i - 1)];
-    const bool fix = r && (result.resultsFinal ? paidRaces.count(RaceKeyOf(*r)) != 0 : r->View("DataKind") == "1");
+    Record r(ra, RecordAt(*bytes, len, i));
+    const bool fix = result.resultsFinal ? paidRaces.count(RaceKeyOf(r)) != 0 : r.View("DataKind") == "1";
     if (fix) {
-      SetFineAndGood(*r);
-      if (races.Write(i, r->bytes())) {
-        ++result.racesFixed;
-      } else {
-        ++result.writeFailures;
-      }
+      SetFineAndGood(r);
+      PutRecord(*bytes, len, i, r.bytes());
+      ++fixed;
     }
     reporter.Progress("ProgressBar1", WholePart(100.0 * static_cast<double>(i) / static_cast<double>(m)), 100);
+  }
+  if (fixed > 0) {
+    if (ReplaceFileWhole(path, *bytes)) {
+      result.racesFixed = fixed;
+    } else {
+      result.writeFailures = fixed;
+    }
   }
   return result;
 }
@@ -150,16 +173,14 @@ PreviousDayFixResult FixPreviousDay(Reporter& reporter) {
   result.closingText = "前日固定終了";
   const HorseEntryFixResult& h = result.horses;
   if (h.listMissing) result.closingText += "（" + std::string(weekfiles::kPedigreeList) + "が読めないため馬の記録は固定していません）";
+  if (h.listEmpty) result.closingText += "（" + std::string(weekfiles::kPedigreeList) + "が空のため馬の記録は固定していません）";
   if (!h.badNumbers.empty()) {
     result.closingText += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(h.badNumbers.size())) +
-                          " 件を飛ばしました:";
-    for (const std::string& b : h.badNumbers) result.closingText += " \"" + b + "\"";
-    result.closingText += "）";
+                          " 件を飛ばしました:" + FirstFewQuoted(h.badNumbers) + "）";
   }
   if (!h.failedFiles.empty()) {
-    result.closingText += "（固定できなかった個別ファイル " + WholeText(static_cast<int64_t>(h.failedFiles.size())) + " 件:";
-    for (const std::string& f : h.failedFiles) result.closingText += " " + f;
-    result.closingText += "）";
+    result.closingText += "（固定できなかった個別ファイル " + WholeText(static_cast<int64_t>(h.failedFiles.size())) +
+                          " 件:" + FirstFewItems(h.failedFiles) + "）";
   }
   if (result.races.writeFailures > 0) {
     result.closingText += "（" + std::string(weekfiles::kSortedRaces) + "に書き戻せなかったレース " +

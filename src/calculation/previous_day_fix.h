@@ -15,21 +15,26 @@ namespace konshu {
 // What the fix of the horses' last runner records did.
 struct HorseEntryFixResult {
   bool listMissing = false;             // KETTONUMTHISWEEKN.dat could not be read
+  bool listEmpty = false;               // it holds no horse, while step 2's sorted files name horses
   int64_t horsesFixed = 0;              // per-horse files whose last record was rewritten
   std::vector<std::string> badNumbers;  // list entries that are no 10-digit pedigree number
-  std::vector<std::string> failedFiles; // per-horse files that could not be read or written
+  std::vector<std::string> failedFiles; // per-horse files that could not be read or written (left as they were)
+
+  bool Failed() const { return listMissing || listEmpty || !badNumbers.empty() || !failedFiles.empty(); }
 };
 
 // For every horse of KETTONUMTHISWEEKN.dat, rewrites the last record of
-// UMAGOTOTHISWEEKN/<pedigree no>.dat.
+// UMAGOTOTHISWEEKN/<pedigree no>.dat (each file replaced whole).
 HorseEntryFixResult FixHorseEntryRecords();
 
 // What the fix of weather and going did.
 struct WeatherFixResult {
   bool resultsFinal = false;  // the last record of RATHISWEEKNNEW.dat that is no cancellation is of data kind "7"
   int64_t racesFixed = 0;     // race records rewritten
-  int64_t writeFailures = 0;  // race records that could not be written back
+  int64_t writeFailures = 0;  // race records that could not be written back (the file is left as it was)
   bool keyListFailed = false; // RACETHISWEEKN.dat could not be written
+
+  bool Failed() const { return writeFailures > 0 || keyListFailed; }
 };
 
 // Sets weather and both goings of RATHISWEEKNNEW.dat to "1": before the
@@ -42,6 +47,9 @@ struct PreviousDayFixResult {
   HorseEntryFixResult horses;
   WeatherFixResult races;
   std::string closingText;  // the extended-structure window's Text1 at the end
+
+  // True when the closing text reported a failure.
+  bool Failed() const { return horses.Failed() || races.Failed(); }
 };
 
 // The whole step: ProgressBar1 reset, the horses, weather and going, and the

@@ -198,8 +198,10 @@ Record NewExtendedStructureRecord() {
 }
 
 std::string ExtendedStructureFileName(std::string_view pedigreeNo) {
-  return "UMAGOTOEXTHISWEEKN\\" + std::string(pedigreeNo) + "EX.dat";
+  return "UMAGOTOEXTHISWEEKN\\" + ExtendedStructureLeafName(pedigreeNo);
 }
+
+std::string ExtendedStructureLeafName(std::string_view pedigreeNo) { return std::string(pedigreeNo) + "EX.dat"; }
 
 std::string FactorCodeFieldName(int k) {
   CheckItem(k, 1, kFactorItemCount, "factor item");

@@ -45,6 +45,8 @@ Record NewExtendedStructureRecord();
 
 // "UMAGOTOEXTHISWEEKN\<pedigreeNo>EX.dat", relative to the application folder.
 std::string ExtendedStructureFileName(std::string_view pedigreeNo);
+// The same file's name inside its folder: "<pedigree no>EX.dat".
+std::string ExtendedStructureLeafName(std::string_view pedigreeNo);
 
 // Factor code fields F1..F30: name ("F7"), place and width (9, 11, 9, 4, ...).
 std::string FactorCodeFieldName(int k);

@@ -1,6 +1,7 @@
 #include "common/recordfile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,53 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
   }
   if (in.bad()) return std::nullopt;
   return data;
+}
+
+MappedFile::MappedFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    ok_ = true;
+    if (st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p == MAP_FAILED) {
+        ok_ = false;
+      } else {
+        data_ = static_cast<const char*>(p);
+        size_ = static_cast<size_t>(st.st_size);
+      }
+    }
+  }
+  ::close(fd);
+}
+
+MappedFile::~MappedFile() { Release(); }
+
+MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_), ok_(other.ok_) {
+  other.data_ = nullptr;
+  other.size_ = 0;
+  other.ok_ = false;
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = other.data_;
+    size_ = other.size_;
+    ok_ = other.ok_;
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.ok_ = false;
+  }
+  return *this;
+}
+
+void MappedFile::Release() {
+  if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+  ok_ = false;
 }
 
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {

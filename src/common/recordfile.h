@@ -49,6 +49,29 @@ class RecordFile {
 
 // Reads a whole file's bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// A whole file's bytes mapped read-only, for reading a large file once
+// without copying it: view() is empty when the file is empty or cannot be
+// read. The file should not change while it is mapped.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  explicit MappedFile(const std::filesystem::path& path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+
+  std::string_view view() const { return {data_, size_}; }
+  bool ok() const { return ok_; }
+
+ private:
+  void Release();
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  bool ok_ = false;
+};
+
 // Writes the bytes as the whole file. False on failure.
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // Removes a file; a missing file is no error.

@@ -1,5 +1,8 @@
 #include "common/textlines.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace konshu {
 
 std::string QuotedLine(const std::vector<LineField>& fields) {
@@ -102,6 +105,36 @@ std::vector<std::string> SplitInputValues(std::string_view text) {
     }
   }
   return out;
+}
+
+namespace {
+
+// 0x80 in each byte of v that is zero, 0 in every other byte.
+uint64_t ZeroBytes(uint64_t v) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((v & kLow7) + kLow7) | v | kLow7);
+}
+
+}  // namespace
+
+size_t LeadingLineEnds(std::string_view text, int64_t* lineFeeds) {
+  // Eight bytes at a time while all of them are CR or LF, then byte by byte.
+  constexpr uint64_t kCr = 0x0D0D0D0D0D0D0D0DULL;
+  constexpr uint64_t kLf = 0x0A0A0A0A0A0A0A0AULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  size_t at = 0;
+  int64_t feeds = 0;
+  while (at + 8 <= text.size()) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + at, 8);
+    const uint64_t lf = ZeroBytes(w ^ kLf);
+    if ((ZeroBytes(w ^ kCr) | lf) != kHigh) break;
+    feeds += static_cast<int64_t>(((lf >> 7) * 0x0101010101010101ULL) >> 56);  // the LF bytes of the eight
+    at += 8;
+  }
+  for (; at < text.size() && (text[at] == '\r' || text[at] == '\n'); ++at) feeds += text[at] == '\n';
+  if (lineFeeds != nullptr) *lineFeeds = feeds;
+  return at;
 }
 
 std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 // Line files. Lines are written with CR LF; readers accept CR LF and LF.
 // Two line forms: the quoted form (comma-separated, text fields in double
 // quotes, numbers bare) and the plain form (fields joined by commas).
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -35,6 +36,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 // are separated by commas or line ends; a quoted value keeps every byte
 // inside its quotes; an unquoted value loses its surrounding blanks.
 std::vector<std::string> SplitInputValues(std::string_view text);
+
+// The number of CR and LF bytes at the start of `text` (a run of empty
+// lines), and when asked, how many of them are LF; fast on long runs.
+size_t LeadingLineEnds(std::string_view text, int64_t* lineFeeds = nullptr);
 
 // Reads a file's lines; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path);

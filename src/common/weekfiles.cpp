@@ -1,5 +1,7 @@
 #include "common/weekfiles.h"
 
+#include "common/jvrecords.h"
+#include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 
@@ -15,6 +17,11 @@ std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::pa
   std::optional<std::string> text = ReadFileBytes(path);
   if (!text) return std::nullopt;
   return SplitInputValues(*text);
+}
+
+bool SortedFilesNameHorses(const std::filesystem::path& folder) {
+  const RecordFile masters(ResolveInFolder(folder, kSortedHorseMasters), kHorseMasterSize, RecordFile::Mode::ReadOnly);
+  return masters.Count() > 0;
 }
 
 }  // namespace konshu::weekfiles

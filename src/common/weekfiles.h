@@ -40,4 +40,9 @@ std::string HorseFileName(std::string_view pedigreeNo);
 // nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path);
 
+// True when the sorted horse-master file of the application folder `folder`
+// holds a record: step 2 found horses, so an empty horse list (made from the
+// same records) means the list, not the week, is wrong.
+bool SortedFilesNameHorses(const std::filesystem::path& folder);
+
 }  // namespace konshu::weekfiles

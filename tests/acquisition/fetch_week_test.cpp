@@ -12,6 +12,7 @@
 #include "common/jvrecords.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "support/file_size_limit.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -83,6 +84,20 @@ class FetchWeekTest : public ::testing::Test {
       if (std::filesystem::exists(app_.path() / name)) return true;
     return false;
   }
+  // An earlier week's files, one per record kind, each of its own bytes.
+  void WriteEarlierWeek() {
+    for (const std::string& name : WeekRecordFileNames()) ASSERT_TRUE(WriteFileBytes(app_.path() / name, "old " + name));
+  }
+  // They are all still there, byte for byte, and nothing was left beside them.
+  bool EarlierWeekKept() const {
+    for (const std::string& name : WeekRecordFileNames()) {
+      if (ReadFileBytes(app_.path() / name) != "old " + name) return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(app_.path())) {
+      if (entry.path().extension() == ".tmp") return false;
+    }
+    return true;
+  }
 
   TempDir app_, root_;
   RecordingReporter reporter_;
@@ -133,9 +148,10 @@ TEST_F(FetchWeekTest, StoresTheFiveRecordTypesAcrossFilesInDeliveryOrder) {
   EXPECT_EQ(jv_->lastSoftwareId(), "XX000000/XX000000/TEST/ver.1");
 }
 
-// Jobs that end before reading leave no week files (the ones of an earlier
-// week are deleted) and close with the end text.
-TEST_F(FetchWeekTest, EndingBeforeTheReadLeavesNoWeekFiles) {
+// Jobs that end before reading close with the end text. Without an error
+// they leave no week files (the ones of an earlier week are deleted); after
+// an error the earlier week's files stay as they were.
+TEST_F(FetchWeekTest, EndingBeforeTheReadLeavesNoWeekFilesUnlessAnErrorKeepsTheEarlierOnes) {
   struct Case {
     const char* name;
     std::string conf;
@@ -159,7 +175,7 @@ TEST_F(FetchWeekTest, EndingBeforeTheReadLeavesNoWeekFiles) {
       ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
     }
     Conf(c.conf);
-    for (const std::string& name : WeekRecordFileNames()) ASSERT_TRUE(WriteFileBytes(app_.path() / name, "old"));
+    WriteEarlierWeek();
     reporter_.calls.clear();
     ScriptedDialog dialog(c.cancel);
 
@@ -167,7 +183,11 @@ TEST_F(FetchWeekTest, EndingBeforeTheReadLeavesNoWeekFiles) {
 
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(reporter_.Messages(), c.messages);
-    EXPECT_FALSE(AnyWeekFile());
+    if (c.error) {
+      EXPECT_TRUE(EarlierWeekKept());
+    } else {
+      EXPECT_FALSE(AnyWeekFile());
+    }
     EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
     EXPECT_FALSE(jv_->isOpen());
     EXPECT_EQ(dialog.shown, c.cancel ? 1 : 0);
@@ -233,56 +253,131 @@ TEST_F(FetchWeekTest, FileThatStaysDamagedEndsTheReadInsteadOfLoopingForever) {
   EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
 }
 
-TEST_F(FetchWeekTest, UnwritableWeekFileIsPassedOverAndNamedInTheEndText) {
-  // A folder in the place of the race file: it can be neither deleted nor written.
-  std::filesystem::create_directories(app_.path() / "RATHISWEEKN.dat" / "x");
+TEST_F(FetchWeekTest, RecordThatCannotBeWrittenIsNamedAndTheEarlierWeekStays) {
   ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1), Se(kRace1, 1), Ra(kRace2)}));
-
-  FetchWeekResult r = Fetch();
-
+  WriteEarlierWeek();
+  FetchWeekResult r;
+  {
+    // Room for one race record only: the second finds the disk full.
+    testing::FileSizeLimit disk(kRaceDetailSize + 100);
+    r = Fetch();
+  }
   EXPECT_FALSE(r.error);
+  EXPECT_TRUE(r.Failed());
   EXPECT_TRUE(reporter_.Messages().empty());
-  EXPECT_EQ(r.writeFailures, 2);
-  EXPECT_EQ(Records("SETHISWEEKN.dat", kRaceRunnerSize).size(), 1u);
-  EXPECT_EQ(reporter_.LastStatus("Text1"), "今週開催取得終了（書き込めなかったレコード 2件）");
+  EXPECT_EQ(r.writeFailures, 1);
+  EXPECT_EQ(reporter_.LastStatus("Text1"), "今週開催取得終了（書き込めなかったレコード 1件）");
+  EXPECT_TRUE(EarlierWeekKept());
 }
 
-TEST_F(FetchWeekTest, ReadErrorEndsTheReadKeepingTheRecordsStoredSoFar) {
+TEST_F(FetchWeekTest, WeekFileThatCannotBeReplacedIsNamedInTheEndText) {
+  // A folder in the place of the race file: the fetched file cannot take its place.
+  std::filesystem::create_directories(app_.path() / "RATHISWEEKN.dat" / "x");
+  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1), Se(kRace1, 1)}));
+
+  FetchWeekResult r = Fetch();
+
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.failedFiles, (std::vector<std::string>{"RATHISWEEKN.dat"}));
+  EXPECT_EQ(Records("SETHISWEEKN.dat", kRaceRunnerSize), (std::vector<std::string>{Se(kRace1, 1)}));
+  EXPECT_EQ(reporter_.LastStatus("Text1"), "今週開催取得終了（書き込めなかったファイル: RATHISWEEKN.dat）");
+  EXPECT_FALSE(std::filesystem::exists(app_.path() / "RATHISWEEKN.dat.tmp"));
+}
+
+// An error after the read began: the message as always, and the earlier
+// week's files stay byte for byte; what was read is dropped.
+TEST_F(FetchWeekTest, ErrorDuringTheFetchKeepsTheEarlierWeek) {
+  struct Case {
+    const char* name;
+    std::string conf;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"read error", "read_error = 3 -502\n", {"JVReadエラー。 RC=-502"}},
+      {"init error", "init_result = -101\n", {"JVInitエラー。RC=-101"}},
+      {"download failure", "download_count = 5\ndownload_fail = -502 2\n", {"ダウンロード失敗。RC=-502"}},
+  };
   ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1), Se(kRace1, 1), Ra(kRace2)}));
-  Conf("read_error = 3 -502\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Conf(c.conf);
+    WriteEarlierWeek();
+    reporter_.calls.clear();
+    int sleeps = 0;
+    PollingDownloadDialog dialog(reporter_, [&](std::chrono::milliseconds ms) {
+      EXPECT_EQ(ms.count(), 10);
+      ++sleeps;
+    });
 
-  FetchWeekResult r = Fetch();
+    FetchWeekResult r = Fetch(dialog);
 
-  EXPECT_TRUE(r.error);
-  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"JVReadエラー。 RC=-502"}));
-  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize), (std::vector<std::string>{Ra(kRace1)}));
-  EXPECT_EQ(Records("SETHISWEEKN.dat", kRaceRunnerSize).size(), 1u);
-  EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
+    EXPECT_TRUE(r.error);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(reporter_.Messages(), c.messages);
+    EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
+    EXPECT_TRUE(EarlierWeekKept());
+    EXPECT_FALSE(jv_->isOpen());
+  }
 }
 
-TEST_F(FetchWeekTest, JvInitErrorIsReportedAndTheFetchGoesOn) {
-  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
-  Conf("init_result = -101\n");
-  FetchWeekResult r = Fetch();
+TEST_F(FetchWeekTest, NoReplayRootKeepsTheEarlierWeek) {
+  WriteEarlierWeek();
+  jv_ = std::make_unique<ReplayJvLink>(root_.path() / "nowhere");
+  ScriptedDialog dialog;
+  FetchWeekResult r = FetchWeekData(*jv_, reporter_, dialog, state_, "id");
   EXPECT_TRUE(r.error);
-  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"JVInitエラー。RC=-101"}));
-  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize).size(), 1u);
+  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"JVOpenエラー。RC=" + std::to_string(kReplayNoRoot)}));
+  EXPECT_TRUE(EarlierWeekKept());
 }
 
-TEST_F(FetchWeekTest, FailedDownloadIsReportedAndTheReadGoesOn) {
-  ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1)}));
-  Conf("download_count = 5\ndownload_fail = -502 2\n");
-  int sleeps = 0;
-  PollingDownloadDialog dialog(reporter_, [&](std::chrono::milliseconds ms) {
-    EXPECT_EQ(ms.count(), 10);
-    ++sleeps;
-  });
-  FetchWeekResult r = Fetch(dialog);
-  EXPECT_TRUE(r.error);
-  EXPECT_EQ(sleeps, 2);
-  EXPECT_EQ(state_.DialogResult, 0);
-  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"ダウンロード失敗。RC=-502"}));
-  EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize).size(), 1u);
+std::string ManyEmptyLines(size_t n) {
+  std::string s;
+  s.reserve(2 * n);
+  for (size_t i = 0; i < n; ++i) s += "\r\n";
+  return s;
+}
+
+// Records that are not whole are counted per kind and not stored; whole
+// records around them are stored as always.
+TEST_F(FetchWeekTest, DamagedRecordsAreCountedPerKindAndNotStored) {
+  const std::string ra = Ra(kRace1), se = Se(kRace1, 1), hr = RecordBuilder::Of("HR", '2').Raw("RaceId", kRace1).bytes();
+  const std::string lf = ra.substr(0, ra.size() - 2) + "\n";
+  struct Case {
+    const char* name;
+    std::string bytes;        // the data-set file
+    std::vector<int64_t> stored;
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {"clean", ra + se + hr, {1, 1, 0, 0, 1}, ""},
+      {"cut short", ra.substr(0, 100) + "\r\n" + se + hr, {0, 1, 0, 0, 1}, "（壊れたレコード RA 1件）"},
+      {"overlong", ra.substr(0, ra.size() - 2) + "XYZ\r\n" + se, {0, 1, 0, 0, 0}, "（壊れたレコード RA 1件）"},
+      {"glued", ra.substr(0, ra.size() - 2) + se + hr, {0, 0, 0, 0, 1}, "（壊れたレコード RA 1件）"},
+      {"LF line ends", lf + se.substr(0, se.size() - 2) + "\n" + lf + hr, {0, 0, 0, 0, 1},
+       "（壊れたレコード RA 2件 SE 1件）"},
+      {"empty lines", "\r\n" + ra + "\r\n\r\n\n" + se, {1, 1, 0, 0, 0}, "（空行 4件）"},
+      {"no line end at the end", ra + se.substr(0, se.size() - 2), {1, 0, 0, 0, 0}, "（壊れたレコード SE 1件）"},
+      {"other kinds pass", "TK" + std::string(100, ' ') + "\r\n" + ra, {1, 0, 0, 0, 0}, ""},
+      {"many empty lines, told once as a count", ManyEmptyLines(300000) + ra, {1, 0, 0, 0, 0}, "（空行 300000件）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Set());
+    ASSERT_TRUE(WriteReplayFile(Set() / "a", {c.bytes}));
+    reporter_.calls.clear();
+
+    FetchWeekResult r = Fetch();
+
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.Failed(), !c.note.empty());
+    EXPECT_EQ(r.stored, c.stored);
+    EXPECT_EQ(reporter_.LastStatus("Text1"), std::string(kFetchEndText) + c.note);
+    EXPECT_TRUE(reporter_.Messages().empty());
+    EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize).size(), static_cast<size_t>(c.stored[0]));
+    if (c.stored[0] == 1) {
+      EXPECT_EQ(Records("RATHISWEEKN.dat", kRaceDetailSize)[0], ra);
+    }
+  }
 }
 
 TEST_F(FetchWeekTest, MissingStatisticsFileIsToldBeforeTheFetchWhichRunsAsUsual) {
@@ -390,6 +485,32 @@ TEST(PollingDownloadDialog, CancelsADownloadThatNeverMoves) {
   EXPECT_TRUE(m.closed());
   EXPECT_EQ(jv.cancels, 1);
   EXPECT_EQ(owner.DialogResult, kVbTrue);
+  EXPECT_TRUE(dialog.gaveUp());
+}
+
+// A download that keeps moving but never ends is cancelled at the deadline.
+TEST(PollingDownloadDialog, CancelsADownloadThatRunsPastTheDeadline) {
+  std::vector<int32_t> statuses(10000);
+  for (size_t i = 0; i < statuses.size(); ++i) statuses[i] = static_cast<int32_t>(i + 1);
+  StatusScript jv(statuses);
+  RecordingReporter reporter;
+  DownloadOwner owner{2147483647, 0};
+  DownloadDialogModel m(jv, reporter, owner);
+  auto now = std::chrono::steady_clock::time_point();
+  int polls = 0;
+  PollingDownloadDialog dialog(
+      reporter,
+      [&](std::chrono::milliseconds ms) {
+        now += ms;
+        ++polls;
+      },
+      60000, std::chrono::minutes(1), [&] { return now; });
+  dialog.RunModal(m);
+  EXPECT_TRUE(m.closed());
+  EXPECT_TRUE(dialog.gaveUp());
+  EXPECT_EQ(jv.cancels, 1);
+  EXPECT_EQ(owner.DialogResult, kVbTrue);
+  EXPECT_EQ(polls, 6000);  // one minute of 10 ms polls
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "common/codec.h"
 #include "common/recordfile.h"
+#include "common/textlines.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -188,6 +189,47 @@ TEST_F(ReplayFixture, RecordLongerThanTheReadSizeIsAnErrorAndPassedOver) {
   EXPECT_EQ(buffer, "A2\r\n");
 }
 
+// A bare LF ends a record too; empty lines in a row come as one read of
+// line ends, at most the read size.
+TEST_F(ReplayFixture, LfEndsARecordAndEmptyLinesComeTogether) {
+  std::filesystem::remove(set_ / "b.dat");
+  const std::string run(20, '\n');
+  ASSERT_TRUE(WriteFileBytes(set_ / "a.dat", "A1\nA2\r\n\r\n\r\n\nA3" + std::string("\r\n") + run + "A4"));
+  ReplayJvLink jv(dir_.path());
+  int32_t rc = 0, dc = 0;
+  Open(jv, rc, dc);
+  EXPECT_EQ(ReadN(jv, 5), (std::vector<Read>{R("A1\n"), R("A2\r\n"), R("\r\n\r\n\n"), R("A3\r\n"), R(run)}));
+  EXPECT_EQ(ReadN(jv, 2), (std::vector<Read>{R("A4"), Code(0)}));
+
+  Open(jv, rc, dc);
+  std::string buffer, file;
+  for (int i = 0; i < 4; ++i) jv.JVRead(buffer, 8, file);
+  EXPECT_EQ(jv.JVRead(buffer, 8, file), 8);  // the run of 20, cut at the read size
+  EXPECT_EQ(jv.JVRead(buffer, 8, file), 8);
+  EXPECT_EQ(jv.JVRead(buffer, 8, file), 4);
+  EXPECT_EQ(jv.JVRead(buffer, 8, file), 2);
+  EXPECT_EQ(buffer, "A4");
+}
+
+TEST(LeadingLineEnds, CountsTheRunAndItsLineFeeds) {
+  int64_t feeds = -1;
+  EXPECT_EQ(LeadingLineEnds("", &feeds), 0u);
+  EXPECT_EQ(feeds, 0);
+  EXPECT_EQ(LeadingLineEnds("RA\r\n", &feeds), 0u);
+  EXPECT_EQ(LeadingLineEnds("\r\n\r\nX\r\n", &feeds), 4u);
+  EXPECT_EQ(feeds, 2);
+  // Long runs, with the first other byte at every place of an eight-byte word.
+  for (size_t other = 0; other < 40; ++other) {
+    std::string text;
+    for (size_t i = 0; i < 64; ++i) text += i % 3 == 0 ? '\r' : '\n';
+    text[other] = ' ';
+    size_t lf = 0;
+    for (size_t i = 0; i < other; ++i) lf += text[i] == '\n';
+    EXPECT_EQ(LeadingLineEnds(text, &feeds), other);
+    EXPECT_EQ(feeds, static_cast<int64_t>(lf));
+  }
+}
+
 TEST_F(ReplayFixture, RealTimeOpenServesOneFileWithoutMinusOne) {
   std::filesystem::create_directories(dir_.path() / "0B30");
   std::filesystem::create_directories(dir_.path() / "0B12");
@@ -242,6 +284,16 @@ TEST(JvLinkSettingsFile, KeepsTheRootAndIdentifiersAndNothingElse) {
   EXPECT_EQ(back.replayRoot, s.replayRoot);
   EXPECT_EQ(back.ids.weekData, s.ids.weekData);
   EXPECT_EQ(back.ids.oddsAndResults, s.ids.oddsAndResults);
+  // The download deadline is written only when it is not the default.
+  EXPECT_EQ(bytes->find("download_deadline_minutes"), std::string::npos);
+  EXPECT_EQ(back.downloadDeadlineMinutes, 30);
+  s.downloadDeadlineMinutes = 5;
+  ASSERT_TRUE(s.Save(app.path()));
+  EXPECT_EQ(JvLinkSettings::Load(app.path()).downloadDeadlineMinutes, 5);
+  for (const char* bad : {"0", "-3", "x", ""}) {
+    ASSERT_TRUE(WriteFileBytes(app.path() / "JVLINK.ini", std::string("download_deadline_minutes=") + bad + "\r\n"));
+    EXPECT_EQ(JvLinkSettings::Load(app.path()).downloadDeadlineMinutes, 30) << bad;
+  }
 }
 
 TEST(ReplaySettingsDialog, KeepsTheChosenRootInTheApplicationFolder) {

@@ -11,6 +11,7 @@
 #include "common/jvrecords.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "support/file_size_limit.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -363,6 +364,53 @@ TEST_F(StructureTest, EmptyWeekGivesEmptyFilesAndTheClosingTextWithZero) {
   EXPECT_EQ(result.closingText, "構造体処理終了  0");
   EXPECT_EQ(reporter.StatusTexts("Text4"),
             (std::vector<std::string>{"構造体処理を開始しました。しばらくお待ちください。。。。。。。", "構造体処理終了  0"}));
+}
+
+// A full disk while the files are rebuilt: each file that could not be
+// written whole keeps its previous contents and is named; none is torn.
+TEST_F(StructureTest, FullDiskLeavesThePreviousFilesWholeAndNamesThem) {
+  const std::vector<std::string> before = {Runner({'2', "20240607", "20240609", "05", "11", "01", "2015100001"}),
+                                           Runner({'2', "20240607", "20240609", "05", "11", "02", "2015100002"})};
+  Put("SETHISWEEKN.dat", before);
+  Put("UMTHISWEEKN.dat", {Master("2015100001", "2005100001"), Master("2015100002", "2005100002")});
+  ASSERT_FALSE(RunStep().Failed());
+  const std::string sorted = Bytes("SETHISWEEKNNEW.dat");
+  const std::string horse = Bytes("UMAGOTOTHISWEEKN/2015100001.dat");
+  ASSERT_EQ(sorted.size(), 2u * 555);
+
+  // Monday: many more runners, and room for fewer than all of them.
+  std::vector<std::string> monday = before;
+  for (int i = 3; i <= 12; ++i) {
+    monday.push_back(Runner({'7', "20240610", "20240609", "05", "11", (i < 10 ? "0" : "") + std::to_string(i),
+                             "2015100001"}));
+  }
+  Put("SETHISWEEKN.dat", monday);
+  StructureResult result;
+  {
+    testing::FileSizeLimit disk(555 * 6);  // the horse masters fit, the runners do not
+    result = RunStep();
+  }
+  EXPECT_TRUE(result.Failed());
+  EXPECT_EQ(Bytes("SETHISWEEKNNEW.dat"), sorted);
+  EXPECT_EQ(Bytes("SETHISWEEKNNEWd.dat"), sorted);
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2015100001.dat"), horse);
+  EXPECT_EQ(Bytes("SETHISWEEKN.dat"), Join(monday));
+  EXPECT_EQ(result.closingText,
+            "構造体処理終了  2（書き込めなかったファイル: SETHISWEEKNNEW.dat SETHISWEEKNNEWd.dat）"
+            "（書き込めなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2015100001.dat）");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
+TEST_F(StructureTest, ManyBadNumbersAreCountedAndOnlyTheFirstFewNamed) {
+  std::vector<std::string> masters;
+  for (int i = 0; i < 12; ++i) masters.push_back(Master("BAD" + std::to_string(1000000 + i), "2005100001"));
+  Put("UMTHISWEEKN.dat", masters);
+  const StructureResult result = RunStep();
+  EXPECT_TRUE(result.Failed());
+  EXPECT_EQ(result.closingText,
+            "構造体処理終了  12（血統登録番号が10桁の数字でない 12 件を飛ばしました: \"BAD1000000\" \"BAD1000001\" "
+            "\"BAD1000002\" \"BAD1000003\" \"BAD1000004\" ほか）");
 }
 
 TEST_F(StructureTest, FactorWeightStateGoesToLabel1OrAsksForTheUnpacking) {

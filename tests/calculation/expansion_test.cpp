@@ -97,6 +97,9 @@ std::string HorseMaster(const std::string& pedigree) {
   return RecordBuilder::Of("UM", '7').Raw("PedigreeNo", pedigree).Raw("Pedigree[1].BreedingNo", kDam).bytes();
 }
 
+const char* const kOtherShippedFiles[] = {"STALLION.dat",    "MARE.dat",         "KISHUSEISEI.dat",
+                                          "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"};
+
 class ExpansionStep : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,6 +113,8 @@ class ExpansionStep : public ::testing::Test {
     Write("HAHAHANNUMTHISWEEKN.dat", "\"" + kDam + "\"\r\n");
     Write("OPTION1N/KYOSOBA.dat", Stats(kHorseB, '1', 228) + Stats("2019109999", '9', 228));
     Write("OPTION1N/HAHAUMA.dat", Stats("2010109999", '9', 402) + Stats(kDam, '7', 402));
+    // The other shipped files, present but listing nobody of this week.
+    for (const char* name : kOtherShippedFiles) Write(std::string("OPTION1N/") + name, "");
     // The turf set: item 1 alone has categories (2024 runs and a fallback).
     std::string totals = "2";
     for (int k = 2; k <= 30; ++k) totals += ",0";
@@ -238,6 +243,89 @@ TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
   EXPECT_NE(t.find("\"20191X0003\""), std::string::npos) << t;
   EXPECT_NE(t.find("QA1ShogTotalData201901N2025.dat"), std::string::npos) << t;
   EXPECT_EQ(reporter_.LastStatus("Text3"), t);
+}
+
+// The horse list cannot be read, or is empty while step 2 found horses: no
+// extended-structure file is made, and the closing text names the list.
+TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
+  struct Case {
+    const char* name;
+    bool listIsAFolder;
+    std::string list;
+    std::string masters;
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {"missing", false, "", "", "（KETTONUMTHISWEEKN.datが読めないため拡大構造体は作成していません）"},
+      {"unreadable", true, "", "", "（KETTONUMTHISWEEKN.datが読めないため拡大構造体は作成していません）"},
+      {"empty while horses were found", false, "", HorseMaster(kHorseA),
+       "（KETTONUMTHISWEEKN.datが空のため拡大構造体は作成していません）"},
+      {"empty week", false, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "KETTONUMTHISWEEKN.dat");
+    if (c.listIsAFolder) {
+      std::filesystem::create_directories(dir_ / "KETTONUMTHISWEEKN.dat");
+    } else if (std::string(c.name) != "missing") {
+      Write("KETTONUMTHISWEEKN.dat", c.list);
+    }
+    Write("UMTHISWEEKNNEW.dat", c.masters);
+    const ExpansionResult r = Run();
+    EXPECT_EQ(r.closingText, std::string("計算終了") + c.note);
+    EXPECT_EQ(r.Failed(), !c.note.empty());
+  }
+}
+
+// Each shipped statistics or master file the job reads is named when it is
+// missing: without it the results of the horses it serves change.
+TEST_F(ExpansionStep, EachMissingShippedFileIsNamed) {
+  std::vector<std::string> names = {"KYOSOBA.dat", "HAHAUMA.dat"};
+  for (const char* n : kOtherShippedFiles) names.emplace_back(n);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string kept = Read("OPTION1N/" + name);
+    std::filesystem::remove(dir_ / "OPTION1N" / name);
+    const ExpansionResult r = Run();
+    EXPECT_EQ(r.closingText, "計算終了（統計ファイルがありません: OPTION1N\\" + name + "）");
+    EXPECT_TRUE(r.Failed());
+    Write("OPTION1N/" + name, kept);
+  }
+  EXPECT_EQ(Run().closingText, "計算終了");
+}
+
+// Every horse failed (no turf weights this time): the summary shows no index
+// left from the earlier run, only that the horses were not recomputed.
+TEST_F(ExpansionStep, SummaryAfterEveryHorseFailedShowsNoOldIndex) {
+  const ExpansionResult first = Run();
+  const std::vector<std::string> clean = ExpansionSummaryLines(dir_.path(), first);
+  ASSERT_EQ(clean.size(), 4u);
+  EXPECT_EQ(clean[1], "first race 2024052605020111, this week's index:");
+  EXPECT_EQ(clean[2], "  01 2019100001 59.50000");
+
+  std::filesystem::remove(dir_ / "OPTION1N/QA1SibaTotalData201901N2025.dat");
+  const ExpansionResult failed = Run();
+  EXPECT_EQ(failed.failedHorses, (std::vector<std::string>{kHorseA, kHorseB}));
+  EXPECT_TRUE(failed.Failed());
+  // The files hold this week's records as built, without the calculation.
+  const std::string a = Read(ExFile(kHorseA));
+  ASSERT_EQ(a.size(), 2u * kExtendedStructureLength);
+  EXPECT_NE(GetSpeedValue(Record(ExtendedStructureLayout(), a.substr(kExtendedStructureLength)), 6), 59.5f);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / (ExFile(kHorseA) + ".tmp")));
+  const std::vector<std::string> lines = ExpansionSummaryLines(dir_.path(), failed);
+  EXPECT_EQ(lines, (std::vector<std::string>{"horses: 2, runs: 3, runs computed: 0, failed horses: 2",
+                                             "first race 2024052605020111, this week's index:",
+                                             "  01 2019100001 not recomputed", "  02 2019100002 not recomputed"}));
+}
+
+TEST_F(ExpansionStep, ManyFailedHorsesAreCountedAndOnlyTheFirstFewNamed) {
+  std::string list;
+  for (int i = 0; i < 1000; ++i) list += "\"X" + std::to_string(100000000 + i) + "\"\r\n";
+  Write("KETTONUMTHISWEEKN.dat", list);
+  const ExpansionResult r = Run();
+  EXPECT_EQ(r.failedHorses.size(), 1000u);
+  EXPECT_EQ(r.closingText,
+            "計算終了（失敗 1000頭: \"X100000000\" \"X100000001\" \"X100000002\" \"X100000003\" \"X100000004\" ほか）");
 }
 
 }  // namespace

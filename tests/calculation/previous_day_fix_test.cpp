@@ -10,6 +10,7 @@
 #include "common/jvrecords.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "support/file_size_limit.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -214,6 +215,54 @@ TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
   EXPECT_EQ(bad.horses.horsesFixed, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "etc1.dat"));
   EXPECT_NE(bad.closingText.find("../../etc1"), std::string::npos) << bad.closingText;
+}
+
+// The list is empty while step 2 found horses: the horses were not fixed,
+// and the closing text says so. An empty week is no failure.
+TEST_F(PreviousDayFixTest, EmptyHorseListIsNamedWhenStepTwoFoundHorses) {
+  struct Case {
+    const char* name;
+    bool masters;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"horses found", true, "前日固定終了（KETTONUMTHISWEEKN.datが空のため馬の記録は固定していません）"},
+      {"empty week", false, "前日固定終了"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("KETTONUMTHISWEEKN.dat", "");
+    Put("UMTHISWEEKNNEW.dat", c.masters ? RecordBuilder::Of("UM", '1').Raw("PedigreeNo", "2020100001").bytes() : "");
+    const PreviousDayFixResult result = FixPreviousDay(reporter);
+    EXPECT_EQ(result.closingText, c.text);
+    EXPECT_EQ(result.Failed(), c.masters);
+    EXPECT_EQ(reporter.LastStatus("Text1"), c.text);
+  }
+}
+
+// A full disk: the files that could not be rewritten whole stay as they were.
+TEST_F(PreviousDayFixTest, FullDiskLeavesTheFilesAsTheyWereAndNamesThem) {
+  Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"2020100002\"\r\n");
+  const std::string one = RunnerRecord({"502"});
+  const std::string three = RunnerRecord({"470"}) + RunnerRecord({"476"}) + RunnerRecord({"488"});
+  Put("UMAGOTOTHISWEEKN/2020100001.dat", one);
+  Put("UMAGOTOTHISWEEKN/2020100002.dat", three);
+  const std::string races = RaceRecord('1', "05", "01", "3") + RaceRecord('1', "05", "02", "3");
+  Put("RATHISWEEKNNEW.dat", races);
+
+  PreviousDayFixResult result;
+  {
+    testing::FileSizeLimit disk(1000);  // one runner record fits, three and two races do not
+    result = FixPreviousDay(reporter);
+  }
+  EXPECT_TRUE(result.Failed());
+  EXPECT_EQ(result.horses.horsesFixed, 1);
+  EXPECT_EQ(RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", RaceRunnerLayout(), 1).Get("Bataijuu"), "440");
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat"), three);
+  EXPECT_EQ(Bytes("RATHISWEEKNNEW.dat"), races);
+  EXPECT_EQ(result.closingText,
+            "前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2020100002.dat）"
+            "（RATHISWEEKNNEW.datに書き戻せなかったレース 2 件）");
 }
 
 }  // namespace

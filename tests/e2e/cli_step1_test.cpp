@@ -75,8 +75,9 @@ TEST_F(CliStep1, ExitCodeTellsErrorsFromReports) {
     int64_t races;
   };
   const std::vector<Case> cases = {
-      {"read_error = 2 -502\n", 1, "message: JVReadエラー。 RC=-502", 1},
-      {"download_count = 3\ndownload_fail = -502 2\n", 1, "message: ダウンロード失敗。RC=-502", 2},
+      // After an error the week files stay as they were (here: none yet).
+      {"read_error = 2 -502\n", 1, "message: JVReadエラー。 RC=-502", 0},
+      {"download_count = 3\ndownload_fail = -502 2\n", 1, "message: ダウンロード失敗。RC=-502", 0},
       {"download_count = 3\n", 0, nullptr, 2},
   };
   for (const Case& c : cases) {
