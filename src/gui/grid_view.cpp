@@ -114,6 +114,14 @@ GridView::GridView(const GridModel* grid, QWidget* parent) : QTableView(parent) 
   ApplySizes();
 }
 
+void GridView::Refresh() {
+  model_->Reset();
+  horizontalHeader()->setVisible(model_->headerRows() > 0);
+  verticalHeader()->setVisible(model_->headerColumns() > 0);
+  ApplySizes();
+  if (auto* corner = findChild<QAbstractButton*>()) corner->update();
+}
+
 void GridView::ApplySizes() {
   const GridModel& grid = model_->grid();
   const QFontMetrics metrics(font());

@@ -31,6 +31,11 @@ class GridTableModel : public QAbstractTableModel {
   int headerRows() const;
   int headerColumns() const;
   const GridModel& grid() const { return *grid_; }
+  // After the grid's cells, size or colours changed.
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
 
  private:
   QVariant Cell(int row, int column, int role) const;
@@ -52,6 +57,8 @@ class GridView : public QTableView {
  public:
   GridView(const GridModel* grid, QWidget* parent = nullptr);
   GridTableModel* gridModel() const { return model_; }
+  // Shows the grid anew after it changed: cells, sizes and headers.
+  void Refresh();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

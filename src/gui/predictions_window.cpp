@@ -1,34 +1,175 @@
 #include "gui/predictions_window.h"
 
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
 
 #include "common/codec.h"
+#include "gui/grid_view.h"
+#include "gui/horse_history_window.h"
 #include "gui/twips.h"
 #include "prediction/run.h"
 #include "writers/standard_writers.h"
 
 namespace konshu::gui {
 
+namespace {
+
+QLabel* Label(const char* name, const char* text) {
+  auto* label = new QLabel(Utf8(text));
+  label->setObjectName(QString::fromLatin1(name));
+  label->setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
 PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
-    : QWidget(parent), reporter_(this, &mainReporter), state_(std::make_unique<PredictionsState>()) {
+    : QWidget(parent),
+      reporter_(this, &mainReporter),
+      state_(std::make_unique<PredictionsState>()),
+      display_(std::make_unique<RaceDisplayState>(StartRaceDisplay(*state_))) {
   const PredictionsWindowSpec& spec = konshu::PredictionsWindow();
   setObjectName(Utf8(spec.name));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Utf8(spec.caption));
-  setFixedSize(Px(spec.width), Px(spec.height));
+  resize(Px(spec.width), Px(spec.height));
 
+  // Placed as designed (twips).
   list1_ = new QListWidget(this);
   list1_->setObjectName(QStringLiteral("List1"));
   list1_->setGeometry(Px(spec.listLeft), Px(spec.listTop), Px(spec.listWidth), Px(spec.listHeight));
+  text1_ = new QPlainTextEdit(QStringLiteral("Text1"), this);
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text1_->setReadOnly(true);
+  text1_->setGeometry(Px(4200), Px(360), Px(9495), Px(615));
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("SSTab1"));
+  tabs_->setGeometry(Px(4200), Px(1200), Px(9495), Px(6855));
+  BuildPages();
+  tabs_->setCurrentIndex(1);
+
+  connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) ShowRace(row);
+  });
 }
 
-PredictionsWindow::~PredictionsWindow() = default;
+PredictionsWindow::~PredictionsWindow() {
+  // The grid views read the display state: they go before it.
+  delete tabs_;
+}
+
+void PredictionsWindow::BuildPages() {
+  RaceDisplayState& d = *display_;
+  const std::array<std::pair<const char*, GridModel*>, 7> grids = {{{"RACEDETAILGrid1", &d.factorGrid},
+                                                                   {"RACEDETAILGrid2", &d.residualGrid},
+                                                                   {"UMARENGrid1", &d.umarenGrid},
+                                                                   {"UMATANGrid2", &d.umatanGrid},
+                                                                   {"SANRENGrid3", &d.sanrenGrid},
+                                                                   {"SANTANGrid4", &d.santanGrid},
+                                                                   {"HAITOGrid1", &d.payoutGrid}}};
+  for (size_t i = 0; i < grids.size(); ++i) {
+    views_[i] = new GridView(grids[i].second);
+    views_[i]->setObjectName(QString::fromLatin1(grids[i].first));
+  }
+  for (int i = 0; i < 2; ++i) {
+    const GridModel* grid = grids[static_cast<size_t>(i)].second;
+    connect(views_[static_cast<size_t>(i)], &QAbstractItemView::clicked, this,
+            [this, grid](const QModelIndex& index) { OpenHorseHistory(*grid, index.row() + 1, index.column() + 1); });
+  }
+  const auto page = [&](std::initializer_list<QWidget*> widgets) {
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    for (QWidget* c : widgets) l->addWidget(c, qobject_cast<QLabel*>(c) ? 0 : 1);
+    return w;
+  };
+  auto* pairs = new QWidget;
+  auto* pairLayout = new QHBoxLayout(pairs);
+  pairLayout->addWidget(views_[3], 1);
+  pairLayout->addWidget(views_[2], 1);
+
+  auto* chart = new QChart;
+  chart_ = chart;
+  auto* chartView = new QChartView(chart);
+  chartView->setObjectName(QStringLiteral("YNjunMSChart"));
+  chartView->setRenderHint(QPainter::Antialiasing);
+
+  const std::array<QWidget*, 7> pages = {
+      page({views_[0], Label("Label1", kFactorLabel1), Label("Label2", kFactorLabel2)}),
+      page({views_[1], Label("Label1_0", kFactorLabel1)}),
+      pairs,
+      page({views_[4]}),
+      page({views_[5], Label("Label3", kSantanLabel3)}),
+      page({views_[6]}),
+      page({chartView, Label("Label4", kChartLabel4)}),
+  };
+  for (size_t i = 0; i < pages.size(); ++i) tabs_->addTab(pages[i], Utf8(kRacePageCaptions[i]));
+}
 
 void PredictionsWindow::RunLoadStep() {
   const PredictionsRunResult result = RunPredictions(*state_, reporter_, StandardWriterSlots());
   closingText_ = result.closingText;
+  *display_ = StartRaceDisplay(*state_);
+  for (GridView* v : views_) v->Refresh();
   list1_->clear();
   for (const std::string& item : state_->List1Items) list1_->addItem(Utf8(Cp932ToUtf8(item)));
+}
+
+void PredictionsWindow::ShowRace(int index) {
+  ShowSelectedRace(*state_, *display_, index);
+  text1_->setPlainText(Utf8(display_->Text1));
+  const Rgb& c = display_->Text1Back;
+  text1_->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: rgb(%1, %2, %3); }")
+                            .arg(c.r)
+                            .arg(c.g)
+                            .arg(c.b));
+  for (GridView* v : views_) v->Refresh();
+  DrawChart();
+}
+
+void PredictionsWindow::DrawChart() {
+  const OrderChart& model = display_->chart;
+  chart_->removeAllSeries();
+  for (QAbstractAxis* axis : chart_->axes()) {
+    chart_->removeAxis(axis);
+    delete axis;
+  }
+  auto* series = new QBarSeries;
+  for (size_t s = 0; s < 2; ++s) {
+    auto* set = new QBarSet(Utf8(model.seriesNames[s]));
+    for (const auto& v : model.values[s]) *set << (v ? *v : 0.0);
+    series->append(set);
+  }
+  chart_->addSeries(series);
+  auto* categories = new QBarCategoryAxis;
+  for (const auto& label : model.labels)
+    categories->append(Utf8(label[0]) + QLatin1Char('\n') + Utf8(label[1]) + QLatin1Char('\n') + Utf8(label[2]));
+  auto* values = new QValueAxis;
+  values->setRange(model.axisMin, model.axisMax);
+  values->setTickCount(static_cast<int>((model.axisMax - model.axisMin) / model.axisStep) + 1);
+  // The labels and the legend in the window's (Japanese) font.
+  categories->setLabelsFont(QApplication::font());
+  values->setLabelsFont(QApplication::font());
+  chart_->legend()->setFont(QApplication::font());
+  chart_->addAxis(categories, Qt::AlignBottom);
+  chart_->addAxis(values, Qt::AlignLeft);
+  series->attachAxis(categories);
+  series->attachAxis(values);
+}
+
+void PredictionsWindow::OpenHorseHistory(const GridModel& grid, int row, int column) {
+  if (row < 1 || column < 1) return;  // caption cells open nothing
+  HorseHistoryWindow::Open(grid.Text(row, column));
 }
 
 }  // namespace konshu::gui

@@ -1,17 +1,29 @@
 #pragma once
 // The predictions window YOSOKEKKATHISWEEKNWKT: its load step is the
-// prediction run (step ⑥); afterwards it shows the race list. The window
-// owns the run's state, which outlives the run.
+// prediction run (step ⑥); afterwards it shows the race list, and a click on
+// a race shows that race: the header Text1 and the seven pages of SSTab1.
+// The window owns the run's state, which outlives the run.
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 
+#include "display/race_display.h"
 #include "gui/gui_reporter.h"
 #include "prediction/state.h"
 
+class QBarCategoryAxis;
+class QBarSet;
+class QChart;
+class QChartView;
 class QListWidget;
+class QPlainTextEdit;
+class QTabWidget;
+class QValueAxis;
 
 namespace konshu::gui {
+
+class GridView;
 
 class PredictionsWindow : public QWidget {
   Q_OBJECT
@@ -22,16 +34,34 @@ class PredictionsWindow : public QWidget {
 
   // RunPredictions, then the race list.
   void RunLoadStep();
+  // ShowSelectedRace for List1 item `index`, then the pages anew.
+  void ShowRace(int index);
 
   const PredictionsState& state() const { return *state_; }
+  const RaceDisplayState& display() const { return *display_; }
   const std::string& closingText() const { return closingText_; }
   QListWidget* list() const { return list1_; }
+  QPlainTextEdit* text1() const { return text1_; }
+  QTabWidget* tabs() const { return tabs_; }
+  QChart* chart() const { return chart_; }
+  // The grid views in page order: factor, residual, quinella, exacta, trio,
+  // trifecta, payout.
+  const std::array<GridView*, 7>& gridViews() const { return views_; }
 
  private:
+  void BuildPages();
+  void DrawChart();
+  void OpenHorseHistory(const GridModel& grid, int row, int column);
+
   GuiReporter reporter_;
   std::unique_ptr<PredictionsState> state_;
+  std::unique_ptr<RaceDisplayState> display_;
   std::string closingText_;
   QListWidget* list1_;
+  QPlainTextEdit* text1_;
+  QTabWidget* tabs_;
+  QChart* chart_ = nullptr;
+  std::array<GridView*, 7> views_{};
 };
 
 }  // namespace konshu::gui

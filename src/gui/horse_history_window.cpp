@@ -1,0 +1,48 @@
+#include "gui/horse_history_window.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/grid_view.h"
+#include "gui/twips.h"
+
+namespace konshu::gui {
+namespace {
+HorseHistoryWindow* instance = nullptr;
+}
+
+HorseHistoryWindow::HorseHistoryWindow() : QWidget(nullptr) {
+  setObjectName(QStringLiteral("Kakoso"));
+  setWindowTitle(Utf8(kHistoryCaption));
+  resize(Px(14100), Px(10050));
+  auto* layout = new QVBoxLayout(this);
+  command1_ = new QPushButton(Utf8(kHistoryCloseCaption), this);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setMinimumHeight(Px(375));
+  connect(command1_, &QPushButton::clicked, this, &QWidget::close);  // CloseHorseHistory
+  layout->addWidget(command1_);
+  view_ = new GridView(&state_.grid(), this);
+  view_->setObjectName(QStringLiteral("EXFG1"));
+  layout->addWidget(view_, 1);
+}
+
+HorseHistoryWindow* HorseHistoryWindow::Instance() { return instance; }
+
+HorseHistoryWindow* HorseHistoryWindow::Open(std::string_view cellText) {
+  if (!instance) instance = new HorseHistoryWindow;
+  if (instance->state_.Open(cellText)) {
+    instance->view_->Refresh();
+    instance->show();
+  }
+  instance->raise();
+  instance->activateWindow();
+  return instance;
+}
+
+void HorseHistoryWindow::closeEvent(QCloseEvent* event) {
+  state_.Close();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace konshu::gui
