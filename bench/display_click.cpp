@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   const int runs = std::max(1, std::atoi(argv[2]));
   PredictionsState state;
   NullReporter reporter;
-  RunPredictions(state, reporter);
+  RunPredictions(state, reporter, WriterSlots{});
   RaceDisplayState display = StartRaceDisplay(state);
   std::vector<double> clicks, histories;
   size_t horses = 0;

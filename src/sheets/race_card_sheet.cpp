@@ -85,11 +85,12 @@ float Speed(const std::vector<float>& list, int h) {
 std::string SheetHorseLine(const PredictionsState& state, int h) {
   const size_t i = static_cast<size_t>(h);
   const bool final = state.ResultsFinal != 0;
-  const std::optional<int64_t> age = WholeNumber(ListEntry(state.HorseAge, h));
-  if (!age) throw BetTextError("horse " + std::to_string(h) + ": the age is not a number");
+  // An age that is not a whole number (a scratched horse's empty record) is
+  // written as 0, as the hit record and the sorted lists write it.
+  const int64_t age = WholeNumber(ListEntry(state.HorseAge, h)).value_or(0);
   std::vector<std::string> f = {"HS", WholeText(h), ListEntry(state.HorseFrameNo, h), RightAligned2(h), state.PredictedRank[i]};
   if (final) f.push_back(state.HorseArrival[i]);
-  f.insert(f.end(), {ListEntry(state.HorseSex, h), RightAligned2(*age), Cp932Left(ListEntry(state.HorseName, h), 9),
+  f.insert(f.end(), {ListEntry(state.HorseSex, h), RightAligned2(age), Cp932Left(ListEntry(state.HorseName, h), 9),
                      ListEntry(state.HorseCarriedWeight, h)});
   for (size_t m = 0; m < 4; ++m) f.push_back(i < state.ReliabilityMarks.size() ? state.ReliabilityMarks[i][m] : "");
   f.insert(f.end(), {Cp932Left(ListEntry(state.HorseJockey, h), 4), ListEntry(state.HorseEstTime, h)});

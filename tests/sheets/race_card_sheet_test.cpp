@@ -124,9 +124,16 @@ TEST_F(RaceCardTest, PredictionsBlockAndDayFiles) {
   EXPECT_EQ(File("20261214060304mmk.txt").substr(0, 21), "\"DY\",\"1\",\"20261214\"\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "SHUTSUBAHYO" / "20261214050304mmkRCM.txt"));
 
-  // A failing block (age not a number) still resets the trios for the race page.
+  // A scratched horse's empty record (its age is no number) is written with
+  // age 0 and does not stop the race's block.
   AddCardRace(state, kRaceA, false);
   state.HorseAge[2] = "  ";
+  EXPECT_NO_THROW(WriteRaceCardSheet(state, dir.path()));
+
+  // A failing block (a bet label that is no number) still resets the trios
+  // for the race page.
+  AddCardRace(state, kRaceA, false);
+  state.bets.umatanBets[1] = "0x02";
   EXPECT_THROW(WriteRaceCardSheet(state, dir.path()), std::runtime_error);
   EXPECT_EQ(state.SheetTrioLine[1], "      ");
 }
