@@ -20,15 +20,15 @@ struct WebSiteSettings {
   std::string adSlotSide = "2150396427";
   std::string adSlotMain = "3401952768";
   std::string trackingId = "UA-47519260-1";
-  std::string adClientName = "google_ad_client";
-  std::string adSlotName = "google_ad_slot";
-  std::string adWidthName = "google_ad_width";
-  std::string adHeightName = "google_ad_height";
-  std::string adScript = "https://pagead2.googlesyndication.com/pagead/show_ads.js";
-  std::string trackingComment = "<!-- Google Analytics -->";
+  std::string adClientName = "ad_client_id";
+  std::string adSlotName = "ad_slot_id";
+  std::string adWidthName = "ad_width";
+  std::string adHeightName = "ad_height";
+  std::string adScript = "https://ads.example.com/show_ads.js";
+  std::string trackingComment = "<!-- page-view tracking -->";
   std::string trackingSecurePrefix = "https://ssl.";
   std::string trackingPlainPrefix = "https://www.";
-  std::string trackingHost = "google-analytics.com";
+  std::string trackingHost = "tracking.example.com";
 
   static WebSiteSettings Load(const std::filesystem::path& appFolder);
 };

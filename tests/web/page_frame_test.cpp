@@ -180,17 +180,17 @@ TEST_F(PageFrame, SidePiecesAndFooter) {
                    "        <li><a href=\"" + a + "/expectation/database.html\">競馬予想(過去分)</a></li>",
                    "        <li><a href=\"" + a + "/expectation/hitlist.html\">的中情報</a></li>", "    </ul>",
                    "</div><!--// subnav-->", ""}));
-  const std::string script = "https://pagead2.googlesyndication.com/pagead/show_ads.js";
+  const std::string script = "https://ads.example.com/show_ads.js";
   EXPECT_EQ(Written(SideAdBlock),
             Lines({"<div id=\"submenu_ad1\">", "    <script type=\"Text/javascript\"><!--",
-                   "    google_ad_client = \"pub-5120473628810354\";", "    /* 160x600, 作成済み 09/12/11 */",
-                   "    google_ad_slot = \"2150396427\";", "    google_ad_width = 160;", "    google_ad_height = 600;",
+                   "    ad_client_id = \"pub-5120473628810354\";", "    /* 160x600, 作成済み 09/12/11 */",
+                   "    ad_slot_id = \"2150396427\";", "    ad_width = 160;", "    ad_height = 600;",
                    "    //-->", "    </script>", "    <script type=\"text/javascript\"", "    src=\"" + script + "\">",
                    "    </script>", "</div><!--// submenu_ad1-->"}));
   EXPECT_EQ(Written(MainAdBlock),
             Lines({"<div id=\"mainad\">", "<script type=\"text/javascript\"><!--",
-                   "google_ad_client = \"pub-5120473628810354\";", "/* 728x90, 作成済み 09/12/20 */",
-                   "google_ad_slot = \"3401952768\";", "google_ad_width = 728;", "google_ad_height = 90;", "//-->",
+                   "ad_client_id = \"pub-5120473628810354\";", "/* 728x90, 作成済み 09/12/20 */",
+                   "ad_slot_id = \"3401952768\";", "ad_width = 728;", "ad_height = 90;", "//-->",
                    "</script>", "<script type=\"text/javascript\"", "src=\"" + script + "\">", "</script>",
                    "</div><!--// mainad-->", ""}));
   EXPECT_EQ(Written([](LineWriter& o, const WebPageContext&) { ContainerEnd(o); }),
@@ -204,13 +204,13 @@ TEST_F(PageFrame, SidePiecesAndFooter) {
                    "        </div><!--// footer-->", "    </div><!--// footer_bk-->", "", "</div><!--// wraptop-->",
                    ""}));
   EXPECT_EQ(Written(TrackingScript),
-            Lines({"<!-- Google Analytics -->", "<script type=\"text/javascript\">",
+            Lines({"<!-- page-view tracking -->", "<script type=\"text/javascript\">",
                    "var gaJsHost = ((\"https:\" == document.location.protocol) ? \"https://ssl.\" : \"https://www.\");",
                    "document.write(unescape(\"%3Cscript src='\" + gaJsHost + "
-                   "\"google-analytics.com/ga.js' type='text/javascript'%3E%3C/script%3E\"));",
+                   "\"tracking.example.com/ga.js' type='text/javascript'%3E%3C/script%3E\"));",
                    "</script>", "<script type=\"text/javascript\">", "try {",
                    "var pageTracker = _gat._getTracker(\"UA-47519260-1\");", "pageTracker._trackPageview();",
-                   "} catch(err) {}</script>", "<!-- Google Analytics -->", ""}));
+                   "} catch(err) {}</script>", "<!-- page-view tracking -->", ""}));
   EXPECT_EQ(Written([](LineWriter& o, const WebPageContext&) { HtmlDocEnd(o); }), Lines({"</body>", "</html>"}));
 }
 
