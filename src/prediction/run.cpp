@@ -209,6 +209,13 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
       result.firstRaceBestBets = BestBetLines(state.bets);
     }
   }
+  if (writers.Finish()) {
+    try {
+      writers.Finish()(state, appFolder);
+    } catch (...) {
+      result.problems.failedWriters.push_back("Finish");
+    }
+  }
   if (state.ResultsFinal == 1 && state.RaceCount >= 1) {
     const std::string name = "TEKICHU/" + VenueDayKeyOf(state.RaceIds[1]) + "kaitekiPC.txt";
     for (const std::string& line : SplitLines(ReadFileBytes(ResolveInFolder(appFolder, name)).value_or("")))

@@ -35,10 +35,15 @@ class WriterSlots {
  public:
   void Set(WriterSlot slot, RaceWriter writer) { writers_[Index(slot)] = std::move(writer); }
   const RaceWriter& Get(WriterSlot slot) const { return writers_[Index(slot)]; }
+  // Called once after the last race, for the writers whose day files are
+  // closed at the end of the run; an error names "Finish" in the closing text.
+  void SetFinish(RaceWriter finish) { finish_ = std::move(finish); }
+  const RaceWriter& Finish() const { return finish_; }
 
  private:
   static size_t Index(WriterSlot slot) { return static_cast<size_t>(static_cast<int>(slot) - 1); }
   std::array<RaceWriter, kWriterSlots> writers_{};
+  RaceWriter finish_;
 };
 
 // The writer's name as the closing text names it ("WriteRaceCardSheet" ...).

@@ -14,6 +14,7 @@ WriterSlots StandardWriterSlots() {
   slots.Set(WriterSlot::RacePage, WriteRacePage);
   slots.Set(WriterSlot::DayBlocks, WriteDayBlocks);
   slots.Set(WriterSlot::DayPrintPage, WriteDayPrintPage);
+  slots.SetFinish(FinishStandardWriters);
   return slots;
 }
 
