@@ -6,6 +6,7 @@
 #include "acquisition/odds_files.h"
 #include "common/jvrecords.h"
 #include "common/paths.h"
+#include "common/replacefile.h"
 #include "common/recordfile.h"
 #include "common/weekfiles.h"
 
@@ -33,21 +34,9 @@ std::optional<std::string> LoadWhole(std::string_view name, int length) {
   return bytes;
 }
 
-// Writes the file aside and puts it in place only when it is whole, so a
+// The rebuilt file is written aside and put in place only when whole, so a
 // failure keeps the file as it was.
-bool ReplaceWhole(std::string_view name, std::string_view bytes) {
-  const std::filesystem::path path = AppFile(name);
-  std::filesystem::path aside = path;
-  aside += ".new";
-  if (!WriteFileBytes(aside, bytes)) {
-    RemoveFileQuietly(aside);
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(aside, path, ec);
-  if (ec) RemoveFileQuietly(aside);
-  return !ec;
-}
+bool ReplaceWhole(std::string_view name, std::string_view bytes) { return ReplaceFileWhole(AppFile(name), bytes); }
 
 struct Kind {
   const char* realTime;    // the fetched records

@@ -1,4 +1,5 @@
 #include "acquisition/scratch.h"
+#include "common/replacefile.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,9 @@ TEST_F(ScratchTest, WithoutCancellationsKindOneStillLeavesAndUnknownRacesChangeN
 TEST_F(ScratchTest, AFailedRebuildKeepsTheOldSortedFileAndEndsTheJob) {
   Day("20261212", {Ra(kRace1, '9'), Se(kRace1, 1, kHorseA, '9')});
   const std::string races = Bytes("RATHISWEEKNNEW.dat"), runners = Bytes("SETHISWEEKNNEW.dat");
-  std::filesystem::create_directory(app / "RATHISWEEKNNEW.dat.new");  // the file cannot be written aside
+  // A folder that is not empty stands at the name the file is written aside
+  // to, so the rebuilt file cannot be written.
+  std::filesystem::create_directories(TemporaryBeside(app / "RATHISWEEKNNEW.dat") / "in-the-way");
   ReplayJvLink jv(root.path());
   const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
   EXPECT_EQ(r.failedStep, "RATHISWEEKNNEW.dat");
