@@ -23,11 +23,6 @@ constexpr std::string_view kStallionMissingMessage =
 constexpr std::string_view kStallionMissingLabel =
     "まだ、予想因子ウエイトが展開されていません。タスクバーにある展開先の指定をクリックして自己解凍EXEを起動させて下さい。";
 
-// A data set whose files keep answering "damaged" after being deleted and
-// reopened would never end; past this many reopens the damaged result is
-// taken as a read error.
-constexpr int kMaxReopens = 1000;
-
 enum WeekFile { kRA = 0, kSE, kUM, kKS, kHR, kWeekFileCount };
 
 constexpr std::array<int, kWeekFileCount> kRecordLengths = {kRaceDetailSize, kRaceRunnerSize, kHorseMasterSize,
@@ -312,7 +307,7 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
       closeFiles();
       return finish();
     }
-    if ((r == kJvReadDamagedFile || r == kJvReadDamagedFile2) && reopens < kMaxReopens) {
+    if ((r == kJvReadDamagedFile || r == kJvReadDamagedFile2) && reopens < kMaxDamagedReopens) {
       ++reopens;
       jv.FileDelete(fileName);
       jv.Close();
