@@ -65,9 +65,9 @@ const std::string& Field(const std::vector<std::string>& values, size_t n) {
 
 // A file's values one after the other, across lines; "" once it is used up
 // (or when the file is missing), so a short file empties the rest of a range.
-class ValueStream {
+class RangeValues {
  public:
-  explicit ValueStream(const std::optional<std::string>& text) {
+  explicit RangeValues(const std::optional<std::string>& text) {
     if (text) values_ = SplitInputValues(*text);
   }
   std::string Next() { return next_ < values_.size() ? std::move(values_[next_++]) : std::string(); }
@@ -132,7 +132,7 @@ void ColourRate(GridModel& g, int row, int column, bool payback) {
 }
 
 void ShowGroupRates(GridModel& g, const std::optional<std::string>& text) {
-  ValueStream values(text);
+  RangeValues values(text);
   values.Fill(g, 0, 0, 5);
   values.Fill(g, 1, 8, 6);
   for (int r = 3; r <= 8; ++r) {
@@ -148,7 +148,7 @@ void SetPlanWidths(GridModel& g) {
 
 void ShowPlanHits(GridModel& g, const std::optional<std::string>& text) {
   SetPlanWidths(g);
-  ValueStream values(text);
+  RangeValues values(text);
   values.Fill(g, 0, 0, 5);
   values.Fill(g, 1, 37, 11);
   for (int r = 4; r <= 37; r += 3) {
@@ -171,7 +171,7 @@ void ShowPlanHits(GridModel& g, const std::optional<std::string>& text) {
 
 void ShowKindRates(GridModel& g, const std::optional<std::string>& text) {
   SetPlanWidths(g);
-  ValueStream values(text);
+  RangeValues values(text);
   values.Skip(6);
   values.Fill(g, 0, 6, 11);
   for (int c = 1; c <= 11; ++c) {
@@ -273,14 +273,6 @@ VenueDayView StartVenueDayView() {
     tab.hits = Grid(8, 4, 1, 1);
   }
   return v;
-}
-
-std::string EntryKey(std::string_view entry) {
-  if (entry.size() < 14) return {};
-  const std::string_view key = entry.substr(entry.size() - 14);
-  for (char c : key)
-    if (c < '0' || c > '9') return {};
-  return std::string(key);
 }
 
 void ShowVenueDayResults(VenueDayView& view, const fs::path& appFolder, std::string_view entry) {

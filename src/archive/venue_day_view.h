@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/past_results.h"
 #include "common/gridmodel.h"
 
 namespace konshu {
@@ -21,7 +22,6 @@ struct TwipPlace {
 };
 
 inline constexpr std::string_view kPastResultsWindowName = "KakoSeisekiWKT";
-inline constexpr std::string_view kPastResultsCaption = "過去の予想成績 Ver.2024.8.12A";
 inline constexpr int kPastResultsWidth = 12855;  // outer size, twips
 inline constexpr int kPastResultsHeight = 12375;
 inline constexpr TwipPlace kList1Place{360, 120, 3135, 11760};
@@ -46,9 +46,8 @@ inline constexpr int kSSTab2StartTab = 11;
 // "1　R" ... "12　R" (an ideographic blank between number and R).
 std::string RaceTabCaption(int tab);
 
-// ---- The status texts of the main window's button 過去予想成績 ----------------
+// ---- The main window's button 過去予想成績: its texts in Text6 ---------------
 
-inline constexpr std::string_view kPastResultsStatusBox = "Text6";
 inline constexpr std::string_view kPastResultsStartText =
     "過去の予想成績を開始しました。しばらくお待ちください。。。。。。。";
 inline constexpr std::string_view kPastResultsEndText = "過去の予想成績終了";
@@ -87,10 +86,6 @@ struct VenueDayView {
 
 // The side as the window opens: the grids at their designed sizes, empty.
 VenueDayView StartVenueDayView();
-
-// The key of a List1 entry: its last 14 characters, when they are 14
-// digits; otherwise the entry names no file and "" is returned.
-std::string EntryKey(std::string_view entry);
 
 // The click on a List1 entry: the hit summary, the group rates, the
 // explanation, the plan hits and the kind rates of the entry's venue-day,

@@ -2,13 +2,10 @@
 // A venue-day's files in TEKICHU built by hand, as the run writes them:
 // CP932, quoted fields, CR LF.
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "common/codec.h"
+#include "archive/archive_fixture.h"
 
 namespace konshu::testing {
 
@@ -18,31 +15,17 @@ inline const std::string kDayEntry = std::string("2026年12月13日5回中山4�
 // Its first 20 characters.
 inline const std::string kDayLabel = "2026年12月13日5回中山4日目  ";
 
-// Every field in double quotes.
-inline std::string Q(std::initializer_list<std::string_view> fields) {
-  std::string line;
-  for (std::string_view f : fields) {
-    if (!line.empty()) line += ',';
-    line += '"';
-    line += f;
-    line += '"';
-  }
-  return line;
-}
-
 inline void WriteDayFile(const std::filesystem::path& app, const std::string& key, const std::string& name,
                          const std::vector<std::string>& lines) {
-  std::filesystem::create_directories(app / "TEKICHU");
-  std::ofstream out(app / "TEKICHU" / (key + name), std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines) out << Utf8ToCp932(line) << "\r\n";
+  WriteCp932Lines(app / "TEKICHU" / (key + name), lines);
 }
 
-inline std::string DayHead() { return Q({"2026年", "12月", "13日", "5回", "中山", "4日目"}); }
+inline std::string DayHead() { return Quoted({"2026年", "12月", "13日", "5回", "中山", "4日目"}); }
 
 // The hit summary's column line and one race of it: the seven labels,
 // combinations, payouts and picks.
 inline std::vector<std::string> SummaryHead() {
-  return {DayHead(), Q({"R番号", "馬連", "馬単", "3連複", "3連単", "ワイド1", "ワイド2", "ワイド3"})};
+  return {DayHead(), Quoted({"R番号", "馬連", "馬単", "3連複", "3連単", "ワイド1", "ワイド2", "ワイド3"})};
 }
 inline std::vector<std::string> SummaryRace(int race, const std::vector<std::string>& labels,
                                             const std::vector<std::string>& combos,
@@ -65,14 +48,14 @@ inline std::vector<std::string> RecordRace(int race, const std::string& title, c
                                            const std::vector<std::string>& hits) {
   const std::string number = (race < 10 ? "0" : "") + std::to_string(race);
   std::vector<std::string> lines = {
-      Q({"RC", std::to_string(race), "1005", number, "", title, kind, "", "ダ", "1800", "45", "晴良"}),
-      Q({"RR", "n", "w", "馬", "予", "人", "入", "性", "齢", "馬名　　　　　　　", "負担", "騎手名　", "調教師名",
+      Quoted({"RC", std::to_string(race), "1005", number, "", title, kind, "", "ダ", "1800", "45", "晴良"}),
+      Quoted({"RR", "n", "w", "馬", "予", "人", "入", "性", "齢", "馬名　　　　　　　", "負担", "騎手名　", "調教師名",
          "推定タイム", "実タイム", "推定上3F", "実上3F"})};
   lines.insert(lines.end(), horses.begin(), horses.end());
-  lines.push_back(Q({"Q1", " 5", " 3"}));
-  lines.push_back(Q({"ATQ1", "01", "**"}));
+  lines.push_back(Quoted({"Q1", " 5", " 3"}));
+  lines.push_back(Quoted({"ATQ1", "01", "**"}));
   lines.insert(lines.end(), hits.begin(), hits.end());
-  lines.push_back(Q({"KK", "1", " 5", "230", "", ""}));
+  lines.push_back(Quoted({"KK", "1", " 5", "230", "", ""}));
   return lines;
 }
 

@@ -14,7 +14,7 @@ using testing::DayHead;
 using testing::kDayEntry;
 using testing::kDayKey;
 using testing::kDayLabel;
-using testing::Q;
+using testing::Quoted;
 using testing::RecordRace;
 using testing::SummaryHead;
 using testing::SummaryRace;
@@ -44,14 +44,6 @@ TEST(VenueDayView, OpensWithDesignedEmptyGridsAndTexts) {
   EXPECT_EQ(v.races[0].runners.Text(0, 0), "");
   EXPECT_EQ(RaceTabCaption(0), "1　R");
   EXPECT_EQ(RaceTabCaption(11), "12　R");
-}
-
-TEST(EntryKey, LastFourteenCharactersWhenDigits) {
-  EXPECT_EQ(EntryKey(kDayEntry), kDayKey);
-  EXPECT_EQ(EntryKey("20261213060504"), "20261213060504");
-  EXPECT_EQ(EntryKey("x2026121306050"), "");
-  EXPECT_EQ(EntryKey("2026年12月13日 ../../../etc/pa"), "");
-  EXPECT_EQ(EntryKey("123"), "");
 }
 
 // ---- KakoSeiFG ----------------------------------------------------------------
@@ -175,8 +167,8 @@ TEST(HitSummaryGrid, AMissingFileEmptiesTheGridAndWhitensTheHitCells) {
 TEST(GroupRatesGrid, RatesFillRowsAndOnlyRatesAboveTheThresholdsAreColoured) {
   testing::TempDir dir;
   WriteDayFile(dir.path(), kDayKey, "kaiteki.txt",
-               {DayHead(), Q({"　　", "回収率", "％", "　　", "的中率", "％", "　　"}),
-                Q({"券種", "本線", "準本線", "伏兵", "本線", "準本線", "伏兵"}),
+               {DayHead(), Quoted({"　　", "回収率", "％", "　　", "的中率", "％", "　　"}),
+                Quoted({"券種", "本線", "準本線", "伏兵", "本線", "準本線", "伏兵"}),
                 "\"馬連\",100,100.1,0,30,30.1,0", "\"馬単表\",250,,50,8.3,41.6,",
                 "\"馬単裏\",0,0,0,0,0,0", "\"３連複\",0,0,0,0,0,0", "\"３連単\",0,0,0,0,0,0",
                 "\"ワイド\",99.9,101,0,116.6,30,31"});
@@ -206,7 +198,7 @@ TEST(GroupRatesGrid, AShortFileEmptiesTheRestOfTheRangeAndItsColours) {
 
   // Values run on across lines: row 3 gets what stands there in the file.
   WriteDayFile(dir.path(), kDayKey, "kaiteki.txt",
-               {DayHead(), Q({"a", "b", "c", "d", "e", "f", "g"}), Q({"h", "i", "j", "k", "l", "m", "n"}),
+               {DayHead(), Quoted({"a", "b", "c", "d", "e", "f", "g"}), Quoted({"h", "i", "j", "k", "l", "m", "n"}),
                 "\"馬連\",101,0,0,31,0,0"});
   ShowVenueDayResults(v, dir.path(), kDayEntry);
   EXPECT_EQ(v.tekiKai.Fore(3, 1), kLightRed);
@@ -225,7 +217,7 @@ TEST(GroupRatesGrid, AShortFileEmptiesTheRestOfTheRangeAndItsColours) {
 TEST(KindRatesGrid, DropsTheHeadLineAndColoursHitAndPaybackRates) {
   testing::TempDir dir;
   const std::string heading =
-      Q({"券種", "単勝1", "複勝1", "単勝2", "複勝2", "馬連F", "馬連B", "馬単F", "  3連複B", "  3連単12", "  3連単23",
+      Quoted({"券種", "単勝1", "複勝1", "単勝2", "複勝2", "馬連F", "馬連B", "馬単F", "  3連複B", "  3連単12", "  3連単23",
          "  3連単13"});
   WriteDayFile(dir.path(), kDayKey, "kaitekiPC.txt",
                {DayHead(), heading, "\"予想R数\",12,12,12,12,12,12,12,12,12,12,12",
@@ -250,7 +242,7 @@ TEST(KindRatesGrid, DropsTheHeadLineAndColoursHitAndPaybackRates) {
 // ---- TanFukuFG ----------------------------------------------------------------
 
 std::vector<std::string> PlanFile(int races, const std::vector<std::string>& firstPayouts) {
-  std::vector<std::string> lines = {DayHead(), Q({" R番号", "単勝1", "複勝1", "単勝2", "複勝2", "馬連F", "馬連B",
+  std::vector<std::string> lines = {DayHead(), Quoted({" R番号", "単勝1", "複勝1", "単勝2", "複勝2", "馬連F", "馬連B",
                                                   "馬単F", "  3連複B", "  3連単12", "  3連単23", "  3連単13"})};
   for (int race = 1; race <= races; ++race) {
     const std::string number = (race < 10 ? "0" : "") + std::to_string(race);
@@ -346,18 +338,18 @@ TEST(VenueDayView, AnEntryWithoutADigitKeyReadsNoFile) {
 
 std::string Horse(const std::string& rank, const std::string& frame, const std::string& number,
                   const std::string& pop, const std::string& finish) {
-  return Q({"HS", rank, frame, number, rank.size() < 2 ? " " + rank : rank, pop, finish, "牡", " 3", "テストホース",
+  return Quoted({"HS", rank, frame, number, rank.size() < 2 ? " " + rank : rank, pop, finish, "牡", " 3", "テストホース",
             "57.0", "騎手一郎", "調教師太", "1.52.34", "1.53.10", "37.80", "38.20"});
 }
 
 TEST(RaceTabs, DescriptionRunnersAndHitsOfEachRace) {
   testing::TempDir dir;
-  std::vector<std::string> lines = {Q({"DY", "1", "20261213"}), "\"PL\",\"1\",\"5\",\"中山\",\"4\",\"11\""};
+  std::vector<std::string> lines = {Quoted({"DY", "1", "20261213"}), "\"PL\",\"1\",\"5\",\"中山\",\"4\",\"11\""};
   auto add = [&](const std::vector<std::string>& block) { lines.insert(lines.end(), block.begin(), block.end()); };
   add(RecordRace(1, "3歳未勝利", "3歳未勝利", {Horse("1", "3", " 5", " 1", "12"), Horse("2", "8", "16", "12", " 3")},
-                 {Q({"AT", "1", "1", "本線1点目 的中", " 5-16", "1230"}), Q({"AT", "2", "2", "本線1点目 的中", " 5-16", "450"})}));
+                 {Quoted({"AT", "1", "1", "本線1点目 的中", " 5-16", "1230"}), Quoted({"AT", "2", "2", "本線1点目 的中", " 5-16", "450"})}));
   add(RecordRace(2, "ホープフルS", "2歳オープン", {Horse("3", "1", " 1", " 4", " 5")},
-                 {Q({"AT", "5", "7", "伏兵3点目 的中", " 1→ 2→ 3", "123450"})}));
+                 {Quoted({"AT", "5", "7", "伏兵3点目 的中", " 1→ 2→ 3", "123450"})}));
   WriteDayFile(dir.path(), kDayKey, "lupRCM.txt", lines);
   const VenueDayView v = Clicked(dir.path());
 
@@ -432,21 +424,21 @@ TEST(RaceTabs, ThirteenRacesShowTwelveAndOddLinesAreLeftOut) {
   testing::TempDir dir;
   std::vector<std::string> lines = {
       // Before the first column line: not shown.
-      Horse("1", "1", " 1", " 1", " 1"), Q({"AT", "1", "1", "x", " 1- 2", "999"})};
+      Horse("1", "1", " 1", " 1", " 1"), Quoted({"AT", "1", "1", "x", " 1- 2", "999"})};
   for (int race = 1; race <= 13; ++race) {
     std::vector<std::string> horses = {Horse(race == 13 ? "2" : "1", "2", " 2", "**", "  ")};
     std::vector<std::string> hits;
     if (race == 1) {
       // An empty rank, a rank past 18, a rank that is no number.
-      horses.push_back(Q({"HS", "", "1", " 9", " 9"}));
-      horses.push_back(Q({"HS", "19", "1", " 9", "19"}));
-      horses.push_back(Q({"HS", "x", "1", " 9", " 9"}));
+      horses.push_back(Quoted({"HS", "", "1", " 9", " 9"}));
+      horses.push_back(Quoted({"HS", "19", "1", " 9", "19"}));
+      horses.push_back(Quoted({"HS", "x", "1", " 9", " 9"}));
       // Three wide hits, a second 馬連 hit overwriting the first, an empty
       // running number, a code past 7.
-      hits = {Q({"AT", "1", "1", "", " 1- 2", "500"}), Q({"AT", "2", "2", "", " 1- 2", "200"}),
-              Q({"AT", "3", "3", "", " 1- 3", "300"}), Q({"AT", "4", "4", "", " 2- 3", "400"}),
-              Q({"AT", "6", "1", "", " 1- 4", "900"}), Q({"AT", "", "5", "", " 1→ 2", "800"}),
-              Q({"AT", "9", "8", "", " 1- 2", "100"})};
+      hits = {Quoted({"AT", "1", "1", "", " 1- 2", "500"}), Quoted({"AT", "2", "2", "", " 1- 2", "200"}),
+              Quoted({"AT", "3", "3", "", " 1- 3", "300"}), Quoted({"AT", "4", "4", "", " 2- 3", "400"}),
+              Quoted({"AT", "6", "1", "", " 1- 4", "900"}), Quoted({"AT", "", "5", "", " 1→ 2", "800"}),
+              Quoted({"AT", "9", "8", "", " 1- 2", "100"})};
     }
     const std::vector<std::string> block = RecordRace(race, "", "", horses, hits);
     lines.insert(lines.end(), block.begin(), block.end());
@@ -477,7 +469,7 @@ TEST(RaceTabs, ThirteenRacesShowTwelveAndOddLinesAreLeftOut) {
 TEST(RaceTabs, ANextClickLeavesNothingOfTheVenueDayBefore) {
   testing::TempDir dir;
   WriteDayFile(dir.path(), kDayKey, "lupRCM.txt",
-               RecordRace(1, "a", "b", {Horse("1", "3", " 5", " 1", " 1")}, {Q({"AT", "1", "1", "", " 1- 2", "500"})}));
+               RecordRace(1, "a", "b", {Horse("1", "3", " 5", " 1", " 1")}, {Quoted({"AT", "1", "1", "", " 1- 2", "500"})}));
   VenueDayView v = Clicked(dir.path());
   ASSERT_EQ(v.races[0].runners.Back(1, 1), kLightYellow);
 
