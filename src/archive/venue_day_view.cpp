@@ -99,16 +99,16 @@ std::optional<Rgb> PickColour(int column, std::string_view pick) {
   // Points per group: pairs 6, exacta orders 12, trios 7, trifecta orders 42.
   const int64_t group = column == 2 ? 12 : column == 3 ? 7 : column == 4 ? 42 : 6;
   if (*point < 1 || *point > 3 * group) return std::nullopt;
-  if (*point <= group) return kLightYellow;
-  if (*point <= 2 * group) return kLightCyan;
-  return kLightRed;
+  if (*point <= group) return cell::kLightYellow;
+  if (*point <= 2 * group) return cell::kLightCyan;
+  return cell::kLightRed;
 }
 
 void ShowHitSummary(GridModel& g, const std::optional<std::string>& text) {
   g.SetColumnWidth(2, 1100);
   g.SetColumnWidth(4, 1200);
   for (int r = 2; r <= 46; r += 4)
-    for (int c = 1; c <= 7; ++c) g.SetBack(r, c, kWhite);
+    for (int c = 1; c <= 7; ++c) g.SetBack(r, c, cell::kWhite);
   for (int r = 0; r < g.rows(); ++r)
     for (int c = 0; c < g.columns(); ++c) g.SetText(r, c, std::string());
   // Line n into row n - 1; lines past the grid's 50 rows are not shown.
@@ -126,7 +126,7 @@ void ShowHitSummary(GridModel& g, const std::optional<std::string>& text) {
 void ColourRate(GridModel& g, int row, int column, bool payback) {
   const double rate = LeadingNumber(g.Text(row, column));
   if (payback ? rate > 100 : rate > 30)
-    g.SetFore(row, column, payback ? kLightRed : kBlue);
+    g.SetFore(row, column, payback ? cell::kLightRed : cell::kBlue);
   else
     g.ResetFore(row, column);
 }
@@ -156,13 +156,13 @@ void ShowPlanHits(GridModel& g, const std::optional<std::string>& text) {
       const double payout = LeadingNumber(g.Text(r, c));
       for (int k = r - 2; k <= r; ++k) {
         if (payout > 0)
-          g.SetBack(k, c, kLightYellow);
+          g.SetBack(k, c, cell::kLightYellow);
         else
           g.ResetBack(k, c);
       }
       if (payout <= 0) continue;
       if (payout > 10000)
-        g.SetFore(r, c, kLightRed);
+        g.SetFore(r, c, cell::kLightRed);
       else
         g.ResetFore(r, c);
     }
@@ -198,10 +198,10 @@ std::optional<std::string> TwoDigits(std::string_view field) {
 }
 
 Rgb PlaceColour(std::string_view twoDigits) {
-  static constexpr std::array<Rgb, 5> kColours{kLightYellow, kLightCyan, kLightGreen, kLightBlue, kLightMagenta};
+  static constexpr std::array<Rgb, 5> kColours{cell::kLightYellow, cell::kLightCyan, cell::kLightGreen, cell::kLightBlue, cell::kLightMagenta};
   for (size_t i = 0; i < kColours.size(); ++i)
     if (twoDigits == "0" + std::to_string(i + 1)) return kColours[i];
-  return kWhite;
+  return cell::kWhite;
 }
 
 void PrepareRaceTab(RaceTab& tab) {
@@ -215,7 +215,7 @@ void PrepareRaceTab(RaceTab& tab) {
   for (int c = 0; c < 14; ++c) runners.SetText(0, c, kRunnerHeadings[static_cast<size_t>(c)]);
   for (int r = 1; r <= 18; ++r)
     for (int c = 0; c < 14; ++c) {
-      runners.SetBack(r, c, kWhite);
+      runners.SetBack(r, c, cell::kWhite);
       runners.SetText(r, c, std::string());
     }
   for (int r = 1; r <= 7; ++r)
@@ -243,7 +243,7 @@ void ShowRunner(GridModel& g, const std::vector<std::string>& hs) {
   for (int c = 1; c <= 3; ++c) {
     const std::optional<std::string> two = TwoDigits(Field(hs, static_cast<size_t>(c + 4)));
     g.SetText(row, c, two.value_or(std::string()));
-    g.SetBack(row, c, two ? PlaceColour(*two) : kWhite);
+    g.SetBack(row, c, two ? PlaceColour(*two) : cell::kWhite);
   }
   for (int c = 4; c <= 13; ++c) g.SetText(row, c, Field(hs, static_cast<size_t>(c + 4)));
 }

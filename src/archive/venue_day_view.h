@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/archive_walk.h"
 #include "archive/past_results.h"
 #include "common/gridmodel.h"
 
@@ -46,7 +47,7 @@ inline constexpr int kSSTab2StartTab = 11;
 // "1　R" ... "12　R" (an ideographic blank between number and R).
 std::string RaceTabCaption(int tab);
 
-// ---- The main window's button 過去予想成績: its texts in Text6 ---------------
+// ---- The main window's button 過去予想成績: its texts in kArchiveStatusBox ---
 
 inline constexpr std::string_view kPastResultsStartText =
     "過去の予想成績を開始しました。しばらくお待ちください。。。。。。。";
@@ -54,6 +55,8 @@ inline constexpr std::string_view kPastResultsEndText = "過去の予想成績�
 
 // ---- Colours ------------------------------------------------------------------
 
+// The colours the venue-day grids give their cells.
+namespace cell {
 inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kLightYellow{255, 255, 0};
 inline constexpr Rgb kLightCyan{0, 255, 255};
@@ -62,6 +65,7 @@ inline constexpr Rgb kBlue{0, 0, 128};
 inline constexpr Rgb kLightGreen{0, 255, 0};
 inline constexpr Rgb kLightBlue{0, 0, 255};
 inline constexpr Rgb kLightMagenta{255, 0, 255};
+}  // namespace cell
 
 // The explanation that Text1 shows from the first click on.
 extern const std::string_view kRatesExplanation;

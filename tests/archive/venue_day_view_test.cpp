@@ -59,19 +59,19 @@ struct PickCase {
 const std::vector<PickCase>& PickCases() {
   static const std::vector<PickCase> cases = {
       // 馬連: groups of 6.
-      {1, 1, "6 1", kLightYellow}, {2, 1, "7 2", kLightCyan}, {3, 1, "12 3", kLightCyan},
-      {4, 1, "13 4", kLightRed}, {5, 1, "18 5", kLightRed}, {6, 1, "19 6", None()},
+      {1, 1, "6 1", cell::kLightYellow}, {2, 1, "7 2", cell::kLightCyan}, {3, 1, "12 3", cell::kLightCyan},
+      {4, 1, "13 4", cell::kLightRed}, {5, 1, "18 5", cell::kLightRed}, {6, 1, "19 6", None()},
       // 馬単: groups of 12.
-      {1, 2, "12 1", kLightYellow}, {2, 2, "13 1", kLightCyan}, {3, 2, "24 1", kLightCyan},
-      {4, 2, "25 1", kLightRed}, {5, 2, "36 1", kLightRed}, {6, 2, "37 1", None()},
+      {1, 2, "12 1", cell::kLightYellow}, {2, 2, "13 1", cell::kLightCyan}, {3, 2, "24 1", cell::kLightCyan},
+      {4, 2, "25 1", cell::kLightRed}, {5, 2, "36 1", cell::kLightRed}, {6, 2, "37 1", None()},
       // 3連複: groups of 7.
-      {1, 3, "7 1", kLightYellow}, {2, 3, "8 1", kLightCyan}, {3, 3, "14 1", kLightCyan},
-      {4, 3, "15 1", kLightRed}, {5, 3, "21 1", kLightRed}, {6, 3, "22 1", None()},
+      {1, 3, "7 1", cell::kLightYellow}, {2, 3, "8 1", cell::kLightCyan}, {3, 3, "14 1", cell::kLightCyan},
+      {4, 3, "15 1", cell::kLightRed}, {5, 3, "21 1", cell::kLightRed}, {6, 3, "22 1", None()},
       // 3連単: groups of 42.
-      {1, 4, "42 1", kLightYellow}, {2, 4, "43 1", kLightCyan}, {3, 4, "84 1", kLightCyan},
-      {4, 4, "85 1", kLightRed}, {5, 4, "126 1", kLightRed}, {6, 4, "127 1", None()},
+      {1, 4, "42 1", cell::kLightYellow}, {2, 4, "43 1", cell::kLightCyan}, {3, 4, "84 1", cell::kLightCyan},
+      {4, 4, "85 1", cell::kLightRed}, {5, 4, "126 1", cell::kLightRed}, {6, 4, "127 1", None()},
       // ワイド1-3 as 馬連.
-      {1, 5, "1 1", kLightYellow}, {2, 6, "7 3", kLightCyan}, {3, 7, "13 20", kLightRed},
+      {1, 5, "1 1", cell::kLightYellow}, {2, 6, "7 3", cell::kLightCyan}, {3, 7, "13 20", cell::kLightRed},
       // Point 0, a leading blank, an empty cell, no blank in the first ten
       // characters, a point that is no number.
       {7, 1, "0 1", None()}, {7, 2, " 7 1", None()}, {7, 3, "", None()}, {7, 4, "1234567890 1", None()},
@@ -123,43 +123,43 @@ TEST(HitSummaryGrid, LinesGoToRowsAndEachHitLabelTakesItsGroupColour) {
   for (const PickCase& c : PickCases()) {
     SCOPED_TRACE(std::string("race ") + std::to_string(c.race) + " column " + std::to_string(c.column) + " pick '" +
                  c.pick + "'");
-    EXPECT_EQ(g.Back(4 * c.race - 2, c.column), c.colour.value_or(kWhite));
+    EXPECT_EQ(g.Back(4 * c.race - 2, c.column), c.colour.value_or(cell::kWhite));
   }
   // Every other hit cell is white; nothing else is coloured.
   for (int race = 8; race <= 12; ++race)
-    for (int c = 1; c <= 7; ++c) EXPECT_EQ(g.Back(4 * race - 2, c), kWhite);
+    for (int c = 1; c <= 7; ++c) EXPECT_EQ(g.Back(4 * race - 2, c), cell::kWhite);
   EXPECT_EQ(g.Back(5, 1), None());
   EXPECT_EQ(g.Back(3, 1), None());
 }
 
 TEST(HitSummaryGrid, ElevenRacesLeaveTheLastRowsEmptyAndLinesPastFiftyAreNotShown) {
   testing::TempDir dir;
-  WriteDayFile(dir.path(), kDayKey, "tekichu.txt", SummaryWith({{11, 1, "1 1", kLightYellow}}, 11));
+  WriteDayFile(dir.path(), kDayKey, "tekichu.txt", SummaryWith({{11, 1, "1 1", cell::kLightYellow}}, 11));
   VenueDayView v = Clicked(dir.path());
   EXPECT_EQ(v.kakoSei.Text(45, 0), "    予人");
   for (int r = 46; r <= 49; ++r)
     for (int c = 0; c < 8; ++c) EXPECT_EQ(v.kakoSei.Text(r, c), "") << r << "," << c;
 
   // Thirteen races: the thirteenth's lines have no rows.
-  WriteDayFile(dir.path(), kDayKey, "tekichu.txt", SummaryWith({{13, 1, "1 1", kLightYellow}}, 13));
+  WriteDayFile(dir.path(), kDayKey, "tekichu.txt", SummaryWith({{13, 1, "1 1", cell::kLightYellow}}, 13));
   ShowVenueDayResults(v, dir.path(), kDayEntry);
   EXPECT_EQ(v.kakoSei.Text(46, 0), "12R 的中");
   EXPECT_EQ(v.kakoSei.Text(49, 0), "    予人");
   EXPECT_EQ(v.kakoSei.Text(49, 1), "");
-  EXPECT_EQ(v.kakoSei.Back(42, 1), kWhite);
+  EXPECT_EQ(v.kakoSei.Back(42, 1), cell::kWhite);
 }
 
 TEST(HitSummaryGrid, AMissingFileEmptiesTheGridAndWhitensTheHitCells) {
   testing::TempDir dir;
-  WriteDayFile(dir.path(), kDayKey, "tekichu.txt", SummaryWith({{1, 1, "13 1", kLightRed}}, 1));
+  WriteDayFile(dir.path(), kDayKey, "tekichu.txt", SummaryWith({{1, 1, "13 1", cell::kLightRed}}, 1));
   VenueDayView v = Clicked(dir.path());
-  ASSERT_EQ(v.kakoSei.Back(2, 1), kLightRed);
+  ASSERT_EQ(v.kakoSei.Back(2, 1), cell::kLightRed);
 
   const std::string other = std::string("2026年12月12日5回中山3日目") + std::string(18, ' ') + "20261212060503";
   ShowVenueDayResults(v, dir.path(), other);
   for (int r = 0; r < 50; ++r)
     for (int c = 0; c < 8; ++c) EXPECT_EQ(v.kakoSei.Text(r, c), "");
-  EXPECT_EQ(v.kakoSei.Back(2, 1), kWhite);
+  EXPECT_EQ(v.kakoSei.Back(2, 1), cell::kWhite);
 }
 
 // ---- TekiKaiFG and TFTekiKaiFG --------------------------------------------------
@@ -183,9 +183,9 @@ TEST(GroupRatesGrid, RatesFillRowsAndOnlyRatesAboveTheThresholdsAreColoured) {
   EXPECT_EQ(g.Text(8, 6), "31");
 
   const std::vector<std::tuple<int, int, std::optional<Rgb>>> fore = {
-      {3, 1, None()},  {3, 2, kLightRed}, {3, 4, None()},     {3, 5, kBlue},     {4, 1, kLightRed},
-      {4, 2, None()},  {4, 5, kBlue},     {4, 4, None()},     {8, 1, None()},    {8, 2, kLightRed},
-      {8, 4, kBlue},   {8, 5, None()},    {8, 6, kBlue},      {5, 3, None()}};
+      {3, 1, None()},  {3, 2, cell::kLightRed}, {3, 4, None()},     {3, 5, cell::kBlue},     {4, 1, cell::kLightRed},
+      {4, 2, None()},  {4, 5, cell::kBlue},     {4, 4, None()},     {8, 1, None()},    {8, 2, cell::kLightRed},
+      {8, 4, cell::kBlue},   {8, 5, None()},    {8, 6, cell::kBlue},      {5, 3, None()}};
   for (const auto& [r, c, colour] : fore) EXPECT_EQ(g.Fore(r, c), colour) << r << "," << c;
 }
 
@@ -201,8 +201,8 @@ TEST(GroupRatesGrid, AShortFileEmptiesTheRestOfTheRangeAndItsColours) {
                {DayHead(), Quoted({"a", "b", "c", "d", "e", "f", "g"}), Quoted({"h", "i", "j", "k", "l", "m", "n"}),
                 "\"馬連\",101,0,0,31,0,0"});
   ShowVenueDayResults(v, dir.path(), kDayEntry);
-  EXPECT_EQ(v.tekiKai.Fore(3, 1), kLightRed);
-  EXPECT_EQ(v.tekiKai.Fore(3, 4), kBlue);
+  EXPECT_EQ(v.tekiKai.Fore(3, 1), cell::kLightRed);
+  EXPECT_EQ(v.tekiKai.Fore(3, 4), cell::kBlue);
   EXPECT_EQ(v.tekiKai.Text(4, 0), "");
 
   // A missing file empties every cell of the range and takes the colours back.
@@ -234,8 +234,8 @@ TEST(KindRatesGrid, DropsTheHeadLineAndColoursHitAndPaybackRates) {
   EXPECT_EQ(g.ColumnWidth(8), 0);
   EXPECT_EQ(g.ColumnWidth(11), 950);
   const std::vector<std::tuple<int, int, std::optional<Rgb>>> fore = {
-      {3, 1, kBlue},   {3, 2, kBlue}, {3, 4, None()}, {3, 11, kBlue}, {6, 1, None()},
-      {6, 2, kLightRed}, {6, 11, kLightRed}, {4, 1, None()}, {5, 6, None()}};
+      {3, 1, cell::kBlue},   {3, 2, cell::kBlue}, {3, 4, None()}, {3, 11, cell::kBlue}, {6, 1, None()},
+      {6, 2, cell::kLightRed}, {6, 11, cell::kLightRed}, {4, 1, None()}, {5, 6, None()}};
   for (const auto& [r, c, colour] : fore) EXPECT_EQ(g.Fore(r, c), colour) << r << "," << c;
 }
 
@@ -274,11 +274,11 @@ TEST(PlanHitsGrid, HitsAreLightYellowAndPayoutsAboveTenThousandLightRed) {
   EXPECT_EQ(g.ColumnWidth(9), 950);
 
   const std::vector<std::tuple<int, std::optional<Rgb>, std::optional<Rgb>>> columns = {
-      {1, kLightYellow, None()},      // 10000: standard text on light yellow
-      {2, kLightYellow, kLightRed},   // 10010
+      {1, cell::kLightYellow, None()},      // 10000: standard text on light yellow
+      {2, cell::kLightYellow, cell::kLightRed},   // 10010
       {3, None(), None()},            // empty
       {4, None(), None()},            // 0
-      {5, kLightYellow, None()}};
+      {5, cell::kLightYellow, None()}};
   for (const auto& [c, back, fore] : columns) {
     for (int r = 2; r <= 4; ++r) EXPECT_EQ(g.Back(r, c), back) << r << "," << c;
     EXPECT_EQ(g.Fore(4, c), fore) << c;
@@ -291,7 +291,7 @@ TEST(PlanHitsGrid, TheNextClickTakesALightYellowCellBackAndElevenRacesEmptyTheLa
   testing::TempDir dir;
   WriteDayFile(dir.path(), kDayKey, "tekichuPC.txt", PlanFile(12, {"20000"}));
   VenueDayView v = Clicked(dir.path());
-  ASSERT_EQ(v.tanFuku.Back(3, 1), kLightYellow);
+  ASSERT_EQ(v.tanFuku.Back(3, 1), cell::kLightYellow);
   ASSERT_EQ(v.tanFuku.Text(37, 0), "  配当");
 
   WriteDayFile(dir.path(), kDayKey, "tekichuPC.txt", PlanFile(11, {}));
@@ -361,24 +361,24 @@ TEST(RaceTabs, DescriptionRunnersAndHitsOfEachRace) {
   const std::vector<std::string> row1 = {"3  05", "01", "01", "12", "牡", " 3", "テストホース", "57.0", "騎手一郎",
                                          "調教師太", "1.52.34", "1.53.10", "37.80", "38.20"};
   for (int c = 0; c < 14; ++c) EXPECT_EQ(r1.Text(1, c), row1[static_cast<size_t>(c)]) << c;
-  EXPECT_EQ(r1.Back(1, 1), kLightYellow);
-  EXPECT_EQ(r1.Back(1, 2), kLightYellow);
-  EXPECT_EQ(r1.Back(1, 3), kWhite);
+  EXPECT_EQ(r1.Back(1, 1), cell::kLightYellow);
+  EXPECT_EQ(r1.Back(1, 2), cell::kLightYellow);
+  EXPECT_EQ(r1.Back(1, 3), cell::kWhite);
   EXPECT_EQ(r1.Text(2, 0), "8  16");
-  EXPECT_EQ(r1.Back(2, 1), kLightCyan);   // predicted 02
-  EXPECT_EQ(r1.Back(2, 2), kWhite);       // popularity 12
-  EXPECT_EQ(r1.Back(2, 3), kLightGreen);  // finished 03
-  EXPECT_EQ(r1.Back(1, 0), kWhite);
+  EXPECT_EQ(r1.Back(2, 1), cell::kLightCyan);   // predicted 02
+  EXPECT_EQ(r1.Back(2, 2), cell::kWhite);       // popularity 12
+  EXPECT_EQ(r1.Back(2, 3), cell::kLightGreen);  // finished 03
+  EXPECT_EQ(r1.Back(1, 0), cell::kWhite);
   for (int r = 3; r <= 18; ++r)
     for (int c = 0; c < 14; ++c) {
       EXPECT_EQ(r1.Text(r, c), "");
-      EXPECT_EQ(r1.Back(r, c), kWhite);
+      EXPECT_EQ(r1.Back(r, c), cell::kWhite);
     }
   const GridModel& r2 = v.races[1].runners;
   EXPECT_EQ(r2.Text(3, 0), "1  01");
-  EXPECT_EQ(r2.Back(3, 1), kLightGreen);
-  EXPECT_EQ(r2.Back(3, 2), kLightBlue);
-  EXPECT_EQ(r2.Back(3, 3), kLightMagenta);
+  EXPECT_EQ(r2.Back(3, 1), cell::kLightGreen);
+  EXPECT_EQ(r2.Back(3, 2), cell::kLightBlue);
+  EXPECT_EQ(r2.Back(3, 3), cell::kLightMagenta);
 
   const GridModel& h1 = v.races[0].hits;
   EXPECT_EQ(h1.Text(1, 1), "1");
@@ -451,7 +451,7 @@ TEST(RaceTabs, ThirteenRacesShowTwelveAndOddLinesAreLeftOut) {
   const GridModel& g = v.races[0].runners;
   EXPECT_EQ(g.Text(1, 0), "2  02");
   EXPECT_EQ(g.Text(1, 2), "");  // "**": no number, white
-  EXPECT_EQ(g.Back(1, 2), kWhite);
+  EXPECT_EQ(g.Back(1, 2), cell::kWhite);
   EXPECT_EQ(g.Text(1, 3), "");
   for (int r = 2; r <= 18; ++r) EXPECT_EQ(g.Text(r, 0), "") << r;
 
@@ -471,13 +471,13 @@ TEST(RaceTabs, ANextClickLeavesNothingOfTheVenueDayBefore) {
   WriteDayFile(dir.path(), kDayKey, "lupRCM.txt",
                RecordRace(1, "a", "b", {Horse("1", "3", " 5", " 1", " 1")}, {Quoted({"AT", "1", "1", "", " 1- 2", "500"})}));
   VenueDayView v = Clicked(dir.path());
-  ASSERT_EQ(v.races[0].runners.Back(1, 1), kLightYellow);
+  ASSERT_EQ(v.races[0].runners.Back(1, 1), cell::kLightYellow);
 
   const std::string other = std::string("2026年12月12日5回中山3日目") + std::string(18, ' ') + "20261212060503";
   ShowVenueDayResults(v, dir.path(), other);
   EXPECT_EQ(v.races[0].text2, "2026年12月12日5回中山3日目  ");
   EXPECT_EQ(v.races[0].runners.Text(1, 0), "");
-  EXPECT_EQ(v.races[0].runners.Back(1, 1), kWhite);
+  EXPECT_EQ(v.races[0].runners.Back(1, 1), cell::kWhite);
   EXPECT_EQ(v.races[0].hits.Text(1, 3), "");
 }
 
