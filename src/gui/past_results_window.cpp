@@ -53,8 +53,11 @@ PastResultsWindow::PastResultsWindow(Reporter& mainReporter, QWidget* parent)
   auto* list = new QListWidget(this);
   Register("List1", list);
   list->setGeometry(Px(kList1Place.left), Px(kList1Place.top), Px(kList1Place.width), Px(kList1Place.height));
-  connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) ShowEntry(row);
+  // A click (or a key) that selects an entry; the list taking the focus
+  // makes an entry current without selecting it, and shows nothing.
+  connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    if (!selected.isEmpty()) ShowEntry(list->row(selected.front()));
   });
 
   QTabWidget* tabs = NewTabs("SSTab1", this);

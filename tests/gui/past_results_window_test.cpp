@@ -243,6 +243,8 @@ class PastResultsWindowTest : public QObject {
     fs::create_directories(shots);
     QCoreApplication::processEvents();
     w.grab().save(QString::fromStdString((shots / "past-results-opened.png").string()));
+    // The list taking the focus selects nothing and shows nothing.
+    QCOMPARE(PlainText(w.control("Text1")), QStringLiteral("Text1"));
     auto* list = qobject_cast<QListWidget*>(w.control("List1"));
     QCOMPARE(list->count(), 6);
     QVERIFY(list->item(0)->text().startsWith(QStringLiteral("2026年12月13日")));
