@@ -197,26 +197,31 @@ class WalkTextReporter : public Reporter {
   std::string last_;
 };
 
-// "過去予想成績": the past-results window's load without the window.
-StepOutcome RunPastResults(StepContext& c) {
-  c.reporter.Status(kArchiveStatusBox, kPastResultsStartText);
+// An archive window's load without the window, between its start and end
+// texts in Text6; `job` gives the summary lines and whether it failed.
+template <typename Job>
+StepOutcome RunArchiveJob(StepContext& c, const char* startText, const char* endText, Job job) {
+  c.reporter.Status(kArchiveStatusBox, startText);
   WalkTextReporter walk(c.reporter);
-  const PastResults r = LoadPastResults(AppFolder::Get(), walk);
+  const auto [lines, failed] = job(walk);
   walk.Flush();
-  c.reporter.Status(kArchiveStatusBox, kPastResultsEndText);
-  PrintSummary(c.reporter, PastResultsSummaryLines(r));
-  return {PastResultsFailed(r)};
+  c.reporter.Status(kArchiveStatusBox, endText);
+  PrintSummary(c.reporter, lines);
+  return {failed};
 }
 
-// "万馬券リスト": the hit-list window's load without the window.
+// "過去予想成績" and "万馬券リスト".
+StepOutcome RunPastResults(StepContext& c) {
+  return RunArchiveJob(c, kPastResultsStartText, kPastResultsEndText, [](Reporter& reporter) {
+    const PastResults r = LoadPastResults(AppFolder::Get(), reporter);
+    return std::pair{PastResultsSummaryLines(r), PastResultsFailed(r)};
+  });
+}
 StepOutcome RunBigPayoutList(StepContext& c) {
-  c.reporter.Status(kArchiveStatusBox, kBigPayoutStartText);
-  WalkTextReporter walk(c.reporter);
-  const BigPayoutList r = LoadBigPayoutList(AppFolder::Get(), walk);
-  walk.Flush();
-  c.reporter.Status(kArchiveStatusBox, kBigPayoutEndText);
-  PrintSummary(c.reporter, BigPayoutSummaryLines(r));
-  return {!r.listWritten};
+  return RunArchiveJob(c, kBigPayoutStartText, kBigPayoutEndText, [](Reporter& reporter) {
+    const BigPayoutList r = LoadBigPayoutList(AppFolder::Get(), reporter);
+    return std::pair{BigPayoutSummaryLines(r), !r.listWritten};
+  });
 }
 
 const Step* FindStep(std::string_view name) {

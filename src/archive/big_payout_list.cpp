@@ -132,7 +132,7 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   LineWriter file(tekichu.Resolve(kHitListFile), LineWriter::Mode::Truncate);
   const CodeTable codes = LoadCodeTable(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"));
   HitListReader reader(out, file);
-  ArchiveWalk(tekichu, "lupRCM.txt")
+  ArchiveWalk(tekichu, "luprcm.txt")
       .Run(
           [&](const std::string& dayText) {
             reporter.Status(kArchiveStatusBox, dayText);

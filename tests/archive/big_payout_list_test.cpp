@@ -141,7 +141,8 @@ TEST_F(BigPayoutListTest, HitsPastTheGridsLastRowAreCountedAndWrittenButNotShown
   std::vector<std::string> lines = {
       Quoted({"RC", "1", "1000", "01", "", "新馬", "2歳新馬", "", "芝", "1200", "30", "晴良"})};
   for (int i = 0; i < 5001; ++i) lines.push_back(Quoted({"AT", "1", "7", "伏兵1点目 的中", " 1→ 2→ 3", "20000"}));
-  Record("20241231090101", lines);
+  // Names without regard to case.
+  WriteCp932Lines(dir / "TEKICHU" / "20241231090101LUPRCM.TXT", lines);
   // Keys outside the walk are never read.
   Record("20231231090101", lines);
   Record("20241231110101", lines);
