@@ -35,23 +35,30 @@ week "$WORK/18" "$dir/replay-monday"
 cp -a "$WORK/18" "$WORK/36"
 for root in $(echo "$roots" | head -n 3); do week "$WORK/36" "$root"; done
 
+# User plus system time in seconds from the report of GNU time -v: less
+# sensitive than the wall time to other work on the machine.
+cpu_seconds() { awk -F': ' '/User time|System time/ {t += $2} END {printf "%.4f", t}' "$1"; }
+
 declare -A MEDIAN
 for archive in empty 18 36; do
-  days=$(find "$WORK/$archive/TEKICHU" -name '*tekichu.txt' | wc -l)
+  days=$( (find "$WORK/$archive/TEKICHU" -name '*tekichu.txt' 2>/dev/null || true) | wc -l)
   for job in past hits; do
     times=()
+    cpus=()
     peak=0
     for run in $(seq 1 "$RUNS"); do
       start=$(now)
       "$TIME" -v -o "$WORK/time.txt" "${PIN[@]}" "$KONSHU" run --folder "$WORK/$archive" --steps "$job" >"$WORK/$job.log"
       end=$(now)
       times+=("$(seconds "$start" "$end")")
+      cpus+=("$(cpu_seconds "$WORK/time.txt")")
       kb=$(peak_kb "$WORK/time.txt")
       [ "$kb" -gt "$peak" ] && peak=$kb
     done
     MEDIAN[$archive-$job]=$(printf '%s\n' "${times[@]}" | median)
-    printf '%s, %s venue-days: %s median %.3f s over %d runs (%s), peak memory %d MiB\n' "$archive" "$days" "$job" \
-      "${MEDIAN[$archive-$job]}" "$RUNS" "$(printf '%s ' "${times[@]}")" "$((peak / 1024))"
+    printf '%s, %s venue-days: %s median %.3f s over %d runs (%s), CPU median %.3f s, peak memory %d MiB\n' \
+      "$archive" "$days" "$job" "${MEDIAN[$archive-$job]}" "$RUNS" "$(printf '%s ' "${times[@]}")" \
+      "$(printf '%s\n' "${cpus[@]}" | median)" "$((peak / 1024))"
     grep '^summary: ' "$WORK/$job.log" | head -n 3 | sed 's/^/    /'
   done
 done
