@@ -11,13 +11,6 @@ int Digits(std::string_view s, size_t pos, size_t n) {
   return v;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string TwoDigits(int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); }
 
 // A key the walk forms: 14 digits, every part inside the walk's ranges.
@@ -38,9 +31,8 @@ std::string WalkDayText(int year, int month, int day) {
 
 ArchiveWalk::ArchiveWalk(const FolderIndex& tekichu, std::string_view suffix)
     : tekichu_(tekichu), suffix_(suffix) {
-  const std::string lowerSuffix = Lower(suffix);
   for (const std::string& name : tekichu.LowerNames()) {
-    if (name.size() != 14 + lowerSuffix.size() || name.compare(14, std::string::npos, lowerSuffix) != 0) continue;
+    if (name.size() != 14 + suffix.size() || name.compare(14, std::string::npos, suffix) != 0) continue;
     const std::string key = name.substr(0, 14);
     if (WalkedKey(key)) keysByDate_[Digits(key, 0, 8)].push_back(key);
   }

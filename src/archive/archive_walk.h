@@ -29,8 +29,8 @@ std::string WalkDayText(int year, int month, int day);
 
 class ArchiveWalk {
  public:
-  // The files of `tekichu` named <VenueDayKey><suffix> (suffix without
-  // regard to case) whose key lies inside the walk's ranges.
+  // The files of `tekichu` named <VenueDayKey><suffix> without regard to
+  // case (`suffix` given in lower case) whose key lies inside the walk's ranges.
   ArchiveWalk(const FolderIndex& tekichu, std::string_view suffix);
 
   // Calls onDay with each calendar day's progress text, then onFile for each

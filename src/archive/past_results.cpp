@@ -149,6 +149,21 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   return out;
 }
 
+std::vector<std::string> PastResultsSummaryLines(const PastResults& r) {
+  std::vector<std::string> lines;
+  std::string listed = "venue-days listed: " + std::to_string(r.entries.size());
+  if (!r.entries.empty()) listed += " (first: " + r.entries.front() + ", last: " + r.entries.back() + ")";
+  lines.push_back(listed);
+  lines.push_back("races in SOKUDO/RACEID.txt: " + std::to_string(r.index.races));
+  lines.push_back("index files written: " + std::to_string(r.index.indexFiles) + " (" +
+                  std::to_string(r.index.indexLines) + " race lines)");
+  if (!r.listWritten) lines.push_back("not written: TEKICHU/" + std::string(kVenueDayListFile));
+  for (const std::string& f : r.index.failedFiles) lines.push_back("not written: " + f);
+  return lines;
+}
+
+bool PastResultsFailed(const PastResults& r) { return !r.listWritten || !r.index.failedFiles.empty(); }
+
 PastResults LoadPastResults(const std::filesystem::path& appFolder, Reporter& reporter) {
   const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));
   PastResults out = ScanVenueDays(tekichu, reporter);

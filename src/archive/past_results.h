@@ -15,6 +15,10 @@ namespace konshu {
 
 inline constexpr const char* kPastResultsCaption = "過去の予想成績 Ver.2024.8.12A";
 inline constexpr const char* kVenueDayListFile = "RACEIDYMDLKN.txt";
+// The main window's Text6 around the window's load.
+inline constexpr const char* kPastResultsStartText =
+    "過去の予想成績を開始しました。しばらくお待ちください。。。。。。。";
+inline constexpr const char* kPastResultsEndText = "過去の予想成績終了";
 
 struct ExternalIndexRebuild {
   int64_t races = 0;       // race ids written to SOKUDO/RACEID.txt
@@ -43,6 +47,11 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter);
 // (<key>lupRCM.txt) of the listed keys, in their order.
 ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder, const FolderIndex& tekichu,
                                          const std::vector<std::string>& keys, Reporter& reporter);
+
+// The command line's account of a load: venue-days listed (first and last
+// entry), races in RACEID.txt, index files written, files not written.
+std::vector<std::string> PastResultsSummaryLines(const PastResults& r);
+bool PastResultsFailed(const PastResults& r);
 
 // The venue-day key at the end of a List1 entry, or "" when its last 14
 // characters are not digits (such an entry names no file).

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "archive/archive_walk.h"
 #include "archive/past_results.h"
 #include "common/gridmodel.h"
 
@@ -46,12 +45,6 @@ inline constexpr int kRaceTabs = 12;
 inline constexpr int kSSTab2StartTab = 11;
 // "1　R" ... "12　R" (an ideographic blank between number and R).
 std::string RaceTabCaption(int tab);
-
-// ---- The main window's button 過去予想成績: its texts in kArchiveStatusBox ---
-
-inline constexpr std::string_view kPastResultsStartText =
-    "過去の予想成績を開始しました。しばらくお待ちください。。。。。。。";
-inline constexpr std::string_view kPastResultsEndText = "過去の予想成績終了";
 
 // ---- Colours ------------------------------------------------------------------
 

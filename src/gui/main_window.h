@@ -84,6 +84,10 @@ class MainWindow : public QWidget {
   // Command11: the past-results window, one at a time; its load step runs
   // when it is not open, otherwise it is only brought forward.
   void ShowPastResults();
+  // Command15: the big-payout hit list, one window; its load runs before
+  // the first show, and while it is open a click only brings it forward.
+  void ShowBigPayoutList();
+  QWidget* bigPayoutListWindow() const { return bigPayoutList_; }
   void OpenVerificationPage();  // Command14
   void OpenWeightUpdateSite();  // Command16
   void QuitProgram();           // Picture1
@@ -103,6 +107,7 @@ class MainWindow : public QWidget {
   QPointer<RealTimeMenuWindow> realTimeMenu_;
   std::map<Surface, QPointer<QWidget>> factorViewers_;
   QPointer<PastResultsWindow> pastResults_;
+  QPointer<QWidget> bigPayoutList_;
 };
 
 }  // namespace konshu::gui

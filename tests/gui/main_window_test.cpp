@@ -219,7 +219,7 @@ class MainWindowTest : public QObject {
     // The buttons of this build take clicks.
     for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7",
                              "Command8", "Command9", "Command10", "Command11", "Command12", "Command13", "Command14",
-                             "Command16", "Option1"})
+                             "Command15", "Command16", "Option1"})
       QVERIFY2(w->control(name)->isEnabled(), name);
   }
 
