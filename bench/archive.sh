@@ -39,7 +39,7 @@ for root in $(echo "$roots" | head -n 3); do week "$WORK/36" "$root"; done
 # sensitive than the wall time to other work on the machine.
 cpu_seconds() { awk -F': ' '/User time|System time/ {t += $2} END {printf "%.4f", t}' "$1"; }
 
-declare -A MEDIAN
+declare -A MEDIAN CPU
 for archive in empty 18 36; do
   days=$( (find "$WORK/$archive/TEKICHU" -name '*tekichu.txt' 2>/dev/null || true) | wc -l)
   for job in past hits; do
@@ -56,18 +56,23 @@ for archive in empty 18 36; do
       [ "$kb" -gt "$peak" ] && peak=$kb
     done
     MEDIAN[$archive-$job]=$(printf '%s\n' "${times[@]}" | median)
+    CPU[$archive-$job]=$(printf '%s\n' "${cpus[@]}" | median)
     printf '%s, %s venue-days: %s median %.3f s over %d runs (%s), CPU median %.3f s, peak memory %d MiB\n' \
       "$archive" "$days" "$job" "${MEDIAN[$archive-$job]}" "$RUNS" "$(printf '%s ' "${times[@]}")" \
-      "$(printf '%s\n' "${cpus[@]}" | median)" "$((peak / 1024))"
+      "${CPU[$archive-$job]}" "$((peak / 1024))"
     grep '^summary: ' "$WORK/$job.log" | head -n 3 | sed 's/^/    /'
   done
 done
 
 for job in past hits; do
-  awk -v j="$job" -v e="${MEDIAN[empty-$job]}" -v a="${MEDIAN[18-$job]}" -v b="${MEDIAN[36-$job]}" 'BEGIN {
-    printf "%s: above the empty run %.1f ms for 18 venue-days, %.1f ms for 36 (ratio %.2f)\n", j, (a - e) * 1e3,
-      (b - e) * 1e3, (a > e ? (b - e) / (a - e) : 0)
-    printf "  targets: empty under 0.05 s: %s; 18 venue-days under 0.3 s: %s\n", (e < 0.05 ? "met" : "NOT met"),
-      (a < 0.3 ? "met" : "NOT met")
-  }'
+  for kind in wall CPU; do
+    if [ "$kind" = wall ]; then e=${MEDIAN[empty-$job]} a=${MEDIAN[18-$job]} b=${MEDIAN[36-$job]}
+    else e=${CPU[empty-$job]} a=${CPU[18-$job]} b=${CPU[36-$job]}; fi
+    awk -v j="$job" -v k="$kind" -v e="$e" -v a="$a" -v b="$b" 'BEGIN {
+      printf "%s (%s time): above the empty run %.1f ms for 18 venue-days, %.1f ms for 36 (ratio %.2f)\n", j, k,
+        (a - e) * 1e3, (b - e) * 1e3, (a > e ? (b - e) / (a - e) : 0)
+      printf "  targets: empty under 0.05 s: %s; 18 venue-days under 0.3 s: %s\n", (e < 0.05 ? "met" : "NOT met"),
+        (a < 0.3 ? "met" : "NOT met")
+    }'
+  done
 done

@@ -137,6 +137,14 @@ TEST_F(BigPayoutListTest, EmptyArchiveGivesEmptyFileAndHeadingsOnly) {
             1860);
 }
 
+TEST_F(BigPayoutListTest, MissingTekichuFolderStillGivesTheGridAndSaysSo) {
+  std::filesystem::remove_all(dir / "TEKICHU");
+  const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
+  EXPECT_FALSE(r.listWritten);
+  EXPECT_EQ(r.tekichuFG.Text(0, 19), "本数");
+  EXPECT_EQ(BigPayoutSummaryLines(r).back(), "not written: TEKICHU/ATARILIST.txt");
+}
+
 TEST_F(BigPayoutListTest, HitsPastTheGridsLastRowAreCountedAndWrittenButNotShown) {
   std::vector<std::string> lines = {
       Quoted({"RC", "1", "1000", "01", "", "新馬", "2歳新馬", "", "芝", "1200", "30", "晴良"})};

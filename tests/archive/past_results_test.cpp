@@ -116,6 +116,23 @@ TEST_F(PastResultsTest, MissingTekichuFolderListsNothing) {
   EXPECT_EQ(reporter.StatusTexts("Text6").size(), 5u * 12 * 31 + 1);
 }
 
+TEST_F(PastResultsTest, FilesThatCannotBeWrittenAreNamedAndTheListStays) {
+  std::filesystem::remove_all(dir / "SOKUDO");
+  Summary("20260511050208", kTokyo);
+  Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
+  const PastResults r = LoadPastResults(dir.path(), reporter);
+  EXPECT_EQ(r.entries.size(), 1u);
+  EXPECT_EQ(r.index.races, 1);
+  EXPECT_EQ(r.index.indexLines, 0);
+  ASSERT_EQ(r.index.failedFiles.size(), 2u);
+  EXPECT_TRUE(r.index.failedFiles[0].ends_with("RACEID.txt"));
+  EXPECT_TRUE(r.index.failedFiles[1].ends_with("HR20260511.csv"));
+  EXPECT_TRUE(PastResultsFailed(r));
+  const std::vector<std::string> lines = PastResultsSummaryLines(r);
+  EXPECT_EQ(lines[0], "venue-days listed: 1 (first: " + r.entries[0] + ", last: " + r.entries[0] + ")");
+  EXPECT_EQ(lines.back(), "not written: " + r.index.failedFiles[1]);
+}
+
 TEST(EntryKey, LastFourteenDigitsOrNothing) {
   EXPECT_EQ(EntryKey("2026年05月11日2回東京8日目" + kBlanks + "20260511050208"), "20260511050208");
   EXPECT_EQ(EntryKey("x2026051105020"), "");
