@@ -5,7 +5,9 @@
 # runs several times, each on a fresh copy of the prepared folder, pinned to
 # one core, with a steady clock around each call of the two writers. Reports
 # the median time per race of the two writers together (target: under
-# 0.5 ms; at scale 2 the time per race should stay the same).
+# 0.5 ms; at scale 2 the time per race should stay the same), and the
+# median processor time of the same calls, which a busy machine does not
+# inflate.
 #
 # Usage: bench/sheets.sh [RUNS]        (default 7 timed runs per scale)
 # Environment: BENCH_BUILD_DIR (default build-bench-sheets), BENCH_WORK (default
@@ -26,7 +28,7 @@ SHEETS=$(pwd)/$BUILD_DIR/konshu-bench-sheets
 declare -A result
 for scale in 1 2; do
   dir=$WORK/scale$scale
-  rm -rf "$dir"
+  rm -rf "$dir" "$WORK/cpu-$scale"
   "$SAMPLE" --out "$dir" --scale "$scale" >/dev/null
   "$KONSHU" run --folder "$dir/app" --source "$dir/replay-monday" --steps 1,2,4,5 >"$dir/prepare.log"
   for i in $(seq "$RUNS"); do
@@ -37,9 +39,11 @@ for scale in 1 2; do
     grep -q '^closing 予想･結果終了$' "$WORK/sheets.log" ||
       { echo "scale $scale run $i: step 6 did not end cleanly:" >&2; grep '^closing' "$WORK/sheets.log" >&2; }
     sed -n 's/^per_race_ms //p' "$WORK/sheets.log"
+    sed -n 's/^per_race_cpu_ms //p' "$WORK/sheets.log" >> "$WORK/cpu-$scale"
   done > "$WORK/times-$scale"
   races=$(sed -n 's/^races //p' "$WORK/sheets.log")
   result[$scale]=$(median < "$WORK/times-$scale")
   echo "sheet writers, scale $scale ($races races): median ${result[$scale]} ms per race over $RUNS runs ($(tr '\n' ' ' < "$WORK/times-$scale"))"
+  echo "  processor time: median $(median < "$WORK/cpu-$scale") ms per race"
 done
 awk -v a="${result[1]}" -v b="${result[2]}" 'BEGIN { printf "per race at scale 2 / scale 1: %.2f; under 0.5 ms: %s\n", b / a, (a < 0.5 && b < 0.5) ? "yes" : "no" }'
