@@ -2,8 +2,9 @@
 // them from the command line: on Monday every venue-day has its mmkRCM.txt,
 // lupRCM.txt and tekichu.txt; every paid combination of a race is one of the
 // race's ranked bets, and the hit lines of lupRCM.txt are exactly the paid
-// bets ranked inside the three bet groups; the dead heats show their extra
-// payout entries. Friday writes the prediction variants only.
+// bets ranked inside the three bet groups, which the command line's week
+// summary counts; the dead heats show their extra payout entries. Friday
+// writes the prediction variants only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,7 @@ class WeekSheets : public ::testing::Test {
               testing::ShellQuoted((dir / ("replay-" + std::string(day))).string()) + " --steps 1,2,4,5,6",
           dir);
       (monday ? mondayExit_ : fridayExit_) = run.exitCode;
+      if (monday) mondayOut_ = run.out;
     }
   }
   static void TearDownTestSuite() {
@@ -166,12 +168,14 @@ class WeekSheets : public ::testing::Test {
 
   static TempDir* work_;
   static int sampleExit_, fridayExit_, mondayExit_;
+  static std::vector<std::string> mondayOut_;
 };
 
 TempDir* WeekSheets::work_ = nullptr;
 int WeekSheets::sampleExit_ = -1;
 int WeekSheets::fridayExit_ = -1;
 int WeekSheets::mondayExit_ = -1;
+std::vector<std::string> WeekSheets::mondayOut_;
 
 TEST_F(WeekSheets, FridayWritesThePredictionSheetsOnly) {
   EXPECT_EQ(DayFiles(Friday() / "SHUTSUBAHYO", "mmk.txt").size(), 6u);
@@ -205,6 +209,8 @@ TEST_F(WeekSheets, MondayGivesEveryVenueDayItsResultSheetsWithABlockPerPaidRace)
 
 TEST_F(WeekSheets, EveryPaidCombinationIsOneRankedBetAndTheGroupHitsAreTheHitLines) {
   int races = 0;
+  // The week's group hits per bet type as the command line sums them up.
+  std::map<std::string, std::map<std::string, int>> weekHits;
   for (const auto& [day, payouts] : PayoutsByDay()) {
     const auto blocks = RaceBlocks(Monday() / "TEKICHU" / (day + "lupRCM.txt"));
     ASSERT_EQ(blocks.size(), payouts.size()) << day;
@@ -242,10 +248,14 @@ TEST_F(WeekSheets, EveryPaidCombinationIsOneRankedBetAndTheGroupHitsAreTheHitLin
       auto add = [&](const std::string& code, const std::string& label, const std::string& text, const Slot& s) {
         expected.push_back({code, label, text, s.payout});
       };
+      auto counted = [&](const std::string& type, const std::string& word) { ++weekHits[type][word]; };
       for (size_t n = 1; n <= pairs.size(); ++n) {
         const auto [word, k] = Group(static_cast<int>(n), 6);
         for (const Slot& s : Used(h, "Umaren", 3))
-          if (pairs[n - 1] == s.kumi && !word.empty()) add("1", word + std::to_string(k) + "点目 的中", Horses(s.kumi, "-"), s);
+          if (pairs[n - 1] == s.kumi && !word.empty()) {
+            add("1", word + std::to_string(k) + "点目 的中", Horses(s.kumi, "-"), s);
+            counted("馬連", word);
+          }
       }
       int wideCount = 1;
       for (size_t n = 1; n <= pairs.size(); ++n) {
@@ -253,8 +263,10 @@ TEST_F(WeekSheets, EveryPaidCombinationIsOneRankedBetAndTheGroupHitsAreTheHitLin
         for (const Slot& s : Used(h, "Wide", 7)) {
           if (pairs[n - 1] != s.kumi) continue;
           ++wideCount;
-          // The wide code runs 2, 3, 4 and stays at 4.
-          if (!word.empty()) add(std::to_string(std::min(wideCount, 4)), word + std::to_string(k) + "点目 的中", Horses(s.kumi, "-"), s);
+          // The wide code runs 2, 3, 4 and stays at 4; the first three wide hits count.
+          if (word.empty()) continue;
+          add(std::to_string(std::min(wideCount, 4)), word + std::to_string(k) + "点目 的中", Horses(s.kumi, "-"), s);
+          if (wideCount <= 4) counted("ワイド", word);
         }
       }
       for (size_t n = 1; n <= exactas.size(); ++n) {
@@ -262,14 +274,23 @@ TEST_F(WeekSheets, EveryPaidCombinationIsOneRankedBetAndTheGroupHitsAreTheHitLin
         for (const Slot& s : Used(h, "Umatan", 6)) {
           if (word.empty()) continue;
           const std::string label = word + std::to_string(k);
-          if (exactas[n - 1] == s.kumi) add("5", label + "正順 的中", Horses(s.kumi, kArrow), s);
-          if (exactas[n - 1] == s.kumi.substr(2) + s.kumi.substr(0, 2)) add("5", label + "逆順 的中", Horses(s.kumi, kArrow), s);
+          if (exactas[n - 1] == s.kumi) {
+            add("5", label + "正順 的中", Horses(s.kumi, kArrow), s);
+            counted("馬単表", word);
+          }
+          if (exactas[n - 1] == s.kumi.substr(2) + s.kumi.substr(0, 2)) {
+            add("5", label + "逆順 的中", Horses(s.kumi, kArrow), s);
+            counted("馬単裏", word);
+          }
         }
       }
       for (size_t n = 1; n <= trios.size(); ++n) {
         const auto [word, k] = Group(static_cast<int>(n), 7);
         for (const Slot& s : Used(h, "Sanrenpuku", 3))
-          if (trios[n - 1] == s.kumi && !word.empty()) add("6", word + std::to_string(k) + "点目 的中", Horses(s.kumi, "-"), s);
+          if (trios[n - 1] == s.kumi && !word.empty()) {
+            add("6", word + std::to_string(k) + "点目 的中", Horses(s.kumi, "-"), s);
+            counted("3連複", word);
+          }
       }
       for (size_t n = 1; n <= trifectas.size(); ++n) {
         const auto [word, k] = Group(static_cast<int>(n), 7);
@@ -280,6 +301,7 @@ TEST_F(WeekSheets, EveryPaidCombinationIsOneRankedBetAndTheGroupHitsAreTheHitLin
             if (orders[static_cast<size_t>(o - 1)] != s.kumi) continue;
             const std::string order = "第" + std::to_string(o) + "順";
             add("7", word + std::to_string(k) + order + (word == "本線" && o >= 3 ? "的中 " : " 的中"), Horses(s.kumi, kArrow), s);
+            counted("3連単", word);
           }
       }
 
@@ -297,6 +319,12 @@ TEST_F(WeekSheets, EveryPaidCombinationIsOneRankedBetAndTheGroupHitsAreTheHitLin
     }
   }
   EXPECT_EQ(races, 71);
+  for (const char* type : {"馬連", "ワイド", "馬単表", "馬単裏", "3連複", "3連単"}) {
+    std::map<std::string, int>& hits = weekHits[type];
+    const std::string line = std::string("summary: hits ") + type + ": 本線 " + std::to_string(hits["本線"]) + ", 準本線 " +
+                             std::to_string(hits["準本線"]) + ", 伏兵 " + std::to_string(hits["伏兵"]);
+    EXPECT_NE(std::find(mondayOut_.begin(), mondayOut_.end(), line), mondayOut_.end()) << line;
+  }
 }
 
 // How many entries of a line, from field `first` on, have a combination.
