@@ -44,6 +44,7 @@ for dir in "$APP" "$MONDAY_APP"; do
   echo "  RATHISWEEKNNEW.dat SETHISWEEKNNEW.dat UMTHISWEEKNNEW.dat, KETTONUMTHISWEEKN.dat, UMAGOTOTHISWEEKN/ (step 2)"
   echo "  UMAGOTOEXTHISWEEKN/ (step 5)"
   echo "  RACETHISWEEKN.dat RACETHISWEEKNSYOSAI.dat SOKUDO/RACEID.txt, RACE/, KAIME/<race key>.dat, SORT.dat, LUPSORT.dat (step 6)"
+  echo "  SHUTSUBAHYO/<venue-day key>mmk.txt, TEKICHU/<venue-day key>lup.txt (step 6; on Monday, with final results: mmkRCM.txt, lupRCM.txt, tekichu.txt)"
 done
 echo "  O2THISWEEKN.dat O4THISWEEKN.dat O5THISWEEKN.dat O6THISWEEKN.dat (this week's odds), KAIME/<race key>*ODDS.dat (odds tables; Monday)"
 echo "The archive's files are in $(cd "$MONDAY_APP" && pwd)/:"

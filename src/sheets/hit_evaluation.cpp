@@ -1,6 +1,7 @@
 #include "sheets/hit_evaluation.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,14 +108,20 @@ void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initial
   auto label = [](const std::vector<std::string>& list, int n) -> std::string_view {
     return static_cast<size_t>(n) < list.size() ? std::string_view(list[static_cast<size_t>(n)]) : std::string_view();
   };
-  auto kumi = [&](std::string_view kind, int slot) { return payout.View(PayoutLayout().At(kind, slot, "Kumi")); };
+  // The combinations of a bet type's slots, looked up once per pass.
+  auto combinations = [&](std::string_view kind, int slots) {
+    std::vector<std::string_view> out;
+    for (int s = 0; s < slots; ++s) out.push_back(payout.View(PayoutLayout().At(kind, s, "Kumi")));
+    return out;
+  };
   // Pairs and trios compared with the slots of one bet type as listed.
   auto plain = [&](HitPass pass, const std::vector<std::string>& list, int count, std::string_view kind, int slots) {
+    const std::vector<std::string_view> kumi = combinations(kind, slots);
     for (int n = 1; n <= count; ++n) {
       const std::string_view bet = label(list, n);
       if (bet.empty()) continue;
       for (int s = 0; s < slots; ++s)
-        if (bet == kumi(kind, s)) onMatch({pass, kind, n, s, false, 0});
+        if (bet == kumi[static_cast<size_t>(s)]) onMatch({pass, kind, n, s, false, 0});
     }
   };
   for (const HitPass pass : passes) {
@@ -122,34 +129,43 @@ void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initial
       case HitPass::Umaren: plain(pass, bets.umarenBets, bets.umarenBetCount, "Umaren", 3); break;
       case HitPass::Wide: plain(pass, bets.umarenBets, bets.umarenBetCount, "Wide", 7); break;
       case HitPass::Sanrenpuku: plain(pass, bets.sanrenpukuBets, bets.sanrenpukuBetCount, "Sanrenpuku", 3); break;
-      case HitPass::Umatan:
+      case HitPass::Umatan: {
         // Per slot 正順 (as listed), then 逆順 (reversed).
+        const std::vector<std::string_view> kumi = combinations("Umatan", 6);
+        std::vector<std::string> reversed;
+        for (std::string_view c : kumi) reversed.push_back(std::string(c.substr(2, 2)) + std::string(c.substr(0, 2)));
         for (int n = 1; n <= bets.umarenBetCount; ++n) {
           const std::string_view bet = label(bets.umatanBets, n);
           if (bet.empty()) continue;
-          for (int s = 0; s < 6; ++s) {
-            const std::string_view c = kumi("Umatan", s);
-            const std::string reversed = std::string(c.substr(2, 2)) + std::string(c.substr(0, 2));
-            if (bet == c) onMatch({pass, "Umatan", n, s, false, 0});
-            if (bet == reversed) onMatch({pass, "Umatan", n, s, true, 0});
+          for (size_t s = 0; s < kumi.size(); ++s) {
+            if (bet == kumi[s]) onMatch({pass, "Umatan", n, static_cast<int>(s), false, 0});
+            if (bet == reversed[s]) onMatch({pass, "Umatan", n, static_cast<int>(s), true, 0});
           }
         }
         break;
-      case HitPass::Sanrentan:
-        // The six orders of every trio; a "000000" slot ends the trio's scan.
+      }
+      case HitPass::Sanrentan: {
+        // The six orders of every trio; a "000000" slot ends the trio's scan,
+        // so only the slots before the first such slot are compared.
+        std::vector<std::string_view> kumi = combinations("Sanrentan", 6);
+        const auto end = std::find(kumi.begin(), kumi.end(), std::string_view("000000"));
+        kumi.erase(end, kumi.end());
         for (int n = 1; n <= bets.sanrenpukuBetCount; ++n) {
           const std::string_view bet = label(bets.sanrentanBets, n);
           if (bet.size() < 6) continue;
-          for (int s = 0; s < 6; ++s) {
-            const std::string_view c = kumi("Sanrentan", s);
-            if (c == "000000") break;
+          for (size_t s = 0; s < kumi.size(); ++s) {
+            const std::string_view c = kumi[s];
             for (int o = 1; o <= 6; ++o) {
-              const auto horses = TrifectaOrderHorses(bet, kTrifectaOrders[static_cast<size_t>(o - 1)]);
-              if (horses[0] + horses[1] + horses[2] == c) onMatch({pass, "Sanrentan", n, s, false, o});
+              const std::array<int, 3>& take = kTrifectaOrders[static_cast<size_t>(o - 1)].take;
+              bool same = true;
+              for (size_t k = 0; k < 3 && same; ++k)
+                same = bet.substr(static_cast<size_t>(take[k]) * 2, 2) == c.substr(2 * k, 2);
+              if (same) onMatch({pass, "Sanrentan", n, static_cast<int>(s), false, o});
             }
           }
         }
         break;
+      }
     }
   }
 }
