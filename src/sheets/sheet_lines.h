@@ -45,6 +45,7 @@ struct HorseColumns {
 };
 inline constexpr HorseColumns kCodeColumns{"n", "w", "馬", "予", true};
 inline constexpr HorseColumns kWordColumns{"連番", "枠番", "馬番", "予順", true};
+inline constexpr HorseColumns kPcColumns{"n", "w", "馬", "予", false};
 
 // "RR" and the column titles; with final results the popularity, arrival
 // and actual columns.
