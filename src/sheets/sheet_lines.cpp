@@ -65,7 +65,7 @@ std::string RaceLineB(const PredictionsState& state) {
 
 std::string HorseColumnLine(const HorseColumns& columns, bool final, bool jump) {
   std::vector<std::string> t = {"RR", columns.rank, columns.frame, columns.horse, columns.predicted};
-  if (final) t.insert(t.end(), {"人", "入"});
+  if (final) t.insert(t.end(), {columns.popularity, columns.arrival});
   t.insert(t.end(), {"性", "齢", "馬名　　　　　　　", "負担", "騎手名　"});
   if (columns.full) t.push_back("調教師名");
   t.push_back("推定タイム");

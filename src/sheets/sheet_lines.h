@@ -41,11 +41,13 @@ struct HorseColumns {
   const char* frame;   // "w" or "枠番"
   const char* horse;   // "馬" or "馬番"
   const char* predicted;  // "予" or "予順"
+  const char* popularity;  // "人" or "人気"
+  const char* arrival;     // "入" or "入線"
   bool full;
 };
-inline constexpr HorseColumns kCodeColumns{"n", "w", "馬", "予", true};
-inline constexpr HorseColumns kWordColumns{"連番", "枠番", "馬番", "予順", true};
-inline constexpr HorseColumns kPcColumns{"n", "w", "馬", "予", false};
+inline constexpr HorseColumns kCodeColumns{"n", "w", "馬", "予", "人", "入", true};
+inline constexpr HorseColumns kWordColumns{"連番", "枠番", "馬番", "予順", "人気", "入線", true};
+inline constexpr HorseColumns kPcColumns{"n", "w", "馬", "予", "人", "入", false};
 
 // "RR" and the column titles; with final results the popularity, arrival
 // and actual columns.
