@@ -10,7 +10,6 @@
 #include "common/numtext.h"
 #include "common/textlines.h"
 #include "prediction/ranking.h"
-#include "prediction/venue_day_tables.h"
 #include "sheets/bet_text.h"
 #include "sheets/day_sheet.h"
 #include "sheets/sheet_lines.h"
@@ -196,14 +195,8 @@ void WritePcSheet(PredictionsState& state, const std::filesystem::path& appFolde
   if (final) hits.emplace(state, appFolder, "TEKICHU/" + key + "tekichuPC.txt");
   const LineSink out = [&](std::string_view line) { sheet.Line(line); };
 
-  if (hits && hits->isNew()) {
-    hits->Line(DayHeadLine(state.CurrentRaceId(), SheetCourseName(state)));
-    hits->Line(PcColumnLine());
-  }
-  if (sheet.isNew()) {
-    out(DayLine(state));
-    out(PlaceLine(state));
-  }
+  if (hits) HitFileHeadIfNew(*hits, state, PcColumnLine());
+  SheetHeadIfNew(sheet, state);
   out(RaceLineB(state));
   out(HorseColumnLine(kPcColumns, final, false));
   ForHorsesInPredictedOrder(state, [&](int r, int h) { out(RankedHorseLine(state, r, h, final, false)); });

@@ -45,10 +45,7 @@ void WriteTwiSheet(PredictionsState& state, const std::filesystem::path& appFold
   state.TwiLastKey = key;
   DayFile sheet(state, appFolder, "TEKICHU/" + key + (final ? "twiRCM.txt" : "twi.txt"));
   const LineSink out = [&](std::string_view line) { sheet.Line(line); };
-  if (sheet.isNew()) {
-    out(DayLine(state));
-    out(PlaceLine(state));
-  }
+  SheetHeadIfNew(sheet, state);
   out(RaceLineA(state));
   out(HorseColumnLine(kWordColumns, final, IsJumpTrack(state)));
   ForHorsesInPredictedOrder(state, [&](int r, int h) { out(RankedHorseLine(state, r, h, final, true)); });

@@ -149,14 +149,8 @@ void WriteHitRecord(PredictionsState& state, const std::filesystem::path& appFol
   if (final) summary.emplace(state, appFolder, "TEKICHU/" + key + "tekichu.txt");
   const LineSink out = [&](std::string_view line) { record.Line(line); };
 
-  if (summary && summary->isNew()) {
-    summary->Line(DayHeadLine(state.CurrentRaceId(), SheetCourseName(state)));
-    summary->Line(SummaryColumnLine());
-  }
-  if (record.isNew()) {
-    out(DayLine(state));
-    out(PlaceLine(state));
-  }
+  if (summary) HitFileHeadIfNew(*summary, state, SummaryColumnLine());
+  SheetHeadIfNew(record, state);
   out(RaceLineA(state));
   out(HorseColumnLine(kCodeColumns, final, IsJumpTrack(state)));
   ForHorsesInPredictedOrder(state, [&](int r, int h) { out(RankedHorseLine(state, r, h, final, true)); });

@@ -192,10 +192,7 @@ void WriteRaceCardSheet(PredictionsState& state, const std::filesystem::path& ap
   state.MmkLastKey = key;
   DayFile sheet(state, appFolder, "SHUTSUBAHYO/" + key + (state.ResultsFinal == 1 ? "mmkRCM.txt" : "mmk.txt"));
   const LineSink out = [&](std::string_view line) { sheet.Line(line); };
-  if (sheet.isNew()) {
-    out(DayLine(state));
-    out(PlaceLine(state));
-  }
+  SheetHeadIfNew(sheet, state);
   out(RaceLineB(state));
   WriteGroupLines(state, out, BetShape::Pair);
   if (PayoutIsRacesOwn(state)) WriteResultLines(state, out);

@@ -95,16 +95,10 @@ TEST_F(TwiSheetTest, ResultsFormWithHitAndPayoutLines) {
       R"("AT","5","馬単","本線1正順 的中"," 3→ 1","700")",
       R"("AT","6","3連複","本線1点目 的中"," 1- 3- 5","900")",
       R"("AT","7","3連単","本線1第1順 的中"," 3→ 1→ 5","2500")",
-      R"("KK","1"," 3","250","","")",
-      R"("KK","2"," 3","120"," 1","150"," 5","300","","")",
-      R"("KK","3","2-3","400","","")",
-      R"("KK","4"," 1- 3","480","","")",
-      R"("KK","5"," 1- 3","200"," 3- 5","310"," 1- 5","290","","","","")",
-      R"("KS","1"," 3→ 1","700","","","","","","","","","","")",
-      R"("KS","2"," 1- 3- 5","900","","","","")",
-      R"("KS","3"," 3→ 1→ 5","2500","","","","","","","","","","")",
   };
-  EXPECT_EQ(File("20261214050304twiRCM.txt"), Cp932Lines(expected));
+  std::vector<std::string> all = expected;
+  for (const std::string& line : sheettest::OwnPayoutLines()) all.push_back(line);
+  EXPECT_EQ(File("20261214050304twiRCM.txt"), Cp932Lines(all));
 }
 
 TEST_F(TwiSheetTest, NoResultLinesForAnotherRacesPayoutOrWithoutTrifecta) {
