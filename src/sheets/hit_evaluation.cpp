@@ -128,16 +128,24 @@ void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initial
   auto label = [](const std::vector<std::string>& list, int n) -> std::string_view {
     return static_cast<size_t>(n) < list.size() ? std::string_view(list[static_cast<size_t>(n)]) : std::string_view();
   };
-  auto kumi = [&](std::string_view kind, int slot) { return payout.View(PayoutLayout().At(kind, slot, "Kumi")); };
+  // The combinations of a bet type's slots, looked up once per pass.
+  auto combinations = [&](std::string_view kind, int slots) {
+    std::vector<std::string_view> out;
+    for (int s = 0; s < slots; ++s) out.push_back(payout.View(PayoutLayout().At(kind, s, "Kumi")));
+    return out;
+  };
   // Pairs and trios compared with the slots of one bet type as listed.
   auto plain = [&](HitPass pass, const std::vector<std::string>& list, int count, std::string_view kind, int slots) {
+    const std::vector<std::string_view> combos = combinations(kind, slots);
     for (int n = 1; n <= count; ++n) {
       const std::string_view bet = label(list, n);
       if (bet.empty()) continue;
       for (int s = 0; s < slots; ++s)
-        if (bet == kumi(kind, s)) onMatch({pass, kind, n, s, false, 0});
+        if (bet == combos[static_cast<size_t>(s)]) onMatch({pass, kind, n, s, false, 0});
     }
   };
+  const std::vector<std::string_view> exacta = combinations("Umatan", 6);
+  const std::vector<std::string_view> trifecta = combinations("Sanrentan", 6);
   for (const HitPass pass : passes) {
     switch (pass) {
       case HitPass::Umaren: plain(pass, bets.umarenBets, bets.umarenBetCount, "Umaren", 3); break;
@@ -149,10 +157,11 @@ void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initial
           const std::string_view bet = label(bets.umatanBets, n);
           if (bet.empty()) continue;
           for (int s = 0; s < 6; ++s) {
-            const std::string_view c = kumi("Umatan", s);
-            const std::string reversed = std::string(c.substr(2, 2)) + std::string(c.substr(0, 2));
+            const std::string_view c = exacta[static_cast<size_t>(s)];
+            const bool reversed = bet.size() == 4 && c.size() == 4 && bet.substr(0, 2) == c.substr(2, 2) &&
+                                  bet.substr(2, 2) == c.substr(0, 2);
             if (bet == c) onMatch({pass, "Umatan", n, s, false, 0});
-            if (bet == reversed) onMatch({pass, "Umatan", n, s, true, 0});
+            if (reversed) onMatch({pass, "Umatan", n, s, true, 0});
           }
         }
         break;
@@ -162,11 +171,16 @@ void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initial
           const std::string_view bet = label(bets.sanrentanBets, n);
           if (bet.size() < 6) continue;
           for (int s = 0; s < 6; ++s) {
-            const std::string_view c = kumi("Sanrentan", s);
+            const std::string_view c = trifecta[static_cast<size_t>(s)];
             if (c == "000000") break;
+            if (c.size() != 6) continue;
             for (int o = 1; o <= 6; ++o) {
-              const auto horses = TrifectaOrderHorses(bet, kTrifectaOrders[static_cast<size_t>(o - 1)]);
-              if (horses[0] + horses[1] + horses[2] == c) onMatch({pass, "Sanrentan", n, s, false, o});
+              // The bet's horses in order o, compared part by part.
+              const auto& take = kTrifectaOrders[static_cast<size_t>(o - 1)].take;
+              bool same = true;
+              for (size_t i = 0; i < 3 && same; ++i)
+                same = bet.substr(static_cast<size_t>(take[i]) * 2, 2) == c.substr(i * 2, 2);
+              if (same) onMatch({pass, "Sanrentan", n, s, false, o});
             }
           }
         }

@@ -107,6 +107,7 @@ TEST_F(ExportsOnMonday, PcSheetAndHitFileHoldEveryRaceOfTheirDay) {
 
 TEST_F(ExportsOnMonday, PlanWidthsFollowTheCountAndTheLevelOfEachRace) {
   std::set<std::string> sides;  // of RaceLevel 31, for races of 8 or more registered
+  std::set<int64_t> counts;     // registered counts met
   for (const auto& [day, races] : Days()) {
     const std::vector<std::string> lines = Lines(app_ / "TEKICHU" / (day + "lupRCMPC.txt"));
     size_t at = 2;
@@ -126,10 +127,13 @@ TEST_F(ExportsOnMonday, PlanWidthsFollowTheCountAndTheLevelOfEachRace) {
       EXPECT_EQ(static_cast<int64_t>(uf2.size()) - 1, std::min<int64_t>(quinella, r.horses)) << r.key;
       EXPECT_EQ(static_cast<int64_t>(sbx.size()) - 1, std::min<int64_t>(box, r.horses)) << r.key;
       if (n >= 8) sides.insert(level <= 30 ? "wide" : "narrow");
+      counts.insert(n);
       at += 2 + static_cast<size_t>(r.horses) + 15;
     }
   }
   EXPECT_EQ(sides, (std::set<std::string>{"wide", "narrow"}));
+  // The rows of five, six and seven registered runners are reached too.
+  for (int64_t n : {5, 6, 7}) EXPECT_TRUE(counts.count(n)) << n;
 }
 
 TEST_F(ExportsOnMonday, TwiSheetHasEachRaceWithItsPayoutLines) {
