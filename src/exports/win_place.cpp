@@ -148,7 +148,9 @@ void WriteTickets(PredictionsState& state, const std::filesystem::path& appFolde
         lines.push_back(PlainLine({key.substr(0, 8), key.substr(8, 2), key.substr(10, 2), betKind,
                                    RightChars(WholeText(h + 100), 2), "100"}));
   const std::string name = key.substr(2, 6) + CourseNameForFile(SheetCourseName(state)) + key.substr(10, 2) + "R.csv";
-  const std::filesystem::path file = ResolveInFolder(appFolder, std::string(folder) + "/" + name);
+  // The name is the program's own: only the folder is looked up, so a new
+  // race's file costs no listing of the files the week already has.
+  const std::filesystem::path file = ResolveInFolder(appFolder, folder) / name;
   if (!WriteLineFile(file, lines, LineWriter::Mode::Truncate))
     throw std::runtime_error("cannot write " + file.string());
 }
