@@ -16,6 +16,7 @@
 #include "calculation/expansion.h"
 #include "calculation/previous_day_fix.h"
 #include "common/paths.h"
+#include "exports/export_summary.h"
 #include "prediction/run.h"
 #include "sheets/hit_evaluation.h"
 #include "writers/standard_writers.h"
@@ -72,6 +73,7 @@ void PrintSheetSummary(Reporter& reporter, const PredictionsState& predictions) 
   const std::filesystem::path app = AppFolder::Get();
   reporter.Status("summary", "race-card sheets: " + (app / "SHUTSUBAHYO").string() +
                                  ", hit records: " + (app / "TEKICHU").string());
+  reporter.Status("summary", ExportFileCountLine(app));
   if (predictions.ResultsFinal == 1)
     for (const std::string& line : WeekGroupHitLines(predictions.tallies)) reporter.Status("summary", line);
 }

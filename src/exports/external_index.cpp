@@ -1,5 +1,8 @@
 #include "exports/external_index.h"
 
+#include <stdexcept>
+
+#include "common/keys.h"
 #include "common/numtext.h"
 #include "common/textlines.h"
 
@@ -32,6 +35,34 @@ bool AddExternalIndexLine(const std::filesystem::path& appFolder, StartedFiles& 
   std::vector<std::string> lines;
   if (line) lines.push_back(*line);
   return WriteLineFile(*file, lines, mode);
+}
+
+}  // namespace konshu
+
+namespace konshu {
+
+std::vector<IndexHorse> SpeedLineHorses(const PredictionsState& state, float factor) {
+  std::vector<IndexHorse> horses;
+  for (int h = 1; h <= state.HorseCount; ++h) {
+    const size_t i = static_cast<size_t>(h);
+    const std::optional<int64_t> rank = WholeNumber(i < state.PredictedRank.size() ? state.PredictedRank[i] : "");
+    if (!rank) throw std::runtime_error("predicted rank of horse " + std::to_string(h) + " is not a number");
+    // The product is a single-precision value before its whole part is taken.
+    const float speed = (i < state.TotalIndex.size() ? state.TotalIndex[i] : 0.0f) * factor;
+    horses.push_back({WholePart(static_cast<double>(speed)), *rank});
+  }
+  return horses;
+}
+
+void WriteExternalIndexLine(PredictionsState& state, const std::filesystem::path& appFolder) {
+  const std::string& id = state.CurrentRaceId();
+  if (!IsAsciiDigits(id, 16)) throw std::runtime_error("the race id is not 16 digits: " + id);
+  const std::string date = id.substr(0, 8);
+  state.SokudoDateLastKey = date;
+  std::optional<std::string> line;
+  if (state.HorseCount > 0) line = ExternalIndexLine(id, SpeedLineHorses(state, 1000.0f));
+  if (!AddExternalIndexLine(appFolder, state.startedFiles, date, line))
+    throw std::runtime_error("cannot write SOKUDO/HR" + date + ".csv");
 }
 
 }  // namespace konshu

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "prediction/started_files.h"
+#include "prediction/state.h"
 
 namespace konshu {
 
@@ -37,5 +38,16 @@ std::optional<std::filesystem::path> ExternalIndexFile(const std::filesystem::pa
 // cannot be written.
 bool AddExternalIndexLine(const std::filesystem::path& appFolder, StartedFiles& started, std::string_view raceDate,
                           const std::optional<std::string>& line);
+
+// The horses 1..HorseCount with their speeds, the whole part of the
+// single-precision product TotalIndex x factor, and their predicted ranks.
+// Throws when a predicted rank is not a number.
+std::vector<IndexHorse> SpeedLineHorses(const PredictionsState& state, float factor);
+
+// The external index line of the race into SOKUDO\HR<yyyymmdd>.csv (speeds
+// x 1000); a race without horses adds no line but still starts its date's
+// file. Throws when the race id is not 16 digits or the file cannot be
+// written.
+void WriteExternalIndexLine(PredictionsState& state, const std::filesystem::path& appFolder);
 
 }  // namespace konshu

@@ -8,6 +8,8 @@
 // per-race lists are indexed from 1 (entry 0 is never filled).
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +111,10 @@ struct PredictionsState {
 
   // ---- The writers' last keys: a changed key starts a writer's file anew ----
   std::string LupLastKey, LupPcLastKey, TwiLastKey, MmkLastKey, SokudoDateLastKey, TnfkLastKey, Tnfk2LastKey,
-      TanshoLastKey, PageLastKey, WpDayLastKey, PdfDayLastKey;
+      TanshoLastKey, PageLastKey, WpDayLastKey, PdfDayLastKey, FukushoLastKey, SokudoRaceLastKey;
+  // The win/place sheets' own view of HRTHISWEEKN.dat: the last whole
+  // payout record of each race key, read once per run at their first use.
+  std::optional<std::map<std::string, std::string>> winPlacePayouts;
 
   // The current race's key, identity, venue-day key and race number.
   const std::string& CurrentRaceKey() const { return RaceKeys.at(static_cast<size_t>(CurrentRace)); }

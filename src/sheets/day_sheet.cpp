@@ -5,6 +5,7 @@
 #include "common/jvrecords.h"
 #include "common/numtext.h"
 #include "common/paths.h"
+#include "prediction/venue_day_tables.h"
 
 namespace konshu {
 namespace {
@@ -64,6 +65,18 @@ std::string PlaceLine(const PredictionsState& state) {
                      course ? LineField::Text(*course) : LineField::Number(""),
                      {PlainNumber(std::string_view(key).substr(12, 2))},
                      {"11"}});
+}
+
+void SheetHeadIfNew(DayFile& sheet, const PredictionsState& state) {
+  if (!sheet.isNew()) return;
+  sheet.Line(DayLine(state));
+  sheet.Line(PlaceLine(state));
+}
+
+void HitFileHeadIfNew(DayFile& hits, const PredictionsState& state, const std::string& columnLine) {
+  if (!hits.isNew()) return;
+  hits.Line(DayHeadLine(state.CurrentRaceId(), SheetCourseName(state)));
+  hits.Line(columnLine);
 }
 
 std::string TextLine(const std::vector<std::string>& values) {

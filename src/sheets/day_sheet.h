@@ -52,6 +52,11 @@ class DayFile {
 std::string DayLine(const PredictionsState& state);
 std::string PlaceLine(const PredictionsState& state);
 
+// A new day sheet's first lines, "DY" and "PL"; nothing for an appended one.
+void SheetHeadIfNew(DayFile& sheet, const PredictionsState& state);
+// A new hit file's first lines: the day head line and the column titles.
+void HitFileHeadIfNew(DayFile& hits, const PredictionsState& state, const std::string& columnLine);
+
 // A line of text fields only, each in double quotes.
 std::string TextLine(const std::vector<std::string>& values);
 

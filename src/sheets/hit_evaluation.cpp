@@ -44,10 +44,8 @@ struct Match {
   int rank = 0;                     // n
   BetShape shape = BetShape::Pair;
   std::string code;                 // bet-type code of the AT line
-  std::string lineSuffix;           // after G and k in the AT label (UTF-8)
+  std::string label;                // the AT label (UTF-8)
   std::string summarySuffix;        // after g and k in the summary label (UTF-8)
-  bool honsenOwnLabel = false;      // 3連単 orders 3-6 of 本線: "本線k第o順的中 "
-  std::string honsenLineSuffix;
   int outsideBlanks = 10;           // summary label of a hit outside the groups
   int64_t point = 0;
   std::string combination;          // already formatted
@@ -71,13 +69,10 @@ class Evaluator {
     const std::string pick = std::to_string(m.point) + " " + std::to_string(popularity);
     std::string summaryLabel;
     if (group != BetGroup::None) {
-      const std::string label = (m.honsenOwnLabel && group == BetGroup::Honsen)
-                                    ? std::string(BetGroupName(group)) + std::to_string(k) + m.honsenLineSuffix
-                                    : std::string(BetGroupName(group)) + std::to_string(k) + m.lineSuffix;
       out_(QuotedLine({{"AT"},
                           {std::to_string(hitCount_)},
                           {m.code},
-                          {Utf8ToCp932(label)},
+                          {Utf8ToCp932(m.label)},
                           {m.combination},
                           {payoutText}}));
       summaryLabel = Utf8ToCp932(SummaryWord(group) + std::to_string(k) + m.summarySuffix);
@@ -101,6 +96,32 @@ class Evaluator {
 
 std::string_view PayoutSlotField(const Record& payout, const PayoutMatch& m, std::string_view member) {
   return payout.View(PayoutLayout().At(m.kind, m.slot, member));
+}
+
+std::string MatchLabel(const PayoutMatch& m) {
+  const BetShape shape = MatchShape(m);
+  const BetGroup group = BetGroupOfPlace(shape, m.rank);
+  if (group == BetGroup::None) return "";
+  std::string label = std::string(BetGroupName(group)) + std::to_string(m.rank - BetGroupPlaces(shape, group).first + 1);
+  switch (m.pass) {
+    case HitPass::Umatan: return label + (m.reverse ? "逆順 的中" : "正順 的中");
+    case HitPass::Sanrentan: {
+      const std::string order = "第" + std::to_string(m.order) + "順";
+      // 本線's orders 3 to 6 carry the blank after the label.
+      return label + order + (group == BetGroup::Honsen && m.order >= 3 ? "的中 " : " 的中");
+    }
+    default: return label + "点目 的中";
+  }
+}
+
+std::string MatchCombination(const Record& payout, const PayoutMatch& m) {
+  const std::string_view kumi = PayoutSlotField(payout, m, "Kumi");
+  switch (m.pass) {
+    case HitPass::Umatan: return FormatPairOrdered(kumi);
+    case HitPass::Sanrenpuku: return FormatTrio(kumi);
+    case HitPass::Sanrentan: return FormatTrioOrdered(kumi);
+    default: return FormatPair(kumi);
+  }
 }
 
 void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initializer_list<HitPass> passes,
@@ -180,14 +201,13 @@ void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& ou
     m.rank = pm.rank;
     m.payoutField = PayoutSlotField(payout, pm, "Haito");
     m.popularityField = PayoutSlotField(payout, pm, "Ninki");
-    const std::string_view kumi = PayoutSlotField(payout, pm, "Kumi");
-    m.lineSuffix = "点目 的中";
+    m.label = MatchLabel(pm);
+    m.combination = MatchCombination(payout, pm);
     m.summarySuffix = "点目";
     m.point = pm.rank;
     switch (pm.pass) {
       case HitPass::Umaren:
         m.code = "1";
-        m.combination = FormatPair(kumi);
         m.cell = &summary.umaren;
         m.entry = &tally.umaren;
         break;
@@ -196,7 +216,6 @@ void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& ou
         // The code stops at "4": the past-results readers file "5" and "6"
         // under 馬単 and 3連複.
         m.code = std::to_string(std::min<int>(wideCount, 4));
-        m.combination = FormatPair(kumi);
         m.cell = wideCount == 2 ? &summary.wide1 : wideCount == 3 ? &summary.wide2
                : wideCount == 4 ? &summary.wide3 : nullptr;
         m.entry = &tally.wide;
@@ -205,18 +224,15 @@ void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& ou
       }
       case HitPass::Umatan:
         m.code = "5";
-        m.lineSuffix = pm.reverse ? "逆順 的中" : "正順 的中";
         m.summarySuffix = pm.reverse ? "点目裏" : "点目表";
         m.outsideBlanks = pm.reverse ? 10 : 11;
         m.point = pm.reverse ? 2 * pm.rank : 2 * pm.rank - 1;
-        m.combination = FormatPairOrdered(kumi);
         m.cell = &summary.umatan;
         m.entry = pm.reverse ? &tally.umatanUra : &tally.umatanOmote;
         break;
       case HitPass::Sanrenpuku:
         m.shape = BetShape::Trio;
         m.code = "6";
-        m.combination = FormatTrio(kumi);
         m.cell = &summary.sanrenpuku;
         m.entry = &tally.sanrenpuku;
         break;
@@ -224,12 +240,8 @@ void EvaluateHits(const RaceBets& bets, const Record& payout, const LineSink& ou
         const std::string order = "第" + std::to_string(pm.order) + "順";
         m.shape = BetShape::Trio;
         m.code = "7";
-        m.lineSuffix = order + " 的中";
         m.summarySuffix = order + "目";
-        m.honsenOwnLabel = pm.order >= 3;
-        m.honsenLineSuffix = order + "的中 ";
         m.point = 6 * (pm.rank - 1) + pm.order;
-        m.combination = FormatTrioOrdered(kumi);
         m.cell = &summary.sanrentan;
         m.entry = &tally.sanrentan;
         break;

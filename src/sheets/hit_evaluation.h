@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/layout.h"
+#include "prediction/bet_groups.h"
 #include "prediction/bets.h"
 #include "prediction/hit_summary.h"
 #include "prediction/tallies.h"
@@ -37,6 +38,16 @@ void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initial
                         const std::function<void(const PayoutMatch&)>& onMatch);
 // A field ("Kumi", "Haito", "Ninki") of the matched slot.
 std::string_view PayoutSlotField(const Record& payout, const PayoutMatch& m, std::string_view member);
+
+inline BetShape MatchShape(const PayoutMatch& m) {
+  return m.pass == HitPass::Sanrenpuku || m.pass == HitPass::Sanrentan ? BetShape::Trio : BetShape::Pair;
+}
+// The hit line label of a match (UTF-8): the group word, the place in the
+// group and the suffix ("本線3点目 的中", "準本線1逆順 的中", "本線2第4順的中 ",
+// "伏兵1第4順 的中"); empty for a bet beyond the groups.
+std::string MatchLabel(const PayoutMatch& m);
+// The matched slot's combination through its bet type's formatter.
+std::string MatchCombination(const Record& payout, const PayoutMatch& m);
 
 // Checks the five bet types in the order 馬連, ワイド, 馬単, 3連複, 3連単 (bets
 // in rank order, payout slots from 0), writes one whole AT line to `out` per

@@ -12,6 +12,7 @@
 #include "sheets/bet_text.h"
 #include "sheets/day_sheet.h"
 #include "sheets/hit_evaluation.h"
+#include "sheets/sheet_lines.h"
 
 namespace konshu {
 namespace {
@@ -24,14 +25,6 @@ const std::string kNoTrio(6, ' ');
 void ClearTrioLine(PredictionsState& state) {
   state.SheetTrioLine.fill(kNoTrio);
   state.SheetTrioLine[0].clear();
-}
-
-std::string RaceLine(const PredictionsState& state) {
-  const RaceInfoRow& info = state.RaceInfo.at(static_cast<size_t>(state.CurrentRace));
-  std::vector<std::string> f = {"RC"};
-  for (int c = kInfoRaceNumber; c <= kInfoWeatherGoing; ++c) f.push_back(info[static_cast<size_t>(c)]);
-  if (state.ResultsFinal == 1) f.push_back("");
-  return TextLine(f);
 }
 
 // How many groups of pairs and trios the registered count (compared as
@@ -199,11 +192,8 @@ void WriteRaceCardSheet(PredictionsState& state, const std::filesystem::path& ap
   state.MmkLastKey = key;
   DayFile sheet(state, appFolder, "SHUTSUBAHYO/" + key + (state.ResultsFinal == 1 ? "mmkRCM.txt" : "mmk.txt"));
   const LineSink out = [&](std::string_view line) { sheet.Line(line); };
-  if (sheet.isNew()) {
-    out(DayLine(state));
-    out(PlaceLine(state));
-  }
-  out(RaceLine(state));
+  SheetHeadIfNew(sheet, state);
+  out(RaceLineB(state));
   WriteGroupLines(state, out, BetShape::Pair);
   if (PayoutIsRacesOwn(state)) WriteResultLines(state, out);
   if (state.HorseCount > kMaxHorseNumber) throw DaySheetError("more than 18 horses");

@@ -1,5 +1,9 @@
 #include "writers/standard_writers.h"
 
+#include "exports/external_index.h"
+#include "exports/pc_sheet.h"
+#include "exports/twi_sheet.h"
+#include "exports/win_place.h"
 #include "sheets/hit_record.h"
 #include "sheets/race_card_sheet.h"
 #include "web/web_writers.h"
@@ -11,9 +15,15 @@ WriterSlots StandardWriterSlots() {
   // Each writer takes its own slot here, in the run's fixed order.
   slots.Set(WriterSlot::RaceCardSheet, WriteRaceCardSheet);
   slots.Set(WriterSlot::HitRecord, WriteHitRecord);
+  slots.Set(WriterSlot::PcSheet, WritePcSheet);
+  slots.Set(WriterSlot::TwiSheet, WriteTwiSheet);
+  slots.Set(WriterSlot::WinPlaceSheet, WriteWinPlaceSheet);
+  slots.Set(WriterSlot::WinPlaceSheet2, WriteWinPlaceSheet2);
+  slots.Set(WriterSlot::TanshoTickets, WriteTanshoTickets);
   slots.Set(WriterSlot::RacePage, WriteRacePage);
   slots.Set(WriterSlot::DayBlocks, WriteDayBlocks);
   slots.Set(WriterSlot::DayPrintPage, WriteDayPrintPage);
+  slots.Set(WriterSlot::ExternalIndexLine, WriteExternalIndexLine);
   slots.SetFinish(FinishStandardWriters);
   return slots;
 }

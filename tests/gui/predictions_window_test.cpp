@@ -12,6 +12,8 @@
 
 #include "acquisition/main_window.h"
 #include "common/paths.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
 #include "gui/gui_reporter.h"
 #include "gui/main_window.h"
 #include "gui/predictions_window.h"
@@ -95,6 +97,19 @@ class PredictionsWindowTest : public QObject {
       QCOMPARE(list->item(0)->text(), QStringLiteral("2024年05月26日05東京02回02日01R         202405260501"));
     }
     QCOMPARE(qobject_cast<QPlainTextEdit*>(w->control("Text5"))->toPlainText(), QStringLiteral("予想･結果終了"));
+
+    // The window's run writes the sheet variants and exports of every race.
+    const fs::path app = dir_->path();
+    for (const char* file : {"TEKICHU/20240526050202lupPC.txt", "TEKICHU/20240526050202twi.txt",
+                             "TANFUKU2/20240526050202tnfk2.csv"})
+      QVERIFY2(fs::exists(app / file), file);
+    auto lines = [&](const fs::path& file) {
+      return konshu::SplitLines(konshu::ReadFileBytes(app / file).value_or("")).size();
+    };
+    QCOMPARE(lines("TANFUKU/20240526050202tnfk.csv"), size_t{2 + 3});
+    QCOMPARE(lines("SOKUDO/HR20240526.csv"), size_t{3});
+    for (const char* race : {"01", "02", "03"})
+      QCOMPARE(lines(fs::path("TANSHO") / (std::string("240526東京") + race + "R.csv")), size_t{1});
   }
 };
 

@@ -47,6 +47,20 @@ inline Record OwnPayout(const std::string& raceId) {
   return r;
 }
 
+// The "KK" and "KS" lines of OwnPayout (UTF-8).
+inline std::vector<std::string> OwnPayoutLines() {
+  return {
+      R"("KK","1"," 3","250","","")",
+      R"("KK","2"," 3","120"," 1","150"," 5","300","","")",
+      R"("KK","3","2-3","400","","")",
+      R"("KK","4"," 1- 3","480","","")",
+      R"("KK","5"," 1- 3","200"," 3- 5","310"," 1- 5","290","","","","")",
+      R"("KS","1"," 3→ 1","700","","","","","","","","","","")",
+      R"("KS","2"," 1- 3- 5","900","","","","")",
+      R"("KS","3"," 3→ 1→ 5","2500","","","","","","","","","","")",
+  };
+}
+
 // Adds race `raceId` (16 digits) to the run's list and makes it current.
 inline void AddRace(PredictionsState& state, const std::string& raceId, bool final) {
   state.ResultsFinal = final ? 1 : 0;
