@@ -18,12 +18,9 @@ BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-web}
 . bench/common.sh
 bench_work_dir
 bench_timer
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j4 --target konshu konshu-sample konshu-bench-web >/dev/null
+bench_build konshu-bench-web
 bench_programs
 WEB=$(pwd)/$BUILD_DIR/konshu-bench-web
-
-value() { sed -n "s/^$1 //p" "$2"; }
 
 declare -A PER_RACE
 for scale in 1 2; do

@@ -17,20 +17,11 @@
 
 #include "common/paths.h"
 #include "common/reporter.h"
+#include "median.h"
 #include "prediction/run.h"
 #include "writers/standard_writers.h"
 
 using namespace konshu;
-
-namespace {
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -19,7 +19,7 @@
 #include "common/codetable.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
-#include "support/run_program.h"
+#include "support/sample_week_roots.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -30,12 +30,7 @@ using testing::TempDir;
 
 constexpr size_t kHorseRecordSize = 24022;
 
-struct Root {
-  fs::path app;
-  int exitCode = -1;
-  std::vector<std::string> out;
-  bool final = false;
-};
+using Root = testing::SampleRootRun;
 
 std::string J(const std::string& utf8) { return Utf8ToCp932(utf8); }
 
@@ -159,23 +154,10 @@ class WebPagesOfTheWeek : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     work_ = new TempDir();
-    const fs::path dir = work_->path();
-    const auto sample = testing::RunBuiltProgram("konshu-sample", "--out " + testing::ShellQuoted(dir.string()), dir);
-    sampleExit_ = sample.exitCode;
-    if (sampleExit_ != 0) return;
-    fs::copy(dir / "app", dir / "app-monday", fs::copy_options::recursive);
-    for (Root* root : {&friday_, &monday_}) {
-      root->final = root == &monday_;
-      root->app = dir / (root->final ? "app-monday" : "app");
-      const fs::path source = dir / (root->final ? "replay-monday" : "replay-friday");
-      const auto run = testing::RunBuiltProgram("konshu",
-                                                "run --folder " + testing::ShellQuoted(root->app.string()) +
-                                                    " --source " + testing::ShellQuoted(source.string()) +
-                                                    " --steps 1,2,4,5,6",
-                                                dir);
-      root->exitCode = run.exitCode;
-      root->out = run.out;
-    }
+    const testing::SampleWeekRoots roots = testing::RunSampleWeekRoots(work_->path(), "1,2,4,5,6");
+    sampleExit_ = roots.sampleExit;
+    friday_ = roots.friday;
+    monday_ = roots.monday;
   }
   static void TearDownTestSuite() {
     delete work_;
@@ -183,14 +165,15 @@ class WebPagesOfTheWeek : public ::testing::Test {
   }
   void SetUp() override { ASSERT_EQ(sampleExit_, 0) << "konshu-sample failed"; }
 
-  static void CheckRoot(const Root& root) {
+  // `final`: the root of the week's final results (Monday).
+  static void CheckRoot(const Root& root, bool final) {
     ASSERT_EQ(root.exitCode, 0);
     const std::vector<std::string> ids = FileLines(root.app / "SOKUDO" / "RACEID.txt");
     ASSERT_FALSE(ids.empty());
     ASSERT_EQ(ids.size(), FileLines(root.app / "RACETHISWEEKN.dat").size());
     const CodeTable codes = LoadCodeTable(root.app / "JRACODE" / "CodeTable.csv");
-    const std::string lup = root.final ? "lupRCM.txt" : "lup.txt";
-    const std::string mmk = root.final ? "mmkRCM.txt" : "mmk.txt";
+    const std::string lup = final ? "lupRCM.txt" : "lup.txt";
+    const std::string mmk = final ? "mmkRCM.txt" : "mmk.txt";
 
     std::set<std::string> expectedPages;
     std::map<std::string, std::vector<std::string>> dayRaces;  // "<date>-<word>": race numbers in run order
@@ -222,9 +205,9 @@ class WebPagesOfTheWeek : public ::testing::Test {
 
       const std::vector<CardRow> card = PageCard(lines);
       EXPECT_EQ(card.size(), n);
-      const std::vector<CardRow> expected = HitRecordCard(RaceBlock(root.app / "TEKICHU" / (id.substr(0, 14) + lup), raceNo), root.final);
+      const std::vector<CardRow> expected = HitRecordCard(RaceBlock(root.app / "TEKICHU" / (id.substr(0, 14) + lup), raceNo), final);
       std::vector<CardRow> shown = card;
-      if (!root.final)
+      if (!final)
         for (CardRow& row : shown) row[7] = Cp932Left(row[7], 3);
       ASSERT_EQ(shown.size(), expected.size());
       for (size_t r = 0; r < shown.size(); ++r)
@@ -290,9 +273,9 @@ TempDir* WebPagesOfTheWeek::work_ = nullptr;
 int WebPagesOfTheWeek::sampleExit_ = -1;
 Root WebPagesOfTheWeek::friday_, WebPagesOfTheWeek::monday_;
 
-TEST_F(WebPagesOfTheWeek, Friday) { CheckRoot(friday_); }
+TEST_F(WebPagesOfTheWeek, Friday) { CheckRoot(friday_, false); }
 
-TEST_F(WebPagesOfTheWeek, Monday) { CheckRoot(monday_); }
+TEST_F(WebPagesOfTheWeek, Monday) { CheckRoot(monday_, true); }
 
 }  // namespace
 }  // namespace konshu
