@@ -5,7 +5,8 @@
 # a steady clock around each web writer call. Reports the median time per
 # race of the three writers together and of each, and the ratio scale 2 /
 # scale 1. Targets: under 0.5 ms per race for the three together; at scale 2
-# the time per race within 1.3 times.
+# the time per race within 1.3 times. The processor time of the writers is
+# reported beside the wall time, which a loaded machine stretches.
 #
 # Usage: bench/web.sh [RUNS]        (default 7 runs of step 6 per scale)
 # Environment: BENCH_BUILD_DIR (default build-bench-web), BENCH_WORK (default
@@ -22,7 +23,7 @@ bench_build konshu-bench-web
 bench_programs
 WEB=$(pwd)/$BUILD_DIR/konshu-bench-web
 
-declare -A PER_RACE
+declare -A PER_RACE CPU
 for scale in 1 2; do
   dir=$WORK/scale$scale
   rm -rf "$dir"
@@ -30,14 +31,17 @@ for scale in 1 2; do
   "$KONSHU" run --folder "$dir/app" --source "$dir/replay-monday" --steps 1,2,4,5 >"$dir/prepare.log"
   "${PIN[@]}" "$WEB" "$dir/app" "$RUNS" >"$WORK/web.txt"
   PER_RACE[$scale]=$(value per_race_ms "$WORK/web.txt")
+  CPU[$scale]=$(value per_race_cpu_ms "$WORK/web.txt")
   printf 'scale %d, monday: %d races; web writers per race, median of %d runs of step 6: %.4f ms' "$scale" \
     "$(value races "$WORK/web.txt")" "$RUNS" "${PER_RACE[$scale]}"
-  printf ' (race page %.4f, day blocks %.4f, print page %.4f)\n' "$(value race_page_ms "$WORK/web.txt")" \
-    "$(value day_blocks_ms "$WORK/web.txt")" "$(value print_page_ms "$WORK/web.txt")"
+  printf ' (race page %.4f, day blocks %.4f, print page %.4f); processor time %.4f ms\n' \
+    "$(value race_page_ms "$WORK/web.txt")" "$(value day_blocks_ms "$WORK/web.txt")" \
+    "$(value print_page_ms "$WORK/web.txt")" "$(value per_race_cpu_ms "$WORK/web.txt")"
   closing=$(value closing "$WORK/web.txt")
   [ "$closing" = "予想･結果終了" ] || echo "  step 6 did not end cleanly: $closing" >&2
 done
-awk -v a="${PER_RACE[1]}" -v b="${PER_RACE[2]}" 'BEGIN {
-  printf "per race at scale 2 / scale 1: %.2f times (limit 1.3); under 0.5 ms per race: %s\n", b / a,
-    (a < 0.5 && b < 0.5) ? "yes" : "no"
+awk -v a="${PER_RACE[1]}" -v b="${PER_RACE[2]}" -v ca="${CPU[1]}" -v cb="${CPU[2]}" 'BEGIN {
+  printf "per race at scale 2 / scale 1: %.2f times, processor time %.2f times (limit 1.3)\n", b / a, cb / ca
+  printf "under 0.5 ms per race: wall time %s, processor time %s\n", (a < 0.5 && b < 0.5) ? "yes" : "no",
+    (ca < 0.5 && cb < 0.5) ? "yes" : "no"
 }'

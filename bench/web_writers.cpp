@@ -5,11 +5,14 @@
 // divided by the races written; the medians over the runs are printed:
 //   races N
 //   per_race_ms X          (the three writers together)
+//   per_race_cpu_ms X      (the same in the thread's processor time, which
+//                           a loaded machine does not stretch)
 //   race_page_ms X, day_blocks_ms X, print_page_ms X   (each alone, per race)
 //   closing <the run's closing text>
 // Usage: konshu-bench-web FOLDER RUNS
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +26,16 @@
 
 using namespace konshu;
 
+namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: konshu-bench-web FOLDER RUNS\n");
@@ -31,24 +44,30 @@ int main(int argc, char** argv) {
   AppFolder::Set(argv[1]);
   const int runs = std::max(1, std::atoi(argv[2]));
   constexpr WriterSlot kWeb[] = {WriterSlot::RacePage, WriterSlot::DayBlocks, WriterSlot::DayPrintPage};
-  std::vector<double> together, alone[3];
+  std::vector<double> together, cpu, alone[3];
   size_t races = 0;
   std::string closing;
   for (int run = 0; run < runs; ++run) {
     const WriterSlots standard = StandardWriterSlots();
     WriterSlots slots = standard;
     std::chrono::steady_clock::duration spent[3]{};
+    double cpuMs = 0;
     for (size_t w = 0; w < 3; ++w) {
-      slots.Set(kWeb[w], [&standard, &spent, w, slot = kWeb[w]](PredictionsState& state,
-                                                                 const std::filesystem::path& folder) {
+      slots.Set(kWeb[w], [&standard, &spent, &cpuMs, w, slot = kWeb[w]](PredictionsState& state,
+                                                                         const std::filesystem::path& folder) {
+        const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
+        const auto stop = [&] {
+          spent[w] += std::chrono::steady_clock::now() - start;
+          cpuMs += ThreadCpuMs() - cpuStart;
+        };
         try {
           standard.Get(slot)(state, folder);
         } catch (...) {
-          spent[w] += std::chrono::steady_clock::now() - start;
+          stop();
           throw;
         }
-        spent[w] += std::chrono::steady_clock::now() - start;
+        stop();
       });
     }
     PredictionsState state;
@@ -67,8 +86,9 @@ int main(int argc, char** argv) {
       sum += ms;
     }
     together.push_back(sum);
+    cpu.push_back(cpuMs / static_cast<double>(races));
   }
-  std::printf("races %zu\nper_race_ms %.4f\nrace_page_ms %.4f\nday_blocks_ms %.4f\nprint_page_ms %.4f\nclosing %s\n",
-              races, Median(together), Median(alone[0]), Median(alone[1]), Median(alone[2]), closing.c_str());
+  std::printf("races %zu\nper_race_ms %.4f\nper_race_cpu_ms %.4f\nrace_page_ms %.4f\nday_blocks_ms %.4f\nprint_page_ms %.4f\nclosing %s\n",
+              races, Median(together), Median(cpu), Median(alone[0]), Median(alone[1]), Median(alone[2]), closing.c_str());
   return 0;
 }
