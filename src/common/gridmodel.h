@@ -62,6 +62,9 @@ class GridModel {
   void SetBack(int row, int column, Rgb colour) { SetColour(back_, row, column, colour); }
   std::optional<Rgb> Fore(int row, int column) const { return Colour(fore_, row, column); }
   void SetFore(int row, int column, Rgb colour) { SetColour(fore_, row, column, colour); }
+  // Back to the grid's own colour.
+  void ResetBack(int row, int column) { ResetColour(back_, row, column); }
+  void ResetFore(int row, int column) { ResetColour(fore_, row, column); }
 
   // Twips; 0 leaves the width or height to the window.
   int ColumnWidth(int column) const {
@@ -96,6 +99,9 @@ class GridModel {
     if (!Inside(row, column)) return;
     if (v.empty()) v.resize(texts_.size());
     v[Index(row, column)] = colour;
+  }
+  void ResetColour(std::vector<std::optional<Rgb>>& v, int row, int column) {
+    if (Inside(row, column) && !v.empty()) v[Index(row, column)] = std::nullopt;
   }
   template <typename T>
   static void Reshape(std::vector<T>& v, int oldRows, int oldColumns, int rows, int columns, T blank) {

@@ -20,6 +20,7 @@
 #include "acquisition/fetch_week.h"
 #include "archive/archive_walk.h"
 #include "acquisition/odds_tables.h"
+#include "archive/venue_day_view.h"
 #include "common/paths.h"
 #include "prediction/run.h"
 #include "gui/download_dialog.h"
@@ -28,6 +29,7 @@
 #include "gui/jvlink_settings_dialog.h"
 #include "gui/predictions_window.h"
 #include "gui/odds_tables_window.h"
+#include "gui/past_results_window.h"
 #include "gui/realtime_menu_window.h"
 #include "gui/scratch_window.h"
 #include "gui/structure_window.h"
@@ -44,7 +46,8 @@ QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 bool HasHandler(const std::string& name) {
   static const char* const names[] = {"Command1",  "Command2",  "Command3",  "Command4",  "Command5",
                                       "Command6",  "Command7",  "Command8",  "Command9",  "Command10",
-                                      "Command12", "Command13", "Command14", "Command15", "Command16", "Option1"};
+                                      "Command11", "Command12", "Command13", "Command14", "Command15", "Command16",
+                                      "Option1"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -255,6 +258,7 @@ void MainWindow::BuildControls() {
   Connect("Command7", &MainWindow::BuildWeekOddsTables);
   Connect("Command12", &MainWindow::ShowRealTimeMenu);
   Connect("Command13", &MainWindow::BuildRealTimeOddsTables);
+  Connect("Command11", &MainWindow::ShowPastResults);
   Connect("Command14", &MainWindow::OpenVerificationPage);
   Connect("Command16", &MainWindow::OpenWeightUpdateSite);
   Connect("Command15", &MainWindow::ShowBigPayoutList);
@@ -320,6 +324,7 @@ void ShowInFront(QWidget* w) {
 WeekOddsWindow* MainWindow::weekOddsWindow() const { return weekOdds_; }
 OddsTablesWindow* MainWindow::oddsTablesWindow() const { return oddsTables_; }
 RealTimeMenuWindow* MainWindow::realTimeMenu() const { return realTimeMenu_; }
+PastResultsWindow* MainWindow::pastResultsWindow() const { return pastResults_; }
 
 void MainWindow::ShowWeekOddsWindow() {
   if (!IsOpen(weekOdds_)) weekOdds_ = new WeekOddsWindow(*jvlink_, settings_);
@@ -386,6 +391,18 @@ void MainWindow::ShowFactorViewer(Surface surface) {
   auto* window = new FactorViewerWindow(std::move(*data));
   open = window;
   window->show();
+}
+
+void MainWindow::ShowPastResults() {
+  JobRunning job;
+  reporter_.Status(kArchiveStatusBox, kPastResultsStartText);
+  reporter_.Pump();
+  if (!IsOpen(pastResults_)) {
+    pastResults_ = new PastResultsWindow(reporter_);
+    pastResults_->RunLoadStep();
+  }
+  ShowInFront(pastResults_);
+  reporter_.Status(kArchiveStatusBox, kPastResultsEndText);
 }
 
 void MainWindow::ShowBigPayoutList() {

@@ -23,6 +23,7 @@ namespace konshu::gui {
 class WeekOddsWindow;
 class OddsTablesWindow;
 class RealTimeMenuWindow;
+class PastResultsWindow;
 
 // The picture box at the lower right: a small drawing of a racecourse. A
 // click on it ends the program.
@@ -64,6 +65,7 @@ class MainWindow : public QWidget {
   WeekOddsWindow* weekOddsWindow() const;
   OddsTablesWindow* oddsTablesWindow() const;
   RealTimeMenuWindow* realTimeMenu() const;
+  PastResultsWindow* pastResultsWindow() const;
 
  public slots:
   void ShowJvLinkSettings();    // Command1
@@ -79,6 +81,9 @@ class MainWindow : public QWidget {
   // factor-weight viewer, one per surface. The first click loads and shows
   // it; while it is open a click only raises it.
   void ShowFactorViewer(konshu::Surface surface);
+  // Command11: the past-results window, one at a time; its load step runs
+  // when it is not open, otherwise it is only brought forward.
+  void ShowPastResults();
   // Command15: the big-payout hit list, one window; its load runs before
   // the first show, and while it is open a click only brings it forward.
   void ShowBigPayoutList();
@@ -101,6 +106,7 @@ class MainWindow : public QWidget {
   QPointer<OddsTablesWindow> oddsTables_;
   QPointer<RealTimeMenuWindow> realTimeMenu_;
   std::map<Surface, QPointer<QWidget>> factorViewers_;
+  QPointer<PastResultsWindow> pastResults_;
   QPointer<QWidget> bigPayoutList_;
 };
 

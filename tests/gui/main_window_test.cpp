@@ -216,13 +216,11 @@ class MainWindowTest : public QObject {
     QVERIFY(w->control("Frame1")->isAncestorOf(w->control("Label2")));
     QVERIFY(pos("Text5").x() == pos("Picture1").x() && pos("Text5").y() < pos("Picture1").y());
 
-    // The buttons of this build take clicks; the later ones are shown but do not.
+    // The buttons of this build take clicks.
     for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7",
-                             "Command8", "Command9", "Command10", "Command12", "Command13", "Command14", "Command15", "Command16",
-                             "Option1"})
+                             "Command8", "Command9", "Command10", "Command11", "Command12", "Command13", "Command14",
+                             "Command15", "Command16", "Option1"})
       QVERIFY2(w->control(name)->isEnabled(), name);
-    for (const char* name : {"Command11"})
-      QVERIFY2(!w->control(name)->isEnabled(), name);
   }
 
   void loadStepShowsTheFactorWeightState_data() {

@@ -1,0 +1,60 @@
+#pragma once
+// The past-results window KakoSeisekiWKT: its load step lists the archived
+// venue-days in List1 (and rebuilds the external index); a click on an entry
+// shows that venue-day in the four tabs of SSTab1, the third of which holds
+// the twelve race tabs of SSTab2.
+#include <QWidget>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/past_results.h"
+#include "archive/venue_day_view.h"
+#include "common/reporter.h"
+
+class QListWidget;
+class QPlainTextEdit;
+class QTabWidget;
+
+namespace konshu::gui {
+
+class GridView;
+
+class PastResultsWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // `mainReporter` takes the main window's status box Text6.
+  explicit PastResultsWindow(Reporter& mainReporter, QWidget* parent = nullptr);
+  ~PastResultsWindow() override;
+
+  // LoadPastResults in the application folder, then the entries into List1.
+  void RunLoadStep();
+  // The click on List1 entry `index`: ShowVenueDayResults, then every grid
+  // and text anew.
+  void ShowEntry(int index);
+
+  // A control by its name: "List1", "SSTab1", "KakoSeiFG", "TekiKaiFG",
+  // "TanFukuFG", "TFTekiKaiFG", "Text1", "SSTab2", "Text2(i)", "RACEFG(i)",
+  // "TKFG(i)"; nullptr when none.
+  QWidget* control(const std::string& name) const;
+  const VenueDayView& view() const { return view_; }
+  const PastResults& results() const { return results_; }
+
+ private:
+  // A control on page `page` of `tabs`, placed by its twips.
+  QWidget* AddGrid(const std::string& name, const GridModel* grid, QTabWidget* tabs, int page,
+                   const TwipPlace& place);
+  QPlainTextEdit* AddText(const std::string& name, const std::string& text, QTabWidget* tabs, int page,
+                          const TwipPlace& place);
+  void Register(const std::string& name, QWidget* widget);
+  void Place(QWidget* w, const QTabWidget* tabs, const TwipPlace& place) const;
+  void Render();
+
+  Reporter& mainReporter_;
+  PastResults results_;
+  VenueDayView view_;
+  std::map<std::string, QWidget*> controls_;
+  std::vector<GridView*> grids_;
+};
+
+}  // namespace konshu::gui

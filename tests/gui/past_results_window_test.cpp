@@ -1,0 +1,271 @@
+// The past-results window offscreen: its design, a click on a List1 entry
+// filling the tabs from the venue-day models (hand-built venue-days and the
+// sample Monday's archive), and the main window's 過去予想成績 showing one
+// window, loaded before its first show and anew after closing.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "archive/venue_day_fixture.h"
+#include "archive/venue_day_view.h"
+#include "common/paths.h"
+#include "gui/grid_view.h"
+#include "gui/gui_reporter.h"
+#include "gui/main_window.h"
+#include "gui/past_results_window.h"
+#include "gui/run_gui.h"
+#include "grid_view_compare.h"
+#include "support/recording_reporter.h"
+#include "support/run_program.h"
+#include "support/tempdir.h"
+
+namespace fs = std::filesystem;
+using konshu::GridModel;
+using konshu::VenueDayView;
+using konshu::gui::GridView;
+using konshu::gui::PastResultsWindow;
+using konshu::testing::Quoted;
+
+namespace {
+
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString PlainText(QWidget* w) {
+  auto* edit = qobject_cast<QPlainTextEdit*>(w);
+  return edit ? edit->toPlainText() : QString();
+}
+
+QList<QWidget*> TopLevels(const char* name) {
+  QList<QWidget*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name) && w->isVisible()) found << w;
+  return found;
+}
+
+// Every grid and text of the window against the window's data.
+void CompareWithView(PastResultsWindow& w) {
+  const VenueDayView& v = w.view();
+  std::vector<std::pair<std::string, const GridModel*>> grids = {
+      {"KakoSeiFG", &v.kakoSei}, {"TekiKaiFG", &v.tekiKai}, {"TanFukuFG", &v.tanFuku}, {"TFTekiKaiFG", &v.tfTekiKai}};
+  for (int i = 0; i < konshu::kRaceTabs; ++i) {
+    grids.emplace_back("RACEFG(" + std::to_string(i) + ")", &v.races[static_cast<size_t>(i)].runners);
+    grids.emplace_back("TKFG(" + std::to_string(i) + ")", &v.races[static_cast<size_t>(i)].hits);
+    QCOMPARE(PlainText(w.control("Text2(" + std::to_string(i) + ")")), Utf8(v.races[static_cast<size_t>(i)].text2));
+  }
+  for (const auto& [name, grid] : grids) {
+    auto* view = qobject_cast<GridView*>(w.control(name));
+    QVERIFY2(view, name.c_str());
+    const QString difference = konshu::testing::GridViewDifference(*view, *grid);
+    QVERIFY2(difference.isEmpty(), qPrintable(Utf8(name) + QStringLiteral(" ") + difference));
+  }
+  QCOMPARE(PlainText(w.control("Text1")), Utf8(v.text1));
+}
+
+// Two venue-days of 13 December and one of the 12th, in TEKICHU of `app`.
+void WriteArchive(const fs::path& app) {
+  using namespace konshu::testing;
+  std::vector<std::string> summary = SummaryHead();
+  for (const auto& l : SummaryRace(1, {"本線1点目"}, {" 3- 5"}, {"1230"}, {"1 2"})) summary.push_back(l);
+  WriteDayFile(app, kDayKey, "tekichu.txt", summary);
+  WriteDayFile(app, kDayKey, "tekichuPC.txt",
+               {DayHead(),
+                Quoted({" R番号", "単勝1", "複勝1", "単勝2", "複勝2", "馬連F", "馬連B", "馬単F", "  3連複B", "  3連単12",
+                        "  3連単23", "  3連単13"}),
+                "\"01R点数  \",1,1,1,1,6,12,6,7,4,4,4", Quoted({"  的中目", " 5", "", "", "", "", "", "", "", "", "", ""}),
+                Quoted({"  配当", "23000", "", "", "", "", "", "", "", "", "", ""})});
+  WriteDayFile(app, kDayKey, "lupRCM.txt",
+               RecordRace(1, "3歳未勝利", "3歳未勝利",
+                          {Quoted({"HS", "1", "3", " 5", " 1", " 2", " 1", "牡", " 3", "テストホース", "57.0", "騎手一郎",
+                                   "調教師太", "1.52.34", "1.53.10", "37.80", "38.20"})},
+                          {Quoted({"AT", "1", "1", "本線1点目 的中", " 3- 5", "1230"})}));
+  WriteDayFile(app, "20261213090504", "tekichu.txt", {Quoted({"2026年", "12月", "13日", "5回", "阪神", "4日目"})});
+  WriteDayFile(app, "20261212060503", "tekichu.txt", {Quoted({"2026年", "12月", "12日", "5回", "中山", "3日目"})});
+}
+
+}  // namespace
+
+class PastResultsWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    konshu::gui::UseJapaneseFont(*qApp);
+    konshu::gui::SetMessageSink([](QWidget*, const QString&) {});
+  }
+
+  void cleanupTestCase() {
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    konshu::gui::SetMessageSink({});
+  }
+
+  void windowAsDesigned() {
+    konshu::testing::TempDir app;
+    konshu::AppFolder::Set(app.path());
+    konshu::testing::RecordingReporter main;
+    PastResultsWindow w(main);
+    w.RunLoadStep();
+    w.show();
+    QCOMPARE(w.objectName(), QStringLiteral("KakoSeisekiWKT"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("過去の予想成績 Ver.2024.8.12A"));
+    QCOMPARE(w.control("List1")->geometry(), QRect(24, 8, 209, 784));
+    QCOMPARE(w.control("SSTab1")->geometry(), QRect(240, 8, 609, 801));
+
+    auto* tabs = qobject_cast<QTabWidget*>(w.control("SSTab1"));
+    QCOMPARE(tabs->count(), 4);
+    const QStringList captions = {QStringLiteral("的中状況"), QStringLiteral("的中率・回収率"),
+                                  QStringLiteral("レース詳細"), QStringLiteral("単複的中状況")};
+    for (int i = 0; i < 4; ++i) QCOMPARE(tabs->tabText(i), captions[i]);
+    QCOMPARE(tabs->currentIndex(), 3);
+    QVERIFY(tabs->widget(0)->isAncestorOf(w.control("KakoSeiFG")));
+    QVERIFY(tabs->widget(1)->isAncestorOf(w.control("TekiKaiFG")));
+    QVERIFY(tabs->widget(1)->isAncestorOf(w.control("Text1")));
+    QVERIFY(tabs->widget(2)->isAncestorOf(w.control("SSTab2")));
+    QVERIFY(tabs->widget(3)->isAncestorOf(w.control("TanFukuFG")));
+    QVERIFY(tabs->widget(3)->isAncestorOf(w.control("TFTekiKaiFG")));
+
+    auto* races = qobject_cast<QTabWidget*>(w.control("SSTab2"));
+    QCOMPARE(races->count(), 12);
+    QCOMPARE(races->tabText(0), QStringLiteral("1　R"));
+    QCOMPARE(races->tabText(11), QStringLiteral("12　R"));
+    QCOMPARE(races->currentIndex(), 11);
+    QVERIFY(races->widget(4)->isAncestorOf(w.control("RACEFG(4)")));
+    QVERIFY(races->widget(4)->isAncestorOf(w.control("TKFG(4)")));
+    QVERIFY(races->widget(4)->isAncestorOf(w.control("Text2(4)")));
+
+    // Before the first click: the designed texts and empty grids.
+    QCOMPARE(PlainText(w.control("Text1")), QStringLiteral("Text1"));
+    QCOMPARE(PlainText(w.control("Text2(0)")), QStringLiteral("Text2"));
+    QCOMPARE(qobject_cast<QListWidget*>(w.control("List1"))->count(), 0);
+    CompareWithView(w);
+  }
+
+  void aClickFillsTheTabsAndTheNextClickReplacesThem() {
+    konshu::testing::TempDir app;
+    konshu::AppFolder::Set(app.path());
+    WriteArchive(app.path());
+    konshu::testing::RecordingReporter main;
+    PastResultsWindow w(main);
+    w.RunLoadStep();
+    w.show();
+    auto* list = qobject_cast<QListWidget*>(w.control("List1"));
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), Utf8(konshu::testing::kDayEntry));
+    QVERIFY(list->item(1)->text().endsWith(QStringLiteral("20261213090504")));
+    QVERIFY(list->item(2)->text().endsWith(QStringLiteral("20261212060503")));
+
+    list->setCurrentRow(0);
+    QCOMPARE(qobject_cast<QTabWidget*>(w.control("SSTab1"))->currentIndex(), 3);
+    QCOMPARE(qobject_cast<QTabWidget*>(w.control("SSTab2"))->currentIndex(), 11);
+    CompareWithView(w);
+    // What the files hold, on screen.
+    auto* kakoSei = qobject_cast<GridView*>(w.control("KakoSeiFG"));
+    QCOMPARE(kakoSei->gridModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("12月"));
+    QCOMPARE(kakoSei->model()->data(kakoSei->model()->index(1, 0)).toString(), QStringLiteral("本線1点目"));
+    QCOMPARE(kakoSei->model()->data(kakoSei->model()->index(1, 0), Qt::BackgroundRole).value<QColor>(),
+             QColor(255, 255, 0));
+    auto* tanFuku = qobject_cast<GridView*>(w.control("TanFukuFG"));
+    const QModelIndex payout = tanFuku->model()->index(3, 0);  // row 4, column 1
+    QCOMPARE(tanFuku->model()->data(payout).toString(), QStringLiteral("23000"));
+    QCOMPARE(tanFuku->model()->data(payout, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+    QCOMPARE(tanFuku->model()->data(payout, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    QVERIFY(PlainText(w.control("Text2(0)")).endsWith(QStringLiteral("01R 3歳未勝利ダ1800m  SD=45 晴良")));
+    QVERIFY(PlainText(w.control("Text1")).startsWith(QStringLiteral("回収率・的中率は")));
+
+    // The next venue-day has no plan file: the light-yellow cell goes back.
+    list->setCurrentRow(2);
+    CompareWithView(w);
+    QVERIFY(!tanFuku->model()->data(payout, Qt::BackgroundRole).isValid());
+    QCOMPARE(PlainText(w.control("Text2(0)")), QStringLiteral("2026年12月12日5回中山3日目  "));
+  }
+
+  void mainWindowShowsOneWindowLoadedBeforeItsFirstShow() {
+    konshu::testing::TempDir app;
+    konshu::AppFolder::Set(app.path());
+    WriteArchive(app.path());
+    konshu::gui::MainWindow main(app.path() / "replay");
+    main.show();
+    QVERIFY(main.control("Command11")->isEnabled());
+
+    QTest::mouseClick(main.control("Command11"), Qt::LeftButton);
+    const QList<QWidget*> first = TopLevels("KakoSeisekiWKT");
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(PlainText(main.control("Text6")), QStringLiteral("過去の予想成績終了"));
+    auto* window = main.pastResultsWindow();
+    QCOMPARE(static_cast<QWidget*>(window), first[0]);
+    QCOMPARE(qobject_cast<QListWidget*>(window->control("List1"))->count(), 3);
+
+    // While it is open a click brings it forward and loads nothing.
+    konshu::testing::WriteDayFile(app.path(), "20261206060501", "tekichu.txt",
+                                  {Quoted({"2026年", "12月", "06日", "5回", "中山", "1日目"})});
+    QTest::mouseClick(main.control("Command11"), Qt::LeftButton);
+    QCOMPARE(TopLevels("KakoSeisekiWKT"), first);
+    QCOMPARE(qobject_cast<QListWidget*>(window->control("List1"))->count(), 3);
+    QCOMPARE(PlainText(main.control("Text6")), QStringLiteral("過去の予想成績終了"));
+
+    // Closed, the next click loads a new window.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(TopLevels("KakoSeisekiWKT").isEmpty());
+    QVERIFY(main.pastResultsWindow() == nullptr);
+    QTest::mouseClick(main.control("Command11"), Qt::LeftButton);
+    QCOMPARE(TopLevels("KakoSeisekiWKT").size(), 1);
+    QCOMPARE(qobject_cast<QListWidget*>(main.pastResultsWindow()->control("List1"))->count(), 4);
+    main.pastResultsWindow()->close();
+  }
+
+  // The archive of the sample Monday's run: every entry, clicked, shows its
+  // models. Screenshots into past-results-shots: the window as it opens,
+  // and its four tabs showing the newest venue-day.
+  void sampleMondayArchive() {
+    konshu::testing::TempDir dir;
+    const auto sample =
+        konshu::testing::RunBuiltProgram("konshu-sample", "--out " + konshu::testing::ShellQuoted(dir.path().string()), dir.path());
+    QCOMPARE(sample.exitCode, 0);
+    const fs::path app = dir.path() / "app";
+    const auto run = konshu::testing::RunBuiltProgram(
+        "konshu",
+        "run --folder " + konshu::testing::ShellQuoted(app.string()) + " --source " +
+            konshu::testing::ShellQuoted((dir.path() / "replay-monday").string()) + " --steps 1,2,4,5,6",
+        dir.path());
+    QCOMPARE(run.exitCode, 0);
+    konshu::AppFolder::Set(app);
+
+    konshu::testing::RecordingReporter main;
+    PastResultsWindow w(main);
+    w.RunLoadStep();
+    w.show();
+    const fs::path shots = fs::current_path() / "past-results-shots";
+    fs::create_directories(shots);
+    QCoreApplication::processEvents();
+    w.grab().save(QString::fromStdString((shots / "past-results-opened.png").string()));
+    // The list taking the focus selects nothing and shows nothing.
+    QCOMPARE(PlainText(w.control("Text1")), QStringLiteral("Text1"));
+    auto* list = qobject_cast<QListWidget*>(w.control("List1"));
+    QCOMPARE(list->count(), 6);
+    QVERIFY(list->item(0)->text().startsWith(QStringLiteral("2026年12月13日")));
+    QVERIFY(list->item(5)->text().startsWith(QStringLiteral("2026年12月12日")));
+    for (int row = list->count() - 1; row >= 0; --row) {
+      list->setCurrentRow(row);
+      CompareWithView(w);
+      QVERIFY(PlainText(w.control("Text2(0)")).contains(QStringLiteral("01R ")));
+      QVERIFY(!w.view().races[0].runners.Text(1, 6).empty());
+    }
+
+    auto* tabs = qobject_cast<QTabWidget*>(w.control("SSTab1"));
+    auto* races = qobject_cast<QTabWidget*>(w.control("SSTab2"));
+    races->setCurrentIndex(0);
+    for (int page = 0; page < 4; ++page) {
+      tabs->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      w.grab().save(QString::fromStdString((shots / ("past-results-tab" + std::to_string(page + 1) + ".png")).string()));
+    }
+  }
+};
+
+QTEST_MAIN(PastResultsWindowTest)
+#include "past_results_window_test.moc"
