@@ -1,11 +1,15 @@
 # Shared by the benchmark scripts: the Release build, the work folder and the median.
 # Expects BUILD_DIR; sets KONSHU, SAMPLE and WORK.
 
-# Builds konshu and konshu-sample in Release into $BUILD_DIR.
+# Builds konshu, konshu-sample and the benchmark programs named as arguments
+# in Release into $BUILD_DIR.
 bench_build() {
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=OFF >/dev/null
-  cmake --build "$BUILD_DIR" --target konshu konshu-sample >/dev/null
+  cmake --build "$BUILD_DIR" -j4 --target konshu konshu-sample "$@" >/dev/null
 }
+
+# The value of the line "NAME value" in a benchmark program's report FILE.
+value() { sed -n "s/^$1 //p" "$2"; }
 
 bench_programs() {
   KONSHU=$(pwd)/$BUILD_DIR/konshu

@@ -14,12 +14,9 @@ BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-display}
 . bench/common.sh
 bench_work_dir
 bench_timer
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j4 --target konshu konshu-sample konshu-bench-display >/dev/null
+bench_build konshu-bench-display
 bench_programs
 CLICK=$(pwd)/$BUILD_DIR/konshu-bench-display
-
-value() { sed -n "s/^$1 //p" "$2"; }
 
 declare -A PER_CLICK
 for scale in 1 2; do

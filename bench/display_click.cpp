@@ -17,22 +17,16 @@
 #include "common/reporter.h"
 #include "display/horse_history.h"
 #include "display/race_display.h"
+#include "median.h"
 #include "prediction/run.h"
 
 using namespace konshu;
 
 namespace {
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,31 +1,47 @@
 #!/usr/bin/env bash
-# Times the web writers of step 6 (race page, day blocks, day print page) on
-# hand-built meeting days of twelve 18-runner races, pinned to one core: six
-# days, then twelve (twice the size; the time per race should stay within
-# 1.3 times). Target: under 0.5 ms per race for the three writers together.
+# Times the web writers of step 6 (race page, day blocks, day print page)
+# inside step 6 on the sample week's Monday root, at scale 1 and scale 2,
+# pinned to one core: step 6 runs several times with the program's writers,
+# a steady clock around each web writer call. Reports the median time per
+# race of the three writers together and of each, and the ratio scale 2 /
+# scale 1. Targets: under 0.5 ms per race for the three together; at scale 2
+# the time per race within 1.3 times. The processor time of the writers is
+# reported beside the wall time, which a loaded machine stretches.
 #
-# Usage: bench/web.sh [RUNS]        (default 11 timed runs each)
+# Usage: bench/web.sh [RUNS]        (default 7 runs of step 6 per scale)
 # Environment: BENCH_BUILD_DIR (default build-bench-web), BENCH_WORK (default
 # a temporary folder, removed at the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RUNS=${1:-11}
+RUNS=${1:-7}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-web}
 
 . bench/common.sh
 bench_work_dir
 bench_timer
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j4 --target konshu-bench-web >/dev/null
+bench_build konshu-bench-web
+bench_programs
 WEB=$(pwd)/$BUILD_DIR/konshu-bench-web
 
-declare -A result
-for days in 6 12; do
-  for i in $(seq "$RUNS"); do
-    rm -rf "$WORK/web"
-    "${PIN[@]}" "$WEB" "$WORK/web" "$days" | sed -n 's/^per_race_ms //p'
-  done > "$WORK/times-$days"
-  result[$days]=$(median < "$WORK/times-$days")
-  echo "web writers, $days days ($((days * 12)) races): median $(printf '%s' "${result[$days]}") ms per race over $RUNS runs"
+declare -A PER_RACE CPU
+for scale in 1 2; do
+  dir=$WORK/scale$scale
+  rm -rf "$dir"
+  "$SAMPLE" --out "$dir" --scale "$scale" >/dev/null
+  "$KONSHU" run --folder "$dir/app" --source "$dir/replay-monday" --steps 1,2,4,5 >"$dir/prepare.log"
+  "${PIN[@]}" "$WEB" "$dir/app" "$RUNS" >"$WORK/web.txt"
+  PER_RACE[$scale]=$(value per_race_ms "$WORK/web.txt")
+  CPU[$scale]=$(value per_race_cpu_ms "$WORK/web.txt")
+  printf 'scale %d, monday: %d races; web writers per race, median of %d runs of step 6: %.4f ms' "$scale" \
+    "$(value races "$WORK/web.txt")" "$RUNS" "${PER_RACE[$scale]}"
+  printf ' (race page %.4f, day blocks %.4f, print page %.4f); processor time %.4f ms\n' \
+    "$(value race_page_ms "$WORK/web.txt")" "$(value day_blocks_ms "$WORK/web.txt")" \
+    "$(value print_page_ms "$WORK/web.txt")" "$(value per_race_cpu_ms "$WORK/web.txt")"
+  closing=$(value closing "$WORK/web.txt")
+  [ "$closing" = "予想･結果終了" ] || echo "  step 6 did not end cleanly: $closing" >&2
 done
-awk -v a="${result[6]}" -v b="${result[12]}" 'BEGIN { printf "per race at twice the size: %.2f times (limit 1.3); under 0.5 ms: %s\n", b / a, (a < 0.5 && b < 0.5) ? "yes" : "no" }'
+awk -v a="${PER_RACE[1]}" -v b="${PER_RACE[2]}" -v ca="${CPU[1]}" -v cb="${CPU[2]}" 'BEGIN {
+  printf "per race at scale 2 / scale 1: %.2f times, processor time %.2f times (limit 1.3)\n", b / a, cb / ca
+  printf "under 0.5 ms per race: wall time %s, processor time %s\n", (a < 0.5 && b < 0.5) ? "yes" : "no",
+    (ca < 0.5 && cb < 0.5) ? "yes" : "no"
+}'

@@ -1,45 +1,94 @@
-// Times the three web writers of step 6 on hand-built meeting days: every
-// day has twelve races of 18 runners; each writer call is timed with a steady
-// clock. Prints "races N", "per_race_ms X" (the three writers together).
-// Usage: konshu-bench-web FOLDER DAYS
+// Times the three web writers of step 6 (race page, day blocks, day print
+// page) inside the prediction run itself: step 6 runs RUNS times in the
+// application folder with the program's own writers, the web writers each
+// wrapped by a steady clock. Per run the time of the three together is
+// divided by the races written; the medians over the runs are printed:
+//   races N
+//   per_race_ms X          (the three writers together)
+//   per_race_cpu_ms X      (the same in the thread's processor time, which
+//                           a loaded machine does not stretch)
+//   race_page_ms X, day_blocks_ms X, print_page_ms X   (each alone, per race)
+//   closing <the run's closing text>
+// Usage: konshu-bench-web FOLDER RUNS
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "web/web_fixture.h"
-#include "web/web_writers.h"
+#include "common/paths.h"
+#include "common/reporter.h"
+#include "median.h"
+#include "prediction/run.h"
+#include "writers/standard_writers.h"
+
+using namespace konshu;
+
+namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s FOLDER DAYS\n", argv[0]);
+    std::fprintf(stderr, "usage: konshu-bench-web FOLDER RUNS\n");
     return 2;
   }
-  namespace fs = std::filesystem;
-  const fs::path folder = argv[1];
-  const int days = std::atoi(argv[2]);
-  fs::create_directories(folder / "miroz_tandel_yosou");
-  fs::create_directories(folder / "miroz_tandel_wp");
-  konshu::PredictionsState state;
-  std::chrono::steady_clock::duration total{};
-  int races = 0;
-  for (int d = 0; d < days; ++d) {
-    // Two courses a date (those of the code table), one date after another.
-    const int date = 1 + d / 2, nichiji = 1 + d / 2;
-    const std::string dayKey = std::string("202401") + (date < 10 ? "0" : "") + std::to_string(date) +
-                               (d % 2 ? "09" : "06") + "05" + (nichiji < 10 ? "0" : "") + std::to_string(nichiji);
-    for (int no = 1; no <= 12; ++no) {
-      konshu::testing::SetWebRace(state, dayKey + (no < 10 ? "0" : "") + std::to_string(no), 18);
-      const auto start = std::chrono::steady_clock::now();
-      konshu::WriteRacePage(state, folder);
-      konshu::WriteDayBlocks(state, folder);
-      konshu::WriteDayPrintPage(state, folder);
-      total += std::chrono::steady_clock::now() - start;
-      ++races;
+  AppFolder::Set(argv[1]);
+  const int runs = std::max(1, std::atoi(argv[2]));
+  constexpr WriterSlot kWeb[] = {WriterSlot::RacePage, WriterSlot::DayBlocks, WriterSlot::DayPrintPage};
+  std::vector<double> together, cpu, alone[3];
+  size_t races = 0;
+  std::string closing;
+  for (int run = 0; run < runs; ++run) {
+    const WriterSlots standard = StandardWriterSlots();
+    WriterSlots slots = standard;
+    std::chrono::steady_clock::duration spent[3]{};
+    double cpuMs = 0;
+    for (size_t w = 0; w < 3; ++w) {
+      slots.Set(kWeb[w], [&standard, &spent, &cpuMs, w, slot = kWeb[w]](PredictionsState& state,
+                                                                         const std::filesystem::path& folder) {
+        const double cpuStart = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        const auto stop = [&] {
+          spent[w] += std::chrono::steady_clock::now() - start;
+          cpuMs += ThreadCpuMs() - cpuStart;
+        };
+        try {
+          standard.Get(slot)(state, folder);
+        } catch (...) {
+          stop();
+          throw;
+        }
+        stop();
+      });
     }
+    PredictionsState state;
+    NullReporter reporter;
+    const PredictionsRunResult result = RunPredictions(state, reporter, slots);
+    closing = result.closingText;
+    races = static_cast<size_t>(state.webFiles.racePagesWritten);
+    if (races == 0) {
+      std::fprintf(stderr, "no race page written: %s\n", closing.c_str());
+      return 1;
+    }
+    double sum = 0;
+    for (size_t w = 0; w < 3; ++w) {
+      const double ms = std::chrono::duration<double, std::milli>(spent[w]).count() / static_cast<double>(races);
+      alone[w].push_back(ms);
+      sum += ms;
+    }
+    together.push_back(sum);
+    cpu.push_back(cpuMs / static_cast<double>(races));
   }
-  std::printf("races %d\nper_race_ms %.4f\n", races,
-              std::chrono::duration<double, std::milli>(total).count() / races);
+  std::printf("races %zu\nper_race_ms %.4f\nper_race_cpu_ms %.4f\nrace_page_ms %.4f\nday_blocks_ms %.4f\nprint_page_ms %.4f\nclosing %s\n",
+              races, Median(together), Median(cpu), Median(alone[0]), Median(alone[1]), Median(alone[2]), closing.c_str());
   return 0;
 }

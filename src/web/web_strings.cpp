@@ -122,9 +122,10 @@ WebRaceValues ComputeWebRaceValues(std::string_view raceId, const CodeTable& tab
   v.raceDate = std::string(raceId.substr(0, 8));
   const std::string_view course = raceId.substr(8, 2);
   v.racecourseName = HtmlEscape(LookupCodeText(table, "2001", course, 4));
-  const std::string word = LowerAsciiCp932(LookupCodeText(table, "2001", course, 6));
-  v.courseWord = HtmlEscape(word);
-  v.courseFilePart = SafeFileNamePart(Cp932ToUtf8(word));
+  // The links name the pages by the file names' word, so both come from
+  // the one safe form.
+  v.courseFilePart = SafeFileNamePart(Cp932ToUtf8(LowerAsciiCp932(LookupCodeText(table, "2001", course, 6))));
+  v.courseWord = HtmlEscape(Utf8ToCp932(v.courseFilePart));
   v.meetingDigit = std::string(raceId.substr(11, 1));
   return v;
 }

@@ -22,8 +22,8 @@ struct WebRaceValues {
   std::string year;            // four digits
   std::string raceDate;        // eight digits
   std::string racecourseName;  // code table kind "2001", column 4 (HTML-escaped)
-  std::string courseWord;      // column 6, ASCII letters lower-cased (HTML-escaped)
-  std::string courseFilePart;  // the course word as a file name part (UTF-8)
+  std::string courseWord;      // courseFilePart in CP932, HTML-escaped, for the links
+  std::string courseFilePart;  // column 6, ASCII letters lower-cased, as a file name part (UTF-8)
   std::string meetingDigit;    // second character of the meeting number
 };
 

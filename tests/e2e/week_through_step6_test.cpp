@@ -24,6 +24,7 @@
 #include "common/textlines.h"
 #include "prediction/bets.h"
 #include "support/run_program.h"
+#include "support/sample_week_roots.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -32,11 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-struct Root {
-  fs::path app;
-  int exitCode = -1;
-  std::vector<std::string> out;
-};
+using Root = testing::SampleRootRun;
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
@@ -69,22 +66,11 @@ class WeekThroughStep6 : public ::testing::Test {
   static void SetUpTestSuite() {
     work_ = new TempDir();
     const fs::path dir = work_->path();
-    const auto sample = testing::RunBuiltProgram("konshu-sample", "--out " + testing::ShellQuoted(dir.string()), dir);
-    sampleExit_ = sample.exitCode;
+    const testing::SampleWeekRoots roots = testing::RunSampleWeekRoots(dir, "1,2,4,5,6");
+    sampleExit_ = roots.sampleExit;
     if (sampleExit_ != 0) return;
-    fs::copy(dir / "app", dir / "app-monday", fs::copy_options::recursive);
-    for (Root* root : {&friday_, &monday_}) {
-      const bool isMonday = root == &monday_;
-      root->app = dir / (isMonday ? "app-monday" : "app");
-      const fs::path source = dir / (isMonday ? "replay-monday" : "replay-friday");
-      const auto run = testing::RunBuiltProgram(
-          "konshu",
-          "run --folder " + testing::ShellQuoted(root->app.string()) + " --source " +
-              testing::ShellQuoted(source.string()) + " --steps 1,2,4,5,6",
-          dir);
-      root->exitCode = run.exitCode;
-      root->out = run.out;
-    }
+    friday_ = roots.friday;
+    monday_ = roots.monday;
     // Step 6 once more on the Monday folder.
     mondayFormationsBefore_ = FolderFiles(monday_.app / "SANRENPUKU");
     secondMondayExit_ = testing::RunBuiltProgram(

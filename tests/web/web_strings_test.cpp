@@ -107,8 +107,8 @@ TEST(WebRaceValues, CourseFromTheCodeTable) {
   EXPECT_EQ(v.courseFilePart, "nakayama");
   EXPECT_EQ(v.meetingDigit, "5");
   const WebRaceValues other = ComputeWebRaceValues("2024010607050805", table);
-  EXPECT_EQ(other.courseWord, J("Ａb/c"));
   EXPECT_EQ(other.courseFilePart, "Ａbc");
+  EXPECT_EQ(other.courseWord, J("Ａbc"));  // the links name the file that is written
   const WebRaceValues missing = ComputeWebRaceValues("2024010608050805", table);
   EXPECT_EQ(missing.racecourseName, "");
   EXPECT_EQ(missing.courseWord, "");
