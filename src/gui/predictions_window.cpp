@@ -6,6 +6,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -100,6 +101,33 @@ void PredictionsWindow::BuildPages() {
 
   auto* chart = new QChart;
   chart_ = chart;
+  auto* series = new QBarSeries;
+  for (size_t s = 0; s < bars_.size(); ++s) {
+    bars_[s] = new QBarSet(Utf8(OrderChart().seriesNames[s]));
+    series->append(bars_[s]);
+  }
+  chart->addSeries(series);
+  categories_ = new QBarCategoryAxis;
+  values_ = new QValueAxis;
+  values_->setLabelFormat(QStringLiteral("%.0f"));
+  // The labels and the legend in the window's (Japanese) font. Labels are
+  // short (two digits a line, odds to 150) and never cut to "...": the
+  // chart would otherwise cut them at the designed size.
+  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(categories_), static_cast<QAbstractAxis*>(values_)}) {
+    axis->setLabelsFont(QApplication::font());
+    axis->setTruncateLabels(false);
+  }
+  chart->legend()->setFont(QApplication::font());
+  // At the designed size the value axis needs all the height it can get
+  // for its 16 labels: thin margins, the legend beside the plot.
+  chart->layout()->setContentsMargins(0, 0, 0, 0);
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  chart->setBackgroundRoundness(0);
+  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->addAxis(categories_, Qt::AlignBottom);
+  chart->addAxis(values_, Qt::AlignLeft);
+  series->attachAxis(categories_);
+  series->attachAxis(values_);
   auto* chartView = new QChartView(chart);
   chartView->setObjectName(QStringLiteral("YNjunMSChart"));
   chartView->setRenderHint(QPainter::Antialiasing);
@@ -139,32 +167,22 @@ void PredictionsWindow::ShowRace(int index) {
 
 void PredictionsWindow::DrawChart() {
   const OrderChart& model = display_->chart;
-  chart_->removeAllSeries();
-  for (QAbstractAxis* axis : chart_->axes()) {
-    chart_->removeAxis(axis);
-    delete axis;
-  }
-  auto* series = new QBarSeries;
+  // The series and axes stay; a click replaces their values and labels, so
+  // nothing of the race shown before is left on the chart.
   for (size_t s = 0; s < 2; ++s) {
-    auto* set = new QBarSet(Utf8(model.seriesNames[s]));
-    for (const auto& v : model.values[s]) *set << (v ? *v : 0.0);
-    series->append(set);
+    QBarSet* set = bars_[s];
+    set->setLabel(Utf8(model.seriesNames[s]));
+    set->remove(0, set->count());
+    QList<qreal> values;
+    for (const auto& v : model.values[s]) values << (v ? *v : 0.0);
+    set->append(values);
   }
-  chart_->addSeries(series);
-  auto* categories = new QBarCategoryAxis;
+  QStringList labels;
   for (const auto& label : model.labels)
-    categories->append(Utf8(label[0]) + QLatin1Char('\n') + Utf8(label[1]) + QLatin1Char('\n') + Utf8(label[2]));
-  auto* values = new QValueAxis;
-  values->setRange(model.axisMin, model.axisMax);
-  values->setTickCount(static_cast<int>((model.axisMax - model.axisMin) / model.axisStep) + 1);
-  // The labels and the legend in the window's (Japanese) font.
-  categories->setLabelsFont(QApplication::font());
-  values->setLabelsFont(QApplication::font());
-  chart_->legend()->setFont(QApplication::font());
-  chart_->addAxis(categories, Qt::AlignBottom);
-  chart_->addAxis(values, Qt::AlignLeft);
-  series->attachAxis(categories);
-  series->attachAxis(values);
+    labels << Utf8(label[0]) + QStringLiteral("<br>") + Utf8(label[1]) + QStringLiteral("<br>") + Utf8(label[2]);
+  categories_->setCategories(labels);
+  values_->setRange(model.axisMin, model.axisMax);
+  values_->setTickCount(static_cast<int>((model.axisMax - model.axisMin) / model.axisStep) + 1);
 }
 
 void PredictionsWindow::OpenHorseHistory(const GridModel& grid, int row, int column) {

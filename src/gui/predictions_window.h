@@ -61,6 +61,9 @@ class PredictionsWindow : public QWidget {
   QPlainTextEdit* text1_;
   QTabWidget* tabs_;
   QChart* chart_ = nullptr;
+  std::array<QBarSet*, 2> bars_{};
+  QBarCategoryAxis* categories_ = nullptr;
+  QValueAxis* values_ = nullptr;
   std::array<GridView*, 7> views_{};
 };
 

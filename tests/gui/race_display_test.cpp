@@ -132,7 +132,12 @@ class RaceDisplayTest : public QObject {
       auto* categories = qobject_cast<QBarCategoryAxis*>(w.chart()->axes(Qt::Horizontal).value(0));
       QVERIFY(categories);
       QCOMPARE(categories->count(), d.chart.positions);
-      QVERIFY(categories->categories().value(0).endsWith(QStringLiteral("\n1")));
+      // Three label lines per position, the rank at the bottom.
+      for (int p = 0; p < d.chart.positions; ++p) {
+        const auto& label = d.chart.labels[static_cast<size_t>(p)];
+        QCOMPARE(categories->categories().value(p),
+                 Utf8(label[0]) + "<br>" + Utf8(label[1]) + "<br>" + QString::number(p + 1));
+      }
       auto* values = qobject_cast<QValueAxis*>(w.chart()->axes(Qt::Vertical).value(0));
       QVERIFY(values);
       QCOMPARE(values->min(), 0.0);
