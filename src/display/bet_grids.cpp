@@ -85,6 +85,7 @@ void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string
   for (size_t c = 0; c < spec.captions.size(); ++c) grid.SetText(0, static_cast<int>(c), spec.captions[c]);
   grid.SetColumnWidth(0, 1200);
   if (spec.secondWidth) grid.SetColumnWidth(1, spec.secondWidth);
+  for (int c = 2; c < grid.columns(); ++c) grid.SetColumnAlign(c, GridModel::Align::Right);  // odds
   const int size = BetGroupSize(spec.shape);
   static const char* const kGroupWords[] = {"本線　", "準本線 ", "伏兵　"};
   for (int g = 0; g < 3; ++g)

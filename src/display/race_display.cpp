@@ -133,6 +133,9 @@ void WritePayoutCaptions(GridModel& grid) {
   static const char* const kRows[] = {"単勝", "複勝", "枠連", "馬連", "ワイド", "馬単", "３連複", "３連単"};
   for (int r = 1; r <= 8; ++r) grid.SetText(r, 0, kRows[r - 1]);
   grid.SetColumnWidth(1, 1200);
+  // Each entry: the combination left, its payout and popularity right.
+  for (int c = 1; c < grid.columns(); ++c)
+    grid.SetColumnAlign(c, c % 3 == 1 ? GridModel::Align::Left : GridModel::Align::Right);
   grid.SetText(0, 0, "券種");
   for (int k = 0; k < 5; ++k) {
     grid.SetText(0, 3 * k + 1, "当り目");

@@ -4,10 +4,13 @@
 // the horizontal header and its fixed column 0 the vertical header, so both
 // stay in place when the grid scrolls; the corner shows cell (0, 0). Further
 // fixed rows or columns scroll with the others. Widths in twips (15 to the
-// pixel); a width of 0 is fitted to the column's header text.
+// pixel) are minimums: a column widens to its longest text unless the window
+// keeps its width, and a width of 0 starts from the column's caption. The
+// captions of row 0 wrap; rows after the last row with any text are not shown.
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QTableView>
+#include <vector>
 
 #include "common/gridmodel.h"
 
@@ -32,14 +35,15 @@ class GridTableModel : public QAbstractTableModel {
   int headerColumns() const;
   const GridModel& grid() const { return *grid_; }
   // After the grid's cells, size or colours changed.
-  void Reset() {
-    beginResetModel();
-    endResetModel();
-  }
+  void Reset();
+  // Rows of the grid the view shows: up to the last row with any text.
+  int shownRows() const { return shownRows_; }
 
  private:
   QVariant Cell(int row, int column, int role) const;
+  int LastRowWithText() const;
   const GridModel* grid_;
+  int shownRows_ = 0;
 };
 
 // A header that paints a section's own back colour where the grid sets one.
@@ -59,6 +63,9 @@ class GridView : public QTableView {
   GridTableModel* gridModel() const { return model_; }
   // Shows the grid anew after it changed: cells, sizes and headers.
   void Refresh();
+  // Column `column` of the grid keeps the grid's width, whatever its texts
+  // (a cell whose end is meant to stay out of sight).
+  void KeepColumnWidth(int column);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +73,7 @@ class GridView : public QTableView {
  private:
   void ApplySizes();
   GridTableModel* model_;
+  std::vector<int> keptWidths_;
 };
 
 }  // namespace konshu::gui

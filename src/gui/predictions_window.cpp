@@ -1,6 +1,7 @@
 #include "gui/predictions_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -49,20 +50,34 @@ PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
   // Placed as designed (twips).
   list1_ = new QListWidget(this);
   list1_->setObjectName(QStringLiteral("List1"));
-  list1_->setGeometry(Px(spec.listLeft), Px(spec.listTop), Px(spec.listWidth), Px(spec.listHeight));
   text1_ = new QPlainTextEdit(QStringLiteral("Text1"), this);
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setReadOnly(true);
-  text1_->setGeometry(Px(4200), Px(360), Px(9495), Px(615));
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("SSTab1"));
-  tabs_->setGeometry(Px(4200), Px(1200), Px(9495), Px(6855));
+  Place();
   BuildPages();
   tabs_->setCurrentIndex(1);
 
   connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) ShowRace(row);
   });
+}
+
+void PredictionsWindow::Place() {
+  // As designed at the designed size; what the window has beyond it goes to
+  // the race list's height and to the header's and the pages' size.
+  const PredictionsWindowSpec& spec = konshu::PredictionsWindow();
+  const int more = std::max(0, width() - Px(spec.width));
+  const int taller = std::max(0, height() - Px(spec.height));
+  list1_->setGeometry(Px(spec.listLeft), Px(spec.listTop), Px(spec.listWidth), Px(spec.listHeight) + taller);
+  text1_->setGeometry(Px(4200), Px(360), Px(9495) + more, Px(615));
+  tabs_->setGeometry(Px(4200), Px(1200), Px(9495) + more, Px(6855) + taller);
+}
+
+void PredictionsWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (tabs_) Place();
 }
 
 PredictionsWindow::~PredictionsWindow() {
@@ -83,6 +98,10 @@ void PredictionsWindow::BuildPages() {
     views_[i] = new GridView(grids[i].second);
     views_[i]->setObjectName(QString::fromLatin1(grids[i].first));
   }
+  // The horse-name cells keep their width: the file name at their end stays
+  // out of sight.
+  views_[0]->KeepColumnWidth(6);
+  views_[1]->KeepColumnWidth(5);
   for (int i = 0; i < 2; ++i) {
     const GridModel* grid = grids[static_cast<size_t>(i)].second;
     connect(views_[static_cast<size_t>(i)], &QAbstractItemView::clicked, this,

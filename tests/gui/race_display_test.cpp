@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -35,14 +36,36 @@ namespace {
 
 QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Every cell of the view against the grid: texts and backgrounds, headers included.
-void CompareView(const GridView* view, const GridModel& grid) {
+Qt::Alignment ExpectedAlignment(GridModel::Align a) {
+  switch (a) {
+    case GridModel::Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case GridModel::Align::LeftTop: return Qt::AlignLeft | Qt::AlignTop;
+    case GridModel::Align::Left: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// Every shown cell of the view against the grid: texts, backgrounds and
+// alignment, headers included. The view shows the rows up to the last row
+// with any text; columns are at least the grid's widths (15 twips a pixel),
+// the columns in `kept` exactly that.
+void CompareView(const GridView* view, const GridModel& grid, std::initializer_list<int> kept = {}) {
+  int lastWithText = 0;
+  for (int r = 0; r < grid.rows(); ++r)
+    for (int c = 0; c < grid.columns(); ++c)
+      if (!grid.Text(r, c).empty()) lastWithText = r;
   const QAbstractItemModel* m = view->model();
-  QCOMPARE(m->rowCount() + 1, grid.rows());
+  QCOMPARE(m->rowCount(), lastWithText);
   QCOMPARE(m->columnCount() + 1, grid.columns());
-  for (int c = 1; c < grid.columns(); ++c)
+  for (int c = 1; c < grid.columns(); ++c) {
     QCOMPARE(m->headerData(c - 1, Qt::Horizontal).toString(), Utf8(grid.Text(0, c)));
-  for (int r = 1; r < grid.rows(); ++r) {
+    const int designed = grid.ColumnWidth(c) / 15;
+    if (std::find(kept.begin(), kept.end(), c) != kept.end())
+      QCOMPARE(view->columnWidth(c - 1), designed);
+    else
+      QVERIFY(view->columnWidth(c - 1) >= designed);
+  }
+  for (int r = 1; r <= lastWithText; ++r) {
     QCOMPARE(m->headerData(r - 1, Qt::Vertical).toString(), Utf8(grid.Text(r, 0)));
     for (int c = 1; c < grid.columns(); ++c) {
       const QModelIndex i = m->index(r - 1, c - 1);
@@ -51,6 +74,7 @@ void CompareView(const GridView* view, const GridModel& grid) {
       const QVariant shown = m->data(i, Qt::BackgroundRole);
       QCOMPARE(shown.isValid(), back.has_value());
       if (back) QCOMPARE(shown.value<QColor>(), QColor(back->r, back->g, back->b));
+      QCOMPARE(m->data(i, Qt::TextAlignmentRole).value<Qt::Alignment>(), ExpectedAlignment(grid.ColumnAlign(c)));
     }
   }
   QCOMPARE(view->gridModel()->cornerData(Qt::DisplayRole).toString(), Utf8(grid.Text(0, 0)));
@@ -114,7 +138,14 @@ class RaceDisplayTest : public QObject {
       QVERIFY(d.Text1.find(w.state().RaceKeys[static_cast<size_t>(row) + 1]) != std::string::npos);
       const std::array<const GridModel*, 7> grids = {&d.factorGrid, &d.residualGrid, &d.umarenGrid, &d.umatanGrid,
                                                      &d.sanrenGrid, &d.santanGrid,   &d.payoutGrid};
-      for (size_t i = 0; i < grids.size(); ++i) CompareView(w.gridViews()[i], *grids[i]);
+      CompareView(w.gridViews()[0], d.factorGrid, {6});
+      CompareView(w.gridViews()[1], d.residualGrid, {5});
+      for (size_t i = 2; i < grids.size(); ++i) CompareView(w.gridViews()[i], *grids[i]);
+      // Numbers right, names left.
+      QCOMPARE(d.factorGrid.ColumnAlign(5), konshu::GridModel::Align::Right);
+      QCOMPARE(d.factorGrid.ColumnAlign(6), konshu::GridModel::Align::Left);
+      QCOMPARE(d.payoutGrid.ColumnAlign(2), konshu::GridModel::Align::Right);
+      QCOMPARE(d.umatanGrid.ColumnAlign(3), konshu::GridModel::Align::Right);
       QVERIFY(!d.factorGrid.Text(1, 6).empty());
 
       // The chart.
@@ -151,6 +182,20 @@ class RaceDisplayTest : public QObject {
         w.grab().save(QString::fromStdString((shots / ("race" + std::to_string(row) + "-page" + std::to_string(page) + ".png")).string()));
       }
     }
+  }
+
+  // A larger window gives its room to the race list's height and to the
+  // header's and the pages' size; the list keeps its width.
+  void theWindowResizes() {
+    konshu::testing::RecordingReporter main;
+    PredictionsWindow w(main);
+    w.show();
+    const QRect list = w.list()->geometry(), text = w.text1()->geometry(), tabs = w.tabs()->geometry();
+    w.resize(w.size() + QSize(200, 100));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.list()->geometry(), list.adjusted(0, 0, 0, 100));
+    QCOMPARE(w.text1()->geometry(), text.adjusted(0, 0, 200, 0));
+    QCOMPARE(w.tabs()->geometry(), tabs.adjusted(0, 0, 200, 100));
   }
 
   void aHorseNameOpensTheOneHistoryWindow() {
