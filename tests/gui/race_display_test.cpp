@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "common/paths.h"
@@ -80,6 +81,84 @@ void CompareView(const GridView* view, const GridModel& grid, std::initializer_l
   QCOMPARE(view->gridModel()->cornerData(Qt::DisplayRole).toString(), Utf8(grid.Text(0, 0)));
 }
 
+// The lines of a file of the race's KAIME folder, line ends dropped.
+std::vector<std::string> KaimeLines(const fs::path& app, const std::string& name) {
+  std::vector<std::string> lines;
+  std::ifstream in(app / "KAIME" / name, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The bet grids of a shown race against its sort and odds files as step 6
+// and the odds tables wrote them: bets in rank order, each odds cell the
+// table's value for its horses (in the order the column names), the paid
+// quinella and trio green.
+void CompareBetGrids(const fs::path& app, const std::string& key, const konshu::RaceDisplayState& d) {
+  struct Grid {
+    const GridModel* grid;
+    const char* kind;
+    bool trio;
+    const char* sep;
+  };
+  const Grid grids[] = {{&d.umarenGrid, "UMAREN", false, "-"},
+                        {&d.umatanGrid, "UMATAN", false, "→"},
+                        {&d.sanrenGrid, "SANREN", true, "-"},
+                        {&d.santanGrid, "SANRENTAN", true, "→"}};
+  for (const Grid& g : grids) {
+    const auto sorted = KaimeLines(app, key + g.kind + "SORT.dat");
+    const auto oddsLines = KaimeLines(app, key + g.kind + "ODDS.dat");
+    QCOMPARE(oddsLines.size(), size_t(g.trio ? 6859 : 361));
+    QVERIFY(!sorted.empty());
+    const auto odds = [&](int a, int b, int c) {
+      return std::stof(oddsLines[static_cast<size_t>(g.trio ? 361 * a + 19 * b + c : 19 * a + b)]);
+    };
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      // "key","kind","label",value
+      const std::string label = sorted[i].substr(sorted[i].find(",\"", 16) + 2).substr(0, g.trio ? 6 : 4);
+      std::vector<int> h;
+      std::string bet;
+      for (size_t p = 0; p < label.size(); p += 2) {
+        h.push_back(std::stoi(label.substr(p, 2)));
+        bet += (p ? g.sep : "") + label.substr(p, 2);
+      }
+      const std::string& shown = g.grid->Text(row, 1);
+      if (shown.size() < bet.size() || shown.compare(shown.size() - bet.size(), bet.size(), bet) != 0)
+        QFAIL(qPrintable(QString("%1 row %2: %3").arg(g.kind).arg(row).arg(Utf8(shown))));
+      std::vector<std::array<int, 3>> columns;
+      if (!g.trio) columns = {{h[0], h[1], 0}};
+      if (std::string(g.kind) == "UMATAN") columns.push_back({h[1], h[0], 0});
+      if (g.trio) columns = {{h[0], h[1], h[2]}};
+      if (std::string(g.kind) == "SANRENTAN")
+        columns = {{h[0], h[1], h[2]}, {h[0], h[2], h[1]}, {h[1], h[0], h[2]},
+                   {h[1], h[2], h[0]}, {h[2], h[0], h[1]}, {h[2], h[1], h[0]}};
+      for (size_t c = 0; c < columns.size(); ++c) {
+        const std::string& cell = g.grid->Text(row, 2 + static_cast<int>(c));
+        QVERIFY(!cell.empty());
+        QCOMPARE(std::stof(cell), odds(columns[c][0], columns[c][1], columns[c][2]));
+      }
+    }
+    QCOMPARE(g.grid->Text(static_cast<int>(sorted.size()) + 1, 1), std::string());
+  }
+  // The paid quinella and trio, as the payout grid shows them.
+  const auto green = konshu::PaletteColour(konshu::kGreen);
+  for (const auto& [payoutRow, grid] : {std::pair{4, &d.umarenGrid}, {7, &d.sanrenGrid}}) {
+    const std::string paid = d.payoutGrid.Text(payoutRow, 1);
+    if (paid.empty()) continue;
+    int hits = 0;
+    for (int r = 1; r < grid->rows(); ++r)
+      if (grid->Text(r, 1) == paid) {
+        ++hits;
+        QCOMPARE(grid->Back(r, 1), std::optional(green));
+        QCOMPARE(grid->Back(r, 2), std::optional(green));
+      }
+    QCOMPARE(hits, 1);
+  }
+}
+
 }  // namespace
 
 class RaceDisplayTest : public QObject {
@@ -99,7 +178,7 @@ class RaceDisplayTest : public QObject {
     const auto run = konshu::testing::RunBuiltProgram(
         "konshu",
         "run --folder " + konshu::testing::ShellQuoted(app_.string()) + " --source " +
-            konshu::testing::ShellQuoted((dir / "replay-monday").string()) + " --steps 1,2,4,5,6",
+            konshu::testing::ShellQuoted((dir / "replay-monday").string()) + " --steps 1,2,4,5,6,odds,oddstables",
         dir);
     QCOMPARE(run.exitCode, 0);
     konshu::AppFolder::Set(app_);
@@ -175,6 +254,8 @@ class RaceDisplayTest : public QObject {
       QCOMPARE(values->max(), 150.0);
       QCOMPARE(values->tickCount(), 16);
 
+      CompareBetGrids(app_, w.state().RaceKeys[static_cast<size_t>(row) + 1], d);
+
       for (int page = 0; page < 7; ++page) {
         w.tabs()->setCurrentIndex(page);
         QCoreApplication::processEvents();
@@ -215,6 +296,9 @@ class RaceDisplayTest : public QObject {
     QCOMPARE(h->grid().Text(0, 1), std::string("前 0走"));
     CompareView(h->view(), h->grid());
     const int columns = h->grid().columns();
+    QCoreApplication::processEvents();
+    fs::create_directories(fs::current_path() / "race-display-shots");
+    h->grab().save(QString::fromStdString((fs::current_path() / "race-display-shots" / "history.png").string()));
 
     // A second horse while open: raised, unchanged.
     emit factor->clicked(factor->model()->index(1, 5));
