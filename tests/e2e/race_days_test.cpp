@@ -159,7 +159,17 @@ TEST_F(RaceDays, SundayScratchRealTimeOddsAndResults) {
   std::set<std::string> races;
   for (const std::string& p : payouts) races.insert(p.substr(11, 8));
   EXPECT_EQ(races, std::set<std::string>{"20261212"});
-  EXPECT_TRUE(Printed(o, "summary: race day 20261212: races 36, runners 457, payouts 36"));
+  // Every runner record of Saturday's day file is taken.
+  const std::string day = ReadFileBytes(work_->path() / "replay-sunday" / "0B12" / "20261212").value_or("");
+  int runners = 0;
+  for (size_t at = 0; at + 2 <= day.size();) {
+    const Layout* layout = LayoutForRecordType(day.substr(at, 2));
+    ASSERT_NE(layout, nullptr);
+    runners += day.compare(at, 2, "SE") == 0;
+    at += static_cast<size_t>(layout->size());
+  }
+  EXPECT_GT(runners, 36 * 5);
+  EXPECT_TRUE(Printed(o, "summary: race day 20261212: races 36, runners " + std::to_string(runners) + ", payouts 36"));
   EXPECT_TRUE(Printed(o, "summary: cancelled races: 092026050407"));
 }
 

@@ -293,6 +293,7 @@ TEST_F(SampleWeek, ThisWeekHasThreeCoursesOfTwelveRacesOnTwoDaysWithJumpsAndGrad
   ASSERT_EQ(entries.size(), 72u);
   std::map<std::string, int> perVenueDay, jumpsPerVenueDay;
   std::set<std::string> grades;
+  std::map<int, int> smallFields;  // registered count below 8 -> races
   for (const Record& r : entries) {
     ASSERT_TRUE(ThisWeek(r));
     const std::string venueDay = r.Get("RaceId.MonthDay") + r.Get("RaceId.VenueCode");
@@ -300,9 +301,11 @@ TEST_F(SampleWeek, ThisWeekHasThreeCoursesOfTwelveRacesOnTwoDaysWithJumpsAndGrad
     if (r.Get("TrackCode") >= "51") ++jumpsPerVenueDay[venueDay];
     grades.insert(r.Get("GradeCode"));
     const int n = Num(r, "RegisteredCount");
-    EXPECT_GE(n, 8);
+    EXPECT_GE(n, 5);
     EXPECT_LE(n, 18);
+    if (n < 8) ++smallFields[n];
   }
+  EXPECT_EQ(smallFields, (std::map<int, int>{{5, 1}, {6, 1}, {7, 1}}));
   std::set<std::string> venues;
   for (const auto& [vd, n] : perVenueDay) {
     EXPECT_EQ(n, 12) << vd;
@@ -496,9 +499,14 @@ struct Result {
   int starters = 0;
 };
 
+// Races with a dead heat are left out (see the dead-heat test).
 std::map<std::string, Result> Results(const std::vector<Record>& runners) {
+  std::set<std::string> deadHeats;
+  for (const Record& s : runners)
+    if (s.Get("DeadHeatKind") != "0") deadHeats.insert(s.Get("RaceId"));
   std::map<std::string, Result> out;
   for (const Record& s : runners) {
+    if (deadHeats.count(s.Get("RaceId"))) continue;
     Result& r = out[s.Get("RaceId")];
     const int u = Num(s, "Umaban");
     r.frame[u] = Num(s, "FrameNo");
@@ -520,10 +528,12 @@ TEST_F(SampleWeek, PayoutsFollowTheFinishingOrderAndTheFieldSize) {
   const auto results = Results(Week("SE", [](const Record& r) { return ThisWeek(r) && r.Get("DataKind") == "7"; }));
   const auto payouts = Week("HR");
   ASSERT_EQ(payouts.size(), 71u);  // one race was cancelled
+  ASSERT_EQ(results.size(), 69u);  // and two have a dead heat
   int smallFields = 0;
   for (const Record& h : payouts) {
     const std::string id = h.Get("RaceId");
     SCOPED_TRACE(id);
+    if (!results.count(id)) continue;
     const Result& r = results.at(id);
     ASSERT_EQ(Num(h, "StarterCount"), r.starters);
     const int a = r.top[0], b = r.top[1], c = r.top[2];
@@ -566,7 +576,137 @@ TEST_F(SampleWeek, PayoutsFollowTheFinishingOrderAndTheFieldSize) {
       EXPECT_EQ(Trimmed(h, empty), "") << empty;
     smallFields += r.starters < 8;
   }
-  EXPECT_EQ(smallFields, 1);  // the eight-horse race that lost a horse
+  // The eight-horse race that lost a horse, and the fields of 7, 6 and 5.
+  EXPECT_EQ(smallFields, 4);
+}
+
+// A race of the week's final runner records and its payout record.
+struct RaceResult {
+  std::vector<Record> runners;
+  const Record* payout = nullptr;
+  // Horse numbers by confirmed place (by horse number within a place).
+  std::vector<int> ByFinish() const {
+    std::vector<std::pair<int, int>> placed;
+    for (const Record& s : runners)
+      if (s.Get("AbnormalityCode") == "0") placed.push_back({Num(s, "FinishOrder"), Num(s, "Umaban")});
+    std::sort(placed.begin(), placed.end());
+    std::vector<int> out;
+    for (const auto& p : placed) out.push_back(p.second);
+    return out;
+  }
+  const Record& Runner(int umaban) const {
+    for (const Record& s : runners)
+      if (Num(s, "Umaban") == umaban) return s;
+    throw std::out_of_range("no horse " + std::to_string(umaban));
+  }
+};
+
+// The used entries of one bet type, as "kumi" texts (horse numbers for win and place).
+std::vector<std::string> Entries(const Record& h, const std::string& group, int slots) {
+  const std::string member = group == "Tansho" || group == "Fukusho" ? "Umaban" : "Kumi";
+  std::vector<std::string> out;
+  for (int k = 0; k < slots; ++k) {
+    const std::string slot = group + "[" + std::to_string(k) + "]";
+    if (Trimmed(h, slot + "." + member).empty()) {
+      EXPECT_EQ(Trimmed(h, slot + ".Haito") + Trimmed(h, slot + ".Ninki"), "") << slot;
+      continue;
+    }
+    EXPECT_GE(LeadingNumber(h.View(slot + ".Haito")), 100) << slot;
+    out.push_back(h.Get(slot + "." + member));
+  }
+  return out;
+}
+
+TEST_F(SampleWeek, DeadHeatsForFirstAndThirdPayEveryCombinationTheyMake) {
+  std::map<std::string, RaceResult> races;
+  for (Record& s : Week("SE", [](const Record& r) { return ThisWeek(r) && r.Get("DataKind") == "7"; }))
+    races[s.Get("RaceId")].runners.push_back(std::move(s));
+  const auto payouts = Week("HR");
+  for (const Record& h : payouts) races.at(h.Get("RaceId")).payout = &h;
+  // Race 5 of Saturday's second racecourse (Chukyo) and race 9 of its third (Hanshin).
+  std::map<std::string, int> deadHeats;  // race -> horses in a dead heat
+  for (const auto& [id, race] : races)
+    for (const Record& s : race.runners)
+      if (s.Get("DeadHeatKind") == "1") ++deadHeats[id.substr(4, 6) + id.substr(14, 2)];
+  EXPECT_EQ(deadHeats, (std::map<std::string, int>{{"12120705", 2}, {"12120909", 2}}));
+
+  for (const auto& [id, race] : races) {
+    const std::string key = id.substr(4, 6) + id.substr(14, 2);
+    if (key != "12120705" && key != "12120909") continue;
+    SCOPED_TRACE(id);
+    ASSERT_NE(race.payout, nullptr);
+    const Record& h = *race.payout;
+    const std::vector<int> order = race.ByFinish();
+    ASSERT_GE(order.size(), 8u);
+    const std::string A = Two(order[0]), B = Two(order[1]), C = Two(order[2]), D = Two(order[3]);
+    auto sorted = [](std::vector<std::string> v) {
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    auto pair = [](const std::string& x, const std::string& y) { return std::min(x, y) + std::max(x, y); };
+    auto trio = [&](std::string x, std::string y, std::string z) {
+      std::vector<std::string> v = sorted({x, y, z});
+      return v[0] + v[1] + v[2];
+    };
+    if (key == "12120705") {
+      // A and B share first (A the lower number), C is third.
+      for (int u : {order[0], order[1]}) {
+        EXPECT_EQ(Num(race.Runner(u), "FinishOrder"), 1);
+        EXPECT_EQ(race.Runner(u).Get("DeadHeatCount"), "1");
+      }
+      EXPECT_EQ(Num(race.Runner(order[2]), "FinishOrder"), 3);
+      EXPECT_EQ(race.Runner(order[0]).Get("SohaTime"), race.Runner(order[1]).Get("SohaTime"));
+      // One crossed the line first (no margin), the other with it (margin "D").
+      EXPECT_EQ((std::set<std::string>{race.Runner(order[0]).Get("MarginCode"), race.Runner(order[1]).Get("MarginCode")}),
+                (std::set<std::string>{"   ", "D  "}));
+      EXPECT_EQ(Entries(h, "Tansho", 3), (std::vector<std::string>{A, B}));
+      EXPECT_EQ(Entries(h, "Fukusho", 5), (std::vector<std::string>{A, B, C}));
+      EXPECT_EQ(Entries(h, "Umaren", 3), (std::vector<std::string>{A + B}));
+      EXPECT_EQ(Entries(h, "Umatan", 6), (std::vector<std::string>{A + B, B + A}));
+      EXPECT_EQ(Entries(h, "Wide", 7), sorted({A + B, pair(A, C), pair(B, C)}));
+      EXPECT_EQ(Entries(h, "Sanrenpuku", 3), (std::vector<std::string>{trio(A, B, C)}));
+      EXPECT_EQ(Entries(h, "Sanrentan", 6), (std::vector<std::string>{A + B + C, B + A + C}));
+    } else {
+      // A first, B second, C and D share third (C the lower number).
+      for (int u : {order[2], order[3]}) {
+        EXPECT_EQ(Num(race.Runner(u), "FinishOrder"), 3);
+        EXPECT_EQ(race.Runner(u).Get("DeadHeatCount"), "1");
+      }
+      EXPECT_EQ(Num(race.Runner(order[4]), "FinishOrder"), 5);
+      EXPECT_EQ(Entries(h, "Tansho", 3), (std::vector<std::string>{A}));
+      EXPECT_EQ(Entries(h, "Fukusho", 5), (std::vector<std::string>{A, B, C, D}));
+      EXPECT_EQ(Entries(h, "Umaren", 3), (std::vector<std::string>{pair(A, B)}));
+      EXPECT_EQ(Entries(h, "Umatan", 6), (std::vector<std::string>{A + B}));
+      EXPECT_EQ(Entries(h, "Wide", 7), sorted({pair(A, B), pair(A, C), pair(A, D), pair(B, C), pair(B, D)}));
+      EXPECT_EQ(Entries(h, "Sanrenpuku", 3), sorted({trio(A, B, C), trio(A, B, D)}));
+      EXPECT_EQ(Entries(h, "Sanrentan", 6), (std::vector<std::string>{A + B + C, A + B + D}));
+    }
+    // The race day's real-time payout is the same record.
+    int same = 0;
+    for (const Line& l : day_)
+      if (Type(l) == "HR" && l.bytes.substr(11) == h.bytes().substr(11)) ++same;
+    EXPECT_EQ(same, 1);
+  }
+}
+
+TEST_F(SampleWeek, ADemotionPaysByTheConfirmedOrder) {
+  // Race 11 of Sunday's second racecourse: the first past the post is placed second.
+  std::vector<Record> moved;
+  for (Record& s : Week("SE", [](const Record& r) { return r.Get("DataKind") == "7"; }))
+    if (s.Get("ArrivalOrder") != s.Get("FinishOrder")) moved.push_back(std::move(s));
+  ASSERT_EQ(moved.size(), 2u);
+  const std::string id = moved[0].Get("RaceId");
+  EXPECT_EQ(id.substr(4, 6) + id.substr(14, 2), "12130711");
+  const Record& first = Num(moved[0], "ArrivalOrder") == 1 ? moved[0] : moved[1];
+  const Record& second = &first == &moved[0] ? moved[1] : moved[0];
+  EXPECT_EQ(Num(first, "ArrivalOrder"), 1);
+  EXPECT_EQ(Num(first, "FinishOrder"), 2);
+  EXPECT_EQ(Num(second, "ArrivalOrder"), 2);
+  EXPECT_EQ(Num(second, "FinishOrder"), 1);
+  for (const Record& h : Week("HR", [&](const Record& r) { return r.Get("RaceId") == id; })) {
+    EXPECT_EQ(h.Get("Tansho[0].Umaban"), second.Get("Umaban"));
+    EXPECT_EQ(h.Get("Umatan[0].Kumi"), second.Get("Umaban") + first.Get("Umaban"));
+  }
 }
 
 TEST_F(SampleWeek, PayoutsMatchTheFinalOddsOfTheirPools) {
@@ -750,12 +890,24 @@ TEST_F(SampleWeek, TimesLapsCornersAndWeightsAgreeWithTheFinishingOrder) {
     std::vector<const Record*> order;
     for (const Record& s : list)
       if (s.Get("AbnormalityCode") == "0") order.push_back(&s);
-    std::sort(order.begin(), order.end(), [](const Record* x, const Record* y) { return Num(*x, "FinishOrder") < Num(*y, "FinishOrder"); });
+    // Times follow the order past the post; a dead heat shares its place and time.
+    std::stable_sort(order.begin(), order.end(), [](const Record* x, const Record* y) {
+      const int ax = Num(*x, "ArrivalOrder"), ay = Num(*y, "ArrivalOrder");
+      return ax != ay ? ax < ay : x->Get("MarginCode") != "D  " && y->Get("MarginCode") == "D  ";
+    });
     ASSERT_EQ(static_cast<int>(order.size()), Num(race, "StarterCount"));
     const int win = tenths(*order[0]);
+    const bool sharedFirst = order[1]->Get("DeadHeatKind") == "1" && Num(*order[1], "ArrivalOrder") == 1;
     for (size_t k = 0; k < order.size(); ++k) {
       const Record& s = *order[k];
-      ASSERT_EQ(Num(s, "FinishOrder"), static_cast<int>(k) + 1);
+      if (k > 0 && Num(s, "ArrivalOrder") == Num(*order[k - 1], "ArrivalOrder")) {
+        ASSERT_EQ(s.Get("DeadHeatKind") + s.Get("DeadHeatCount"), "11");
+        ASSERT_EQ(order[k - 1]->Get("DeadHeatKind") + order[k - 1]->Get("DeadHeatCount"), "11");
+        ASSERT_EQ(tenths(s), tenths(*order[k - 1]));
+        ASSERT_EQ(s.Get("MarginCode"), "D  ");
+      } else {
+        ASSERT_EQ(Num(s, "ArrivalOrder"), static_cast<int>(k) + 1);
+      }
       if (k > 0) {
         ASSERT_GE(tenths(s), tenths(*order[k - 1]));
         ASSERT_EQ(s.Get("TimeDiff"), "+" + ZeroPadded(tenths(s) - win, 3));
@@ -770,7 +922,7 @@ TEST_F(SampleWeek, TimesLapsCornersAndWeightsAgreeWithTheFinishingOrder) {
         EXPECT_LE(Num(s, "CornerOrder[" + std::to_string(c) + "]"), static_cast<int>(order.size()));
       }
     }
-    ASSERT_EQ(order[0]->Get("TimeDiff"), "-" + ZeroPadded(tenths(*order[1]) - win, 3));
+    ASSERT_EQ(order[0]->Get("TimeDiff"), (sharedFirst ? "+" : "-") + ZeroPadded(tenths(*order[1]) - win, 3));
     if (track < "51") {
       int sum = 0, last3 = 0;
       const int n = (distance + 199) / 200;

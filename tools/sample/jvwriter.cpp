@@ -1,9 +1,12 @@
 #include "sample/jvwriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <stdexcept>
 #include <string_view>
@@ -422,10 +425,10 @@ std::string JvWriter::RaceRunner(const Race& race, size_t index, char kind, int 
     r.Num("WeightChange", 0);
   }
   r.Put("AbnormalityCode", run.scratched && (kind == '7' || kind == '9') ? "1" : "0");
-  r.Num("ArrivalOrder", ran ? run.finish : 0);
+  r.Num("ArrivalOrder", ran ? run.arrival : 0);
   r.Num("FinishOrder", ran ? run.finish : 0);
-  r.Put("DeadHeatKind", "0");
-  r.Put("DeadHeatCount", "0");
+  r.Put("DeadHeatKind", ran && run.deadHeat > 0 ? "1" : "0");
+  r.Num("DeadHeatCount", ran ? run.deadHeat : 0);
   r.Put("SohaTime", ran ? TimeText(run.timeTenths) : "0000");
   r.Put("MarginCode", ran ? run.margin : "   ");
   r.Put("MarginCodePlus", "   ");
@@ -439,11 +442,15 @@ std::string JvWriter::RaceRunner(const Race& race, size_t index, char kind, int 
   r.Put("Reserved4", "   ");
   r.Num("Last4F", ran ? run.last4F : 0);
   r.Num("Last3F", ran ? run.last3F : 0);
-  // The horse placed against it: the second for the winner, the winner for the others.
+  // The horse placed against it: the second (or the other winner of a dead
+  // heat) for the winner, the winner for the others.
   if (ran) {
     const Runner* other = nullptr;
     for (const Runner& x : race.runners)
-      if (!x.scratched && x.finish == (run.finish == 1 ? 2 : 1)) other = &x;
+      if (!other && !x.scratched && &x != &run && x.finish == 1) other = &x;
+    if (run.finish == 1 && !other)
+      for (const Runner& x : race.runners)
+        if (!x.scratched && x.finish == 2) other = &x;
     if (other) {
       const Horse& oh = w_.horses[static_cast<size_t>(other->horse)];
       r.Put(L.At("PlacedHorse", 0, "PedigreeNo"), oh.pedigreeNo);
@@ -457,7 +464,8 @@ std::string JvWriter::RaceRunner(const Race& race, size_t index, char kind, int 
   if (ran) {
     char buf[8];
     const int d = std::min(std::abs(run.timeDiff), 999);
-    std::snprintf(buf, sizeof buf, "%c%03d", run.finish == 1 ? '-' : '+', d);
+    // The lead of the first past the post is negative; horses sharing first are 0 behind.
+    std::snprintf(buf, sizeof buf, "%c%03d", run.arrival == 1 && run.deadHeat == 0 ? '-' : '+', d);
     r.Put("TimeDiff", buf);
   } else {
     r.Put("TimeDiff", "0000");
@@ -497,65 +505,101 @@ std::string JvWriter::Payout(const Race& race, char kind, int createdDay) const 
     r.Put(flags.At("RefundFrame", i), "0");
     r.Put(flags.At("RefundSameFrame", i), "0");
   }
-  // The first three in finishing order.
-  std::vector<const Runner*> top(4, nullptr);
+  // Horses by confirmed place. Horses of a dead heat share a place and
+  // between them fill it and the places after it: each combination of the
+  // horses that can fill the first two (three) positions is paid.
+  std::vector<const Runner*> placed;
   for (const Runner& x : race.runners)
-    if (!x.scratched && x.finish >= 1 && x.finish <= 3) top[static_cast<size_t>(x.finish)] = &x;
-  const int a = top[1] ? top[1]->umaban : 0, b = top[2] ? top[2]->umaban : 0, c = top[3] ? top[3]->umaban : 0;
+    if (!x.scratched && x.finish >= 1) placed.push_back(&x);
+  std::sort(placed.begin(), placed.end(), [](const Runner* x, const Runner* y) {
+    return x->finish != y->finish ? x->finish < y->finish : x->umaban < y->umaban;
+  });
+  auto fills = [](const Runner* x, int position) {
+    return x->finish <= position && position <= x->finish + x->deadHeat;
+  };
+  std::vector<std::pair<int, int>> exactas;
+  std::vector<std::array<int, 3>> trifectas;
+  for (const Runner* x : placed)
+    for (const Runner* y : placed) {
+      if (y == x || !fills(x, 1) || !fills(y, 2)) continue;
+      exactas.push_back({x->umaban, y->umaban});
+      for (const Runner* z : placed)
+        if (z != x && z != y && fills(z, 3)) trifectas.push_back({x->umaban, y->umaban, z->umaban});
+    }
+  std::sort(exactas.begin(), exactas.end());
+  std::sort(trifectas.begin(), trifectas.end());
+  std::set<std::pair<int, int>> quinellas, wides, brackets;
+  std::set<std::array<int, 3>> trios;
+  auto pairOf = [](int x, int y) { return std::make_pair(std::min(x, y), std::max(x, y)); };
+  for (const auto& [x, y] : exactas) quinellas.insert(pairOf(x, y));
+  for (std::array<int, 3> t : trifectas) {
+    std::sort(t.begin(), t.end());
+    trios.insert(t);
+  }
+  // Wide: every pair of the first three (only the first two below eight starters).
+  if (starters >= 8) {
+    for (const std::array<int, 3>& t : trios) wides.insert({{t[0], t[1]}, {t[0], t[2]}, {t[1], t[2]}});
+  } else {
+    wides = quinellas;
+  }
+  if (book.bracketSold)
+    for (const auto& [x, y] : quinellas)
+      brackets.insert(
+          pairOf(race.runners[static_cast<size_t>(x - 1)].frame, race.runners[static_cast<size_t>(y - 1)].frame));
+
   auto yen = [](int tenths) { return static_cast<int64_t>(tenths) * 10; };
-  if (a) {
-    r.Num(L.At("Tansho", 0, "Umaban"), a);
-    r.Num(L.At("Tansho", 0, "Haito"), yen(book.win[static_cast<size_t>(a)]));
-    r.Num(L.At("Tansho", 0, "Ninki"), book.winNinki[static_cast<size_t>(a)]);
+  // Entry k of a bet type, while the record has room for it.
+  auto entry = [&](std::string_view group, int k, const std::string& kumi, int64_t haito, int ninki) {
+    static const std::map<std::string_view, int> slots = {{"Tansho", 3}, {"Fukusho", 5},    {"Wakuren", 3},
+                                                          {"Umaren", 3}, {"Wide", 7},       {"Umatan", 6},
+                                                          {"Sanrenpuku", 3}, {"Sanrentan", 6}};
+    if (k >= slots.at(group)) return;
+    const bool single = group == "Tansho" || group == "Fukusho";
+    r.Put(L.At(group, k, single ? "Umaban" : "Kumi"), kumi);
+    r.Num(L.At(group, k, "Haito"), haito);
+    r.Num(L.At(group, k, "Ninki"), ninki);
+  };
+  int k = 0;
+  for (const Runner* x : placed)
+    if (x->finish == 1)
+      entry("Tansho", k++, Digits(x->umaban, 2), yen(book.win[static_cast<size_t>(x->umaban)]),
+            book.winNinki[static_cast<size_t>(x->umaban)]);
+  k = 0;
+  for (const Runner* x : placed) {
+    const size_t u = static_cast<size_t>(x->umaban);
+    if (x->finish <= book.places)
+      entry("Fukusho", k++, Digits(x->umaban, 2), std::max<int64_t>(100, yen(book.placeLow[u])), book.placeNinki[u]);
   }
-  const int placeHorses[3] = {a, b, c};
-  for (int k = 0; k < book.places; ++k) {
-    const int u = placeHorses[k];
-    if (!u) continue;
-    r.Num(L.At("Fukusho", k, "Umaban"), u);
-    r.Num(L.At("Fukusho", k, "Haito"), std::max<int64_t>(100, yen(book.placeLow[static_cast<size_t>(u)])));
-    r.Num(L.At("Fukusho", k, "Ninki"), book.placeNinki[static_cast<size_t>(u)]);
+  k = 0;
+  for (const auto& [f, g] : brackets)
+    entry("Wakuren", k++, std::to_string(f) + std::to_string(g), yen(book.bracket[static_cast<size_t>(f * 9 + g)]),
+          book.bracketNinki[static_cast<size_t>(f * 9 + g)]);
+  k = 0;
+  for (const auto& [x, y] : quinellas) {
+    const size_t key = static_cast<size_t>(OddsBook::Pair(x, y));
+    entry("Umaren", k++, Digits(x, 2) + Digits(y, 2), yen(book.quinella[key]), book.quinellaNinki[key]);
   }
-  if (a && b) {
-    if (book.bracketSold) {
-      int f = top[1]->frame, g = top[2]->frame;
-      if (f > g) std::swap(f, g);
-      r.Put(L.At("Wakuren", 0, "Kumi"), std::to_string(f) + std::to_string(g));
-      r.Num(L.At("Wakuren", 0, "Haito"), yen(book.bracket[static_cast<size_t>(f * 9 + g)]));
-      r.Num(L.At("Wakuren", 0, "Ninki"), book.bracketNinki[static_cast<size_t>(f * 9 + g)]);
-    }
-    const int lo = std::min(a, b), hi = std::max(a, b);
-    r.Put(L.At("Umaren", 0, "Kumi"), Digits(lo, 2) + Digits(hi, 2));
-    r.Num(L.At("Umaren", 0, "Haito"), yen(book.quinella[static_cast<size_t>(OddsBook::Pair(lo, hi))]));
-    r.Num(L.At("Umaren", 0, "Ninki"), book.quinellaNinki[static_cast<size_t>(OddsBook::Pair(lo, hi))]);
-    // Wide: every pair of the first three (only the first two below eight starters).
-    std::vector<std::pair<int, int>> pairs = {{lo, hi}};
-    if (starters >= 8 && c) {
-      pairs.push_back({std::min(a, c), std::max(a, c)});
-      pairs.push_back({std::min(b, c), std::max(b, c)});
-      std::sort(pairs.begin(), pairs.end());
-    }
-    for (size_t k = 0; k < pairs.size(); ++k) {
-      const int key = OddsBook::Pair(pairs[k].first, pairs[k].second);
-      r.Put(L.At("Wide", static_cast<int>(k), "Kumi"), Digits(pairs[k].first, 2) + Digits(pairs[k].second, 2));
-      r.Num(L.At("Wide", static_cast<int>(k), "Haito"), std::max<int64_t>(100, yen(book.wideLow[static_cast<size_t>(key)])));
-      r.Num(L.At("Wide", static_cast<int>(k), "Ninki"), book.wideNinki[static_cast<size_t>(key)]);
-    }
-    r.Put(L.At("Umatan", 0, "Kumi"), Digits(a, 2) + Digits(b, 2));
-    r.Num(L.At("Umatan", 0, "Haito"), yen(book.exacta[static_cast<size_t>(OddsBook::Pair(a, b))]));
-    r.Num(L.At("Umatan", 0, "Ninki"), book.exactaNinki[static_cast<size_t>(OddsBook::Pair(a, b))]);
+  k = 0;
+  for (const auto& [x, y] : wides) {
+    const size_t key = static_cast<size_t>(OddsBook::Pair(x, y));
+    entry("Wide", k++, Digits(x, 2) + Digits(y, 2), std::max<int64_t>(100, yen(book.wideLow[key])), book.wideNinki[key]);
   }
-  if (a && b && c) {
-    int s[3] = {a, b, c};
-    std::sort(s, s + 3);
-    const int trio = OddsBook::Triple(s[0], s[1], s[2]);
-    r.Put(L.At("Sanrenpuku", 0, "Kumi"), Digits(s[0], 2) + Digits(s[1], 2) + Digits(s[2], 2));
-    r.Num(L.At("Sanrenpuku", 0, "Haito"), yen(book.trio[static_cast<size_t>(trio)]));
-    r.Num(L.At("Sanrenpuku", 0, "Ninki"), book.trioNinki[static_cast<size_t>(trio)]);
-    const int tri = OddsBook::Triple(a, b, c);
-    r.Put(L.At("Sanrentan", 0, "Kumi"), Digits(a, 2) + Digits(b, 2) + Digits(c, 2));
-    r.Num(L.At("Sanrentan", 0, "Haito"), yen(book.trifecta[static_cast<size_t>(tri)]));
-    r.Num(L.At("Sanrentan", 0, "Ninki"), book.trifectaNinki[static_cast<size_t>(tri)]);
+  k = 0;
+  for (const auto& [x, y] : exactas) {
+    const size_t key = static_cast<size_t>(OddsBook::Pair(x, y));
+    entry("Umatan", k++, Digits(x, 2) + Digits(y, 2), yen(book.exacta[key]), book.exactaNinki[key]);
+  }
+  k = 0;
+  for (const std::array<int, 3>& t : trios) {
+    const size_t key = static_cast<size_t>(OddsBook::Triple(t[0], t[1], t[2]));
+    const std::string kumi = Digits(t[0], 2) + Digits(t[1], 2) + Digits(t[2], 2);
+    entry("Sanrenpuku", k++, kumi, yen(book.trio[key]), book.trioNinki[key]);
+  }
+  k = 0;
+  for (const std::array<int, 3>& t : trifectas) {
+    const size_t key = static_cast<size_t>(OddsBook::Triple(t[0], t[1], t[2]));
+    const std::string kumi = Digits(t[0], 2) + Digits(t[1], 2) + Digits(t[2], 2);
+    entry("Sanrentan", k++, kumi, yen(book.trifecta[key]), book.trifectaNinki[key]);
   }
   return r.Take();
 }

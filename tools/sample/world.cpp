@@ -63,6 +63,32 @@ std::vector<int> FramesFor(int n) {
 
 namespace {
 
+// Fixed races of the week: day (0 Saturday, 1 Sunday), racecourse in code
+// order (0 to 2), race number.
+struct WeekRace {
+  int day, venue, raceNo;
+  int Index(int perDay) const { return day * perDay + venue * 12 + raceNo - 1; }
+  bool Is(int d, int v, int k) const { return d == day && v == venue && k + 1 == raceNo; }
+};
+constexpr WeekRace kScratchRace{0, 0, 3};      // eight registered, one scratched
+constexpr WeekRace kSixRunners{0, 1, 2};
+constexpr WeekRace kDeadHeatFirst{0, 1, 5};
+constexpr WeekRace kDeadHeatThird{0, 2, 9};
+constexpr WeekRace kJockeyChange{1, 0, 5};
+constexpr WeekRace kSevenRunners{1, 0, 8};
+constexpr WeekRace kDemotion{1, 1, 11};
+constexpr WeekRace kFiveRunners{1, 2, 3};
+constexpr WeekRace kCancelled{1, 2, 7};
+
+// The field size a fixed race of the week has, else 0.
+int FixedFieldSize(int day, int venue, int k) {
+  if (kScratchRace.Is(day, venue, k)) return 8;
+  if (kSevenRunners.Is(day, venue, k)) return 7;
+  if (kSixRunners.Is(day, venue, k)) return 6;
+  if (kFiveRunners.Is(day, venue, k)) return 5;
+  return 0;
+}
+
 enum class AgeGroup { Two, ThreeUp, Jump, Local };
 
 struct Template {
@@ -624,6 +650,10 @@ class Builder {
       const double ta = race.runners[static_cast<size_t>(a)].time, tb = race.runners[static_cast<size_t>(b)].time;
       return ta != tb ? ta < tb : a < b;
     });
+    // A dead heat: the horse behind the shared place crosses the line with the one before it.
+    const size_t tied = static_cast<size_t>(race.deadHeatAt);
+    if (tied >= 1 && tied < order.size())
+      race.runners[static_cast<size_t>(order[tied])].time = race.runners[static_cast<size_t>(order[tied - 1])].time;
     for (size_t k = 0; k < order.size(); ++k) {
       Runner& run = race.runners[static_cast<size_t>(order[k])];
       run.finish = static_cast<int>(k) + 1;
@@ -635,6 +665,23 @@ class Builder {
         run.margin = MarginCode(run.time - ahead.time);
       }
       if (k < 5) run.mainPrize = race.prize[k];
+    }
+    if (tied >= 1 && tied < order.size()) {
+      Runner& ahead = race.runners[static_cast<size_t>(order[tied - 1])];
+      Runner& run = race.runners[static_cast<size_t>(order[tied])];
+      run.finish = ahead.finish;
+      run.margin = "D  ";
+      run.deadHeat = ahead.deadHeat = 1;
+      // The two places' prizes are shared.
+      if (tied <= 5) run.mainPrize = ahead.mainPrize = (race.prize[tied - 1] + (tied < 5 ? race.prize[tied] : 0)) / 2;
+    }
+    for (Runner& run : race.runners) run.arrival = run.finish;
+    // A demotion: the first past the post is placed behind the second.
+    if (race.demotion && order.size() >= 2) {
+      Runner& first = race.runners[static_cast<size_t>(order[0])];
+      Runner& second = race.runners[static_cast<size_t>(order[1])];
+      std::swap(first.finish, second.finish);
+      std::swap(first.mainPrize, second.mainPrize);
     }
     if (order.empty()) return;
     const Runner& winner = race.runners[static_cast<size_t>(order[0])];
@@ -955,7 +1002,8 @@ class Builder {
         SetUpRace(race, card[static_cast<size_t>(k)], r, specialCount);
         int target = std::min(18, std::max(8, static_cast<int>(std::lround(13 + r.Normal() * 3))));
         if (race.track == Track::Jump) target = std::min(target, 14);
-        if (thisWeek && !sunday && v == 0 && k == 2) target = 8;  // the race with the scratched horse
+        if (thisWeek)
+          if (const int fixed = FixedFieldSize(sunday ? 1 : 0, static_cast<int>(v), k)) target = fixed;
         const std::vector<int> horses = ChooseRunners(card[static_cast<size_t>(k)], target, race.distance, raceYear, day, busy);
         for (int h : horses) MarkBusy(h, busy);
         FillRunners(race, horses, r);
@@ -1074,15 +1122,26 @@ class Builder {
     Rng r = rng_.Fork(11);
     const int perDay = 12 * 3 * w_.options.scale;
     // A horse of the first race day's first racecourse, race 3, is scratched.
-    w_.scratchRace = 2;
+    w_.scratchRace = kScratchRace.Index(perDay);
     Race& sr = w_.weekRaces[static_cast<size_t>(w_.scratchRace)];
     w_.scratchUmaban = r.Int(1, static_cast<int>(sr.runners.size()));
     sr.runners[static_cast<size_t>(w_.scratchUmaban - 1)].scratched = true;
     // Race 7 of Sunday's third racecourse is cancelled.
-    w_.cancelledRace = perDay + 2 * 12 + 6;
+    w_.cancelledRace = kCancelled.Index(perDay);
     w_.weekRaces[static_cast<size_t>(w_.cancelledRace)].cancelled = true;
+    // Dead heats for first and for third, a demotion of the first past the
+    // post, and the small fields the entries made.
+    w_.deadHeatFirstRace = kDeadHeatFirst.Index(perDay);
+    w_.weekRaces[static_cast<size_t>(w_.deadHeatFirstRace)].deadHeatAt = 1;
+    w_.deadHeatThirdRace = kDeadHeatThird.Index(perDay);
+    w_.weekRaces[static_cast<size_t>(w_.deadHeatThirdRace)].deadHeatAt = 3;
+    w_.demotionRace = kDemotion.Index(perDay);
+    w_.weekRaces[static_cast<size_t>(w_.demotionRace)].demotion = true;
+    w_.sixRunnerRace = kSixRunners.Index(perDay);
+    w_.fiveRunnerRace = kFiveRunners.Index(perDay);
+    w_.sevenRunnerRace = kSevenRunners.Index(perDay);
     // A jockey change after the entries: race 5 of Sunday's first racecourse.
-    w_.jockeyChangeRace = perDay + 4;
+    w_.jockeyChangeRace = kJockeyChange.Index(perDay);
     Race& jr = w_.weekRaces[static_cast<size_t>(w_.jockeyChangeRace)];
     w_.jockeyChangeUmaban = r.Int(1, static_cast<int>(jr.runners.size()));
     Runner& changed = jr.runners[static_cast<size_t>(w_.jockeyChangeUmaban - 1)];

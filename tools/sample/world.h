@@ -126,7 +126,9 @@ struct Runner {
   bool firstRun = false;
   bool scratched = false;
   // Results.
-  int finish = 0;          // 1.. (0 scratched)
+  int finish = 0;          // confirmed place 1.. (0 scratched); horses in a dead heat share it
+  int arrival = 0;         // place past the post; differs from `finish` after a demotion
+  int deadHeat = 0;        // other horses sharing its place
   int timeTenths = 0;
   double time = 0;         // seconds, unrounded
   int last3F = 0, last4F = 0;  // tenths
@@ -171,6 +173,8 @@ struct Race {
   std::array<int, 5> prize{};   // 100 yen, places 1 to 5
   std::vector<Runner> runners;  // in horse-number order (runners[i].umaban == i + 1)
   bool cancelled = false;       // cancelled on race day
+  int deadHeatAt = 0;           // place two horses share (0: none)
+  bool demotion = false;        // the first past the post is placed second
   // Results of the leader.
   std::array<int, 25> laps{};
   int lapCount = 0;
@@ -199,6 +203,10 @@ struct World {
   int cancelledRace = -1;          // index into weekRaces
   int scratchRace = -1, scratchUmaban = 0;
   int jockeyChangeRace = -1, jockeyChangeUmaban = 0;
+  // Races of the Monday week with unusual results, and the small fields
+  // (indexes into weekRaces).
+  int deadHeatFirstRace = -1, deadHeatThirdRace = -1, demotionRace = -1;
+  int sixRunnerRace = -1, fiveRunnerRace = -1, sevenRunnerRace = -1;
   int duplicateMasterHorse = -1;   // horse whose master record comes twice
   int deletedMasterHorse = -1;     // horse whose master record comes with data kind 9
   int twoBirthDatesJockey = -1;    // jockey in both masters with different birth dates
