@@ -20,12 +20,12 @@ QColor ToColor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 // ------------------------------------------------------------ the model
 
 GridTableModel::GridTableModel(const GridModel* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
-  shownRows_ = LastRowWithText() + 1;
+  shownRows_ = grid_->rows();
 }
 
 void GridTableModel::Reset() {
   beginResetModel();
-  shownRows_ = LastRowWithText() + 1;
+  shownRows_ = withTextOnly_ ? LastRowWithText() + 1 : grid_->rows();
   endResetModel();
 }
 
@@ -108,7 +108,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   painter->setPen(QColor(128, 128, 128));
   painter->drawRect(rect.adjusted(0, 0, -1, -1));
   painter->setPen(palette().color(QPalette::ButtonText));
-  painter->drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+  painter->drawText(rect.adjusted(3, 0, -3, 0), defaultAlignment().toInt(),
                     model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString());
   painter->restore();
 }
@@ -122,8 +122,6 @@ GridView::GridView(const GridModel* grid, QWidget* parent) : QTableView(parent) 
   setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
-  // A text wider than its cell is cut at the cell's edge.
-  setTextElideMode(Qt::ElideNone);
   setGridStyle(Qt::SolidLine);
   setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192); }"));
   horizontalHeader()->setVisible(model_->headerRows() > 0);
@@ -131,9 +129,7 @@ GridView::GridView(const GridModel* grid, QWidget* parent) : QTableView(parent) 
   horizontalHeader()->setHighlightSections(false);
   verticalHeader()->setHighlightSections(false);
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  // Captions wrap within their column.
-  horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap));
-  horizontalHeader()->setTextElideMode(Qt::ElideNone);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // Uniform rows: a grid of thousands of rows is laid out without measuring them.
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -141,9 +137,16 @@ GridView::GridView(const GridModel* grid, QWidget* parent) : QTableView(parent) 
   ApplySizes();
 }
 
-void GridView::KeepColumnWidth(int column) {
-  keptWidths_.push_back(column);
-  ApplySizes();
+void GridView::FitToTexts(std::vector<int> keptColumns) {
+  fit_ = true;
+  keptWidths_ = std::move(keptColumns);
+  // Captions wrap within their column; a text wider than a kept column is
+  // cut at the cell's edge.
+  horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap));
+  horizontalHeader()->setTextElideMode(Qt::ElideNone);
+  setTextElideMode(Qt::ElideNone);
+  model_->ShowRowsWithText(true);
+  Refresh();
 }
 
 void GridView::Refresh() {
@@ -157,7 +160,6 @@ void GridView::Refresh() {
 void GridView::ApplySizes() {
   const GridModel& grid = model_->grid();
   const QFontMetrics metrics(font());
-  const QFontMetrics headerMetrics(horizontalHeader()->font());
   constexpr int kPadding = 10;  // both sides of a cell's text and the grid line
   const int rowHeight = metrics.height() + 6;
   const int headerRows = model_->headerRows();
@@ -168,13 +170,13 @@ void GridView::ApplySizes() {
   for (int r = headerRows; r < shownRows; ++r)
     if (grid.RowHeight(r) > 0) setRowHeight(r - headerRows, Px(grid.RowHeight(r)));
 
-  // The grid's width (or, left open, the caption's) at least; wider where a
-  // text needs it, unless the column keeps its width.
+  // The grid's width or, left open, the caption's; fitted to the texts, at
+  // least that and wider where a text needs it.
   auto width = [&](int column) {
-    const std::string& caption = headerRows > 0 ? grid.Text(0, column) : std::string();
+    const QString caption = headerRows > 0 ? Utf8(grid.Text(0, column)) : QString();
     int w = grid.ColumnWidth(column) > 0 ? Px(grid.ColumnWidth(column))
-                                         : std::max(headerMetrics.horizontalAdvance(Utf8(caption)) + 14, 48);
-    if (std::find(keptWidths_.begin(), keptWidths_.end(), column) != keptWidths_.end()) return w;
+                                         : std::max(metrics.horizontalAdvance(caption) + 14, 48);
+    if (!fit_ || std::find(keptWidths_.begin(), keptWidths_.end(), column) != keptWidths_.end()) return w;
     for (int r = headerRows; r < shownRows; ++r) {
       const std::string& text = grid.Text(r, column);
       if (!text.empty()) w = std::max(w, metrics.horizontalAdvance(Utf8(text)) + kPadding);
@@ -186,17 +188,22 @@ void GridView::ApplySizes() {
   if (headerColumns > 0) verticalHeader()->setFixedWidth(widths[0]);
   for (int c = headerColumns; c < grid.columns(); ++c) setColumnWidth(c - headerColumns, widths[static_cast<size_t>(c)]);
 
-  // Row 0: the grid's height at least, as high as its longest wrapped caption.
+  // Row 0: the grid's height; fitted to the texts, at least one line and as
+  // high as its longest wrapped caption.
   if (headerRows > 0) {
-    int h = grid.RowHeight(0) > 0 ? Px(grid.RowHeight(0)) : rowHeight;
-    for (int c = headerColumns; c < grid.columns(); ++c) {
-      const QString caption = Utf8(grid.Text(0, c));
-      if (caption.isEmpty()) continue;
-      const QRect box = headerMetrics.boundingRect(QRect(0, 0, std::max(widths[static_cast<size_t>(c)] - 6, 1), 10000),
-                                                   Qt::AlignLeft | Qt::TextWordWrap, caption);
-      h = std::max(h, box.height() + 6);
+    int h = grid.RowHeight(0) > 0 ? Px(grid.RowHeight(0)) : 0;
+    if (fit_) {
+      const QFontMetrics headerMetrics(horizontalHeader()->font());
+      h = std::max(h, rowHeight);
+      for (int c = headerColumns; c < grid.columns(); ++c) {
+        const QString caption = Utf8(grid.Text(0, c));
+        if (caption.isEmpty()) continue;
+        const QRect box = headerMetrics.boundingRect(QRect(0, 0, std::max(widths[static_cast<size_t>(c)] - 6, 1), 10000),
+                                                     Qt::AlignLeft | Qt::TextWordWrap, caption);
+        h = std::max(h, box.height() + 6);
+      }
     }
-    horizontalHeader()->setFixedHeight(h);
+    if (h > 0) horizontalHeader()->setFixedHeight(h);
   }
 }
 

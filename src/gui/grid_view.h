@@ -4,9 +4,10 @@
 // the horizontal header and its fixed column 0 the vertical header, so both
 // stay in place when the grid scrolls; the corner shows cell (0, 0). Further
 // fixed rows or columns scroll with the others. Widths in twips (15 to the
-// pixel) are minimums: a column widens to its longest text unless the window
-// keeps its width, and a width of 0 starts from the column's caption. The
-// captions of row 0 wrap; rows after the last row with any text are not shown.
+// pixel); a width of 0 is fitted to the column's caption. A view fitted to
+// its texts takes the widths as minimums and widens a column to its longest
+// text (unless the window keeps the column's width), wraps the captions of
+// row 0 and does not show the rows after the last row with any text.
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QTableView>
@@ -36,14 +37,19 @@ class GridTableModel : public QAbstractTableModel {
   const GridModel& grid() const { return *grid_; }
   // After the grid's cells, size or colours changed.
   void Reset();
-  // Rows of the grid the view shows: up to the last row with any text.
+  // Rows of the grid the view shows: all, or up to the last row with any text.
   int shownRows() const { return shownRows_; }
+  void ShowRowsWithText(bool only) {
+    withTextOnly_ = only;
+    Reset();
+  }
 
  private:
   QVariant Cell(int row, int column, int role) const;
   int LastRowWithText() const;
   const GridModel* grid_;
   int shownRows_ = 0;
+  bool withTextOnly_ = false;
 };
 
 // A header that paints a section's own back colour where the grid sets one.
@@ -63,9 +69,9 @@ class GridView : public QTableView {
   GridTableModel* gridModel() const { return model_; }
   // Shows the grid anew after it changed: cells, sizes and headers.
   void Refresh();
-  // Column `column` of the grid keeps the grid's width, whatever its texts
-  // (a cell whose end is meant to stay out of sight).
-  void KeepColumnWidth(int column);
+  // Fits the view to its texts (above); the grid columns in `keptColumns`
+  // keep the grid's width (cells whose end is meant to stay out of sight).
+  void FitToTexts(std::vector<int> keptColumns = {});
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +79,7 @@ class GridView : public QTableView {
  private:
   void ApplySizes();
   GridTableModel* model_;
+  bool fit_ = false;
   std::vector<int> keptWidths_;
 };
 

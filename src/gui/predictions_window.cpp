@@ -98,10 +98,11 @@ void PredictionsWindow::BuildPages() {
     views_[i] = new GridView(grids[i].second);
     views_[i]->setObjectName(QString::fromLatin1(grids[i].first));
   }
-  // The horse-name cells keep their width: the file name at their end stays
-  // out of sight.
-  views_[0]->KeepColumnWidth(6);
-  views_[1]->KeepColumnWidth(5);
+  // Fitted to their texts; the horse-name cells keep their width, so the
+  // file name at their end stays out of sight.
+  views_[0]->FitToTexts({6});
+  views_[1]->FitToTexts({5});
+  for (size_t i = 2; i < views_.size(); ++i) views_[i]->FitToTexts();
   for (int i = 0; i < 2; ++i) {
     const GridModel* grid = grids[static_cast<size_t>(i)].second;
     connect(views_[static_cast<size_t>(i)], &QAbstractItemView::clicked, this,
