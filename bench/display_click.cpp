@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
 #include "common/paths.h"
 #include "common/reporter.h"
 #include "display/horse_history.h"
@@ -21,19 +22,8 @@
 
 using namespace konshu;
 
-namespace {
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-}  // namespace
+using bench::Median;
+using bench::Ms;
 
 int main(int argc, char** argv) {
   if (argc != 3) {

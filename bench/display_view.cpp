@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "timing.h"
 #include "common/paths.h"
 #include "common/reporter.h"
 #include "gui/gui_reporter.h"
@@ -24,12 +25,6 @@
 using namespace konshu;
 
 namespace {
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 // Every race clicked `runs` times over, the given page open.
 double ClickMedian(gui::PredictionsWindow& w, int page, int runs) {
@@ -44,9 +39,9 @@ double ClickMedian(gui::PredictionsWindow& w, int page, int runs) {
       w.list()->setCurrentRow(i);
       w.repaint();
       QApplication::processEvents();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      ms.push_back(bench::Ms(start, std::chrono::steady_clock::now()));
     }
-  return Median(ms);
+  return bench::Median(ms);
 }
 
 }  // namespace
