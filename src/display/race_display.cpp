@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <cstdio>
 
 #include "common/codec.h"
@@ -247,7 +248,16 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
   }
 
   // 4. Payout source and bet grids. A scan runs to the end of its file and
-  // leaves its last record in the buffer.
+  // leaves its last record in the buffer. Every ShowBetOdds call rebuilds
+  // the four grids whole, so the grids are filled once, as the last call of
+  // the click leaves them (with the runner count and payout record of that
+  // call); each call is still counted.
+  std::optional<Record> betGridPayout;
+  const auto showBetOdds = [&](const Record& payout) {
+    ++display.showBetOddsCalls;
+    display.betRunnerCounts.push_back(display.BetRunnerCount);
+    betGridPayout = payout;
+  };
   const auto scanPayouts = [&](const char* name, bool realTime) {
     const Layout& layout = PayoutLayout();
     const RaceKeyFields keyOf(layout);
@@ -264,7 +274,7 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
       ShowPayouts(display.payoutGrid, display.HrRecordBuf);
       ++display.showPayoutsCalls;
       display.BetRunnerCount = RunnerCount(display.HrRecordBuf.View("RegisteredCount"));
-      ShowBetOdds(display, raceKey);
+      showBetOdds(display.HrRecordBuf);
     });
     if (any) display.HrRecordBuf = Record(layout, std::move(last));
     return found;
@@ -272,7 +282,7 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
   if (kinds2 > 0) {
     for (int count : raceRunnerCounts) {
       display.BetRunnerCount = count;
-      ShowBetOdds(display, raceKey);
+      showBetOdds(display.HrRecordBuf);
     }
     const bool found = scanPayouts("HRRIALTIME.dat", true);
     // With final results the week's payout file holds the race when the
@@ -281,6 +291,7 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
   } else {
     scanPayouts("HRTHISWEEKN.dat", false);
   }
+  if (betGridPayout) FillBetGrids(display, raceKey, *betGridPayout);
 
   // 5. Predicted ranks from the race's sort file.
   for (int h = 1; h <= kMaxHorseNumber; ++h) run.PredictedRank[static_cast<size_t>(h)].clear();
