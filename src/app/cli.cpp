@@ -10,6 +10,9 @@
 #include "acquisition/scratch.h"
 #include "acquisition/structure.h"
 #include "acquisition/week_odds.h"
+#include "archive/archive_walk.h"
+#include "archive/big_payout_list.h"
+#include "archive/past_results.h"
 #include "calculation/expansion.h"
 #include "calculation/previous_day_fix.h"
 #include "common/paths.h"
@@ -163,6 +166,64 @@ StepOutcome RunScratch(StepContext& c) {
   return {r.days.error};
 }
 
+// The archive jobs give one "…日検索中" text per calendar day of their walk;
+// the command line prints the first, the last and how many there were.
+class WalkTextReporter : public Reporter {
+ public:
+  explicit WalkTextReporter(Reporter& next) : next_(next) {}
+  ~WalkTextReporter() override { Flush(); }
+  void Status(std::string_view box, std::string_view text) override {
+    constexpr std::string_view kWalkSuffix = "日検索中";
+    if (box == kArchiveStatusBox && text.ends_with(kWalkSuffix)) {
+      if (++walkTexts_ == 1) next_.Status(box, text);
+      else last_ = text;
+      return;
+    }
+    Flush();
+    next_.Status(box, text);
+  }
+  void Message(std::string_view text) override { next_.Message(text); }
+  void Colour(std::string_view box, uint32_t bgr) override { next_.Colour(box, bgr); }
+  void Progress(std::string_view bar, int64_t value, int64_t maximum) override { next_.Progress(bar, value, maximum); }
+  void Pump() override { next_.Pump(); }
+  void Flush() {
+    if (walkTexts_ > 1) next_.Status(kArchiveStatusBox, last_ + " (" + std::to_string(walkTexts_) + " days searched)");
+    walkTexts_ = 0;
+  }
+
+ private:
+  Reporter& next_;
+  int64_t walkTexts_ = 0;
+  std::string last_;
+};
+
+// An archive window's load without the window, between its start and end
+// texts in Text6; `job` gives the summary lines and whether it failed.
+template <typename Job>
+StepOutcome RunArchiveJob(StepContext& c, const char* startText, const char* endText, Job job) {
+  c.reporter.Status(kArchiveStatusBox, startText);
+  WalkTextReporter walk(c.reporter);
+  const auto [lines, failed] = job(walk);
+  walk.Flush();
+  c.reporter.Status(kArchiveStatusBox, endText);
+  PrintSummary(c.reporter, lines);
+  return {failed};
+}
+
+// "過去予想成績" and "万馬券リスト".
+StepOutcome RunPastResults(StepContext& c) {
+  return RunArchiveJob(c, kPastResultsStartText, kPastResultsEndText, [](Reporter& reporter) {
+    const PastResults r = LoadPastResults(AppFolder::Get(), reporter);
+    return std::pair{PastResultsSummaryLines(r), PastResultsFailed(r)};
+  });
+}
+StepOutcome RunBigPayoutList(StepContext& c) {
+  return RunArchiveJob(c, kBigPayoutStartText, kBigPayoutEndText, [](Reporter& reporter) {
+    const BigPayoutList r = LoadBigPayoutList(AppFolder::Get(), reporter);
+    return std::pair{BigPayoutSummaryLines(r), !r.listWritten};
+  });
+}
+
 const Step* FindStep(std::string_view name) {
   for (const Step& s : Steps())
     if (s.name == name) return &s;
@@ -209,6 +270,8 @@ const std::vector<Step>& Steps() {
       {"III", RunRealTimeResults},
       {"IV", RunRealTimeOddsTables},
       {"scratch", RunScratch},
+      {"past", RunPastResults},
+      {"hits", RunBigPayoutList},
   };
   return steps;
 }

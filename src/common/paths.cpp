@@ -114,6 +114,13 @@ std::filesystem::path FolderIndex::Resolve(std::string_view name) const {
   return folder_ / (it == names_.end() ? std::string(name) : it->second);
 }
 
+std::vector<std::string> FolderIndex::LowerNames() const {
+  std::vector<std::string> out;
+  out.reserve(names_.size());
+  for (const auto& entry : names_) out.push_back(entry.first);
+  return out;
+}
+
 std::filesystem::path AppFile(std::string_view relative) { return ResolveInFolder(AppFolder::Get(), relative); }
 
 std::string SafeFileNamePart(std::string_view name) {

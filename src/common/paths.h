@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace konshu {
 
@@ -35,6 +36,8 @@ class FolderIndex {
   explicit FolderIndex(const std::filesystem::path& folder);
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path Resolve(std::string_view name) const;
+  // Every name of the listing in lower case, in no particular order.
+  std::vector<std::string> LowerNames() const;
 
  private:
   std::filesystem::path folder_;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "acquisition/fetch_week.h"
+#include "archive/archive_walk.h"
 #include "acquisition/odds_tables.h"
 #include "common/paths.h"
 #include "prediction/run.h"
@@ -30,6 +31,7 @@
 #include "gui/realtime_menu_window.h"
 #include "gui/scratch_window.h"
 #include "gui/structure_window.h"
+#include "gui/tekichu_list_window.h"
 #include "gui/week_odds_window.h"
 
 namespace konshu::gui {
@@ -42,7 +44,7 @@ QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 bool HasHandler(const std::string& name) {
   static const char* const names[] = {"Command1",  "Command2",  "Command3",  "Command4",  "Command5",
                                       "Command6",  "Command7",  "Command8",  "Command9",  "Command10",
-                                      "Command12", "Command13", "Command14", "Command16", "Option1"};
+                                      "Command12", "Command13", "Command14", "Command15", "Command16", "Option1"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -255,6 +257,7 @@ void MainWindow::BuildControls() {
   Connect("Command13", &MainWindow::BuildRealTimeOddsTables);
   Connect("Command14", &MainWindow::OpenVerificationPage);
   Connect("Command16", &MainWindow::OpenWeightUpdateSite);
+  Connect("Command15", &MainWindow::ShowBigPayoutList);
   for (const auto& [name, surface] : {std::pair{"Command5", Surface::Turf}, std::pair{"Command9", Surface::Dirt},
                                       std::pair{"Command10", Surface::Jumps}}) {
     if (auto* b = qobject_cast<QAbstractButton*>(control(name)))
@@ -383,6 +386,19 @@ void MainWindow::ShowFactorViewer(Surface surface) {
   auto* window = new FactorViewerWindow(std::move(*data));
   open = window;
   window->show();
+}
+
+void MainWindow::ShowBigPayoutList() {
+  reporter_.Status(kArchiveStatusBox, kBigPayoutStartText);
+  reporter_.Pump();
+  if (IsOpen(bigPayoutList_)) {
+    ShowInFront(bigPayoutList_);
+  } else {
+    JobRunning job;
+    bigPayoutList_ = new TekichuListWindow(LoadBigPayoutList(AppFolder::Get(), reporter_));
+    bigPayoutList_->show();
+  }
+  reporter_.Status(kArchiveStatusBox, kBigPayoutEndText);
 }
 
 void MainWindow::OpenVerificationPage() {

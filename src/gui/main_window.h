@@ -79,6 +79,10 @@ class MainWindow : public QWidget {
   // factor-weight viewer, one per surface. The first click loads and shows
   // it; while it is open a click only raises it.
   void ShowFactorViewer(konshu::Surface surface);
+  // Command15: the big-payout hit list, one window; its load runs before
+  // the first show, and while it is open a click only brings it forward.
+  void ShowBigPayoutList();
+  QWidget* bigPayoutListWindow() const { return bigPayoutList_; }
   void OpenVerificationPage();  // Command14
   void OpenWeightUpdateSite();  // Command16
   void QuitProgram();           // Picture1
@@ -97,6 +101,7 @@ class MainWindow : public QWidget {
   QPointer<OddsTablesWindow> oddsTables_;
   QPointer<RealTimeMenuWindow> realTimeMenu_;
   std::map<Surface, QPointer<QWidget>> factorViewers_;
+  QPointer<QWidget> bigPayoutList_;
 };
 
 }  // namespace konshu::gui

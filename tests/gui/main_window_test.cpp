@@ -218,7 +218,7 @@ class MainWindowTest : public QObject {
 
     // The buttons of this build take clicks; the later ones are shown but do not.
     for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7",
-                             "Command8", "Command9", "Command10", "Command12", "Command13", "Command14", "Command16",
+                             "Command8", "Command9", "Command10", "Command12", "Command13", "Command14", "Command15", "Command16",
                              "Option1"})
       QVERIFY2(w->control(name)->isEnabled(), name);
     for (const char* name : {"Command11"})

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/numtext.h"
+#include "sample/archive_weeks.h"
 #include "sample/calendar.h"
 #include "sample/sample_week.h"
 
@@ -14,11 +15,14 @@ namespace {
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "konshu-sample: " << problem << "\n";
   std::cerr << "usage: konshu-sample --out DIR [--seed N] [--saturday YYYYMMDD] [--weeks-back N] [--scale K]\n"
+               "                     [--archive-weeks N]\n"
                "  --out DIR            folder to write app/, replay-friday/ and replay-monday/ into\n"
                "  --seed N             the world's seed (default 20261212); the same seed gives the same bytes\n"
                "  --saturday YYYYMMDD  the Saturday of the week (default 20261212)\n"
                "  --weeks-back N       weekends of past races before the week (default 26, at most 104)\n"
-               "  --scale K            three racecourses a day per step, 1 to 3 (default 1)\n";
+               "  --scale K            three racecourses a day per step, 1 to 3 (default 1)\n"
+               "  --archive-weeks N    also replay-archive-<yyyymmdd>/: Monday-shaped roots of the N weekends\n"
+               "                       before the week (default 0)\n";
   return 2;
 }
 
@@ -26,6 +30,7 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
   konshu::sample::SampleOptions options;
+  int archiveWeeks = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return Usage("");
@@ -49,13 +54,18 @@ int main(int argc, char** argv) {
       const auto n = konshu::WholeNumber(v);
       if (!n) return Usage("--scale wants a whole number");
       options.scale = static_cast<int>(*n);
+    } else if (a == "--archive-weeks") {
+      const auto n = konshu::WholeNumber(v);
+      if (!n || *n < 0) return Usage("--archive-weeks wants a whole number of at least 0");
+      archiveWeeks = static_cast<int>(*n);
     } else {
       return Usage("unknown argument " + a);
     }
   }
   if (options.out.empty()) return Usage("--out is missing");
   std::string error;
-  if (!konshu::sample::WriteSampleWeek(options, &error)) {
+  if (!konshu::sample::WriteSampleWeek(options, &error) ||
+      !konshu::sample::WriteArchiveWeeks(options, archiveWeeks, &error)) {
     std::cerr << "konshu-sample: " << error << "\n";
     return 1;
   }

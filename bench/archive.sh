@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Times the two archive jobs, `past` (venue-day scan and external index
+# rebuild) and `hits` (the big-payout hit list), as whole processes pinned to
+# one core: on an empty archive, on the main job's 18 venue-days (two archive
+# weekends and Monday) and on 36 (five archive weekends and Monday).
+#
+# Builds konshu in Release into its own build folder, makes the sample week
+# with five archive weekends, runs steps 1, 2, 4, 5, 6 on the roots that each
+# archive needs, then times each job several times. Reports the median wall
+# time, the peak memory and the time above the empty run per venue-day.
+#
+# Usage: bench/archive.sh [RUNS]        (default 5 timed runs per job and archive)
+# Environment: BENCH_BUILD_DIR (default build-bench-archive), BENCH_WORK (default
+# a temporary folder, removed at the end).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${1:-5}
+BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-archive}
+
+. bench/common.sh
+bench_timer
+bench_build
+bench_programs
+bench_work_dir
+
+dir=$WORK/sample
+rm -rf "$dir"
+"$SAMPLE" --out "$dir" --archive-weeks 5 >/dev/null
+week() { "$KONSHU" run --folder "$1" --source "$2" --steps 1,2,4,5,6 >>"$WORK/prepare.log"; }
+cp -a "$dir/app" "$WORK/empty"
+cp -a "$dir/app" "$WORK/18"
+roots=$(ls -d "$dir"/replay-archive-* | sort)
+for root in $(echo "$roots" | tail -n 2); do week "$WORK/18" "$root"; done
+week "$WORK/18" "$dir/replay-monday"
+cp -a "$WORK/18" "$WORK/36"
+for root in $(echo "$roots" | head -n 3); do week "$WORK/36" "$root"; done
+
+# User plus system time in seconds from the report of GNU time -v: less
+# sensitive than the wall time to other work on the machine.
+cpu_seconds() { awk -F': ' '/User time|System time/ {t += $2} END {printf "%.4f", t}' "$1"; }
+
+declare -A MEDIAN CPU
+for archive in empty 18 36; do
+  days=$( (find "$WORK/$archive/TEKICHU" -name '*tekichu.txt' 2>/dev/null || true) | wc -l)
+  for job in past hits; do
+    times=()
+    cpus=()
+    peak=0
+    for run in $(seq 1 "$RUNS"); do
+      start=$(now)
+      "$TIME" -v -o "$WORK/time.txt" "${PIN[@]}" "$KONSHU" run --folder "$WORK/$archive" --steps "$job" >"$WORK/$job.log"
+      end=$(now)
+      times+=("$(seconds "$start" "$end")")
+      cpus+=("$(cpu_seconds "$WORK/time.txt")")
+      kb=$(peak_kb "$WORK/time.txt")
+      [ "$kb" -gt "$peak" ] && peak=$kb
+    done
+    MEDIAN[$archive-$job]=$(printf '%s\n' "${times[@]}" | median)
+    CPU[$archive-$job]=$(printf '%s\n' "${cpus[@]}" | median)
+    printf '%s, %s venue-days: %s median %.3f s over %d runs (%s), CPU median %.3f s, peak memory %d MiB\n' \
+      "$archive" "$days" "$job" "${MEDIAN[$archive-$job]}" "$RUNS" "$(printf '%s ' "${times[@]}")" \
+      "${CPU[$archive-$job]}" "$((peak / 1024))"
+    grep '^summary: ' "$WORK/$job.log" | head -n 3 | sed 's/^/    /'
+  done
+done
+
+for job in past hits; do
+  for kind in wall CPU; do
+    if [ "$kind" = wall ]; then e=${MEDIAN[empty-$job]} a=${MEDIAN[18-$job]} b=${MEDIAN[36-$job]}
+    else e=${CPU[empty-$job]} a=${CPU[18-$job]} b=${CPU[36-$job]}; fi
+    awk -v j="$job" -v k="$kind" -v e="$e" -v a="$a" -v b="$b" 'BEGIN {
+      printf "%s (%s time): above the empty run %.1f ms for 18 venue-days, %.1f ms for 36 (ratio %.2f)\n", j, k,
+        (a - e) * 1e3, (b - e) * 1e3, (a > e ? (b - e) / (a - e) : 0)
+      printf "  targets: empty under 0.05 s: %s; 18 venue-days under 0.3 s: %s\n", (e < 0.05 ? "met" : "NOT met"),
+        (a < 0.3 ? "met" : "NOT met")
+    }'
+  done
+done

@@ -1,0 +1,174 @@
+#include "archive/past_results.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "archive/archive_walk.h"
+#include "common/codec.h"
+#include "common/numtext.h"
+#include "common/recordfile.h"
+#include "common/textlines.h"
+#include "exports/external_index.h"
+#include "prediction/race_list.h"
+#include "prediction/started_files.h"
+
+namespace konshu {
+namespace {
+
+constexpr int kHeadFields = 6;
+constexpr int kHorseSlots = 19;
+constexpr int kHorseSearchSteps = 1000;
+constexpr size_t kRaceLineValues = 9;   // the race line's fields 2-10
+constexpr size_t kHorseLineValues = 13; // the horse line's fields 2-14
+
+// The six head fields of a hit summary joined: the entry's text before its
+// blanks and key (CP932). nullopt when the file cannot be read or its first
+// field is empty.
+std::optional<std::string> HeadText(const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = ReadFileBytes(file);
+  if (!bytes) return std::nullopt;
+  const std::vector<std::string> values = SplitInputValues(*bytes);
+  if (values.empty() || values[0].empty()) return std::nullopt;
+  std::string head;
+  for (size_t i = 0; i < values.size() && i < kHeadFields; ++i) head += values[i];
+  return head;
+}
+
+// Seconds of an estimated time "m.ss.hh": its first character as minutes and
+// its last five characters as seconds, held in single precision.
+float EstimatedSeconds(std::string_view time) {
+  const double minutes = LeadingNumber(time.substr(0, 1));
+  const double seconds = LeadingNumber(RightChars(time, 5));
+  return static_cast<float>(minutes * 60 + seconds);
+}
+
+// Metres per hour over `distance` metres in `seconds`; 0 when the time gives
+// no positive seconds.
+int64_t IndexSpeed(int64_t distance, float seconds) {
+  if (!(seconds > 0)) return 0;
+  return WholePart(3600.0 * static_cast<double>(distance) / static_cast<double>(seconds));
+}
+
+class ValueStream {
+ public:
+  explicit ValueStream(std::vector<std::string> values) : values_(std::move(values)) {}
+  bool AtEnd() const { return next_ >= values_.size(); }
+  const std::string& Peek() const { return values_[next_]; }
+  // The next value; a read past the end gives the empty text.
+  std::string Take() { return AtEnd() ? std::string() : values_[next_++]; }
+
+ private:
+  std::vector<std::string> values_;
+  size_t next_ = 0;
+};
+
+// Reads a race after its "RC" and adds it to both files.
+void ExportRace(const std::filesystem::path& appFolder, const std::string& key, ValueStream& stream,
+                LineWriter& raceIds, StartedFiles& started, ExternalIndexRebuild& out, Reporter& reporter) {
+  std::array<std::string, kRaceLineValues> race;
+  for (std::string& v : race) v = stream.Take();
+  const std::string raceId = key + race[2];
+  const int64_t distance = WholeNumber(race[8]).value_or(0);
+  raceIds.WriteLine(raceId);
+  ++out.races;
+  reporter.Status(kArchiveStatusBox, raceId + "ZEZの外部指数作成中");
+
+  std::array<std::optional<IndexHorse>, kHorseSlots + 1> slots;  // by horse number, 0 unused
+  for (int step = 0; step < kHorseSearchSteps && !stream.AtEnd(); ++step) {
+    // A race line met during the search starts the next race.
+    if (stream.Peek() == "RC") break;
+    const std::string value = stream.Take();
+    if (value == "Q1") break;
+    if (value != "HS") continue;
+    std::array<std::string, kHorseLineValues> horse;
+    for (std::string& v : horse) v = stream.Take();
+    const std::optional<int64_t> number = WholeNumber(horse[2]);
+    const std::optional<int64_t> rank = WholeNumber(horse[3]);
+    if (!number || !rank || *number < 1 || *number > kHorseSlots) continue;
+    slots[static_cast<size_t>(*number)] = IndexHorse{IndexSpeed(distance, EstimatedSeconds(horse[12])), *rank};
+  }
+
+  std::vector<IndexHorse> horses;
+  for (size_t n = 1; n <= kHorseSlots && slots[n]; ++n) horses.push_back(*slots[n]);
+  const std::string date = key.substr(0, 8);
+  const auto file = ExternalIndexFile(appFolder, date);
+  if (file && !started.Contains(*file)) ++out.indexFiles;
+  std::optional<std::string> line;
+  if (!horses.empty()) line = ExternalIndexLine(raceId, horses);
+  if (!AddExternalIndexLine(appFolder, started, date, line)) {
+    if (file && std::find(out.failedFiles.begin(), out.failedFiles.end(), file->string()) == out.failedFiles.end())
+      out.failedFiles.push_back(file->string());
+  } else if (line) {
+    ++out.indexLines;
+  }
+}
+
+}  // namespace
+
+std::string EntryKey(std::string_view entry) {
+  if (entry.size() < 14) return {};
+  const std::string_view key = entry.substr(entry.size() - 14);
+  if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+  return std::string(key);
+}
+
+PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
+  PastResults out;
+  const std::filesystem::path listFile = tekichu.Resolve(kVenueDayListFile);
+  LineWriter list(listFile, LineWriter::Mode::Truncate);
+  ArchiveWalk(tekichu, "tekichu.txt")
+      .Run([&](const std::string& dayText) { reporter.Status(kArchiveStatusBox, dayText); },
+           [&](const std::string& key, const std::filesystem::path& file) {
+             const std::optional<std::string> head = HeadText(file);
+             if (!head) return;
+             out.entries.push_back(Cp932ToUtf8(*head) + std::string(18, ' ') + key);
+             out.keys.push_back(key);
+             list.WriteLine(key);
+           });
+  out.listWritten = list.IsOpen() && list.Ok();
+  return out;
+}
+
+ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder, const FolderIndex& tekichu,
+                                         const std::vector<std::string>& keys, Reporter& reporter) {
+  ExternalIndexRebuild out;
+  reporter.Status(kArchiveStatusBox, "ZEZの外部指数作成開始");
+  const std::filesystem::path raceIdFile = ResolveInFolder(appFolder, kRaceIdListFile);
+  LineWriter raceIds(raceIdFile, LineWriter::Mode::Truncate);
+  StartedFiles started;
+  for (const std::string& key : keys) {
+    if (EntryKey(key) != key) continue;
+    const std::optional<std::string> bytes = ReadFileBytes(tekichu.Resolve(key + "lupRCM.txt"));
+    if (!bytes) continue;
+    ValueStream stream(SplitInputValues(*bytes));
+    while (!stream.AtEnd())
+      if (stream.Take() == "RC") ExportRace(appFolder, key, stream, raceIds, started, out, reporter);
+  }
+  if (!raceIds.IsOpen() || !raceIds.Ok()) out.failedFiles.insert(out.failedFiles.begin(), raceIdFile.string());
+  return out;
+}
+
+std::vector<std::string> PastResultsSummaryLines(const PastResults& r) {
+  std::vector<std::string> lines;
+  std::string listed = "venue-days listed: " + std::to_string(r.entries.size());
+  if (!r.entries.empty()) listed += " (first: " + r.entries.front() + ", last: " + r.entries.back() + ")";
+  lines.push_back(listed);
+  lines.push_back("races in SOKUDO/RACEID.txt: " + std::to_string(r.index.races));
+  lines.push_back("index files written: " + std::to_string(r.index.indexFiles) + " (" +
+                  std::to_string(r.index.indexLines) + " race lines)");
+  if (!r.listWritten) lines.push_back("not written: TEKICHU/" + std::string(kVenueDayListFile));
+  for (const std::string& f : r.index.failedFiles) lines.push_back("not written: " + f);
+  return lines;
+}
+
+bool PastResultsFailed(const PastResults& r) { return !r.listWritten || !r.index.failedFiles.empty(); }
+
+PastResults LoadPastResults(const std::filesystem::path& appFolder, Reporter& reporter) {
+  const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));
+  PastResults out = ScanVenueDays(tekichu, reporter);
+  out.index = ExportExternalIndex(appFolder, tekichu, out.keys, reporter);
+  return out;
+}
+
+}  // namespace konshu

@@ -1,0 +1,60 @@
+#pragma once
+// The past-results window's load: the archived venue-days found in TEKICHU
+// (each with a hit summary whose first field is not empty), listed newest
+// first and kept in TEKICHU/RACEIDYMDLKN.txt, then the external index rebuilt
+// from their results hit records.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/paths.h"
+#include "common/reporter.h"
+
+namespace konshu {
+
+inline constexpr const char* kPastResultsCaption = "過去の予想成績 Ver.2024.8.12A";
+inline constexpr const char* kVenueDayListFile = "RACEIDYMDLKN.txt";
+// The main window's Text6 around the window's load.
+inline constexpr const char* kPastResultsStartText =
+    "過去の予想成績を開始しました。しばらくお待ちください。。。。。。。";
+inline constexpr const char* kPastResultsEndText = "過去の予想成績終了";
+
+struct ExternalIndexRebuild {
+  int64_t races = 0;       // race ids written to SOKUDO/RACEID.txt
+  int64_t indexFiles = 0;  // SOKUDO/HR<date>.csv files started
+  int64_t indexLines = 0;  // race lines written into them
+  std::vector<std::string> failedFiles;  // files that could not be written
+};
+
+struct PastResults {
+  // The List1 entries as UTF-8 texts, in listing order; the key is the last
+  // 14 characters.
+  std::vector<std::string> entries;
+  std::vector<std::string> keys;  // the listed venue-day keys, same order
+  bool listWritten = true;        // RACEIDYMDLKN.txt could be written
+  ExternalIndexRebuild index;
+};
+
+// The venue-day scan, then the index rebuild.
+PastResults LoadPastResults(const std::filesystem::path& appFolder, Reporter& reporter);
+
+// The scan alone: entries, keys and the list file; one progress text per
+// calendar day in Text6.
+PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter);
+
+// SOKUDO/RACEID.txt and SOKUDO/HR<date>.csv from the results hit records
+// (<key>lupRCM.txt) of the listed keys, in their order.
+ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder, const FolderIndex& tekichu,
+                                         const std::vector<std::string>& keys, Reporter& reporter);
+
+// The command line's account of a load: venue-days listed (first and last
+// entry), races in RACEID.txt, index files written, files not written.
+std::vector<std::string> PastResultsSummaryLines(const PastResults& r);
+bool PastResultsFailed(const PastResults& r);
+
+// The venue-day key at the end of a List1 entry, or "" when its last 14
+// characters are not digits (such an entry names no file).
+std::string EntryKey(std::string_view entry);
+
+}  // namespace konshu

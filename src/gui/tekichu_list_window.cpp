@@ -1,0 +1,58 @@
+#include "gui/tekichu_list_window.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <utility>
+
+#include "gui/grid_view.h"
+#include "gui/twips.h"
+
+namespace konshu::gui {
+namespace {
+
+// Outer size of the window, and the places of its controls (twips).
+constexpr int kWindowWidth = 11910, kWindowHeight = 11565;
+constexpr QRect kGridPlace(480, 360, 10935, 10575);
+constexpr QRect kLabelPlace(600, 11160, 10695, 255);
+
+// The widths the window gives the columns whose width the load leaves as
+// designed: bet type, payout, distance and the hit's number.
+constexpr std::pair<int, int> kDesignedWidths[] = {{8, 1100}, {9, 1100}, {16, 900}, {19, 700}};
+
+QRect PxRect(const QRect& twips) { return QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())); }
+
+}  // namespace
+
+TekichuListWindow::TekichuListWindow(BigPayoutList list, QWidget* parent) : QWidget(parent), list_(std::move(list)) {
+  setObjectName(QStringLiteral("TekichuListWKT"));
+  setWindowTitle(Utf8(kBigPayoutCaption));
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(Px(kWindowWidth), Px(kWindowHeight));
+
+  for (const auto& [column, twips] : kDesignedWidths)
+    if (list_.tekichuFG.ColumnWidth(column) == 0) list_.tekichuFG.SetColumnWidth(column, twips);
+  grid_ = new GridView(&list_.tekichuFG, this);
+  grid_->setObjectName(QStringLiteral("tekichuFG"));
+  grid_->setGeometry(PxRect(kGridPlace));
+
+  auto* label = new QLabel(Utf8(list_.label1), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setGeometry(PxRect(kLabelPlace));
+  // The note is one line in its place: a smaller face where it would be cut.
+  QFont face = label->font();
+  while (face.pointSizeF() > 6 && QFontMetrics(face).horizontalAdvance(label->text()) > label->width())
+    face.setPointSizeF(face.pointSizeF() - 0.5);
+  label->setFont(face);
+  label_ = label;
+}
+
+// The grid reads the list until it is gone: it goes first.
+TekichuListWindow::~TekichuListWindow() { delete grid_; }
+
+QWidget* TekichuListWindow::control(const std::string& name) const {
+  if (name == "tekichuFG") return grid_;
+  if (name == "Label1") return label_;
+  return nullptr;
+}
+
+}  // namespace konshu::gui

@@ -1,0 +1,235 @@
+#include "archive/past_results.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "archive/archive_fixture.h"
+#include "common/recordfile.h"
+#include "support/recording_reporter.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using testing::ArchivedHorse;
+using testing::Quoted;
+using testing::RaceBlock;
+using testing::WriteCp932Lines;
+
+class PastResultsTest : public ::testing::Test {
+ protected:
+  PastResultsTest() {
+    std::filesystem::create_directories(dir / "TEKICHU");
+    std::filesystem::create_directories(dir / "SOKUDO");
+  }
+  std::filesystem::path Tekichu(const std::string& name) const { return dir / "TEKICHU" / name; }
+  void Summary(const std::string& key, const std::vector<std::string>& head, const std::string& suffix = "tekichu.txt") {
+    WriteCp932Lines(Tekichu(key + suffix), {Quoted(head), Quoted({"R番号", "馬連"})});
+  }
+  void Record(const std::string& key, const std::vector<std::vector<std::string>>& blocks) {
+    std::vector<std::string> lines = {Quoted({"DY", "2026年"}), Quoted({"PL", "東京"})};
+    for (const auto& b : blocks) lines.insert(lines.end(), b.begin(), b.end());
+    WriteCp932Lines(Tekichu(key + "lupRCM.txt"), lines);
+  }
+  std::string Bytes(const std::filesystem::path& p) const { return ReadFileBytes(p).value_or("<missing>"); }
+
+  testing::TempDir dir;
+  testing::RecordingReporter reporter;
+};
+
+const std::vector<std::string> kTokyo = {"2026年", "05月", "11日", "2回", "東京", "8日目"};
+const std::string kBlanks(18, ' ');
+
+TEST_F(PastResultsTest, ListsVenueDaysNewestFirstByCourseMeetingAndDay) {
+  Summary("20260511090101", {"2026年", "05月", "11日", "1回", "阪神", "1日目"});
+  Summary("20260511050208", kTokyo);
+  Summary("20260511050207", {"2026年", "05月", "11日", "2回", "東京", "7日目"});
+  Summary("20260510050207", {"2026年", "05月", "10日", "2回", "東京", "7日目"});
+  // A date that does not exist is probed like any other.
+  Summary("20260231050101", {"2026年", "02月", "31日", "1回", "東京", "1日目"});
+  // Names without regard to case.
+  Summary("20241231010101", {"2024年", "12月", "31日", "5回", "札幌", "1日目"}, "TEKICHU.TXT");
+  // A short file: listed with the fields it has.
+  WriteCp932Lines(Tekichu("20260101060101tekichu.txt"), {Quoted({"2026年", "01月"})});
+  // Outside the walk: years, course, meeting, day of the meeting.
+  for (const char* key : {"20230511050208", "20290511050208", "20260511110208", "20260511050808",
+                          "20260511050213", "20260511000208"})
+    Summary(key, kTokyo);
+  // An empty file and an empty first field list nothing.
+  WriteCp932Lines(Tekichu("20260509050101tekichu.txt"), {});
+  Summary("20260509050102", {"", "05月", "09日", "2回", "東京", "2日目"});
+  // Other files of the folder and a key that is not all digits.
+  Summary("20260511050209", kTokyo, "lupRCM.txt");
+  Summary("2026051105020x", kTokyo);
+
+  const PastResults r = LoadPastResults(dir.path(), reporter);
+  const std::vector<std::string> expected = {
+      "2026年05月11日2回東京7日目" + kBlanks + "20260511050207",
+      "2026年05月11日2回東京8日目" + kBlanks + "20260511050208",
+      "2026年05月11日1回阪神1日目" + kBlanks + "20260511090101",
+      "2026年05月10日2回東京7日目" + kBlanks + "20260510050207",
+      "2026年02月31日1回東京1日目" + kBlanks + "20260231050101",
+      "2026年01月" + kBlanks + "20260101060101",
+      "2024年12月31日5回札幌1日目" + kBlanks + "20241231010101",
+  };
+  EXPECT_EQ(r.entries, expected);
+  EXPECT_TRUE(r.listWritten);
+  EXPECT_EQ(Bytes(Tekichu("RACEIDYMDLKN.txt")),
+            "20260511050207\r\n20260511050208\r\n20260511090101\r\n20260510050207\r\n20260231050101\r\n"
+            "20260101060101\r\n20241231010101\r\n");
+  for (const std::string& e : r.entries) EXPECT_EQ(EntryKey(e), e.substr(e.size() - 14));
+}
+
+TEST_F(PastResultsTest, OneProgressTextPerCalendarDayNewestFirst) {
+  Summary("20260231050101", kTokyo);
+  LoadPastResults(dir.path(), reporter);
+  const std::vector<std::string> texts = reporter.StatusTexts("Text6");
+  const auto start = std::find(texts.begin(), texts.end(), "ZEZの外部指数作成開始");
+  ASSERT_NE(start, texts.end());
+  ASSERT_EQ(start - texts.begin(), 5 * 12 * 31);
+  EXPECT_EQ(texts.front(), "2028年12月31日検索中");
+  EXPECT_EQ(texts[30], "2028年12月01日検索中");
+  EXPECT_EQ(texts[31], "2028年11月31日検索中");
+  EXPECT_EQ(*(start - 1), "2024年01月01日検索中");
+  EXPECT_NE(std::find(texts.begin(), start, "2026年02月31日検索中"), start);
+  EXPECT_EQ(std::count_if(reporter.calls.begin(), reporter.calls.end(), [](const auto& c) { return c.kind == "pump"; }),
+            0)
+      << "the past-results load does not pump events";
+}
+
+TEST_F(PastResultsTest, EmptyArchiveGivesEmptyListAndFiles) {
+  ASSERT_TRUE(WriteLineFile(Tekichu("RACEIDYMDLKN.txt"), {"20260511050208"}, LineWriter::Mode::Truncate));
+  ASSERT_TRUE(WriteLineFile(dir / "SOKUDO" / "RACEID.txt", {"x"}, LineWriter::Mode::Truncate));
+  const PastResults r = LoadPastResults(dir.path(), reporter);
+  EXPECT_TRUE(r.entries.empty());
+  EXPECT_EQ(Bytes(Tekichu("RACEIDYMDLKN.txt")), "");
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"), "");
+  EXPECT_EQ(r.index.races, 0);
+}
+
+TEST_F(PastResultsTest, MissingTekichuFolderListsNothing) {
+  std::filesystem::remove_all(dir / "TEKICHU");
+  const PastResults r = LoadPastResults(dir.path(), reporter);
+  EXPECT_TRUE(r.entries.empty());
+  EXPECT_FALSE(r.listWritten);
+  EXPECT_EQ(reporter.StatusTexts("Text6").size(), 5u * 12 * 31 + 1);
+}
+
+TEST_F(PastResultsTest, FilesThatCannotBeWrittenAreNamedAndTheListStays) {
+  std::filesystem::remove_all(dir / "SOKUDO");
+  Summary("20260511050208", kTokyo);
+  Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
+  const PastResults r = LoadPastResults(dir.path(), reporter);
+  EXPECT_EQ(r.entries.size(), 1u);
+  EXPECT_EQ(r.index.races, 1);
+  EXPECT_EQ(r.index.indexLines, 0);
+  ASSERT_EQ(r.index.failedFiles.size(), 2u);
+  EXPECT_TRUE(r.index.failedFiles[0].ends_with("RACEID.txt"));
+  EXPECT_TRUE(r.index.failedFiles[1].ends_with("HR20260511.csv"));
+  EXPECT_TRUE(PastResultsFailed(r));
+  const std::vector<std::string> lines = PastResultsSummaryLines(r);
+  EXPECT_EQ(lines[0], "venue-days listed: 1 (first: " + r.entries[0] + ", last: " + r.entries[0] + ")");
+  EXPECT_EQ(lines.back(), "not written: " + r.index.failedFiles[1]);
+}
+
+TEST(EntryKey, LastFourteenDigitsOrNothing) {
+  EXPECT_EQ(EntryKey("2026年05月11日2回東京8日目" + kBlanks + "20260511050208"), "20260511050208");
+  EXPECT_EQ(EntryKey("x2026051105020"), "");
+  EXPECT_EQ(EntryKey("2026051105020"), "");
+  EXPECT_EQ(EntryKey("abc/../../etc/pass"), "");
+}
+
+// The rebuilt index: speeds from distance and estimated time.
+TEST_F(PastResultsTest, RebuildsRaceIdsAndIndexLinesPerDate) {
+  Summary("20260511050208", kTokyo);
+  Summary("20260511090101", kTokyo);
+  Summary("20260510050207", kTokyo);
+  Summary("20260509050206", kTokyo);  // listed, but without a results hit record
+  Record("20260511090101", {RaceBlock("01", "2000", {{" 1", " 2", "2.01.50"}, {" 2", " 1", "1.10.00"}})});
+  Record("20260511050208",
+         {RaceBlock("01", "1600", {{" 1", " 1", "1.34.56"}}),
+          // Single seconds: 92.16 is a hair above, so 62500 is not reached.
+          RaceBlock("02", "1600", {{" 2", "12", "1.32.16"}, {" 1", " 3", "1.34.56"}}),
+          // An empty time and one that is not a time give speed 0; the line goes on.
+          RaceBlock("03", "1200", {{" 1", " 2", ""}, {" 2", " 1", "abc"}, {" 3", " 3", "1.10.00"}})});
+  Record("20260510050207", {RaceBlock("11", "1200", {})});
+  WriteLineFile(dir / "SOKUDO" / "HR20260511.csv", {"old"}, LineWriter::Mode::Truncate);
+  WriteLineFile(dir / "SOKUDO" / "HR20260509.csv", {"kept"}, LineWriter::Mode::Truncate);
+
+  const PastResults r = LoadPastResults(dir.path(), reporter);
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"),
+            "2026051105020801\r\n2026051105020802\r\n2026051105020803\r\n2026051109010101\r\n"
+            "2026051005020711\r\n");
+  // 3600 x 1600 / 94.56 = 60913.7; 7200000 / 121.5 = 59259.3; 4320000 / 70 = 61714.3;
+  // 7200000 / 70 = 102857.1
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"),
+            "2026051105020801,60913,01\r\n"
+            "2026051105020802,60913,03,62499,12\r\n"
+            "2026051105020803,0,02,0,01,61714,03\r\n"
+            "2026051109010101,59259,02,102857,01\r\n");
+  // A race without horses still starts its date's file.
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260510.csv"), "");
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260509.csv"), "kept\r\n");
+  EXPECT_EQ(r.index.races, 5);
+  EXPECT_EQ(r.index.indexFiles, 2);
+  EXPECT_EQ(r.index.indexLines, 4);
+
+  const std::vector<std::string> texts = reporter.StatusTexts("Text6");
+  const std::vector<std::string> tail(texts.end() - 6, texts.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"ZEZの外部指数作成開始", "2026051105020801ZEZの外部指数作成中",
+                                            "2026051105020802ZEZの外部指数作成中",
+                                            "2026051105020803ZEZの外部指数作成中",
+                                            "2026051109010101ZEZの外部指数作成中",
+                                            "2026051005020711ZEZの外部指数作成中"}));
+
+  // A second load gives the same files.
+  const std::string index = Bytes(dir / "SOKUDO" / "HR20260511.csv");
+  const std::string ids = Bytes(dir / "SOKUDO" / "RACEID.txt");
+  LoadPastResults(dir.path(), reporter);
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"), index);
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"), ids);
+}
+
+TEST_F(PastResultsTest, LineStopsAtTheFirstHorseWithoutASlot) {
+  Summary("20260511050208", kTokyo);
+  std::vector<ArchivedHorse> sixteen;
+  for (int n = 1; n <= 16; ++n)
+    if (n != 9) sixteen.push_back({(n < 10 ? " " : "") + std::to_string(n), " 1", "1.10.00"});
+  // A horse whose number or rank does not read, or a number above 19.
+  const std::vector<ArchivedHorse> badRank = {{" 1", " 1", "1.10.00"}, {" 2", "x", "1.10.00"},
+                                              {" 3", " 2", "1.10.00"}};
+  const std::vector<ArchivedHorse> badNumber = {{"20", " 1", "1.10.00"}, {" 1", " 2", "1.10.00"}};
+  Record("20260511050208",
+         {RaceBlock("01", "1200", sixteen), RaceBlock("02", "1200", badRank), RaceBlock("03", "1200", badNumber)});
+  LoadPastResults(dir.path(), reporter);
+  std::string eight = "2026051105020801";
+  for (int n = 1; n <= 8; ++n) eight += ",61714,01";
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"),
+            eight + "\r\n2026051105020802,61714,01\r\n2026051105020803,61714,02\r\n");
+}
+
+TEST_F(PastResultsTest, RaceWithoutQ1EndsAtTheNextRaceLine) {
+  Summary("20260511050208", kTokyo);
+  Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}}, false),
+                            RaceBlock("02", "1600", {{" 1", " 2", "1.34.56"}, {" 2", " 1", "1.10.00"}})});
+  LoadPastResults(dir.path(), reporter);
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"), "2026051105020801\r\n2026051105020802\r\n");
+  // 5760000 / 70 = 82285.7
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"),
+            "2026051105020801,61714,01\r\n2026051105020802,60913,02,82285,01\r\n");
+}
+
+TEST_F(PastResultsTest, UnlistedVenueDaysAreNotExported) {
+  // A results hit record without a listed hit summary, and one whose summary is empty.
+  Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
+  WriteCp932Lines(Tekichu("20260511050207tekichu.txt"), {});
+  Record("20260511050207", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
+  const PastResults r = LoadPastResults(dir.path(), reporter);
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO" / "HR20260511.csv"));
+  EXPECT_EQ(r.index.races, 0);
+}
+
+}  // namespace
+}  // namespace konshu

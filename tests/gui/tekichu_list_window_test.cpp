@@ -1,0 +1,101 @@
+// The hit-list window offscreen: the main window's 万馬券リスト shows one
+// TekichuListWKT holding the loaded list, brings it forward while it is
+// open and loads it anew after it was closed.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <filesystem>
+
+#include "archive/archive_fixture.h"
+#include "common/paths.h"
+#include "gui/grid_view.h"
+#include "gui/main_window.h"
+#include "gui/tekichu_list_window.h"
+#include "support/tempdir.h"
+
+using konshu::testing::Quoted;
+using konshu::testing::WriteCp932Lines;
+namespace fs = std::filesystem;
+
+namespace {
+
+QList<QWidget*> TopLevels(const QString& name) {
+  QList<QWidget*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == name && w->isVisible()) found << w;
+  return found;
+}
+
+QString BoxText(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  return {};
+}
+
+void WriteArchive(const fs::path& app, const std::string& payout) {
+  WriteCp932Lines(app / "TEKICHU" / "20261213050408lupRCM.txt",
+                  {Quoted({"RC", "11", "1540", "11", "", "テスト記念", "3歳以上オープン", "G3", "芝", "1600", "52", "晴良"}),
+                   Quoted({"AT", "3", "7", "本線4点目 的中", " 1→ 5→ 3", payout})});
+}
+
+QString Cell(QWidget* window, int row, int column) {
+  auto* grid = window->findChild<konshu::gui::GridView*>(QStringLiteral("tekichuFG"));
+  if (!grid) return {};
+  const auto& g = grid->gridModel()->grid();
+  return QString::fromStdString(g.Text(row, column));
+}
+
+}  // namespace
+
+class TekichuListWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void commandShowsOneWindowAndReloadsAfterClosing() {
+    konshu::testing::TempDir app;
+    konshu::AppFolder::Set(app.path());
+    WriteArchive(app.path(), "23450");
+    konshu::gui::MainWindow main(app.path() / "replay");
+    main.show();
+
+    QVERIFY(main.control("Command15")->isEnabled());
+    QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
+    const QList<QWidget*> first = TopLevels(QStringLiteral("TekichuListWKT"));
+    QCOMPARE(first.size(), 1);
+    QWidget* w = first[0];
+    QVERIFY(w->parentWidget() == nullptr);
+    QCOMPARE(w->windowTitle(), QStringLiteral("万馬券的中リスト　Ver.2024.8.12A"));
+    QCOMPARE(Cell(w, 0, 0), QStringLiteral("年  本数"));
+    QCOMPARE(Cell(w, 1, 0), QStringLiteral(" 2026年 1"));
+    QCOMPARE(Cell(w, 1, 8), QStringLiteral("３連単"));
+    QCOMPARE(Cell(w, 1, 9), QStringLiteral("23450"));
+    auto* grid = w->findChild<konshu::gui::GridView*>(QStringLiteral("tekichuFG"));
+    QCOMPARE(grid->geometry(), QRect(32, 24, 729, 705));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(label->text().startsWith(QStringLiteral("的中目はタイム合計法")));
+    QCOMPARE(BoxText(main.control("Text6")), QStringLiteral("過去の的中リスト終了"));
+
+    // While it is open a click brings it forward without a new load.
+    WriteArchive(app.path(), "34560");
+    QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
+    QCOMPARE(TopLevels(QStringLiteral("TekichuListWKT")), first);
+    QCOMPARE(Cell(w, 1, 9), QStringLiteral("23450"));
+
+    // Closed, the next click loads it anew.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(TopLevels(QStringLiteral("TekichuListWKT")).isEmpty());
+    QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
+    const QList<QWidget*> again = TopLevels(QStringLiteral("TekichuListWKT"));
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(Cell(again[0], 1, 9), QStringLiteral("34560"));
+    again[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+QTEST_MAIN(TekichuListWindowTest)
+#include "tekichu_list_window_test.moc"
