@@ -13,21 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
 #include "common/paths.h"
 #include "common/reporter.h"
 #include "display/horse_history.h"
 #include "display/race_display.h"
-#include "median.h"
 #include "prediction/run.h"
 
 using namespace konshu;
 
-namespace {
-
-double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-}  // namespace
+using bench::Median;
+using bench::Ms;
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -20,11 +20,12 @@
 
 #include "common/paths.h"
 #include "common/reporter.h"
-#include "median.h"
+#include "timing.h"
 #include "prediction/run.h"
 #include "writers/standard_writers.h"
 
 using namespace konshu;
+using bench::Median;
 
 namespace {
 

@@ -86,6 +86,20 @@ class GridModel {
   }
   bool IsFixed(int row, int column) const { return row < fixedRows_ || column < fixedColumns_; }
 
+  // Where a window places the texts of a column's cells (left and centred
+  // in height unless set). Set per column; kept when the grid is resized.
+  enum class Align : uint8_t { Left, Right, LeftTop };
+  Align ColumnAlign(int column) const {
+    return column >= 0 && column < columns_ && static_cast<size_t>(column) < aligns_.size()
+               ? aligns_[static_cast<size_t>(column)]
+               : Align::Left;
+  }
+  void SetColumnAlign(int column, Align align) {
+    if (column < 0 || column >= columns_) return;
+    if (aligns_.size() <= static_cast<size_t>(column)) aligns_.resize(static_cast<size_t>(column) + 1, Align::Left);
+    aligns_[static_cast<size_t>(column)] = align;
+  }
+
  private:
   bool Inside(int row, int column) const { return row >= 0 && row < rows_ && column >= 0 && column < columns_; }
   size_t Index(int row, int column) const {
@@ -122,6 +136,7 @@ class GridModel {
   std::vector<std::optional<Rgb>> fore_;
   std::vector<int> columnWidths_;
   std::vector<int> rowHeights_;
+  std::vector<Align> aligns_;
 };
 
 }  // namespace konshu

@@ -72,7 +72,8 @@ void Mark(GridModel& grid, int row, int column, int colour) {
   grid.SetBack(row, column, PaletteColour(colour));
 }
 
-void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string& raceKey, bool payoutOfRace) {
+void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string& raceKey, const Record& hr,
+              bool payoutOfRace) {
   GridModel& grid = spec.kind == BetKind::Umaren   ? display.umarenGrid
                     : spec.kind == BetKind::Umatan ? display.umatanGrid
                     : spec.kind == BetKind::Sanren ? display.sanrenGrid
@@ -85,6 +86,7 @@ void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string
   for (size_t c = 0; c < spec.captions.size(); ++c) grid.SetText(0, static_cast<int>(c), spec.captions[c]);
   grid.SetColumnWidth(0, 1200);
   if (spec.secondWidth) grid.SetColumnWidth(1, spec.secondWidth);
+  for (int c = 2; c < grid.columns(); ++c) grid.SetColumnAlign(c, GridModel::Align::Right);  // odds
   const int size = BetGroupSize(spec.shape);
   static const char* const kGroupWords[] = {"本線　", "準本線 ", "伏兵　"};
   for (int g = 0; g < 3; ++g)
@@ -116,7 +118,6 @@ void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string
     return SingleText(odds[static_cast<size_t>(361 * a + 19 * b + c)]);
   };
 
-  const Record& hr = display.HrRecordBuf;
   for (size_t i = 0; i < labels.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     const std::string& label = labels[i];
@@ -187,10 +188,8 @@ void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string
 
 }  // namespace
 
-void ShowBetOdds(RaceDisplayState& display, const std::string& raceKey) {
-  ++display.showBetOddsCalls;
-  display.betRunnerCounts.push_back(display.BetRunnerCount);
-  const bool payoutOfRace = RaceKeyOf(display.HrRecordBuf) == raceKey;
+void FillBetGrids(RaceDisplayState& display, const std::string& raceKey, const Record& payout) {
+  const bool payoutOfRace = RaceKeyOf(payout) == raceKey;
   static const GridSpec kSpecs[] = {
       {BetKind::Umaren, "UMARENSORT.dat", "UMARENODDS.dat", {"馬連", "買い目", "実オッズ"}, 0, 153, BetShape::Pair, "-"},
       {BetKind::Umatan, "UMATANSORT.dat", "UMATANODDS.dat", {"馬単", "買い目", "正順オッズ", "逆順オッズ"}, 1500, 153,
@@ -200,7 +199,13 @@ void ShowBetOdds(RaceDisplayState& display, const std::string& raceKey) {
        {"３連単", "買い目", "第1順Odds", "第2順Odds", "第3順Odds", "第4順Odds", "第5順Odds", "第6順Odds"}, 1500, 816,
        BetShape::Trio, "→"},
   };
-  for (const GridSpec& spec : kSpecs) FillGrid(display, spec, raceKey, payoutOfRace);
+  for (const GridSpec& spec : kSpecs) FillGrid(display, spec, raceKey, payout, payoutOfRace);
+}
+
+void ShowBetOdds(RaceDisplayState& display, const std::string& raceKey) {
+  ++display.showBetOddsCalls;
+  display.betRunnerCounts.push_back(display.BetRunnerCount);
+  FillBetGrids(display, raceKey, display.HrRecordBuf);
 }
 
 }  // namespace konshu

@@ -95,6 +95,10 @@ void ClearFactorAndResidualGrids(RaceDisplayState& display, const std::string& r
   f.SetColumnWidth(6, 2500);
   f.SetColumnWidth(15, 1700);
   f.SetColumnWidth(21, 1700);
+  // Numbers and times right, names and marks left.
+  for (int c = 1; c <= 24; ++c) f.SetColumnAlign(c, GridModel::Align::Right);
+  for (int c : {6, 7, 13, 16, 19, 22}) f.SetColumnAlign(c, GridModel::Align::Left);
+  for (int c = 1; c <= 79; ++c) g.SetColumnAlign(c, c == 5 ? GridModel::Align::Left : GridModel::Align::Right);
   for (int r = 1; r <= 18; ++r) {
     f.SetText(r, 0, "");
     g.SetText(r, 0, "");
@@ -172,6 +176,8 @@ void FillHorseRows(PredictionsState& run, RaceDisplayState& display, int h) {
 
   // ---- Residual grid ----
   GridModel& g = display.residualGrid;
+  g.SetRowHeight(0, 500);
+  for (int c = 1; c <= 79; ++c) g.SetColumnWidth(c, c <= 3 ? 500 : c == 5 ? 1700 : 1000);
   g.SetText(0, 0, RunRaceKey(rec, 0));
   for (int c = 1; c <= 10; ++c) g.SetText(0, c, kResidualCaptions[c - 1]);
   for (int k = 0; k < kHorseRaceRuns; ++k) g.SetText(0, 11 + k, "前" + WholeText(k) + "残差");

@@ -307,7 +307,10 @@ GridModel LoadHorseHistory(std::string_view selectedHorseCell) {
     }
   }
   grid.SetColumnWidth(0, 2000);
-  for (int c = 1; c <= column; ++c) grid.SetColumnWidth(c, 1500);
+  for (int c = 1; c <= column; ++c) {
+    grid.SetColumnWidth(c, 1500);
+    grid.SetColumnAlign(c, GridModel::Align::LeftTop);
+  }
   WriteCaptions(grid);
   return grid;
 }

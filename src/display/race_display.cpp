@@ -1,6 +1,8 @@
 #include "display/race_display.h"
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 
 #include "common/codec.h"
@@ -72,6 +74,42 @@ namespace {
 // A partial last record reads padded with blanks.
 int64_t NearestCount(const RecordFile& f) { return NearestRecordCount(f.SizeBytes(), f.recordLength()); }
 
+// Every record of a random-access file, read in one go: as many records as
+// the nearest whole count, a partial last record padded with blanks (a
+// click scans the week's race file, so not a read per record).
+template <typename Fn>
+void ForEachRecordOf(const std::filesystem::path& path, int length, Fn&& fn) {
+  const MappedFile file(path);
+  const std::string_view bytes = file.view();
+  const int64_t count = NearestRecordCount(static_cast<int64_t>(bytes.size()), length);
+  const size_t len = static_cast<size_t>(length);
+  for (int64_t n = 0; n < count; ++n) {
+    const size_t at = static_cast<size_t>(n) * len;
+    if (at + len <= bytes.size()) {
+      fn(bytes.substr(at, len));
+    } else {
+      std::string padded(bytes.substr(at));
+      padded.resize(len, ' ');
+      fn(std::string_view(padded));
+    }
+  }
+}
+
+std::string_view FieldOf(std::string_view bytes, const Field& f) {
+  return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
+}
+
+// The RaceKey of a record's bytes (the fields of its "RaceId" group), the
+// places looked up once per scan.
+struct RaceKeyFields {
+  explicit RaceKeyFields(const Layout& l)
+      : year(l["RaceId.Year"]), monthDay(l["RaceId.MonthDay"]), venue(l["RaceId.VenueCode"]), raceNo(l["RaceId.RaceNo"]) {}
+  std::string Of(std::string_view bytes) const {
+    return MakeRaceKey(FieldOf(bytes, year), FieldOf(bytes, monthDay), FieldOf(bytes, venue), FieldOf(bytes, raceNo));
+  }
+  Field year, monthDay, venue, raceNo;
+};
+
 int RunnerCount(std::string_view field) {
   const auto n = WholeNumber(field);
   return n ? static_cast<int>(*n) : kMaxHorseNumber;
@@ -96,6 +134,9 @@ void WritePayoutCaptions(GridModel& grid) {
   static const char* const kRows[] = {"単勝", "複勝", "枠連", "馬連", "ワイド", "馬単", "３連複", "３連単"};
   for (int r = 1; r <= 8; ++r) grid.SetText(r, 0, kRows[r - 1]);
   grid.SetColumnWidth(1, 1200);
+  // Each entry: the combination left, its payout and popularity right.
+  for (int c = 1; c < grid.columns(); ++c)
+    grid.SetColumnAlign(c, c % 3 == 1 ? GridModel::Align::Left : GridModel::Align::Right);
   grid.SetText(0, 0, "券種");
   for (int k = 0; k < 5; ++k) {
     grid.SetText(0, 3 * k + 1, "当り目");
@@ -185,46 +226,63 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
     return;
   }
 
-  // 3. Race key list: the race cards whose results are not in.
+  // 3. Race key list: the race cards whose results are not in. The same
+  // pass keeps the registered counts of the selected race's records for
+  // step 4 (the file does not change in between).
   int kinds2 = 0;
+  std::vector<int> raceRunnerCounts;
   {
+    const Layout& layout = RaceDetailLayout();
+    const RaceKeyFields keyOf(layout);
+    const Field kind = layout["DataKind"];
+    const Field registered = layout["RegisteredCount"];
     std::vector<std::string> lines;
-    RecordFile races(AppFile("RATHISWEEKNNEW.dat"), RaceDetailLayout().size(), RecordFile::Mode::ReadOnly);
-    const int64_t count = NearestCount(races);
-    for (int64_t n = 1; n <= count; ++n) {
-      const Record rec(RaceDetailLayout(), races.Read(n).value_or(""));
-      if (rec.View("DataKind") != "2") continue;
+    ForEachRecordOf(AppFile("RATHISWEEKNNEW.dat"), layout.size(), [&](std::string_view rec) {
+      const std::string key = keyOf.Of(rec);
+      if (key == raceKey) raceRunnerCounts.push_back(RunnerCount(FieldOf(rec, registered)));
+      if (FieldOf(rec, kind) != "2") return;
       ++kinds2;
-      lines.push_back("\"" + RaceKeyOf(rec) + "\"");
-    }
+      lines.push_back("\"" + key + "\"");
+    });
     WriteLineFile(AppFile("RACETHISWEEKN.dat"), lines, LineWriter::Mode::Truncate);
   }
 
-  // 4. Payout source and bet grids.
+  // 4. Payout source and bet grids. A scan runs to the end of its file and
+  // leaves its last record in the buffer. Every ShowBetOdds call rebuilds
+  // the four grids whole, so the grids are filled once, as the last call of
+  // the click leaves them (with the runner count and payout record of that
+  // call); each call is still counted.
+  std::optional<Record> betGridPayout;
+  const auto showBetOdds = [&](const Record& payout) {
+    ++display.showBetOddsCalls;
+    display.betRunnerCounts.push_back(display.BetRunnerCount);
+    betGridPayout = payout;
+  };
   const auto scanPayouts = [&](const char* name, bool realTime) {
-    RecordFile payouts(AppFile(name), PayoutLayout().size(), RecordFile::Mode::ReadOnly);
-    const int64_t count = NearestCount(payouts);
+    const Layout& layout = PayoutLayout();
+    const RaceKeyFields keyOf(layout);
     bool found = false;
-    for (int64_t n = 1; n <= count; ++n) {
-      display.HrRecordBuf = Record(PayoutLayout(), payouts.Read(n).value_or(""));
-      if (RaceKeyOf(display.HrRecordBuf) != raceKey) continue;
+    bool any = false;
+    std::string last;
+    ForEachRecordOf(AppFile(name), layout.size(), [&](std::string_view rec) {
+      any = true;
+      last.assign(rec);
+      if (keyOf.Of(rec) != raceKey) return;
       found = true;
+      display.HrRecordBuf = Record(layout, std::string(rec));
       if (realTime) display.Text1Back = PaletteColour(kYellow);
       ShowPayouts(display.payoutGrid, display.HrRecordBuf);
       ++display.showPayoutsCalls;
       display.BetRunnerCount = RunnerCount(display.HrRecordBuf.View("RegisteredCount"));
-      ShowBetOdds(display, raceKey);
-    }
+      showBetOdds(display.HrRecordBuf);
+    });
+    if (any) display.HrRecordBuf = Record(layout, std::move(last));
     return found;
   };
   if (kinds2 > 0) {
-    RecordFile races(AppFile("RATHISWEEKNNEW.dat"), RaceDetailLayout().size(), RecordFile::Mode::ReadOnly);
-    const int64_t count = NearestCount(races);
-    for (int64_t n = 1; n <= count; ++n) {
-      const Record rec(RaceDetailLayout(), races.Read(n).value_or(""));
-      if (RaceKeyOf(rec) != raceKey) continue;
-      display.BetRunnerCount = RunnerCount(rec.View("RegisteredCount"));
-      ShowBetOdds(display, raceKey);
+    for (int count : raceRunnerCounts) {
+      display.BetRunnerCount = count;
+      showBetOdds(display.HrRecordBuf);
     }
     const bool found = scanPayouts("HRRIALTIME.dat", true);
     // With final results the week's payout file holds the race when the
@@ -233,6 +291,7 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
   } else {
     scanPayouts("HRTHISWEEKN.dat", false);
   }
+  if (betGridPayout) FillBetGrids(display, raceKey, *betGridPayout);
 
   // 5. Predicted ranks from the race's sort file.
   for (int h = 1; h <= kMaxHorseNumber; ++h) run.PredictedRank[static_cast<size_t>(h)].clear();

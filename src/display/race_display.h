@@ -71,6 +71,9 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
 void WritePayoutCaptions(GridModel& grid);
 void ShowPayouts(GridModel& grid, const Record& payout);
 void ShowBetOdds(RaceDisplayState& display, const std::string& raceKey);
+// What a ShowBetOdds call leaves in the four grids, the hit marks from
+// `payout`; the grids hold nothing of an earlier call.
+void FillBetGrids(RaceDisplayState& display, const std::string& raceKey, const Record& payout);
 void ClearFactorAndResidualGrids(RaceDisplayState& display, const std::string& raceKey);
 // Row h of both detail grids from run.HorseRecordBuf and run.PredictedRank(h).
 void FillHorseRows(PredictionsState& run, RaceDisplayState& display, int h);

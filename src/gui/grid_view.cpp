@@ -1,31 +1,46 @@
 #include "gui/grid_view.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
+#include "gui/twips.h"
+
 namespace konshu::gui {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
-
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QColor ToColor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 
 }  // namespace
 
 // ------------------------------------------------------------ the model
 
-GridTableModel::GridTableModel(const GridModel* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+GridTableModel::GridTableModel(const GridModel* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+  shownRows_ = grid_->rows();
+}
+
+void GridTableModel::Reset() {
+  beginResetModel();
+  shownRows_ = withTextOnly_ ? LastRowWithText() + 1 : grid_->rows();
+  endResetModel();
+}
+
+int GridTableModel::LastRowWithText() const {
+  for (int r = grid_->rows() - 1; r >= 0; --r)
+    for (int c = 0; c < grid_->columns(); ++c)
+      if (!grid_->Text(r, c).empty()) return r;
+  return -1;
+}
 
 int GridTableModel::headerRows() const { return grid_->fixedRows() > 0 ? 1 : 0; }
 int GridTableModel::headerColumns() const { return grid_->fixedColumns() > 0 ? 1 : 0; }
 
 int GridTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : grid_->rows() - headerRows();
+  return parent.isValid() ? 0 : std::max(shownRows_ - headerRows(), 0);
 }
 
 int GridTableModel::columnCount(const QModelIndex& parent) const {
@@ -41,6 +56,14 @@ QVariant GridTableModel::Cell(int row, int column, int role) const {
       return {};
     case Qt::ForegroundRole:
       if (auto c = grid_->Fore(row, column)) return ToColor(*c);
+      return {};
+    case Qt::TextAlignmentRole:
+      if (row < grid_->fixedRows() || column < grid_->fixedColumns()) return {};
+      switch (grid_->ColumnAlign(column)) {
+        case GridModel::Align::Right: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case GridModel::Align::LeftTop: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignTop);
+        case GridModel::Align::Left: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+      }
       return {};
     default:
       return {};
@@ -85,7 +108,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   painter->setPen(QColor(128, 128, 128));
   painter->drawRect(rect.adjusted(0, 0, -1, -1));
   painter->setPen(palette().color(QPalette::ButtonText));
-  painter->drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
+  painter->drawText(rect.adjusted(3, 0, -3, 0), defaultAlignment().toInt(),
                     model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString());
   painter->restore();
 }
@@ -114,6 +137,18 @@ GridView::GridView(const GridModel* grid, QWidget* parent) : QTableView(parent) 
   ApplySizes();
 }
 
+void GridView::FitToTexts(std::vector<int> keptColumns) {
+  fit_ = true;
+  keptWidths_ = std::move(keptColumns);
+  // Captions wrap within their column; a text wider than a kept column is
+  // cut at the cell's edge.
+  horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap));
+  horizontalHeader()->setTextElideMode(Qt::ElideNone);
+  setTextElideMode(Qt::ElideNone);
+  model_->ShowRowsWithText(true);
+  Refresh();
+}
+
 void GridView::Refresh() {
   model_->Reset();
   horizontalHeader()->setVisible(model_->headerRows() > 0);
@@ -125,24 +160,51 @@ void GridView::Refresh() {
 void GridView::ApplySizes() {
   const GridModel& grid = model_->grid();
   const QFontMetrics metrics(font());
+  constexpr int kPadding = 10;  // both sides of a cell's text and the grid line
   const int rowHeight = metrics.height() + 6;
+  const int headerRows = model_->headerRows();
+  const int headerColumns = model_->headerColumns();
+  const int shownRows = model_->shownRows();
   verticalHeader()->setDefaultSectionSize(rowHeight);
   verticalHeader()->setMinimumSectionSize(1);
-  for (int r = 0; r < grid.rows(); ++r) {
-    if (grid.RowHeight(r) <= 0) continue;
-    if (r < model_->headerRows())
-      horizontalHeader()->setFixedHeight(Px(grid.RowHeight(r)));
-    else
-      setRowHeight(r - model_->headerRows(), Px(grid.RowHeight(r)));
-  }
-  // Open widths: the header text of the column, never its cells.
+  for (int r = headerRows; r < shownRows; ++r)
+    if (grid.RowHeight(r) > 0) setRowHeight(r - headerRows, Px(grid.RowHeight(r)));
+
+  // The grid's width or, left open, the caption's; fitted to the texts, at
+  // least that and wider where a text needs it.
   auto width = [&](int column) {
-    if (grid.ColumnWidth(column) > 0) return Px(grid.ColumnWidth(column));
-    const QString header = model_->headerRows() > 0 ? QString::fromStdString(grid.Text(0, column)) : QString();
-    return std::max(metrics.horizontalAdvance(header) + 14, 48);
+    const QString caption = headerRows > 0 ? Utf8(grid.Text(0, column)) : QString();
+    int w = grid.ColumnWidth(column) > 0 ? Px(grid.ColumnWidth(column))
+                                         : std::max(metrics.horizontalAdvance(caption) + 14, 48);
+    if (!fit_ || std::find(keptWidths_.begin(), keptWidths_.end(), column) != keptWidths_.end()) return w;
+    for (int r = headerRows; r < shownRows; ++r) {
+      const std::string& text = grid.Text(r, column);
+      if (!text.empty()) w = std::max(w, metrics.horizontalAdvance(Utf8(text)) + kPadding);
+    }
+    return w;
   };
-  if (model_->headerColumns() > 0) verticalHeader()->setFixedWidth(width(0));
-  for (int c = model_->headerColumns(); c < grid.columns(); ++c) setColumnWidth(c - model_->headerColumns(), width(c));
+  std::vector<int> widths(static_cast<size_t>(grid.columns()));
+  for (int c = 0; c < grid.columns(); ++c) widths[static_cast<size_t>(c)] = width(c);
+  if (headerColumns > 0) verticalHeader()->setFixedWidth(widths[0]);
+  for (int c = headerColumns; c < grid.columns(); ++c) setColumnWidth(c - headerColumns, widths[static_cast<size_t>(c)]);
+
+  // Row 0: the grid's height; fitted to the texts, at least one line and as
+  // high as its longest wrapped caption.
+  if (headerRows > 0) {
+    int h = grid.RowHeight(0) > 0 ? Px(grid.RowHeight(0)) : 0;
+    if (fit_) {
+      const QFontMetrics headerMetrics(horizontalHeader()->font());
+      h = std::max(h, rowHeight);
+      for (int c = headerColumns; c < grid.columns(); ++c) {
+        const QString caption = Utf8(grid.Text(0, c));
+        if (caption.isEmpty()) continue;
+        const QRect box = headerMetrics.boundingRect(QRect(0, 0, std::max(widths[static_cast<size_t>(c)] - 6, 1), 10000),
+                                                     Qt::AlignLeft | Qt::TextWordWrap, caption);
+        h = std::max(h, box.height() + 6);
+      }
+    }
+    if (h > 0) horizontalHeader()->setFixedHeight(h);
+  }
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {

@@ -4,10 +4,14 @@
 // the horizontal header and its fixed column 0 the vertical header, so both
 // stay in place when the grid scrolls; the corner shows cell (0, 0). Further
 // fixed rows or columns scroll with the others. Widths in twips (15 to the
-// pixel); a width of 0 is fitted to the column's header text.
+// pixel); a width of 0 is fitted to the column's caption. A view fitted to
+// its texts takes the widths as minimums and widens a column to its longest
+// text (unless the window keeps the column's width), wraps the captions of
+// row 0 and does not show the rows after the last row with any text.
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QTableView>
+#include <vector>
 
 #include "common/gridmodel.h"
 
@@ -32,14 +36,20 @@ class GridTableModel : public QAbstractTableModel {
   int headerColumns() const;
   const GridModel& grid() const { return *grid_; }
   // After the grid's cells, size or colours changed.
-  void Reset() {
-    beginResetModel();
-    endResetModel();
+  void Reset();
+  // Rows of the grid the view shows: all, or up to the last row with any text.
+  int shownRows() const { return shownRows_; }
+  void ShowRowsWithText(bool only) {
+    withTextOnly_ = only;
+    Reset();
   }
 
  private:
   QVariant Cell(int row, int column, int role) const;
+  int LastRowWithText() const;
   const GridModel* grid_;
+  int shownRows_ = 0;
+  bool withTextOnly_ = false;
 };
 
 // A header that paints a section's own back colour where the grid sets one.
@@ -59,6 +69,9 @@ class GridView : public QTableView {
   GridTableModel* gridModel() const { return model_; }
   // Shows the grid anew after it changed: cells, sizes and headers.
   void Refresh();
+  // Fits the view to its texts (above); the grid columns in `keptColumns`
+  // keep the grid's width (cells whose end is meant to stay out of sight).
+  void FitToTexts(std::vector<int> keptColumns = {});
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +79,8 @@ class GridView : public QTableView {
  private:
   void ApplySizes();
   GridTableModel* model_;
+  bool fit_ = false;
+  std::vector<int> keptWidths_;
 };
 
 }  // namespace konshu::gui

@@ -24,6 +24,7 @@ HorseHistoryWindow::HorseHistoryWindow() : QWidget(nullptr) {
   layout->addWidget(command1_);
   view_ = new GridView(&state_.grid(), this);
   view_->setObjectName(QStringLiteral("EXFG1"));
+  view_->FitToTexts();
   layout->addWidget(view_, 1);
 }
 

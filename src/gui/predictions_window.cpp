@@ -1,11 +1,13 @@
 #include "gui/predictions_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -48,20 +50,34 @@ PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
   // Placed as designed (twips).
   list1_ = new QListWidget(this);
   list1_->setObjectName(QStringLiteral("List1"));
-  list1_->setGeometry(Px(spec.listLeft), Px(spec.listTop), Px(spec.listWidth), Px(spec.listHeight));
   text1_ = new QPlainTextEdit(QStringLiteral("Text1"), this);
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setReadOnly(true);
-  text1_->setGeometry(Px(4200), Px(360), Px(9495), Px(615));
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("SSTab1"));
-  tabs_->setGeometry(Px(4200), Px(1200), Px(9495), Px(6855));
+  Place();
   BuildPages();
   tabs_->setCurrentIndex(1);
 
   connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) ShowRace(row);
   });
+}
+
+void PredictionsWindow::Place() {
+  // As designed at the designed size; what the window has beyond it goes to
+  // the race list's height and to the header's and the pages' size.
+  const PredictionsWindowSpec& spec = konshu::PredictionsWindow();
+  const int more = std::max(0, width() - Px(spec.width));
+  const int taller = std::max(0, height() - Px(spec.height));
+  list1_->setGeometry(Px(spec.listLeft), Px(spec.listTop), Px(spec.listWidth), Px(spec.listHeight) + taller);
+  text1_->setGeometry(Px(4200), Px(360), Px(9495) + more, Px(615));
+  tabs_->setGeometry(Px(4200), Px(1200), Px(9495) + more, Px(6855) + taller);
+}
+
+void PredictionsWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (tabs_) Place();
 }
 
 PredictionsWindow::~PredictionsWindow() {
@@ -82,6 +98,11 @@ void PredictionsWindow::BuildPages() {
     views_[i] = new GridView(grids[i].second);
     views_[i]->setObjectName(QString::fromLatin1(grids[i].first));
   }
+  // Fitted to their texts; the horse-name cells keep their width, so the
+  // file name at their end stays out of sight.
+  views_[0]->FitToTexts({6});
+  views_[1]->FitToTexts({5});
+  for (size_t i = 2; i < views_.size(); ++i) views_[i]->FitToTexts();
   for (int i = 0; i < 2; ++i) {
     const GridModel* grid = grids[static_cast<size_t>(i)].second;
     connect(views_[static_cast<size_t>(i)], &QAbstractItemView::clicked, this,
@@ -100,6 +121,33 @@ void PredictionsWindow::BuildPages() {
 
   auto* chart = new QChart;
   chart_ = chart;
+  auto* series = new QBarSeries;
+  for (size_t s = 0; s < bars_.size(); ++s) {
+    bars_[s] = new QBarSet(Utf8(OrderChart().seriesNames[s]));
+    series->append(bars_[s]);
+  }
+  chart->addSeries(series);
+  categories_ = new QBarCategoryAxis;
+  values_ = new QValueAxis;
+  values_->setLabelFormat(QStringLiteral("%.0f"));
+  // The labels and the legend in the window's (Japanese) font. Labels are
+  // short (two digits a line, odds to 150) and never cut to "...": the
+  // chart would otherwise cut them at the designed size.
+  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(categories_), static_cast<QAbstractAxis*>(values_)}) {
+    axis->setLabelsFont(QApplication::font());
+    axis->setTruncateLabels(false);
+  }
+  chart->legend()->setFont(QApplication::font());
+  // At the designed size the value axis needs all the height it can get
+  // for its 16 labels: thin margins, the legend beside the plot.
+  chart->layout()->setContentsMargins(0, 0, 0, 0);
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  chart->setBackgroundRoundness(0);
+  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->addAxis(categories_, Qt::AlignBottom);
+  chart->addAxis(values_, Qt::AlignLeft);
+  series->attachAxis(categories_);
+  series->attachAxis(values_);
   auto* chartView = new QChartView(chart);
   chartView->setObjectName(QStringLiteral("YNjunMSChart"));
   chartView->setRenderHint(QPainter::Antialiasing);
@@ -139,32 +187,22 @@ void PredictionsWindow::ShowRace(int index) {
 
 void PredictionsWindow::DrawChart() {
   const OrderChart& model = display_->chart;
-  chart_->removeAllSeries();
-  for (QAbstractAxis* axis : chart_->axes()) {
-    chart_->removeAxis(axis);
-    delete axis;
-  }
-  auto* series = new QBarSeries;
+  // The series and axes stay; a click replaces their values and labels, so
+  // nothing of the race shown before is left on the chart.
   for (size_t s = 0; s < 2; ++s) {
-    auto* set = new QBarSet(Utf8(model.seriesNames[s]));
-    for (const auto& v : model.values[s]) *set << (v ? *v : 0.0);
-    series->append(set);
+    QBarSet* set = bars_[s];
+    set->setLabel(Utf8(model.seriesNames[s]));
+    set->remove(0, set->count());
+    QList<qreal> values;
+    for (const auto& v : model.values[s]) values << (v ? *v : 0.0);
+    set->append(values);
   }
-  chart_->addSeries(series);
-  auto* categories = new QBarCategoryAxis;
+  QStringList labels;
   for (const auto& label : model.labels)
-    categories->append(Utf8(label[0]) + QLatin1Char('\n') + Utf8(label[1]) + QLatin1Char('\n') + Utf8(label[2]));
-  auto* values = new QValueAxis;
-  values->setRange(model.axisMin, model.axisMax);
-  values->setTickCount(static_cast<int>((model.axisMax - model.axisMin) / model.axisStep) + 1);
-  // The labels and the legend in the window's (Japanese) font.
-  categories->setLabelsFont(QApplication::font());
-  values->setLabelsFont(QApplication::font());
-  chart_->legend()->setFont(QApplication::font());
-  chart_->addAxis(categories, Qt::AlignBottom);
-  chart_->addAxis(values, Qt::AlignLeft);
-  series->attachAxis(categories);
-  series->attachAxis(values);
+    labels << Utf8(label[0]) + QStringLiteral("<br>") + Utf8(label[1]) + QStringLiteral("<br>") + Utf8(label[2]);
+  categories_->setCategories(labels);
+  values_->setRange(model.axisMin, model.axisMax);
+  values_->setTickCount(static_cast<int>((model.axisMax - model.axisMin) / model.axisStep) + 1);
 }
 
 void PredictionsWindow::OpenHorseHistory(const GridModel& grid, int row, int column) {

@@ -48,7 +48,11 @@ class PredictionsWindow : public QWidget {
   // trifecta, payout.
   const std::array<GridView*, 7>& gridViews() const { return views_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void Place();
   void BuildPages();
   void DrawChart();
   void OpenHorseHistory(const GridModel& grid, int row, int column);
@@ -57,10 +61,13 @@ class PredictionsWindow : public QWidget {
   std::unique_ptr<PredictionsState> state_;
   std::unique_ptr<RaceDisplayState> display_;
   std::string closingText_;
-  QListWidget* list1_;
-  QPlainTextEdit* text1_;
-  QTabWidget* tabs_;
+  QListWidget* list1_ = nullptr;
+  QPlainTextEdit* text1_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
   QChart* chart_ = nullptr;
+  std::array<QBarSet*, 2> bars_{};
+  QBarCategoryAxis* categories_ = nullptr;
+  QValueAxis* values_ = nullptr;
   std::array<GridView*, 7> views_{};
 };
 

@@ -142,6 +142,9 @@ TEST(ResidualGrid, ResidualsRoundDownAndColourBySurface) {
   for (const Run& r : runs)
     EXPECT_EQ(g.Back(1, 11 + r.k), PaletteColour(r.colour.value_or(kWhite))) << r.k;
   EXPECT_EQ(RightChars(g.Text(1, 5), 16), "2023000001EX.dat");
+  EXPECT_EQ(g.RowHeight(0), 500);
+  for (const auto& [column, twips] : {std::pair{1, 500}, {3, 500}, {4, 1000}, {5, 1700}, {6, 1000}, {79, 1000}})
+    EXPECT_EQ(g.ColumnWidth(column), twips) << column;
 }
 
 }  // namespace

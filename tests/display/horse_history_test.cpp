@@ -320,6 +320,7 @@ TEST(HorseHistory, NewestRecordFirstAndZeroBytesNotShown) {
   EXPECT_EQ(g.Text(2, 3), "1");
   EXPECT_EQ(g.Text(136, 2), "");
   EXPECT_EQ(g.ColumnWidth(3), 1500);
+  EXPECT_EQ(g.ColumnAlign(3), GridModel::Align::LeftTop);
 }
 
 TEST(HorseHistory, TextsThatNameNoFile) {

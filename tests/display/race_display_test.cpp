@@ -74,6 +74,28 @@ TEST(PayoutSource, ActsOnEveryMatchInFileOrderAndKeepsBetGridsWithoutOne) {
   EXPECT_EQ(d.payoutGrid.Text(0, 2), "配当(円)");
 }
 
+// A scan reads to the end of the file and leaves its last record in the
+// buffer; a partial last record counts when it holds at least half a record
+// (719 bytes: 360 do, 359 do not) and reads padded with blanks.
+TEST(PayoutSource, LeavesTheLastRecordOfTheScanInTheBuffer) {
+  const std::string other =
+      RecordBuilder::Of("HR", '2').Raw("RaceId", "2026121406050803").Raw("RegisteredCount", "09").bytes();
+  for (const auto& [cut, lastKey] : {std::pair<size_t, const char*>{360, "202612140603"}, {359, kKey}}) {
+    SCOPED_TRACE(cut);
+    DisplayFixture f;
+    WriteFileBytes(f.folder / "HRTHISWEEKN.dat", Payout("12", "03") + other.substr(0, cut));
+    RaceDisplayState d = StartRaceDisplay(f.run);
+    ShowSelectedRace(f.run, d, 0);
+    EXPECT_EQ(d.betRunnerCounts, (std::vector<int>{12}));
+    EXPECT_EQ(d.payoutGrid.Text(1, 1), "03");
+    EXPECT_EQ(RaceKeyOf(d.HrRecordBuf), lastKey);
+    ASSERT_EQ(d.HrRecordBuf.bytes().size(), 719u);
+    if (cut == 360) {
+      EXPECT_EQ(d.HrRecordBuf.bytes().substr(360), std::string(359, ' '));
+    }
+  }
+}
+
 TEST(SelectedRace, WritesTheHeaderAndTheRaceKeyList) {
   DisplayFixture f;
   f.folder.Write("RATHISWEEKNNEW.dat",

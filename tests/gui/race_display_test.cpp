@@ -12,7 +12,9 @@
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "common/paths.h"
@@ -35,14 +37,36 @@ namespace {
 
 QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Every cell of the view against the grid: texts and backgrounds, headers included.
-void CompareView(const GridView* view, const GridModel& grid) {
+Qt::Alignment ExpectedAlignment(GridModel::Align a) {
+  switch (a) {
+    case GridModel::Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case GridModel::Align::LeftTop: return Qt::AlignLeft | Qt::AlignTop;
+    case GridModel::Align::Left: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// Every shown cell of the view against the grid: texts, backgrounds and
+// alignment, headers included. The view shows the rows up to the last row
+// with any text; columns are at least the grid's widths (15 twips a pixel),
+// the columns in `kept` exactly that.
+void CompareView(const GridView* view, const GridModel& grid, std::initializer_list<int> kept = {}) {
+  int lastWithText = 0;
+  for (int r = 0; r < grid.rows(); ++r)
+    for (int c = 0; c < grid.columns(); ++c)
+      if (!grid.Text(r, c).empty()) lastWithText = r;
   const QAbstractItemModel* m = view->model();
-  QCOMPARE(m->rowCount() + 1, grid.rows());
+  QCOMPARE(m->rowCount(), lastWithText);
   QCOMPARE(m->columnCount() + 1, grid.columns());
-  for (int c = 1; c < grid.columns(); ++c)
+  for (int c = 1; c < grid.columns(); ++c) {
     QCOMPARE(m->headerData(c - 1, Qt::Horizontal).toString(), Utf8(grid.Text(0, c)));
-  for (int r = 1; r < grid.rows(); ++r) {
+    const int designed = grid.ColumnWidth(c) / 15;
+    if (std::find(kept.begin(), kept.end(), c) != kept.end())
+      QCOMPARE(view->columnWidth(c - 1), designed);
+    else
+      QVERIFY(view->columnWidth(c - 1) >= designed);
+  }
+  for (int r = 1; r <= lastWithText; ++r) {
     QCOMPARE(m->headerData(r - 1, Qt::Vertical).toString(), Utf8(grid.Text(r, 0)));
     for (int c = 1; c < grid.columns(); ++c) {
       const QModelIndex i = m->index(r - 1, c - 1);
@@ -51,9 +75,88 @@ void CompareView(const GridView* view, const GridModel& grid) {
       const QVariant shown = m->data(i, Qt::BackgroundRole);
       QCOMPARE(shown.isValid(), back.has_value());
       if (back) QCOMPARE(shown.value<QColor>(), QColor(back->r, back->g, back->b));
+      QCOMPARE(m->data(i, Qt::TextAlignmentRole).value<Qt::Alignment>(), ExpectedAlignment(grid.ColumnAlign(c)));
     }
   }
   QCOMPARE(view->gridModel()->cornerData(Qt::DisplayRole).toString(), Utf8(grid.Text(0, 0)));
+}
+
+// The lines of a file of the race's KAIME folder, line ends dropped.
+std::vector<std::string> KaimeLines(const fs::path& app, const std::string& name) {
+  std::vector<std::string> lines;
+  std::ifstream in(app / "KAIME" / name, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The bet grids of a shown race against its sort and odds files as step 6
+// and the odds tables wrote them: bets in rank order, each odds cell the
+// table's value for its horses (in the order the column names), the paid
+// quinella and trio green.
+void CompareBetGrids(const fs::path& app, const std::string& key, const konshu::RaceDisplayState& d) {
+  struct Grid {
+    const GridModel* grid;
+    const char* kind;
+    bool trio;
+    const char* sep;
+  };
+  const Grid grids[] = {{&d.umarenGrid, "UMAREN", false, "-"},
+                        {&d.umatanGrid, "UMATAN", false, "→"},
+                        {&d.sanrenGrid, "SANREN", true, "-"},
+                        {&d.santanGrid, "SANRENTAN", true, "→"}};
+  for (const Grid& g : grids) {
+    const auto sorted = KaimeLines(app, key + g.kind + "SORT.dat");
+    const auto oddsLines = KaimeLines(app, key + g.kind + "ODDS.dat");
+    QCOMPARE(oddsLines.size(), size_t(g.trio ? 6859 : 361));
+    QVERIFY(!sorted.empty());
+    const auto odds = [&](int a, int b, int c) {
+      return std::stof(oddsLines[static_cast<size_t>(g.trio ? 361 * a + 19 * b + c : 19 * a + b)]);
+    };
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      // "key","kind","label",value
+      const std::string label = sorted[i].substr(sorted[i].find(",\"", 16) + 2).substr(0, g.trio ? 6 : 4);
+      std::vector<int> h;
+      std::string bet;
+      for (size_t p = 0; p < label.size(); p += 2) {
+        h.push_back(std::stoi(label.substr(p, 2)));
+        bet += (p ? g.sep : "") + label.substr(p, 2);
+      }
+      const std::string& shown = g.grid->Text(row, 1);
+      if (shown.size() < bet.size() || shown.compare(shown.size() - bet.size(), bet.size(), bet) != 0)
+        QFAIL(qPrintable(QString("%1 row %2: %3").arg(g.kind).arg(row).arg(Utf8(shown))));
+      std::vector<std::array<int, 3>> columns;
+      if (!g.trio) columns = {{h[0], h[1], 0}};
+      if (std::string(g.kind) == "UMATAN") columns.push_back({h[1], h[0], 0});
+      if (g.trio) columns = {{h[0], h[1], h[2]}};
+      if (std::string(g.kind) == "SANRENTAN")
+        columns = {{h[0], h[1], h[2]}, {h[0], h[2], h[1]}, {h[1], h[0], h[2]},
+                   {h[1], h[2], h[0]}, {h[2], h[0], h[1]}, {h[2], h[1], h[0]}};
+      for (size_t c = 0; c < columns.size(); ++c) {
+        const std::string& cell = g.grid->Text(row, 2 + static_cast<int>(c));
+        QVERIFY(!cell.empty());
+        QCOMPARE(std::stof(cell), odds(columns[c][0], columns[c][1], columns[c][2]));
+      }
+    }
+    QCOMPARE(g.grid->Text(static_cast<int>(sorted.size()) + 1, 1), std::string());
+  }
+  // The paid quinella and trio, as the payout grid shows them.
+  const auto green = konshu::PaletteColour(konshu::kGreen);
+  for (const auto& [payoutRow, grid] : {std::pair{4, &d.umarenGrid}, {7, &d.sanrenGrid}}) {
+    const std::string paid = d.payoutGrid.Text(payoutRow, 1);
+    if (paid.empty()) continue;
+    int hits = 0;
+    for (int r = 1; r < grid->rows(); ++r)
+      if (grid->Text(r, 1) == paid) {
+        ++hits;
+        QCOMPARE(grid->Back(r, 1), std::optional(green));
+        QCOMPARE(grid->Back(r, 2), std::optional(green));
+      }
+    QCOMPARE(hits, 1);
+  }
 }
 
 }  // namespace
@@ -75,7 +178,7 @@ class RaceDisplayTest : public QObject {
     const auto run = konshu::testing::RunBuiltProgram(
         "konshu",
         "run --folder " + konshu::testing::ShellQuoted(app_.string()) + " --source " +
-            konshu::testing::ShellQuoted((dir / "replay-monday").string()) + " --steps 1,2,4,5,6",
+            konshu::testing::ShellQuoted((dir / "replay-monday").string()) + " --steps 1,2,4,5,6,odds,oddstables",
         dir);
     QCOMPARE(run.exitCode, 0);
     konshu::AppFolder::Set(app_);
@@ -114,7 +217,14 @@ class RaceDisplayTest : public QObject {
       QVERIFY(d.Text1.find(w.state().RaceKeys[static_cast<size_t>(row) + 1]) != std::string::npos);
       const std::array<const GridModel*, 7> grids = {&d.factorGrid, &d.residualGrid, &d.umarenGrid, &d.umatanGrid,
                                                      &d.sanrenGrid, &d.santanGrid,   &d.payoutGrid};
-      for (size_t i = 0; i < grids.size(); ++i) CompareView(w.gridViews()[i], *grids[i]);
+      CompareView(w.gridViews()[0], d.factorGrid, {6});
+      CompareView(w.gridViews()[1], d.residualGrid, {5});
+      for (size_t i = 2; i < grids.size(); ++i) CompareView(w.gridViews()[i], *grids[i]);
+      // Numbers right, names left.
+      QCOMPARE(d.factorGrid.ColumnAlign(5), konshu::GridModel::Align::Right);
+      QCOMPARE(d.factorGrid.ColumnAlign(6), konshu::GridModel::Align::Left);
+      QCOMPARE(d.payoutGrid.ColumnAlign(2), konshu::GridModel::Align::Right);
+      QCOMPARE(d.umatanGrid.ColumnAlign(3), konshu::GridModel::Align::Right);
       QVERIFY(!d.factorGrid.Text(1, 6).empty());
 
       // The chart.
@@ -132,12 +242,19 @@ class RaceDisplayTest : public QObject {
       auto* categories = qobject_cast<QBarCategoryAxis*>(w.chart()->axes(Qt::Horizontal).value(0));
       QVERIFY(categories);
       QCOMPARE(categories->count(), d.chart.positions);
-      QVERIFY(categories->categories().value(0).endsWith(QStringLiteral("\n1")));
+      // Three label lines per position, the rank at the bottom.
+      for (int p = 0; p < d.chart.positions; ++p) {
+        const auto& label = d.chart.labels[static_cast<size_t>(p)];
+        QCOMPARE(categories->categories().value(p),
+                 Utf8(label[0]) + "<br>" + Utf8(label[1]) + "<br>" + QString::number(p + 1));
+      }
       auto* values = qobject_cast<QValueAxis*>(w.chart()->axes(Qt::Vertical).value(0));
       QVERIFY(values);
       QCOMPARE(values->min(), 0.0);
       QCOMPARE(values->max(), 150.0);
       QCOMPARE(values->tickCount(), 16);
+
+      CompareBetGrids(app_, w.state().RaceKeys[static_cast<size_t>(row) + 1], d);
 
       for (int page = 0; page < 7; ++page) {
         w.tabs()->setCurrentIndex(page);
@@ -146,6 +263,20 @@ class RaceDisplayTest : public QObject {
         w.grab().save(QString::fromStdString((shots / ("race" + std::to_string(row) + "-page" + std::to_string(page) + ".png")).string()));
       }
     }
+  }
+
+  // A larger window gives its room to the race list's height and to the
+  // header's and the pages' size; the list keeps its width.
+  void theWindowResizes() {
+    konshu::testing::RecordingReporter main;
+    PredictionsWindow w(main);
+    w.show();
+    const QRect list = w.list()->geometry(), text = w.text1()->geometry(), tabs = w.tabs()->geometry();
+    w.resize(w.size() + QSize(200, 100));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.list()->geometry(), list.adjusted(0, 0, 0, 100));
+    QCOMPARE(w.text1()->geometry(), text.adjusted(0, 0, 200, 0));
+    QCOMPARE(w.tabs()->geometry(), tabs.adjusted(0, 0, 200, 100));
   }
 
   void aHorseNameOpensTheOneHistoryWindow() {
@@ -165,6 +296,9 @@ class RaceDisplayTest : public QObject {
     QCOMPARE(h->grid().Text(0, 1), std::string("前 0走"));
     CompareView(h->view(), h->grid());
     const int columns = h->grid().columns();
+    QCoreApplication::processEvents();
+    fs::create_directories(fs::current_path() / "race-display-shots");
+    h->grab().save(QString::fromStdString((fs::current_path() / "race-display-shots" / "history.png").string()));
 
     // A second horse while open: raised, unchanged.
     emit factor->clicked(factor->model()->index(1, 5));
