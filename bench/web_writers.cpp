@@ -12,7 +12,7 @@
 // Usage: konshu-bench-web FOLDER RUNS
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,22 +20,13 @@
 
 #include "common/paths.h"
 #include "common/reporter.h"
+#include "timed_writers.h"
 #include "timing.h"
 #include "prediction/run.h"
 #include "writers/standard_writers.h"
 
 using namespace konshu;
 using bench::Median;
-
-namespace {
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -49,28 +40,9 @@ int main(int argc, char** argv) {
   size_t races = 0;
   std::string closing;
   for (int run = 0; run < runs; ++run) {
-    const WriterSlots standard = StandardWriterSlots();
-    WriterSlots slots = standard;
-    std::chrono::steady_clock::duration spent[3]{};
-    double cpuMs = 0;
-    for (size_t w = 0; w < 3; ++w) {
-      slots.Set(kWeb[w], [&standard, &spent, &cpuMs, w, slot = kWeb[w]](PredictionsState& state,
-                                                                         const std::filesystem::path& folder) {
-        const double cpuStart = ThreadCpuMs();
-        const auto start = std::chrono::steady_clock::now();
-        const auto stop = [&] {
-          spent[w] += std::chrono::steady_clock::now() - start;
-          cpuMs += ThreadCpuMs() - cpuStart;
-        };
-        try {
-          standard.Get(slot)(state, folder);
-        } catch (...) {
-          stop();
-          throw;
-        }
-        stop();
-      });
-    }
+    WriterSlots slots = StandardWriterSlots();
+    std::map<WriterSlot, bench::WriterTime> times;
+    bench::TimeWriters(slots, {std::begin(kWeb), std::end(kWeb)}, times);
     PredictionsState state;
     NullReporter reporter;
     const PredictionsRunResult result = RunPredictions(state, reporter, slots);
@@ -82,11 +54,13 @@ int main(int argc, char** argv) {
     }
     double sum = 0;
     for (size_t w = 0; w < 3; ++w) {
-      const double ms = std::chrono::duration<double, std::milli>(spent[w]).count() / static_cast<double>(races);
+      const double ms = times[kWeb[w]].WallMs() / static_cast<double>(races);
       alone[w].push_back(ms);
       sum += ms;
     }
     together.push_back(sum);
+    double cpuMs = 0;
+    for (const auto& [slot, time] : times) cpuMs += time.cpuMs;
     cpu.push_back(cpuMs / static_cast<double>(races));
   }
   std::printf("races %zu\nper_race_ms %.4f\nper_race_cpu_ms %.4f\nrace_page_ms %.4f\nday_blocks_ms %.4f\nprint_page_ms %.4f\nclosing %s\n",
