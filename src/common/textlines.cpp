@@ -144,8 +144,24 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& p
   return SplitLines(data);
 }
 
+namespace {
+
+// A file started anew replaces the old one rather than emptying it in place,
+// so the close never waits for the old content's blocks to be given back.
+// Only a plain file is removed: a folder of that name still makes the open
+// fail.
+const std::filesystem::path& RemovedWhenStartedAnew(const std::filesystem::path& path, LineWriter::Mode mode) {
+  std::error_code ec;
+  if (mode == LineWriter::Mode::Truncate && std::filesystem::is_regular_file(path, ec))
+    std::filesystem::remove(path, ec);
+  return path;
+}
+
+}  // namespace
+
 LineWriter::LineWriter(const std::filesystem::path& path, Mode mode)
-    : out_(path, std::ios::binary | (mode == Mode::Append ? std::ios::app : std::ios::trunc)) {}
+    : out_(RemovedWhenStartedAnew(path, mode),
+           std::ios::binary | (mode == Mode::Append ? std::ios::app : std::ios::trunc)) {}
 
 void LineWriter::WriteLine(std::string_view line) {
   std::string whole(line);
@@ -154,10 +170,6 @@ void LineWriter::WriteLine(std::string_view line) {
 }
 
 bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode) {
-  if (mode == LineWriter::Mode::Truncate) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
   LineWriter out(path, mode);
   if (!out.IsOpen()) return false;
   for (const std::string& line : lines) out.WriteLine(line);

@@ -44,7 +44,10 @@ size_t LeadingLineEnds(std::string_view text, int64_t* lineFeeds = nullptr);
 // Reads a file's lines; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path);
 
-// Writes whole lines, each followed by CR LF.
+// Writes whole lines, each followed by CR LF. Truncate starts the file anew:
+// an existing file of that name is removed first (so the new content never
+// waits for the old one to reach the disk); Append adds to it, creating it
+// when missing.
 class LineWriter {
  public:
   enum class Mode { Truncate, Append };
@@ -57,10 +60,8 @@ class LineWriter {
   std::ofstream out_;
 };
 
-// Writes whole lines, each followed by CR LF, in one go. Truncate makes the
-// file anew: an existing file of that name is removed first (so the new
-// content never waits for the old one to reach the disk); Append adds to it,
-// creating it when missing. False when the file cannot be written.
+// Writes whole lines, each followed by CR LF, in one go, as LineWriter does.
+// False when the file cannot be written.
 bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode);
 
 }  // namespace konshu

@@ -18,13 +18,7 @@ namespace {
 constexpr std::string_view kPageFolder = "miroz_tandel_yosou";
 constexpr std::string_view kDayFolder = "miroz_tandel_wp";
 
-// A file started anew replaces the old one rather than emptying it in place,
-// so the close never waits for the old content's blocks to be given back.
 LineWriter Open(const std::filesystem::path& path, LineWriter::Mode mode) {
-  if (mode == LineWriter::Mode::Truncate) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
   LineWriter out(path, mode);
   if (!out.IsOpen()) throw std::runtime_error("cannot open " + path.string());
   return out;

@@ -20,5 +20,21 @@ TEST(WriteLineFile, MakesAnewOrAppends) {
   EXPECT_FALSE(WriteLineFile(dir / "missing" / "x.txt", {"e"}, LineWriter::Mode::Truncate));
 }
 
+TEST(LineWriter, StartsAnExistingFileAnewButNeverAFolder) {
+  testing::TempDir dir;
+  const auto file = dir / "day.txt";
+  ASSERT_TRUE(WriteLineFile(file, {"old", "lines"}, LineWriter::Mode::Truncate));
+  {
+    LineWriter out(file, LineWriter::Mode::Truncate);
+    ASSERT_TRUE(out.IsOpen());
+    out.WriteLine("new");
+  }
+  EXPECT_EQ(ReadFileBytes(file), "new\r\n");
+  // An empty folder of the file's name stays a folder and the write fails.
+  std::filesystem::create_directory(dir / "folder.txt");
+  EXPECT_FALSE(WriteLineFile(dir / "folder.txt", {"x"}, LineWriter::Mode::Truncate));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.txt"));
+}
+
 }  // namespace
 }  // namespace konshu
