@@ -51,8 +51,7 @@ const std::map<std::string, std::string>& WeekPayouts(PredictionsState& state,
     const size_t length = static_cast<size_t>(PayoutLayout().size());
     for (size_t at = 0; at + length <= bytes.size(); at += length) {
       Record r(PayoutLayout(), std::string_view(bytes).substr(at, length));
-      payouts[r.Get("RaceId.Year") + r.Get("RaceId.MonthDay") + r.Get("RaceId.VenueCode") + r.Get("RaceId.RaceNo")] =
-          r.bytes();
+      payouts[RaceKeyOf(r)] = r.bytes();
     }
     state.winPlacePayouts = std::move(payouts);
   }

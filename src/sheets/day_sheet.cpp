@@ -29,10 +29,7 @@ bool PayoutIsRacesOwn(const PredictionsState& state) {
   if (state.ResultsFinal != 1) return false;
   const std::string& id = state.CurrentRaceId();
   if (id.size() < 16) return false;
-  const Record& hr = state.HrRecordBuf;
-  const std::string payoutKey = hr.Get("RaceId.Year") + hr.Get("RaceId.MonthDay") + hr.Get("RaceId.VenueCode") +
-                                hr.Get("RaceId.RaceNo");
-  return payoutKey == id.substr(0, 10) + id.substr(14, 2);
+  return RaceKeyOf(state.HrRecordBuf) == id.substr(0, 10) + id.substr(14, 2);
 }
 
 std::optional<std::string> SheetCourseName(const PredictionsState& state) {
