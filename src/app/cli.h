@@ -20,7 +20,7 @@
 
 #include "acquisition/fetch_week.h"
 #include "acquisition/jvlink.h"
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "acquisition/replay_jvlink.h"
 #include "common/reporter.h"
 
