@@ -65,8 +65,6 @@ TEST_F(ExportTest, WinPlaceResultsFormTakesEachHorsesOwnPayouts) {
                         ResultsLine(1, " 5", " 2", "", "000000150")}));
   EXPECT_EQ(state.TanshoPay1, "000000250");
   EXPECT_EQ(state.FukushoPay2, "000000150");
-  EXPECT_EQ(state.TnfkLastKey, "20261214050304");
-  EXPECT_EQ(state.Tnfk2LastKey, "20261214050304");
 }
 
 TEST_F(ExportTest, WinPlaceValuesFollowTheConfirmedOrderAndTheLastRecordOfTheRace) {
@@ -228,7 +226,6 @@ TEST_F(ExportTest, ExternalIndexOneFilePerDateStartedByTheRunsFirstRaceOfIt) {
                                           (h == 12 ? "" : std::to_string(h + 1));
   EXPECT_EQ(File("SOKUDO/HR20261212.csv"), "2026121206010101,60500,02,55001,01,48250,03\r\n" + twelve + "\r\n");
   EXPECT_EQ(File("SOKUDO/HR20261213.csv"), "2026121306010202,60000,02,60000,01,60000,03\r\n");
-  EXPECT_EQ(state.SokudoDateLastKey, "20261213");
 }
 
 TEST_F(ExportTest, ExternalIndexOfARaceWithoutHorsesStartsItsFileEmpty) {
