@@ -87,6 +87,26 @@ TEST_F(ExportTest, WinPlaceValuesFollowTheConfirmedOrderAndTheLastRecordOfTheRac
   EXPECT_EQ(state.FukushoPay2, "000000160");
 }
 
+// Dead heats give up to five place entries: the horses ranked 1 and 2 find
+// theirs in the fourth and the fifth.
+TEST_F(ExportTest, WinPlaceTakesThePlaceValueFromTheFourthAndFifthEntries) {
+  Record payout = OwnPayout(kRaceA);
+  SetPayoutSlot(payout, "Fukusho", 0, "05", "000000300", "04");
+  SetPayoutSlot(payout, "Fukusho", 1, "02", "000000170", "03");
+  SetPayoutSlot(payout, "Fukusho", 2, "04", "000000260", "05");
+  SetPayoutSlot(payout, "Fukusho", 3, "03", "000000120", "01");
+  SetPayoutSlot(payout, "Fukusho", 4, "01", "000000150", "02");
+  WritePayouts({payout});
+  AddRace(state, kRaceA, true);
+  WriteWinPlaceSheet(state, dir.path());
+  WriteWinPlaceSheet2(state, dir.path());
+  EXPECT_EQ(state.FukushoPay1, "000000120");
+  EXPECT_EQ(state.FukushoPay2, "000000150");
+  EXPECT_EQ(File("TANFUKU2/20261214050304tnfkRCM2.csv"),
+            Cp932Lines({R"("単勝・複勝 数量化2位 2026年12月14日 第3回 東京 第4日")", kColumnsResults,
+                        ResultsLine(1, " 5", " 2", "", "000000150")}));
+}
+
 TEST_F(ExportTest, WinPlaceWithoutThePayoutRecordOfTheRaceLeavesBothEmpty) {
   WritePayouts({OwnPayout(kRaceB)});
   AddRace(state, kRaceA, true);
