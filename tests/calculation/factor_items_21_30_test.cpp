@@ -21,21 +21,11 @@ using Case = testing::ItemCase;
 using testing::Fields;
 using testing::StatsRecord;
 
-// A turf run (track 11, 1600 m, good going, 12:45) with the fields the items
-// read, changed by `over`.
+// The turf run of a horse and a sire of these cases' own, changed by `over`.
 Record MakeRun(const Fields& over = {}) {
-  static const Fields base = {
-      {"DataKind", "7"},           {"RaceId.Year", "2024"},     {"RaceId.MonthDay", "0601"},
-      {"RaceId.VenueCode", "05"},  {"RaceId.MeetingNo", "03"},  {"RaceId.Nichiji", "04"},
-      {"RaceId.RaceNo", "11"},     {"Umaban", "05"},            {"PedigreeNo", "2021100001"},
-      {"BirthDate.Month", "03"},   {"SireBreedingNo", "3330000001"}, {"UmakigoCode", "00"},
-      {"AbnormalityCode", "0"},    {"ArrivalOrder", "04"},      {"SohaTime", "1345"},
-      {"MarginCode", "   "},       {"Last3F", "345"},           {"TimeDiff", "+003"},
-      {"GradeCode", " "},          {"Distance", "1600"},        {"TrackCode", "11"},
-      {"StartTime", "1245"},       {"RegisteredCount", "16"},   {"TenkoCode", "1"},
-      {"TurfBabaCode", "1"},       {"DirtBabaCode", " "},
-  };
-  return testing::RunWith(base, over);
+  Fields fields = {{"PedigreeNo", "2021100001"}, {"SireBreedingNo", "3330000001"}};
+  fields.insert(fields.end(), over.begin(), over.end());
+  return testing::TurfRun(fields);
 }
 
 class FactorItems21To30Test : public ::testing::Test {

@@ -23,25 +23,7 @@ using testing::Fields;
 using testing::StatsRecord;
 
 // A computed turf run with every field the items read, changed by `over`.
-Record MakeRun(const Fields& over = {}) {
-  static const Fields base = {
-      {"DataKind", "7"},          {"RaceId.Year", "2024"},      {"RaceId.MonthDay", "0601"},
-      {"RaceId.VenueCode", "05"}, {"RaceId.MeetingNo", "03"},   {"RaceId.Nichiji", "04"},
-      {"RaceId.RaceNo", "11"},    {"FrameNo", "3"},             {"Umaban", "05"},
-      {"PedigreeNo", "2020100001"}, {"BirthDate.Year", "2020"}, {"BirthDate.Month", "03"},
-      {"BirthDate.Day", "15"},    {"SireBreedingNo", "1110000001"}, {"DamBreedingNo", "2220000001"},
-      {"UmakigoCode", "00"},      {"SexCode", "1"},             {"TrainerCode", "01001"},
-      {"Futanjuryou", "550"},     {"KishuCode", "01234"},       {"KishuBirthDate.Year", "1995"},
-      {"ApprenticeCode", "0"},    {"Bataijuu", "480"},          {"AbnormalityCode", "0"},
-      {"ArrivalOrder", "04"},     {"SohaTime", "1345"},         {"MarginCode", "   "},
-      {"TanshoOdds", "0035"},     {"MainPrize", "00000000"},    {"Last3F", "345"},
-      {"TimeDiff", "+003"},       {"GradeCode", " "},           {"RaceSymbolCode", "000"},
-      {"Distance", "1600"},       {"TrackCode", "11"},          {"CourseKind", "A "},
-      {"StartTime", "1245"},      {"RegisteredCount", "16"},    {"TenkoCode", "1"},
-      {"TurfBabaCode", "1"},      {"DirtBabaCode", " "},
-  };
-  return testing::RunWith(base, over);
-}
+Record MakeRun(const Fields& over = {}) { return testing::TurfRun(over); }
 
 std::vector<Record> Runs(const std::vector<Fields>& overs) {
   std::vector<Record> runs;

@@ -16,8 +16,10 @@ namespace konshu::testing {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-// An extended-structure record with `base` set, then `over`.
-Record RunWith(const Fields& base, const Fields& over);
+// An extended-structure record of a computed turf run with every field the
+// items read (2024-06-01, racecourse 05, race 11, track 11, 1600 m, good
+// going, 12:45, horse 2020100001 of sire 1110000001), changed by `over`.
+Record TurfRun(const Fields& over = {});
 
 struct ItemCase {
   const char* what;
