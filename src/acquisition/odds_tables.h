@@ -48,6 +48,7 @@ struct OddsTablesResult {
 
   // "" for a clean run; otherwise the （…） note that follows the end text.
   std::string SkipNote() const;
+  bool Failed() const { return !skippedLines.empty() || !failedFiles.empty(); }
 };
 
 // The window's load step: passes trifecta, trio, exacta, quinella over the

@@ -19,6 +19,10 @@ Record ParseHorseMaster(std::string_view line);  // UM
 Record ParseJockeyMaster(std::string_view line);  // KS, delivered layout
 
 Record ParseWinPlaceOdds(std::string_view line);  // O1
+// Nothing calls the O2 to O6 parsers: the odds tables cut the race key and
+// each entry straight from the line with the same layouts, since a whole
+// parsed copy of a trifecta record (83 KB) per line would only be thrown
+// away. They stay as the one parser of each odds record.
 Record ParseQuinellaOdds(std::string_view line);  // O2
 Record ParseExactaOdds(std::string_view line);    // O4
 Record ParseTrioOdds(std::string_view line);      // O5

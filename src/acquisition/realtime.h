@@ -46,6 +46,9 @@ struct DayFetchResult {
   bool error = false;          // a JVInit or JVRead message was shown
   int64_t writeFailures = 0;   // records that could not be appended
   std::vector<std::string> readErrors;  // "yyyymmdd RC=n": dates ended by a read error
+
+  // True when a message or the closing text reported a failure.
+  bool Failed() const { return error || writeFailures > 0; }
 };
 
 // For each date, newest first: JVInit, real-time open "0B12" with the date,
@@ -66,6 +69,9 @@ struct RaceOddsFetchResult {
   std::vector<std::string> files;   // the raw files written
   std::vector<int64_t> lines;       // lines per file
   bool initError = false;
+
+  // True when a message or the closing text reported a failure.
+  bool Failed() const { return initError || badIds > 0 || readErrors > 0 || writeFailures > 0; }
 };
 
 // The menu QELP2RIALTIME.
@@ -96,6 +102,7 @@ struct RealTimeResults {
   bool raceFilesUpdated = false;     // false when no race-file layout was given
 
   std::string SkipNote() const;
+  bool Failed() const { return winOdds.Failed() || days.Failed() || !raceFiles.failedFiles.empty(); }
 };
 
 // Ⅲ's window load step: the O1 fetch, the day fetch and, given run 0's

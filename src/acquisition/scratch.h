@@ -47,6 +47,7 @@ struct ScratchResult {
   HorseFilesResult horseFiles;
 
   std::string SkipNote() const;
+  bool Failed() const { return !failedStep.empty() || days.Failed() || horseFiles.Failed(); }
 };
 
 // The job: race dates, the day fetch, the cancelled races and runners, the

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/layout.h"

@@ -34,6 +34,9 @@ struct WeekOddsResult {
   std::vector<std::string> files;    // the button's raw files
   std::vector<int64_t> lines;        // lines written per file
   int64_t writeFailures = 0;         // records that could not be written
+
+  // True when a message or the closing text reported a failure.
+  bool Failed() const { return error || writeFailures > 0; }
 };
 
 // "今週のオッズ": O2, O4 and O5 records of the week odds data set. `owner`

@@ -130,14 +130,14 @@ StepOutcome RunWeekOdds(StepContext& c) {
       FetchWeekTrifectaOdds(c.jv, window, c.dialog, owner, c.settings.ids.trifectaOdds);
   PrintSummary(c.reporter, WeekOddsSummaryLines(odds));
   PrintSummary(c.reporter, WeekOddsSummaryLines(trifecta));
-  return {odds.error || trifecta.error};
+  return {odds.Failed() || trifecta.Failed()};
 }
 
 // "オッズ処理" (this week's odds) or "Ⅳ　速報処理(一括）" (real-time odds).
 StepOutcome RunOddsTables(StepContext& c, int16_t source) {
   const std::optional<OddsTablesResult> r = RunOddsTablesJob(c.reporter, source, false);
   if (r) PrintSummary(c.reporter, OddsTablesSummaryLines(*r));
-  return {};
+  return {r && r->Failed()};
 }
 StepOutcome RunWeekOddsTables(StepContext& c) { return RunOddsTables(c, kOddsSourceWeek); }
 StepOutcome RunRealTimeOddsTables(StepContext& c) { return RunOddsTables(c, kOddsSourceRealTime); }
@@ -147,7 +147,7 @@ StepOutcome RunRealTimeOdds(StepContext& c) {
   WindowReporter menu(c.reporter, "QELP2RIALTIME", {"Text1"});
   const RaceOddsFetchResult r = FetchRealTimeOdds(c.jv, menu, c.settings.ids.realTimeOdds);
   PrintSummary(c.reporter, RealTimeOddsSummaryLines(r));
-  return {r.initError};
+  return {r.Failed()};
 }
 
 // "Ⅲ　速報着順等情報" of the real-time menu: the results window's load step.
@@ -157,7 +157,7 @@ StepOutcome RunRealTimeResults(StepContext& c) {
   const RunZeroFields raceFiles = RaceFileRunZeroFields();
   ShowRealTimeResults(c.jv, menu, c.settings.ids.oddsAndResults, false, &r, &raceFiles);
   PrintSummary(c.reporter, RealTimeResultsSummaryLines(r));
-  return {r.winOdds.initError || r.days.error};
+  return {r.Failed()};
 }
 
 // The scratch window's load step, as ② runs it when 中止処理 is selected.
@@ -165,7 +165,7 @@ StepOutcome RunScratch(StepContext& c) {
   WindowReporter window(c.reporter, "CHUSIRIALTIME", {"Text1"});
   const ScratchResult r = InitScratchWindow(c.jv, window, c.settings.ids.oddsAndResults);
   PrintSummary(c.reporter, ScratchSummaryLines(r));
-  return {r.days.error};
+  return {r.Failed()};
 }
 
 // The archive jobs give one "…日検索中" text per calendar day of their walk;
@@ -250,13 +250,38 @@ int Usage(std::ostream& err, std::string_view problem) {
   return kExitUsage;
 }
 
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+// The options that take a value; another option in the place of a value
+// means the value is missing ("--folder --steps 6").
+bool IsValueOption(std::string_view arg) { return arg == "--folder" || arg == "--source" || arg == "--steps"; }
+
+// The steps that fetch from the real-time folders of the replay root (the
+// week data and the week odds open a data set, whose error names the root).
+bool ReadsRealTime(std::string_view step) { return step == "II" || step == "III" || step == "scratch"; }
+
+std::string MissingSourceText(const std::string& root, const std::filesystem::path& folder) {
+  const std::string what = root.empty() ? "no replay root is set" : "the replay root " + root + " is not a folder";
+  return what + "; set it with 設定 in the main window, with --source REPLAYROOT, or as replay_root=REPLAYROOT in " +
+         (folder / JvLinkSettings::kFileName).string();
+}
+
 }  // namespace
 
 void PrintingReporter::Status(std::string_view box, std::string_view text) {
   out_ << box << ": " << OneLine(text) << std::endl;
 }
 
-void PrintingReporter::Message(std::string_view text) { out_ << "message: " << OneLine(text) << std::endl; }
+void PrintingReporter::Message(std::string_view text) {
+  out_ << "message: " << OneLine(text) << std::endl;
+  if (text == "JVOpenエラー。RC=" + std::to_string(kReplayNoRoot)) ShowMissingSource();
+}
+
+void PrintingReporter::ShowMissingSource() {
+  if (missingSource_.empty()) return;
+  Status("source", missingSource_);
+  missingSource_.clear();
+}
 
 // The weekly steps, in the numbering of the main window's buttons.
 const std::vector<Step>& Steps() {
@@ -281,10 +306,13 @@ const std::vector<Step>& Steps() {
 std::string UsageText() {
   std::string known;
   for (const Step& s : Steps()) known += (known.empty() ? "" : ", ") + std::string(s.name);
-  return "usage: konshu [gui] [--folder DIR]\n"
+  return "usage: konshu [gui] [--folder DIR] [--source REPLAYROOT]\n"
          "       konshu run --folder DIR [--source REPLAYROOT] --steps LIST\n"
-         "  --folder DIR         the application folder (it must exist)\n"
-         "  --source REPLAYROOT  the replay root to read from (default: the one kept in DIR/JVLINK.ini)\n"
+         "       konshu --help\n"
+         "  --folder DIR         the application folder (it must exist; the windows use the program's own\n"
+         "                       folder without it, and fill it with output folders)\n"
+         "  --source REPLAYROOT  the replay root to read from (default: the one kept in DIR/JVLINK.ini,\n"
+         "                       chosen with 設定 in the main window)\n"
          "  --steps LIST         steps to run after the load step, in order, separated by commas (" +
          known + ")\n";
 }
@@ -294,21 +322,40 @@ bool WantsGui(int argc, char** argv) {
   // Anything but the "run" command opens the windows, which take their own
   // options (--folder, --source) in any order.
   std::string_view first = argv[1];
-  return first != "run" && first != "--help" && first != "-h";
+  return first != "run" && !IsHelp(first);
+}
+
+std::string GuiArgumentProblem(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--folder" || a == "--source") {
+      if (i + 1 >= args.size() || IsValueOption(args[i + 1])) return a + " needs a value";
+      ++i;
+      continue;
+    }
+    // The window system's own options ("-platform NAME") pass; a word that
+    // follows no option is a mistyped command.
+    if (!a.starts_with('-') && (i == 0 || !args[i - 1].starts_with('-'))) return "unknown argument: " + a;
+  }
+  return {};
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && IsHelp(args[0])) {
+    out << UsageText();
+    return kExitOk;
+  }
   if (args.empty() || args[0] != "run") return Usage(err, "");
   std::string folder, source, stepList;
   bool haveSource = false, haveSteps = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    if (IsHelp(a)) {
       out << UsageText();
       return kExitOk;
     }
-    if (a != "--folder" && a != "--source" && a != "--steps") return Usage(err, "unknown argument: " + a);
-    if (i + 1 >= args.size()) return Usage(err, a + " needs a value");
+    if (!IsValueOption(a)) return Usage(err, "unknown argument: " + a);
+    if (i + 1 >= args.size() || IsValueOption(args[i + 1])) return Usage(err, a + " needs a value");
     const std::string& value = args[++i];
     if (a == "--folder") folder = value;
     if (a == "--source") source = value, haveSource = true;
@@ -331,12 +378,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   ReplayJvLink jv(settings.replayRoot, AppFolder::Get());
 
   PrintingReporter reporter(out);
+  // A root that is not there is named beside the first error it causes.
+  if (!std::filesystem::is_directory(settings.replayRoot, ec))
+    reporter.SetMissingSource(MissingSourceText(settings.replayRoot, AppFolder::Get()));
   PollingDownloadDialog dialog(reporter, {}, 60000, std::chrono::minutes(settings.downloadDeadlineMinutes));
   MainWindowState state;
   StepContext context{jv, reporter, dialog, state, settings};
 
   InitMainWindow(reporter, LocalToday());
   for (size_t i = 0; i < steps.size(); ++i) {
+    // The real-time steps find nothing without a root, and say nothing of it.
+    if (ReadsRealTime(steps[i]->name)) reporter.ShowMissingSource();
     if (!steps[i]->run(context).failed) continue;
     // The later steps would work on what this one left unfinished.
     std::string later;

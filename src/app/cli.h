@@ -12,15 +12,17 @@
 // window was given up. "該当するデータがありません。" is a report, not a
 // failure, and neither are the factor-weight messages. The steps stop at the
 // first that failed; the later ones are printed as "not run: ...".
-// 2 for bad arguments, with the usage text.
+// 2 for bad arguments, with the usage text. --help (or -h) prints the usage
+// on standard output and exits 0.
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "acquisition/fetch_week.h"
 #include "acquisition/jvlink.h"
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "acquisition/replay_jvlink.h"
 #include "common/reporter.h"
 
@@ -37,8 +39,14 @@ class PrintingReporter : public Reporter {
   void Status(std::string_view box, std::string_view text) override;
   void Message(std::string_view text) override;
 
+  // A text on the missing replay root, printed as "source: <text>" once:
+  // after the JVOpen error it causes, or when ShowMissingSource is called.
+  void SetMissingSource(std::string text) { missingSource_ = std::move(text); }
+  void ShowMissingSource();
+
  private:
   std::ostream& out_;
+  std::string missingSource_;
 };
 
 // What a step runs with.
@@ -69,6 +77,10 @@ std::string UsageText();
 // True when the arguments ask for the windows: anything but the "run"
 // command and --help/-h (none, "gui ...", "--folder DIR", ...).
 bool WantsGui(int argc, char** argv);
+
+// What is wrong with the windows' arguments (without the program name and
+// "gui"), told before any window system is opened; "" when nothing is.
+std::string GuiArgumentProblem(const std::vector<std::string>& args);
 
 // Runs `konshu run ...` (args without the program name, from "run" on).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -16,13 +16,12 @@ int main(int argc, char** argv) {
     std::vector<char*> guiArgs(argv, argv + argc);
     if (argc > 1 && std::string(argv[1]) == "gui") guiArgs.erase(guiArgs.begin() + 1);
     // The windows take options only ("--folder DIR", "--source DIR" and the
-    // window system's own, such as "-platform NAME"): a word that follows no
-    // option is a mistyped command, told before any window system is opened.
-    for (size_t i = 1; i < guiArgs.size(); ++i) {
-      if (guiArgs[i][0] != '-' && guiArgs[i - 1][0] != '-') {
-        std::cerr << "konshu: unknown argument: " << guiArgs[i] << "\n" << konshu::cli::UsageText();
-        return konshu::cli::kExitUsage;
-      }
+    // window system's own, such as "-platform NAME").
+    const std::string problem =
+        konshu::cli::GuiArgumentProblem(std::vector<std::string>(guiArgs.begin() + 1, guiArgs.end()));
+    if (!problem.empty()) {
+      std::cerr << "konshu: " << problem << "\n" << konshu::cli::UsageText();
+      return konshu::cli::kExitUsage;
     }
     int guiArgc = static_cast<int>(guiArgs.size());
     guiArgs.push_back(nullptr);

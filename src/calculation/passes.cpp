@@ -77,7 +77,6 @@ LoadedSurfaceSet& SetOfRun(const Record& run, SurfaceSets& sets) {
 class JobHooks : public HorsePassHooks {
  public:
   explicit JobHooks(Reporter& reporter) : reporter_(reporter) {}
-  void Write(int) override {}
   void Progress(std::string_view bar, int value) override { reporter_.Progress(bar, value, 100); }
   void Pump() override { reporter_.Pump(); }
 
@@ -178,7 +177,6 @@ int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ct
     const bool outForDate = LeftOutForDate(run);
     if (!LeftOutOfCodes(run)) ++computed;
     ComputeCodes(runs, j, ctx);
-    hooks.Write(j);
     if (!outForDate) hooks.Progress("ProgressBar4", ProgressPercent(j, n));
   }
   hooks.Pump();
@@ -191,7 +189,6 @@ int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ct
     } else {
       MatchItemCategories(run, SetOfRun(run, sets).matcher);
     }
-    hooks.Write(j);
   }
   hooks.Pump();
 
@@ -208,7 +205,6 @@ int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ct
     } else {
       ComputePredictedSpeeds(run, SetOfRun(run, sets).weights);
     }
-    hooks.Write(j);
   }
   return computed;
 }

@@ -85,13 +85,12 @@ class SurfaceSets {
 };
 
 // The three passes over one horse's records (file order, last = this week's
-// entry), in memory; `write(j)` is called whenever record j (from 1) is
-// complete for a pass, so the caller can write it back. Throws when a run's
-// surface set cannot be read (std::runtime_error) or a write fails.
+// entry), in memory: the caller writes the records back once all three have
+// run. `hooks` take the progress of pass 1 and the pump between passes.
+// Throws when a run's surface set cannot be read (std::runtime_error).
 // Returns the number of records pass 1 computed.
 struct HorsePassHooks {
   virtual ~HorsePassHooks() = default;
-  virtual void Write(int j) = 0;
   virtual void Progress(std::string_view bar, int value) { (void)bar; (void)value; }
   virtual void Pump() {}
 };

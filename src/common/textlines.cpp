@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/recordfile.h"
+
 namespace konshu {
 
 std::string QuotedLine(const std::vector<LineField>& fields) {
@@ -138,10 +140,10 @@ size_t LeadingLineEnds(std::string_view text, int64_t* lineFeeds) {
 }
 
 std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return SplitLines(data);
+  // A folder of that name opens but cannot be read: nullopt, not a throw.
+  const std::optional<std::string> data = ReadFileBytes(path);
+  if (!data) return std::nullopt;
+  return SplitLines(*data);
 }
 
 namespace {

@@ -58,7 +58,6 @@ void WriteExternalIndexLine(PredictionsState& state, const std::filesystem::path
   const std::string& id = state.CurrentRaceId();
   if (!IsAsciiDigits(id, 16)) throw std::runtime_error("the race id is not 16 digits: " + id);
   const std::string date = id.substr(0, 8);
-  state.SokudoDateLastKey = date;
   std::optional<std::string> line;
   if (state.HorseCount > 0) line = ExternalIndexLine(id, SpeedLineHorses(state, 1000.0f));
   if (!AddExternalIndexLine(appFolder, state.startedFiles, date, line))

@@ -2,8 +2,10 @@
 // Sheet lines labelled in words: the bet groups as "本線1", "準本線2" ...
 // with the list place, and the predicted order in groups of five ranks as
 // "上位5頭" ... with, for final results, the places as "上位結果" .... Each
-// appends whole lines to a sheet that its caller holds open; the prediction
-// run does not call them.
+// appends whole lines to a sheet that its caller holds open. Nothing calls
+// them: they are operations of the predictions window that its run does not
+// use (the hit record writes the unlabelled bet lines instead), and no sheet
+// of the run has a place for them.
 #include "common/textlines.h"
 #include "prediction/state.h"
 

@@ -189,7 +189,6 @@ void EvaluatePcBetPlan(const PredictionsState& state, BetKindTotals& totals) {
 void WritePcSheet(PredictionsState& state, const std::filesystem::path& appFolder) {
   const std::string key = SheetDayKey(state);
   const bool final = state.ResultsFinal == 1;
-  state.LupPcLastKey = key;
   DayFile sheet(state, appFolder, "TEKICHU/" + key + (final ? "lupRCMPC.txt" : "lupPC.txt"));
   std::optional<DayFile> hits;
   if (final) hits.emplace(state, appFolder, "TEKICHU/" + key + "tekichuPC.txt");

@@ -42,7 +42,6 @@ void WriteTwiHitLines(const PredictionsState& state, const LineSink& out) {
 void WriteTwiSheet(PredictionsState& state, const std::filesystem::path& appFolder) {
   const std::string key = SheetDayKey(state);
   const bool final = state.ResultsFinal == 1;
-  state.TwiLastKey = key;
   DayFile sheet(state, appFolder, "TEKICHU/" + key + (final ? "twiRCM.txt" : "twi.txt"));
   const LineSink out = [&](std::string_view line) { sheet.Line(line); };
   SheetHeadIfNew(sheet, state);

@@ -29,17 +29,14 @@ struct WinPlaceKind {
   const char* predictionSuffix;
   const char* resultsSuffix;
   const char* title;  // UTF-8
-  std::string PredictionsState::*lastKey;
   std::string PredictionsState::*winPay;
   std::string PredictionsState::*placePay;
 };
 
 const WinPlaceKind kFirst{1, "TANFUKU", "tnfk.csv", "tnfkRCM.csv", "単勝・複勝 数量化1位 ",
-                          &PredictionsState::TnfkLastKey, &PredictionsState::TanshoPay1,
-                          &PredictionsState::FukushoPay1};
+                          &PredictionsState::TanshoPay1, &PredictionsState::FukushoPay1};
 const WinPlaceKind kSecond{2, "TANFUKU2", "tnfk2.csv", "tnfkRCM2.csv", "単勝・複勝 数量化2位 ",
-                           &PredictionsState::Tnfk2LastKey, &PredictionsState::TanshoPay2,
-                           &PredictionsState::FukushoPay2};
+                           &PredictionsState::TanshoPay2, &PredictionsState::FukushoPay2};
 
 // The last whole payout record of each race key in HRTHISWEEKN.dat, read
 // once; a missing file gives none (and is not created).
@@ -105,7 +102,6 @@ std::string HorseLine(const PredictionsState& state, const WinPlaceKind& kind, i
 void WriteWinPlace(PredictionsState& state, const std::filesystem::path& appFolder, const WinPlaceKind& kind) {
   const std::string key = SheetDayKey(state);
   const bool final = state.ResultsFinal == 1;
-  state.*kind.lastKey = key;
   DayFile sheet(state, appFolder, std::string(kind.folder) + "/" + key + (final ? kind.resultsSuffix : kind.predictionSuffix));
   if (sheet.isNew()) {
     sheet.Line(TitleLine(state, kind));

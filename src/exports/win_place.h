@@ -25,10 +25,15 @@ void WriteWinPlaceSheet2(PredictionsState& state, const std::filesystem::path& a
 // written once per run (a call with the last key writes nothing). Throws
 // when the race key names no file or the file cannot be written.
 void WriteTanshoTickets(PredictionsState& state, const std::filesystem::path& appFolder);
+// Nothing calls the place tickets: they are an operation of the predictions
+// window that its run does not use (the run's writers write win tickets
+// only), so FUKUSHO stays empty. Kept, with its tests, for that window.
 void WriteFukushoTickets(PredictionsState& state, const std::filesystem::path& appFolder);
 
 // SOKUDO\<JvRaceId>.csv: the race id, then per horse its speed (index x
-// 100) and rank, one line. Written once per race per run.
+// 100) and rank, one line. Written once per race per run. Nothing calls it:
+// like the place tickets it is a window operation the run does not use; the
+// run's speed output is the external index SOKUDO\HR<yyyymmdd>.csv.
 void WriteSokudoRaceCsv(PredictionsState& state, const std::filesystem::path& appFolder);
 
 }  // namespace konshu

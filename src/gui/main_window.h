@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "acquisition/replay_jvlink.h"
 #include "common/factorweights.h"
 #include "gui/gui_reporter.h"

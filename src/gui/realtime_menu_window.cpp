@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "acquisition/realtime.h"
 #include "gui/window_parts.h"
 

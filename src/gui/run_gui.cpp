@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "common/paths.h"
 #include "gui/main_window.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "acquisition/week_odds.h"
 #include "gui/download_dialog.h"
 #include "gui/window_parts.h"

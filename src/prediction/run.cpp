@@ -183,9 +183,6 @@ std::string PredictionsClosingText(const RunProblems& problems) {
 
 PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter, const WriterSlots& writers) {
   PredictionsRunResult result;
-  state.LupLastKey.clear();
-  state.MmkLastKey.clear();
-  state.TwiLastKey.clear();
   state.CurrentRace = 0;
 
   const FolderIndex raceFolder(AppFile("RACE"));

@@ -109,9 +109,9 @@ struct PredictionsState {
   WebPageStrings webPageStrings;
   WebRunFiles webFiles;
 
-  // ---- The writers' last keys: a changed key starts a writer's file anew ----
-  std::string LupLastKey, LupPcLastKey, TwiLastKey, MmkLastKey, SokudoDateLastKey, TnfkLastKey, Tnfk2LastKey,
-      TanshoLastKey, PageLastKey, WpDayLastKey, PdfDayLastKey, FukushoLastKey, SokudoRaceLastKey;
+  // ---- The ticket and speed-file writers' last race: a call for the same race writes nothing ----
+  // (The day files start anew through startedFiles, the race pages through webFiles.)
+  std::string TanshoLastKey, FukushoLastKey, SokudoRaceLastKey;
   // The win/place sheets' own view of HRTHISWEEKN.dat: the last whole
   // payout record of each race key, read once per run at their first use.
   std::optional<std::map<std::string, std::string>> winPlacePayouts;

@@ -140,7 +140,6 @@ void WritePermutedBetLines(const PredictionsState& state, const LineSink& out) {
 void WriteHitRecord(PredictionsState& state, const std::filesystem::path& appFolder) {
   const std::string key = SheetDayKey(state);
   const bool final = state.ResultsFinal == 1;
-  state.LupLastKey = key;
   // The summary lines print the starting state unless this race is scored.
   if (final) state.hitSummary.Reset();
 

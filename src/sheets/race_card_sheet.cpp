@@ -189,7 +189,6 @@ void WriteRaceCardSheet(PredictionsState& state, const std::filesystem::path& ap
   // A failed block never hands an earlier race's trios to the race page.
   ClearTrioLine(state);
   const std::string key = SheetDayKey(state);
-  state.MmkLastKey = key;
   DayFile sheet(state, appFolder, "SHUTSUBAHYO/" + key + (state.ResultsFinal == 1 ? "mmkRCM.txt" : "mmk.txt"));
   const LineSink out = [&](std::string_view line) { sheet.Line(line); };
   SheetHeadIfNew(sheet, state);

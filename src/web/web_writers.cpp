@@ -106,7 +106,6 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
   const WebRaceValues race = ComputeWebRaceValues(id, state.codeTable);
   const std::string raceKey = id.substr(0, 10) + id.substr(14, 2);
   if (!state.webFiles.writtenRacePages.insert(raceKey).second) return;
-  state.PageLastKey = raceKey;
 
   const WebPageStrings& s = state.webPageStrings;
   // The folder is looked up without regard to case; the name is the program's own.
@@ -150,7 +149,6 @@ void WriteDayBlocks(PredictionsState& state, const std::filesystem::path& appFol
   const WebRaceValues race = ComputeWebRaceValues(id, state.codeTable);
   const std::filesystem::path path = DayFile(appFolder, race, "-" + race.courseFilePart + ".txt");
   const bool starts = state.startedFiles.Start(path);
-  state.WpDayLastKey = id.substr(0, 14);
   LineWriter out = Open(path, starts ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
   state.webFiles.blockFiles.insert(path.string());
   if (RankOneHorse(state) != 0) WriteBlock(out, state, state.webPageStrings);
@@ -164,7 +162,6 @@ void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& app
   const WebPageStrings& s = state.webPageStrings;
   const std::filesystem::path path = DayFile(appFolder, race, "_" + race.courseFilePart + "_pdf.txt");
   const bool starts = state.startedFiles.Start(path);
-  state.PdfDayLastKey = id.substr(0, 14);
   const WebSiteSettings site = WebSiteSettings::Load(appFolder);
   const WebPageContext c{state, s, race, site};
   LineWriter out = Open(path, starts ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);

@@ -5,97 +5,69 @@
 // codes are worked out by hand from the rules.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "calculation/factor_items.h"
 #include "common/exrecord.h"
-#include "common/recordfile.h"
 #include "common/stats.h"
-#include "factor_item_cases.h"
-#include "support/tempdir.h"
+#include "support/factor_item_fixture.h"
 
 namespace konshu {
 namespace {
 
-using testcases::Case;
-using testcases::Fields;
-using testcases::StatsRecord;
+using Case = testing::ItemCase;
+using testing::Fields;
+using testing::StatsRecord;
 
-// A turf run (track 11, 1600 m, good going, 12:45) with the fields the items
-// read, changed by `over`.
+// The turf run of a horse and a sire of these cases' own, changed by `over`.
 Record MakeRun(const Fields& over = {}) {
-  static const Fields base = {
-      {"DataKind", "7"},           {"RaceId.Year", "2024"},     {"RaceId.MonthDay", "0601"},
-      {"RaceId.VenueCode", "05"},  {"RaceId.MeetingNo", "03"},  {"RaceId.Nichiji", "04"},
-      {"RaceId.RaceNo", "11"},     {"Umaban", "05"},            {"PedigreeNo", "2021100001"},
-      {"BirthDate.Month", "03"},   {"SireBreedingNo", "3330000001"}, {"UmakigoCode", "00"},
-      {"AbnormalityCode", "0"},    {"ArrivalOrder", "04"},      {"SohaTime", "1345"},
-      {"MarginCode", "   "},       {"Last3F", "345"},           {"TimeDiff", "+003"},
-      {"GradeCode", " "},          {"Distance", "1600"},        {"TrackCode", "11"},
-      {"StartTime", "1245"},       {"RegisteredCount", "16"},   {"TenkoCode", "1"},
-      {"TurfBabaCode", "1"},       {"DirtBabaCode", " "},
-  };
-  return testcases::RunWith(base, over);
+  Fields fields = {{"PedigreeNo", "2021100001"}, {"SireBreedingNo", "3330000001"}};
+  fields.insert(fields.end(), over.begin(), over.end());
+  return testing::TurfRun(fields);
 }
 
 class FactorItems21To30Test : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new testing::TempDir();
-    std::filesystem::create_directories(dir_->path() / "OPTION1N");
-    auto write = [](const char* name, const std::vector<std::string>& records) {
-      ASSERT_TRUE(testcases::WriteStatsFile(dir_->path(), name, records));
-    };
-    // One sire whose values sit on the band edges: 120000 / 4000 = 30,
-    // 124000 / 4000 = 31, 119999 / 4000 = 29.99, 3999 / 4000 = 0.99.
-    write("STALLION.dat",
-          {StatsRecord(BreedingHorseStatsLayout(),
-                       {{"BreedingNo", "3330000001"},
-                        {"TurfDistanceValue[0]", "120000"}, {"TurfDistanceValue[1]", "124000"},
-                        {"TurfDistanceValue[2]", "032000"}, {"DirtDistanceValue[0]", "004000"},
-                        {"DirtDistanceValue[1]", "003999"}, {"DirtDistanceValue[2]", "119999"},
-                        {"HurdleValue", "124000"}})});
     const Layout& horse = RaceHorseStatsLayout();
-    write("KYOSOBATHISWEEK.dat",
-          {// A record under ten blanks, which a blank pedigree number must not reach.
-           StatsRecord(horse, {{"PedigreeNo", "          "}, {"FlatCount", "000001"}, {"FlatAmount", "001000000"}}),
-           // Flat 800 / 4 = 200 (Tenlog 23), hurdle 64 / 2 = 32 (Tenlog 15).
-           StatsRecord(horse, {{"PedigreeNo", "2021100001"}, {"FlatCount", "000004"}, {"FlatAmount", "000000800"},
-                               {"HurdleCount", "000002"}, {"HurdleAmount", "000000064"}}),
-           // Runs but no earnings: the run-count rule.
-           StatsRecord(horse, {{"PedigreeNo", "2021100002"}, {"FlatCount", "000010"}, {"FlatAmount", "000000000"}})});
-    stallions_ = new StatsIndex(dir_->path(), kSireStatsFile, BreedingHorseStatsLayout());
-    horses_ = new StatsIndex(dir_->path(), kRaceHorseStatsWeekFile, horse);
+    stats_ = new testing::StatsFolder({
+        // One sire whose values sit on the band edges: 120000 / 4000 = 30,
+        // 124000 / 4000 = 31, 119999 / 4000 = 29.99, 3999 / 4000 = 0.99.
+        {"STALLION.dat",
+         {StatsRecord(BreedingHorseStatsLayout(),
+                      {{"BreedingNo", "3330000001"},
+                       {"TurfDistanceValue[0]", "120000"}, {"TurfDistanceValue[1]", "124000"},
+                       {"TurfDistanceValue[2]", "032000"}, {"DirtDistanceValue[0]", "004000"},
+                       {"DirtDistanceValue[1]", "003999"}, {"DirtDistanceValue[2]", "119999"},
+                       {"HurdleValue", "124000"}})}},
+        {"KYOSOBATHISWEEK.dat",
+         {// A record under ten blanks, which a blank pedigree number must not reach.
+          StatsRecord(horse, {{"PedigreeNo", "          "}, {"FlatCount", "000001"}, {"FlatAmount", "001000000"}}),
+          // Flat 800 / 4 = 200 (Tenlog 23), hurdle 64 / 2 = 32 (Tenlog 15).
+          StatsRecord(horse, {{"PedigreeNo", "2021100001"}, {"FlatCount", "000004"}, {"FlatAmount", "000000800"},
+                              {"HurdleCount", "000002"}, {"HurdleAmount", "000000064"}}),
+          // Runs but no earnings: the run-count rule.
+          StatsRecord(horse, {{"PedigreeNo", "2021100002"}, {"FlatCount", "000010"}, {"FlatAmount", "000000000"}})}},
+    });
   }
   static void TearDownTestSuite() {
-    delete stallions_;
-    delete horses_;
-    delete dir_;
+    delete stats_;
+    stats_ = nullptr;
   }
 
   static void Check(int item, const std::vector<Case>& cases) {
-    FactorItemContext ctx;
-    ctx.stallions = stallions_;
-    ctx.horsesThisWeek = horses_;
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string("item ") + std::to_string(item) + ": " + c.what);
-      std::vector<Record> runs;
-      for (const auto& o : c.runs) runs.push_back(MakeRun(o));
-      EXPECT_EQ(CategorizeItem(item, ctx, runs, static_cast<int>(runs.size())), c.code);
+      EXPECT_EQ(testing::LastRunCode(item, stats_->Context(), c.runs, MakeRun), c.code);
     }
   }
 
-  static testing::TempDir* dir_;
-  static StatsIndex* stallions_;
-  static StatsIndex* horses_;
+  static testing::StatsFolder* stats_;
 };
 
-testing::TempDir* FactorItems21To30Test::dir_ = nullptr;
-StatsIndex* FactorItems21To30Test::stallions_ = nullptr;
-StatsIndex* FactorItems21To30Test::horses_ = nullptr;
+testing::StatsFolder* FactorItems21To30Test::stats_ = nullptr;
 
 TEST_F(FactorItems21To30Test, PreviousRunSurfaceGoingAndSpeed) {
   const Fields jumps = {{"TrackCode", "54"}};

@@ -12,38 +12,18 @@
 
 #include "calculation/factor_items.h"
 #include "common/exrecord.h"
-#include "common/recordfile.h"
 #include "common/stats.h"
-#include "factor_item_cases.h"
-#include "support/tempdir.h"
+#include "support/factor_item_fixture.h"
 
 namespace konshu {
 namespace {
 
-using testcases::Case;
-using testcases::Fields;
-using testcases::StatsRecord;
+using Case = testing::ItemCase;
+using testing::Fields;
+using testing::StatsRecord;
 
 // A computed turf run with every field the items read, changed by `over`.
-Record MakeRun(const Fields& over = {}) {
-  static const Fields base = {
-      {"DataKind", "7"},          {"RaceId.Year", "2024"},      {"RaceId.MonthDay", "0601"},
-      {"RaceId.VenueCode", "05"}, {"RaceId.MeetingNo", "03"},   {"RaceId.Nichiji", "04"},
-      {"RaceId.RaceNo", "11"},    {"FrameNo", "3"},             {"Umaban", "05"},
-      {"PedigreeNo", "2020100001"}, {"BirthDate.Year", "2020"}, {"BirthDate.Month", "03"},
-      {"BirthDate.Day", "15"},    {"SireBreedingNo", "1110000001"}, {"DamBreedingNo", "2220000001"},
-      {"UmakigoCode", "00"},      {"SexCode", "1"},             {"TrainerCode", "01001"},
-      {"Futanjuryou", "550"},     {"KishuCode", "01234"},       {"KishuBirthDate.Year", "1995"},
-      {"ApprenticeCode", "0"},    {"Bataijuu", "480"},          {"AbnormalityCode", "0"},
-      {"ArrivalOrder", "04"},     {"SohaTime", "1345"},         {"MarginCode", "   "},
-      {"TanshoOdds", "0035"},     {"MainPrize", "00000000"},    {"Last3F", "345"},
-      {"TimeDiff", "+003"},       {"GradeCode", " "},           {"RaceSymbolCode", "000"},
-      {"Distance", "1600"},       {"TrackCode", "11"},          {"CourseKind", "A "},
-      {"StartTime", "1245"},      {"RegisteredCount", "16"},    {"TenkoCode", "1"},
-      {"TurfBabaCode", "1"},      {"DirtBabaCode", " "},
-  };
-  return testcases::RunWith(base, over);
-}
+Record MakeRun(const Fields& over = {}) { return testing::TurfRun(over); }
 
 std::vector<Record> Runs(const std::vector<Fields>& overs) {
   std::vector<Record> runs;
@@ -67,101 +47,77 @@ Fields Day(int days, Fields more = {}) {
 class FactorItemsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new testing::TempDir();
-    std::filesystem::create_directories(dir_->path() / "OPTION1N");
-    auto write = [](const char* name, const std::vector<std::string>& records) {
-      ASSERT_TRUE(testcases::WriteStatsFile(dir_->path(), name, records));
-    };
     const Layout& person = PersonStatsLayout();
-    write("KISHUSEISEI.dat",
-          {StatsRecord(person, {{"PersonCode", "00000"}, {"TurfValue", "099999"}}),
-           StatsRecord(person, {{"PersonCode", "01234"}, {"TurfValue", "008000"}, {"DirtValue", "012000"},
-                                {"HurdleValue", "016000"}}),
-           StatsRecord(person, {{"PersonCode", "01234"}, {"TurfValue", "036000"}}),  // later duplicate: unused
-           StatsRecord(person, {{"PersonCode", "03999"}, {"TurfValue", "003999"}}),
-           StatsRecord(person, {{"PersonCode", "04000"}, {"TurfValue", "004000"}}),
-           StatsRecord(person, {{"PersonCode", "36000"}, {"TurfValue", "036000"}}),
-           StatsRecord(person, {{"PersonCode", "40000"}, {"TurfValue", "040000"}}),
-           StatsRecord(person, {{"PersonCode", "     "}, {"TurfValue", "099999"}})});
-    write("CHOKYOSEISEI.dat",
-          {StatsRecord(person, {{"PersonCode", "01001"}, {"TurfValue", "044000"}, {"DirtValue", "043999"},
-                                {"HurdleValue", "003999"}}),
-           StatsRecord(person, {{"PersonCode", "01002"}, {"TurfValue", "036000"}, {"DirtValue", "004000"}}),
-           StatsRecord(person, {{"PersonCode", "00000"}, {"TurfValue", "020000"}}),
-           StatsRecord(person, {{"PersonCode", "     "}, {"TurfValue", "020000"}})});
     const Layout& breeding = BreedingHorseStatsLayout();
-    write("STALLION.dat",
-          {StatsRecord(breeding,
-                       {{"BreedingNo", "1110000001"}, {"FlatCount", "000010"}, {"FlatAmount", "000000005"},
-                        {"HurdleCount", "000004"}, {"HurdleAmount", "000400000"},
-                        {"FlatAmount2", "000001000"}, {"HurdleAmount2", "000000020"},
-                        {"HurdleValue", "036000"},
-                        {"TurfBabaValue[0]", "004000"}, {"TurfBabaValue[1]", "008000"},
-                        {"TurfBabaValue[2]", "012000"}, {"TurfBabaValue[3]", "048000"},
-                        {"DirtBabaValue[0]", "020000"}, {"HurdleBabaValue[0]", "024000"},
-                        {"TurfDistanceValue[0]", "020000"}, {"TurfDistanceValue[1]", "012000"},
-                        {"TurfDistanceValue[2]", "003999"}, {"DirtDistanceValue[0]", "040000"},
-                        {"DirtDistanceValue[1]", "088000"}, {"DirtDistanceValue[2]", "130000"}}),
-           StatsRecord(breeding, {{"BreedingNo", "1110000002"}, {"FlatCount", "000010"},
-                                  {"FlatAmount", "000000100"}, {"FlatAmount2", "000000000"}}),
-           StatsRecord(breeding, {{"BreedingNo", "1110000003"}, {"FlatCount", "000000"},
-                                  {"FlatAmount", "000000100"}, {"FlatAmount2", "000000001"}}),
-           StatsRecord(breeding, {{"BreedingNo", "1110000004"}, {"FlatCount", "000001"},
-                                  {"FlatAmount", "000100000"}}),
-           StatsRecord(breeding, {{"BreedingNo", "1110000005"}, {"FlatCount", "000007"},
-                                  {"FlatAmount", "000000007"}, {"FlatAmount2", "123456789"}})});
-    write("MARE.dat", {StatsRecord(breeding, {{"BreedingNo", "2220000001"}, {"TurfBabaValue[0]", "028000"}})});
     const Layout& horse = RaceHorseStatsLayout();
-    write("KYOSOBATHISWEEK.dat",
-          {StatsRecord(horse, {{"PedigreeNo", "2020100001"}, {"FlatCount", "000010"}, {"FlatAmount", "000010000"},
-                               {"HurdleCount", "000002"}, {"HurdleAmount", "000000100"}}),
-           StatsRecord(horse, {{"PedigreeNo", "2020100002"}, {"FlatCount", "000010"}, {"FlatAmount", "000000000"}}),
-           StatsRecord(horse, {{"PedigreeNo", "2020100003"}, {"FlatCount", "000000"}, {"FlatAmount", "000000500"}}),
-           StatsRecord(horse, {{"PedigreeNo", "2020100004"}, {"FlatCount", "000010"}, {"FlatAmount", "000000010"}}),
-           StatsRecord(horse, {{"PedigreeNo", "2020100005"}, {"FlatCount", "000010"}, {"FlatAmount", "000000030"}}),
-           StatsRecord(horse, {{"PedigreeNo", "2020100006"}, {"FlatCount", "000010"}, {"FlatAmount", "000000050"}}),
-           StatsRecord(horse, {{"PedigreeNo", "2020100007"}, {"FlatCount", "000001"}, {"FlatAmount", "001000000"}}),
-           StatsRecord(horse, {{"PedigreeNo", "0000000000"}, {"FlatCount", "000001"}, {"FlatAmount", "001000000"}})});
-    const auto folder = dir_->path();
-    jockeys_ = new StatsIndex(folder, kJockeyStatsFile, person);
-    trainers_ = new StatsIndex(folder, kTrainerStatsFile, person);
-    stallions_ = new StatsIndex(folder, kSireStatsFile, breeding);
-    mares_ = new StatsIndex(folder, kMareStatsFile, breeding);
-    horses_ = new StatsIndex(folder, kRaceHorseStatsWeekFile, horse);
+    stats_ = new testing::StatsFolder({
+      {"KISHUSEISEI.dat",
+       {StatsRecord(person, {{"PersonCode", "00000"}, {"TurfValue", "099999"}}),
+        StatsRecord(person, {{"PersonCode", "01234"}, {"TurfValue", "008000"}, {"DirtValue", "012000"},
+                             {"HurdleValue", "016000"}}),
+        StatsRecord(person, {{"PersonCode", "01234"}, {"TurfValue", "036000"}}),  // later duplicate: unused
+        StatsRecord(person, {{"PersonCode", "03999"}, {"TurfValue", "003999"}}),
+        StatsRecord(person, {{"PersonCode", "04000"}, {"TurfValue", "004000"}}),
+        StatsRecord(person, {{"PersonCode", "36000"}, {"TurfValue", "036000"}}),
+        StatsRecord(person, {{"PersonCode", "40000"}, {"TurfValue", "040000"}}),
+        StatsRecord(person, {{"PersonCode", "     "}, {"TurfValue", "099999"}})}},
+      {"CHOKYOSEISEI.dat",
+       {StatsRecord(person, {{"PersonCode", "01001"}, {"TurfValue", "044000"}, {"DirtValue", "043999"},
+                             {"HurdleValue", "003999"}}),
+        StatsRecord(person, {{"PersonCode", "01002"}, {"TurfValue", "036000"}, {"DirtValue", "004000"}}),
+        StatsRecord(person, {{"PersonCode", "00000"}, {"TurfValue", "020000"}}),
+        StatsRecord(person, {{"PersonCode", "     "}, {"TurfValue", "020000"}})}},
+      {"STALLION.dat",
+       {StatsRecord(breeding,
+                    {{"BreedingNo", "1110000001"}, {"FlatCount", "000010"}, {"FlatAmount", "000000005"},
+                     {"HurdleCount", "000004"}, {"HurdleAmount", "000400000"},
+                     {"FlatAmount2", "000001000"}, {"HurdleAmount2", "000000020"},
+                     {"HurdleValue", "036000"},
+                     {"TurfBabaValue[0]", "004000"}, {"TurfBabaValue[1]", "008000"},
+                     {"TurfBabaValue[2]", "012000"}, {"TurfBabaValue[3]", "048000"},
+                     {"DirtBabaValue[0]", "020000"}, {"HurdleBabaValue[0]", "024000"},
+                     {"TurfDistanceValue[0]", "020000"}, {"TurfDistanceValue[1]", "012000"},
+                     {"TurfDistanceValue[2]", "003999"}, {"DirtDistanceValue[0]", "040000"},
+                     {"DirtDistanceValue[1]", "088000"}, {"DirtDistanceValue[2]", "130000"}}),
+        StatsRecord(breeding, {{"BreedingNo", "1110000002"}, {"FlatCount", "000010"},
+                               {"FlatAmount", "000000100"}, {"FlatAmount2", "000000000"}}),
+        StatsRecord(breeding, {{"BreedingNo", "1110000003"}, {"FlatCount", "000000"},
+                               {"FlatAmount", "000000100"}, {"FlatAmount2", "000000001"}}),
+        StatsRecord(breeding, {{"BreedingNo", "1110000004"}, {"FlatCount", "000001"},
+                               {"FlatAmount", "000100000"}}),
+        StatsRecord(breeding, {{"BreedingNo", "1110000005"}, {"FlatCount", "000007"},
+                               {"FlatAmount", "000000007"}, {"FlatAmount2", "123456789"}})}},
+      {"MARE.dat", {StatsRecord(breeding, {{"BreedingNo", "2220000001"}, {"TurfBabaValue[0]", "028000"}})}},
+      {"KYOSOBATHISWEEK.dat",
+       {StatsRecord(horse, {{"PedigreeNo", "2020100001"}, {"FlatCount", "000010"}, {"FlatAmount", "000010000"},
+                            {"HurdleCount", "000002"}, {"HurdleAmount", "000000100"}}),
+        StatsRecord(horse, {{"PedigreeNo", "2020100002"}, {"FlatCount", "000010"}, {"FlatAmount", "000000000"}}),
+        StatsRecord(horse, {{"PedigreeNo", "2020100003"}, {"FlatCount", "000000"}, {"FlatAmount", "000000500"}}),
+        StatsRecord(horse, {{"PedigreeNo", "2020100004"}, {"FlatCount", "000010"}, {"FlatAmount", "000000010"}}),
+        StatsRecord(horse, {{"PedigreeNo", "2020100005"}, {"FlatCount", "000010"}, {"FlatAmount", "000000030"}}),
+        StatsRecord(horse, {{"PedigreeNo", "2020100006"}, {"FlatCount", "000010"}, {"FlatAmount", "000000050"}}),
+        StatsRecord(horse, {{"PedigreeNo", "2020100007"}, {"FlatCount", "000001"}, {"FlatAmount", "001000000"}}),
+        StatsRecord(horse, {{"PedigreeNo", "0000000000"}, {"FlatCount", "000001"}, {"FlatAmount", "001000000"}})}},
+    });
   }
   static void TearDownTestSuite() {
-    delete jockeys_;
-    delete trainers_;
-    delete stallions_;
-    delete mares_;
-    delete horses_;
-    delete dir_;
+    delete stats_;
+    stats_ = nullptr;
   }
 
-  static FactorItemContext Context() { return {jockeys_, trainers_, stallions_, mares_, horses_}; }
+  static FactorItemContext Context() { return stats_->Context(); }
 
   static void Check(int item, const std::vector<Case>& cases) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string("item ") + std::to_string(item) + ": " + c.what);
-      auto runs = Runs(c.runs);
-      EXPECT_EQ(CategorizeItem(item, Context(), runs, static_cast<int>(runs.size())), c.code);
+      EXPECT_EQ(testing::LastRunCode(item, Context(), c.runs, MakeRun), c.code);
     }
   }
 
-  static testing::TempDir* dir_;
-  static StatsIndex* jockeys_;
-  static StatsIndex* trainers_;
-  static StatsIndex* stallions_;
-  static StatsIndex* mares_;
-  static StatsIndex* horses_;
+  static testing::StatsFolder* stats_;
 };
 
-testing::TempDir* FactorItemsTest::dir_ = nullptr;
-StatsIndex* FactorItemsTest::jockeys_ = nullptr;
-StatsIndex* FactorItemsTest::trainers_ = nullptr;
-StatsIndex* FactorItemsTest::stallions_ = nullptr;
-StatsIndex* FactorItemsTest::mares_ = nullptr;
-StatsIndex* FactorItemsTest::horses_ = nullptr;
+testing::StatsFolder* FactorItemsTest::stats_ = nullptr;
 
 TEST_F(FactorItemsTest, RaceYear) {
   Check(1, {

@@ -163,8 +163,6 @@ const std::vector<Category> kYears = {{"2023     ", 10, 57.0f, 58.0f, 56.0f}, {"
 
 struct RecordingHooks : HorsePassHooks {
   std::vector<int> progress4;
-  int writes = 0;
-  void Write(int) override { ++writes; }
   void Progress(std::string_view bar, int value) override {
     if (bar == "ProgressBar4") progress4.push_back(value);
   }
@@ -223,7 +221,6 @@ TEST_F(HorsePasses, TenRunsGetCodesForTheLastFourAndPredictionsForAll) {
     ExpectComputed(runs[static_cast<size_t>(j - 1)]);
   }
   EXPECT_EQ(hooks_.progress4, (std::vector<int>{70, 80, 90, 100}));
-  EXPECT_EQ(hooks_.writes, 4 + 10 + 10);
 }
 
 TEST_F(HorsePasses, RunsBefore2016OrAtALocalCourseAreLeftOutOfEveryPass) {

@@ -206,10 +206,7 @@ TEST(NumText, WholePartIsFloor) {
   EXPECT_EQ(BlankSignedText(-3), "-3");
 }
 
-TEST(NumText, RaceLevelTextTakesTheLastTwoCharacters) {
-  // A blank followed by the whole part of the deviation x 16.666, last two characters.
-  auto level = [](double dev) { return RightChars(BlankSignedText(WholePart(dev * 16.666)), 2); };
-  EXPECT_EQ(level(0.7484), "12");
+TEST(NumText, LastTwoCharactersOfABlankSignedNumber) {
   EXPECT_EQ(RightChars(BlankSignedText(5), 2), " 5");
   EXPECT_EQ(RightChars(BlankSignedText(123), 2), "23");
 }

@@ -36,5 +36,15 @@ TEST(LineWriter, StartsAnExistingFileAnewButNeverAFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.txt"));
 }
 
+// A folder in the place of a file cannot be read: no lines, no throw.
+TEST(ReadLines, ReadsCrLfAndLfButNoFolder) {
+  testing::TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir / "mixed.txt", "a\r\nb\nc"));
+  EXPECT_EQ(ReadLines(dir / "mixed.txt"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(ReadLines(dir / "missing.txt"), std::nullopt);
+  std::filesystem::create_directories(dir / "folder.txt" / "x");
+  EXPECT_EQ(ReadLines(dir / "folder.txt"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace konshu

@@ -157,7 +157,7 @@ TEST_F(ArchiveWeeks, RebuiltLinesKeepTheRunsRacesAndRanks) {
       ++compared;
     }
   }
-  if (compared == 0) GTEST_SKIP() << "step 6 wrote no external index lines in this build";
+  EXPECT_GT(compared, 0u) << "step 6 wrote no external index lines to compare";
 }
 
 TEST_F(ArchiveWeeks, HitListHasALinePerHitAndListsTheBigOnes) {

@@ -2,6 +2,7 @@
 // the step that failed and the steps named as not run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,10 +46,12 @@ class CliFailures : public ::testing::Test {
   std::filesystem::path app() const { return work_ / "app"; }
   std::filesystem::path root() const { return work_ / "replay"; }
   ProgramOutcome Run(const std::string& steps) {
-    return testing::RunBuiltProgram("konshu",
-                                    "run --folder " + ShellQuoted(app().string()) + " --source " +
-                                        ShellQuoted(root().string()) + " --steps " + steps,
-                                    work_.path());
+    return RunArgs("run --folder " + ShellQuoted(app().string()) + " --source " + ShellQuoted(root().string()) +
+                   " --steps " + steps);
+  }
+  ProgramOutcome RunArgs(const std::string& args) { return testing::RunBuiltProgram("konshu", args, work_.path()); }
+  bool Printed(const ProgramOutcome& o, const std::string& line) {
+    return std::find(o.out.begin(), o.out.end(), line) != o.out.end();
   }
   static std::vector<std::string> Lines(const ProgramOutcome& o, const std::string& prefix) {
     std::vector<std::string> out;
@@ -61,7 +64,7 @@ class CliFailures : public ::testing::Test {
 };
 
 TEST_F(CliFailures, CleanWeekEndsWithZeroAndRunsEveryStep) {
-  ProgramOutcome o = Run("1,2,4,5");
+  ProgramOutcome o = Run("1,2,4,5,odds,oddstables,II,III,IV,scratch");
   EXPECT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(Lines(o, "Text1: 今週開催取得終了"), std::vector<std::string>{"Text1: 今週開催取得終了"});
   EXPECT_EQ(Lines(o, "Text4: 構造体処理終了"), std::vector<std::string>{"Text4: 構造体処理終了  1"});
@@ -122,6 +125,126 @@ TEST_F(CliFailures, TheFirstFailedStepStopsTheRun) {
     bool found = false;
     for (const std::string& line : o.out) found = found || line == c.closing;
     EXPECT_TRUE(found) << c.closing;
+  }
+}
+
+// The steps besides ① to ⑥ end the run with 1 when their closing text
+// names a failure, as the numbered steps do.
+TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
+  const std::string quinella = RecordBuilder::Of("O2", '4').Raw("RaceId", kRace).bytes();
+  const std::string win = RecordBuilder::Of("O1", '4').Raw("RaceId", kRace).bytes();
+  // The race key of kRace: year, month-day, racecourse, race.
+  const std::string table = "KAIME/202605160611UMARENODDS.dat";
+  const std::string scratchEnd = "CHUSIRIALTIME.Text1: 中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。";
+  struct Case {
+    std::string steps;              // the last one fails
+    std::filesystem::path served;   // a replay file holding `record`
+    std::filesystem::path source;   // an application-folder file holding `record`
+    std::string record;
+    std::filesystem::path blocker;  // a folder in the place of this file
+    const char* removed;            // a file of the week removed
+    std::string closing;
+  };
+  const std::vector<Case> cases = {
+      {"odds", "TOKURACETCOVRCOV/O2", {}, quinella, "O2THISWEEKN.dat", nullptr,
+       "QELFOTHISWEEKNWKT.Text1: オッズ取得完了（書き込めなかったレコード 1件）"},
+      {"oddstables", {}, "O2THISWEEKN.dat", quinella, table, nullptr,
+       "Text2: 今週のオッズ処理終了（書き込めなかったファイル: " + table + "）"},
+      // The load step of every run removes the real-time files: Ⅱ fetches them first.
+      {"II,IV", "0B30/" + kRace, {}, quinella, table, nullptr,
+       "Text3: 速報オッズ処理終了（書き込めなかったファイル: " + table + "）"},
+      {"II", "0B30/" + kRace, {}, quinella, "O2RIALTIME.dat", nullptr,
+       "QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったレコード 1件）"},
+      {"III", "0B30/" + kRace, {}, win, "O1RIALTIME.dat", nullptr,
+       "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（書き込めなかったレコード 1件）"},
+      {"scratch", {}, {}, "", "RARIALTIME.dat", nullptr,
+       scratchEnd + "（RARIALTIME.datの処理に失敗したため中止処理を終えました）"},
+      {"scratch", {}, {}, "", {}, "KETTONUMTHISWEEKN.dat",
+       scratchEnd + "（KETTONUMTHISWEEKN.datが読めないため個別ファイルは作成していません）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closing);
+    std::filesystem::remove_all(work_.path());
+    SetUp();
+    ProgramOutcome first = Run("1,2");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    if (!c.served.empty()) {
+      ASSERT_TRUE(testing::WriteReplayFile(root() / c.served, {c.record}));
+    }
+    if (!c.source.empty()) {
+      ASSERT_TRUE(WriteFileBytes(app() / c.source, c.record));
+    }
+    if (!c.blocker.empty()) std::filesystem::create_directories(app() / c.blocker / "x");
+    if (c.removed) {
+      ASSERT_TRUE(std::filesystem::remove(app() / c.removed));
+    }
+
+    ProgramOutcome o = Run(c.steps + ",6");
+
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_TRUE(Printed(o, c.closing));
+    const std::string failed = c.steps.substr(c.steps.rfind(',') + 1);
+    EXPECT_TRUE(Printed(o, "not run: 6 (step " + failed + " failed)"));
+  }
+}
+
+// A replay root that is not there is named, with the three ways to set it,
+// beside the error it causes; the real-time steps, which show no error,
+// name it before they run.
+TEST_F(CliFailures, AMissingReplayRootIsNamedWithHowToSetIt) {
+  const std::string ini = (app() / "JVLINK.ini").string();
+  const std::string how = "; set it with 設定 in the main window, with --source REPLAYROOT, or as "
+                          "replay_root=REPLAYROOT in " + ini;
+  const std::string missing = (work_.path() / "gone").string();
+  ProgramOutcome o = RunArgs("run --folder " + ShellQuoted(app().string()) + " --source " + ShellQuoted(missing) +
+                             " --steps 1");
+  EXPECT_EQ(o.exitCode, 1);
+  const std::vector<std::string> expected = {"message: JVOpenエラー。RC=-100",
+                                             "source: the replay root " + missing + " is not a folder" + how};
+  EXPECT_NE(std::search(o.out.begin(), o.out.end(), expected.begin(), expected.end()), o.out.end());
+
+  // No root at all: the folder has no JVLINK.ini and --source is not given.
+  o = RunArgs("run --folder " + ShellQuoted(app().string()) + " --steps II");
+  EXPECT_EQ(o.exitCode, 0);
+  ASSERT_GE(o.out.size(), 2u);
+  const auto named = std::find(o.out.begin(), o.out.end(), "source: no replay root is set" + how);
+  ASSERT_NE(named, o.out.end());
+  EXPECT_EQ(*std::next(named), "QELP2RIALTIME.Text1: 速報オッズ取得を開始します。。。。。。");
+}
+
+// Help goes to standard output with 0; an option without its value and a
+// stray word are bad arguments (2), told before any window is opened.
+TEST_F(CliFailures, HelpAndBadArguments) {
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string firstErrLine;  // "" when standard error stays empty
+  };
+  const std::string folder = ShellQuoted(app().string());
+  const std::vector<Case> cases = {
+      {"--help", 0, ""},
+      {"-h", 0, ""},
+      {"run --folder " + folder + " --help", 0, ""},
+      {"run --folder", 2, "konshu: --folder needs a value"},
+      {"run --folder --steps 6", 2, "konshu: --folder needs a value"},
+      {"run --folder " + folder + " --steps", 2, "konshu: --steps needs a value"},
+      {"--folder", 2, "konshu: --folder needs a value"},
+      {"gui --source --folder " + folder, 2, "konshu: --source needs a value"},
+      {"--folder " + folder + " stray", 2, "konshu: unknown argument: stray"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ProgramOutcome o = RunArgs(c.args);
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    if (c.firstErrLine.empty()) {
+      EXPECT_EQ(o.err, "");
+      ASSERT_FALSE(o.out.empty());
+      EXPECT_EQ(o.out[0], "usage: konshu [gui] [--folder DIR] [--source REPLAYROOT]");
+    } else {
+      EXPECT_TRUE(o.out.empty());
+      EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstErrLine);
+      EXPECT_NE(o.err.find("usage: konshu"), std::string::npos);
+    }
   }
 }
 

@@ -277,7 +277,6 @@ TEST_F(PcSheetTest, PredictionFormAndASecondRaceAppended) {
   expected.insert(expected.end(), block.begin(), block.end());
   EXPECT_EQ(File("20261214050304lupPC.txt"), Cp932Lines(expected));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "TEKICHU" / "20261214050304tekichuPC.txt"));
-  EXPECT_EQ(state.LupPcLastKey, "20261214050304");
 }
 
 TEST_F(PcSheetTest, ResultsFormWithItsHitFile) {

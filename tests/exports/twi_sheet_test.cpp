@@ -63,7 +63,6 @@ TEST_F(TwiSheetTest, PredictionFormOfTwoRaces) {
       hs(5, 4, "調教師"),
   };
   EXPECT_EQ(File("20261214050304twi.txt"), Cp932Lines(expected));
-  EXPECT_EQ(state.TwiLastKey, "20261214050304");
 }
 
 TEST_F(TwiSheetTest, ResultsFormWithHitAndPayoutLines) {

@@ -65,8 +65,6 @@ TEST_F(ExportTest, WinPlaceResultsFormTakesEachHorsesOwnPayouts) {
                         ResultsLine(1, " 5", " 2", "", "000000150")}));
   EXPECT_EQ(state.TanshoPay1, "000000250");
   EXPECT_EQ(state.FukushoPay2, "000000150");
-  EXPECT_EQ(state.TnfkLastKey, "20261214050304");
-  EXPECT_EQ(state.Tnfk2LastKey, "20261214050304");
 }
 
 TEST_F(ExportTest, WinPlaceValuesFollowTheConfirmedOrderAndTheLastRecordOfTheRace) {
@@ -87,6 +85,26 @@ TEST_F(ExportTest, WinPlaceValuesFollowTheConfirmedOrderAndTheLastRecordOfTheRac
   WriteWinPlaceSheet2(state, dir.path());
   EXPECT_EQ(state.TanshoPay2, "000000400");
   EXPECT_EQ(state.FukushoPay2, "000000160");
+}
+
+// Dead heats give up to five place entries: the horses ranked 1 and 2 find
+// theirs in the fourth and the fifth.
+TEST_F(ExportTest, WinPlaceTakesThePlaceValueFromTheFourthAndFifthEntries) {
+  Record payout = OwnPayout(kRaceA);
+  SetPayoutSlot(payout, "Fukusho", 0, "05", "000000300", "04");
+  SetPayoutSlot(payout, "Fukusho", 1, "02", "000000170", "03");
+  SetPayoutSlot(payout, "Fukusho", 2, "04", "000000260", "05");
+  SetPayoutSlot(payout, "Fukusho", 3, "03", "000000120", "01");
+  SetPayoutSlot(payout, "Fukusho", 4, "01", "000000150", "02");
+  WritePayouts({payout});
+  AddRace(state, kRaceA, true);
+  WriteWinPlaceSheet(state, dir.path());
+  WriteWinPlaceSheet2(state, dir.path());
+  EXPECT_EQ(state.FukushoPay1, "000000120");
+  EXPECT_EQ(state.FukushoPay2, "000000150");
+  EXPECT_EQ(File("TANFUKU2/20261214050304tnfkRCM2.csv"),
+            Cp932Lines({R"("単勝・複勝 数量化2位 2026年12月14日 第3回 東京 第4日")", kColumnsResults,
+                        ResultsLine(1, " 5", " 2", "", "000000150")}));
 }
 
 TEST_F(ExportTest, WinPlaceWithoutThePayoutRecordOfTheRaceLeavesBothEmpty) {
@@ -228,7 +246,6 @@ TEST_F(ExportTest, ExternalIndexOneFilePerDateStartedByTheRunsFirstRaceOfIt) {
                                           (h == 12 ? "" : std::to_string(h + 1));
   EXPECT_EQ(File("SOKUDO/HR20261212.csv"), "2026121206010101,60500,02,55001,01,48250,03\r\n" + twelve + "\r\n");
   EXPECT_EQ(File("SOKUDO/HR20261213.csv"), "2026121306010202,60000,02,60000,01,60000,03\r\n");
-  EXPECT_EQ(state.SokudoDateLastKey, "20261213");
 }
 
 TEST_F(ExportTest, ExternalIndexOfARaceWithoutHorsesStartsItsFileEmpty) {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <memory>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "common/paths.h"
 #include "gui/expansion_window.h"
 #include "gui/main_window.h"

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <memory>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "common/paths.h"
 #include "common/textlines.h"
 #include "gui/jvlink_settings_dialog.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "common/paths.h"
 #include "gui/gui_reporter.h"
 #include "gui/main_window.h"

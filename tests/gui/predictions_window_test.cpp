@@ -10,7 +10,7 @@
 #include <fstream>
 #include <memory>
 
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"

@@ -102,6 +102,7 @@ TEST(RaceLevel, DeviationTimesSixteenPointSixSixSixLastTwoCharacters) {
   EXPECT_EQ(level({61.7f, 61.7f, 61.7f}), " 0");
   EXPECT_EQ(level({}), " 0");
   EXPECT_EQ(IndexStdDev({0.0f}, 0), std::nullopt);
+  EXPECT_EQ(RaceLevelText(RaceLevelOf(0.7484)), "12");  // 12.47
   EXPECT_EQ(RaceLevelText(7), " 7");
   EXPECT_EQ(RaceLevelText(47), "47");
   EXPECT_EQ(RaceLevelText(116), "16");

@@ -196,6 +196,24 @@ TEST(EvaluateHits, FiveWideHitsOfADeadHeat) {
   EXPECT_EQ(run.tally.wide.hitCounter, 4);  // three group hits and the outside one
 }
 
+// A dead heat for third gives two trio entries: a bet on the second one
+// hits as much as a bet on the first.
+TEST(EvaluateHits, BothTrioEntriesOfADeadHeat) {
+  RaceBets bets = Bets(8);
+  Put(bets.sanrenpukuBets, 1, "010204");
+  Put(bets.sanrenpukuBets, 2, "010203");
+  const Record payout = Payout({{"Sanrenpuku", 0, "010203", "000001000", "003"},
+                                {"Sanrenpuku", 1, "010204", "000001500", "005"}});
+  const Evaluation run = Evaluate(bets, payout);
+  EXPECT_EQ(run.lines, Lines({
+                           R"("AT","1","6","本線1点目 的中"," 1- 2- 4","1500")",
+                           R"("AT","2","6","本線2点目 的中"," 1- 2- 3","1000")",
+                       }));
+  ExpectCell(run.summary.sanrenpuku, Cell("本線2点目", " 1- 2- 3", "1000", "2 3"), "sanrenpuku");
+  EXPECT_EQ(run.tally.sanrenpuku.honsenHits, 2);
+  EXPECT_EQ(run.tally.sanrenpuku.honsenPay, 2500);
+}
+
 TEST(EvaluateHits, LabelsAndPointsOfOrders) {
   struct Case {
     const char* name;

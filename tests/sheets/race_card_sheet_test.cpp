@@ -96,7 +96,6 @@ TEST_F(RaceCardTest, ResultsBlock) {
   EXPECT_EQ(File("20261214050304mmkRCM.txt"), Cp932Lines(expected));
   const std::array<std::string, 8> trios = {"", "010305", "010203", "020305", "030405", "010205", "010304", "010405"};
   EXPECT_EQ(state.SheetTrioLine, trios);
-  EXPECT_EQ(state.MmkLastKey, "20261214050304");
 }
 
 TEST_F(RaceCardTest, PredictionsBlockAndDayFiles) {

@@ -4,7 +4,8 @@
 // the tracking and advertising scripts stay unrun, so the DOM holds none of
 // what they would write.
 // Skipped where tidy or Chromium is not installed (scripts/install-deps.sh
-// installs both).
+// installs both). A browser escapes again what it reads back, so the
+// escapes are checked on the pages' own bytes too.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -57,7 +58,6 @@ std::string Between(const std::string& text, const std::string& open, const std:
 class BrowserCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Installed("tidy") || !Installed("chromium")) GTEST_SKIP() << "tidy or chromium is not installed";
     fs::create_directory(dir / "miroz_tandel_yosou");
     fs::create_directory(dir / "miroz_tandel_wp");
     for (int no = 1; no <= 12; ++no) {
@@ -68,10 +68,13 @@ class BrowserCheck : public ::testing::Test {
       WriteDayPrintPage(state, dir.path());
     }
   }
+  static bool BrowserMissing() { return !Installed("tidy") || !Installed("chromium"); }
+  // The page as written, converted to UTF-8.
+  std::string Page(const std::string& relative) { return Cp932ToUtf8(ReadFileBytes(dir / relative).value_or("")); }
   // The page converted to UTF-8 as `name`.html in the temporary folder.
   fs::path Html(const std::string& relative, const std::string& name) {
     const fs::path html = dir / (name + ".html");
-    std::ofstream(html, std::ios::binary) << Cp932ToUtf8(ReadFileBytes(dir / relative).value_or(""));
+    std::ofstream(html, std::ios::binary) << Page(relative);
     return html;
   }
   void ExpectNoTidyErrors(const fs::path& html) {
@@ -96,7 +99,19 @@ class BrowserCheck : public ::testing::Test {
   PredictionsState state;
 };
 
+// The race page, the print page and the day's block text for the site's editor.
+TEST_F(BrowserCheck, HorseNamesAreEscapedInThePagesOwnBytes) {
+  for (const char* relative : {"miroz_tandel_yosou/20240106_nakayama_r1.txt",
+                               "miroz_tandel_wp/20240106_nakayama_pdf.txt", "miroz_tandel_wp/20240106-nakayama.txt"}) {
+    SCOPED_TRACE(relative);
+    const std::string page = Page(relative);
+    EXPECT_NE(page.find("&lt;&amp;アンドメイ&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<&アンドメイ>"), std::string::npos);
+  }
+}
+
 TEST_F(BrowserCheck, RacePage) {
+  if (BrowserMissing()) GTEST_SKIP() << "tidy or chromium is not installed";
   const fs::path html = Html("miroz_tandel_yosou/20240106_nakayama_r1.txt", "race");
   ExpectNoTidyErrors(html);
   const std::string dom = Dom(html);
@@ -117,6 +132,7 @@ TEST_F(BrowserCheck, RacePage) {
 }
 
 TEST_F(BrowserCheck, PrintPage) {
+  if (BrowserMissing()) GTEST_SKIP() << "tidy or chromium is not installed";
   const fs::path html = Html("miroz_tandel_wp/20240106_nakayama_pdf.txt", "print");
   ExpectNoTidyErrors(html);
   const std::string dom = Dom(html);

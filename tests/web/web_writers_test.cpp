@@ -54,7 +54,6 @@ TEST_F(WebWriters, RacePageNameAndSize) {
     EXPECT_EQ(crlf, 188u + 10u * static_cast<size_t>(horses));
     EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
     EXPECT_TRUE(bytes.ends_with("</body>\r\n</html>\r\n"));
-    EXPECT_EQ(state.PageLastKey, "202412220911");
   }
   Run("20241222090512", 1);
   EXPECT_TRUE(fs::exists(dir / "miroz_tandel_yosou/20241222_hanshin_r1.txt"));
@@ -159,8 +158,6 @@ TEST_F(WebWriters, DaysComingBackKeepTheirFirstRaces) {
   const auto page = FileLines("miroz_tandel_wp/20240106_nakayama_pdf.txt");
   EXPECT_EQ(Count(page, "<!DOCTYPE html>"), 1u);
   EXPECT_EQ(Count(page, "<table class=\"raceList\">"), 2u);
-  EXPECT_EQ(state.WpDayLastKey, kDayA);
-  EXPECT_EQ(state.PdfDayLastKey, kDayA);
   EXPECT_EQ(WebSummaryLine(state.webFiles).substr(0, 56), "web pages: race pages 3, block files 2, print pages 2, f");
 }
 

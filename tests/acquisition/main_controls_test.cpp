@@ -1,4 +1,4 @@
-#include "acquisition/main_window.h"
+#include "acquisition/main_controls.h"
 
 #include <gtest/gtest.h>
 
