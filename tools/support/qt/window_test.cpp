@@ -37,6 +37,8 @@ WindowTestFolders::~WindowTestFolders() {
 const std::filesystem::path& WindowTestFolders::root() const { return dir_->path(); }
 
 void CloseAllWindows() {
+  // A wait for a modal window that never opened ends with its test.
+  qDeleteAll(qApp->findChildren<QTimer*>(QStringLiteral("OnNextModal"), Qt::FindDirectChildrenOnly));
   for (QWidget* w : QApplication::topLevelWidgets()) w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -60,7 +62,8 @@ void PressCloseBox(QWidget* window) {
 }
 
 void OnNextModal(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(qApp);
+  timer->setObjectName(QStringLiteral("OnNextModal"));
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, action] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -72,14 +75,24 @@ void OnNextModal(std::function<void(QWidget*)> action) {
   timer->start();
 }
 
-CloseBoxesAtNextTurn::CloseBoxesAtNextTurn(const QList<QWidget*>& windows) {
+CloseBoxesAtNextTurn::CloseBoxesAtNextTurn(const QList<QWidget*>& windows, std::function<bool()> when) {
   for (QWidget* w : windows) windows_ << w;
-  QTimer::singleShot(0, this, [this] {
+  auto* turn = new QTimer(this);
+  turn->setInterval(0);
+  connect(turn, &QTimer::timeout, this, [this, turn, when] {
+    if (when && !when()) return;
+    turn->stop();
     pressed_ = true;
     duringJob_ = gui::JobRunning::Active();
-    for (const QPointer<QWidget>& w : windows_)
-      if (w && w->isVisible()) PressCloseBox(w);
+    for (const QPointer<QWidget>& w : windows_) {
+      if (!w || !w->isVisible()) continue;
+      PressCloseBox(w);
+      if (w && w->isVisible()) shownAfter_ << w.data();
+    }
   });
+  turn->start();
 }
+
+bool CloseBoxesAtNextTurn::shownAfterPress(const QWidget* window) const { return shownAfter_.contains(window); }
 
 }  // namespace konshu::testing

@@ -44,7 +44,7 @@ class WindowTestFolders {
 };
 
 // Closes every top-level window and deletes those that delete themselves
-// when closed.
+// when closed; a wait for a modal window (OnNextModal) ends.
 void CloseAllWindows();
 
 // The shown top-level windows of that object name.
@@ -60,18 +60,22 @@ void PressCloseBox(QWidget* window);
 void OnNextModal(std::function<void(QWidget*)> action);
 
 // Presses the close box of `windows` as the window system does, at the next
-// turn of the event loop: while a job runs, at its first event pump. Windows
-// already gone or not shown then are left alone.
+// turn of the event loop at which `when` holds (at once when empty): while a
+// job runs, at one of its event pumps. Windows already gone or not shown
+// then are left alone.
 class CloseBoxesAtNextTurn : public QObject {
   Q_OBJECT
  public:
-  explicit CloseBoxesAtNextTurn(const QList<QWidget*>& windows);
-  // Whether the turn has come, and whether a job was running then.
+  explicit CloseBoxesAtNextTurn(const QList<QWidget*>& windows, std::function<bool()> when = {});
+  // Whether the close boxes were pressed, and whether a job was running then.
   bool pressed() const { return pressed_; }
   bool duringJob() const { return duringJob_; }
+  // Whether `window` was still shown right after its close box was pressed.
+  bool shownAfterPress(const QWidget* window) const;
 
  private:
   QList<QPointer<QWidget>> windows_;
+  QList<const QWidget*> shownAfter_;
   bool pressed_ = false;
   bool duringJob_ = false;
 };
