@@ -182,16 +182,21 @@ class PredictionsWindowTest : public QObject {
                                         .Raw("Tansho[0].Haito", "000000210")
                                         .Raw("Tansho[0].Ninki", "01")
                                         .bytes());
+    QSignalSpy reshown(p->text1(), &QPlainTextEdit::textChanged);
     ClickItem(p->list(), 0);
+    QCOMPARE(reshown.count(), 1);
     QCOMPARE(p->list()->currentRow(), 0);
     QCOMPARE(konshu::ReadFileBytes(keyList).value_or(""), keys);
     QCOMPARE(payouts->model()->index(0, 0).data().toString(), QStringLiteral("01"));
     QCoreApplication::processEvents();
     QCOMPARE(p->text1()->viewport()->grab().toImage().pixelColor(3, 3), QColor(255, 255, 0));
 
-    // A click on another race still shows that one, once.
+    // A click on another race shows that one, once (the header is set once
+    // per showing).
+    QSignalSpy headers(p->text1(), &QPlainTextEdit::textChanged);
     ClickItem(p->list(), 1);
     QVERIFY(p->text1()->toPlainText().contains(QStringLiteral("202405260502")));
+    QCOMPARE(headers.count(), 1);
   }
 };
 
