@@ -185,6 +185,7 @@ JobRunning::~JobRunning() {
   std::vector<QPointer<QWidget>> closing;
   std::vector<HeldWindow>& held = Held();
   for (const QPointer<QWidget>& w : windows_) {
+    if (!w) continue;
     auto it = std::find_if(held.begin(), held.end(), [&](const HeldWindow& h) { return h.window == w; });
     if (it == held.end() || --it->holds > 0) continue;
     if (it->closeWaiting) closing.push_back(w);
