@@ -186,6 +186,10 @@ InitMainWindowResult InitMainWindow(Reporter& reporter, std::chrono::year_month_
   return result;
 }
 
+void OpenJvLinkSettings(JvLink& jv, Reporter& reporter) {
+  if (jv.SettingsDialog() == -1) reporter.Message(kSettingsFailedMessage);
+}
+
 bool CheckFactorWeightsBeforeExpansion(Reporter& reporter) {
   std::optional<std::filesystem::file_time_type> weights = WeightsFileTime();
   if (weights) {

@@ -61,6 +61,11 @@ const std::vector<std::string>& RealTimeFileNames();
 inline constexpr std::string_view kStartupNote = "今週の結果は必ず前に今週の予想の3つの操作を行って下さい。";
 inline constexpr std::string_view kSettingsFailedMessage = "エラーのためJV-Linkの設定に失敗しました。";
 
+// The settings buttons of the main window, the week odds window and the
+// real-time menu: JV-Link's settings dialog, and its message when the dialog
+// returns -1. Other results are not reported.
+void OpenJvLinkSettings(JvLink& jv, Reporter& reporter);
+
 // Days after which the factor weights are called old.
 inline constexpr int kWeightsMaxAgeDays = 1000;
 

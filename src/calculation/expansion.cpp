@@ -150,6 +150,8 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   reporter.Status(kExpansionStatusBox, kExpansionStartText);
   reporter.Progress("ProgressBar3", 0, 100);
   reporter.Progress("ProgressBar4", 0, 100);
+  // The start text shows before the long calculation begins.
+  reporter.Pump();
 
   // This week's dams and their subset. Without a dam list the subset stays as it was.
   std::vector<std::string> list;

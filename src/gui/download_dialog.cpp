@@ -6,10 +6,11 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "gui/twips.h"
+
 namespace konshu::gui {
 namespace {
 
-QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 int ToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace

@@ -67,12 +67,12 @@ QWidget* ExpansionWindow::control(const std::string& name) const {
 }
 
 void ExpansionWindow::FixPreviousDay() {
-  JobRunning job;
+  JobRunning job{this};
   konshu::FixPreviousDay(reporter_);
 }
 
 void ExpansionWindow::CalculateExtendedStructures() {
-  JobRunning job;
+  JobRunning job{this};
   konshu::CalculateExtendedStructures(reporter_);
 }
 

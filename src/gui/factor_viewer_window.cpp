@@ -12,14 +12,12 @@
 #include <QValueAxis>
 
 #include "gui/grid_view.h"
+#include "gui/twips.h"
 
 namespace konshu::gui {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
 QRect PxRect(const TwipRect& r) { return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height)); }
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Box heights: one line, or a few wrapped lines.
 constexpr int kSingleLineBoxTwips = 375;

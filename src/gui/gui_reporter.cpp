@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "gui/twips.h"
+
 namespace konshu::gui {
 namespace {
 
@@ -29,11 +31,37 @@ bool ToOpenModal(QObject* receiver) {
   return false;
 }
 
-// Drops user input that does not go to the open modal dialog.
+// A window a running job holds, with the close that waits for its end.
+struct HeldWindow {
+  QPointer<QWidget> window;
+  int holds = 0;
+  bool closeWaiting = false;
+};
+
+std::vector<HeldWindow>& Held() {
+  static std::vector<HeldWindow> held;
+  return held;
+}
+
+HeldWindow* FindHeld(const QObject* window) {
+  for (HeldWindow& h : Held())
+    if (h.window.data() == window) return &h;
+  return nullptr;
+}
+
+// Drops user input that does not go to the open modal dialog, and holds
+// back the close of a window that a running job holds.
 class InputDropper : public QObject {
  public:
   bool eventFilter(QObject* receiver, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::Close:
+        if (HeldWindow* held = FindHeld(receiver)) {
+          held->closeWaiting = true;
+          event->ignore();
+          return true;
+        }
+        return false;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -63,7 +91,11 @@ InputDropper& Dropper() {
   return dropper;
 }
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+// The status boxes written since the event pump last ran.
+std::vector<QPointer<QWidget>>& Unpainted() {
+  static std::vector<QPointer<QWidget>> boxes;
+  return boxes;
+}
 
 }  // namespace
 
@@ -101,7 +133,7 @@ void GuiReporter::Status(std::string_view box, std::string_view text) {
     if (next_) next_->Status(box, text);
     return;
   }
-  const QString t = FromUtf8(text);
+  const QString t = Utf8(text);
   if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(t);
   } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
@@ -109,9 +141,12 @@ void GuiReporter::Status(std::string_view box, std::string_view text) {
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
     edit->setPlainText(t);
   }
+  std::vector<QPointer<QWidget>>& unpainted = Unpainted();
+  std::erase_if(unpainted, [](const QPointer<QWidget>& box) { return box.isNull(); });
+  if (std::find(unpainted.begin(), unpainted.end(), w) == unpainted.end()) unpainted.emplace_back(w);
 }
 
-void GuiReporter::Message(std::string_view text) { ShowMessage(owner_.data(), FromUtf8(text)); }
+void GuiReporter::Message(std::string_view text) { ShowMessage(owner_.data(), Utf8(text)); }
 
 void GuiReporter::Colour(std::string_view box, uint32_t bgr) {
   QWidget* w = Find(box);
@@ -133,17 +168,45 @@ void GuiReporter::Progress(std::string_view bar, int64_t value, int64_t maximum)
   progress->setValue(static_cast<int>(std::clamp<int64_t>(value, 0, top)));
 }
 
-JobRunning::JobRunning() {
+JobRunning::JobRunning(std::initializer_list<QWidget*> windows) {
+  for (QWidget* w : windows) {
+    if (!w) continue;
+    windows_.emplace_back(w);
+    HeldWindow* held = FindHeld(w);
+    if (!held) held = &Held().emplace_back(HeldWindow{w});
+    ++held->holds;
+  }
   if (JobDepth()++ == 0 && qApp) qApp->installEventFilter(&Dropper());
 }
 
 JobRunning::~JobRunning() {
+  // The closes that waited for this job: done once no other job holds the
+  // window, after the input filter is gone.
+  std::vector<QPointer<QWidget>> closing;
+  std::vector<HeldWindow>& held = Held();
+  for (const QPointer<QWidget>& w : windows_) {
+    if (!w) continue;
+    auto it = std::find_if(held.begin(), held.end(), [&](const HeldWindow& h) { return h.window == w; });
+    if (it == held.end() || --it->holds > 0) continue;
+    if (it->closeWaiting) closing.push_back(w);
+    held.erase(it);
+  }
+  std::erase_if(held, [](const HeldWindow& h) { return h.window.isNull(); });
   if (--JobDepth() == 0 && qApp) qApp->removeEventFilter(&Dropper());
+  for (const QPointer<QWidget>& w : closing)
+    if (w) w->close();
 }
 
 bool JobRunning::Active() { return JobDepth() > 0; }
 
 void GuiReporter::Pump() {
+  // The status boxes written since the last pump are painted now, not when
+  // the window system next asks for a frame: a start text shows before the
+  // job goes on.
+  std::vector<QPointer<QWidget>> boxes;
+  boxes.swap(Unpainted());
+  for (const QPointer<QWidget>& box : boxes)
+    if (box && box->isVisible()) box->repaint();
   // While a job runs, waiting user input is taken and dropped by the filter;
   // outside a job it is left for the event loop.
   QCoreApplication::processEvents(JobRunning::Active() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/reporter.h"
 
@@ -30,14 +32,20 @@ void ShowMessage(QWidget* parent, const QString& text);
 
 // Held while a job runs: the windows repaint but take no clicks or keys.
 // User input to any window other than an open modal dialog (a message box,
-// the download dialog) is dropped, not kept for after the job.
+// the download dialog) is dropped, not kept for after the job. The windows
+// a job names are its own: none of them closes while the job runs. A close
+// that arrives meanwhile (the close box, the end of the program) waits and
+// is done when the last job holding that window has ended.
 class JobRunning {
  public:
-  JobRunning();
+  explicit JobRunning(std::initializer_list<QWidget*> windows = {});
   ~JobRunning();
   JobRunning(const JobRunning&) = delete;
   JobRunning& operator=(const JobRunning&) = delete;
   static bool Active();
+
+ private:
+  std::vector<QPointer<QWidget>> windows_;
 };
 
 class GuiReporter : public Reporter {
@@ -55,6 +63,8 @@ class GuiReporter : public Reporter {
   void Message(std::string_view text) override;
   void Colour(std::string_view box, uint32_t bgr) override;
   void Progress(std::string_view bar, int64_t value, int64_t maximum) override;
+  // Paints the status boxes written since the last pump (of any window),
+  // then lets the windows handle their waiting events.
   void Pump() override;
 
  private:

@@ -34,26 +34,11 @@
 #include "gui/scratch_window.h"
 #include "gui/structure_window.h"
 #include "gui/tekichu_list_window.h"
+#include "gui/twips.h"
 #include "gui/week_odds_window.h"
+#include "gui/window_parts.h"
 
 namespace konshu::gui {
-namespace {
-
-QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The buttons whose windows exist in this build, and the scratch option;
-// every other button is shown but takes no clicks yet.
-bool HasHandler(const std::string& name) {
-  static const char* const names[] = {"Command1",  "Command2",  "Command3",  "Command4",  "Command5",
-                                      "Command6",  "Command7",  "Command8",  "Command9",  "Command10",
-                                      "Command11", "Command12", "Command13", "Command14", "Command15", "Command16",
-                                      "Option1"};
-  for (const char* n : names)
-    if (name == n) return true;
-  return false;
-}
-
-}  // namespace
 
 // ------------------------------------------------------------ the picture
 
@@ -210,7 +195,6 @@ void MainWindow::BuildControls() {
     if (c.colour) PaintBackground(w, ColourFromBgr(*c.colour));
     controls_[c.name] = w;
     reporter_.Bind(c.name, w);
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setEnabled(HasHandler(c.name));
   }
 
   auto* root = new QVBoxLayout(this);
@@ -282,18 +266,16 @@ QWidget* MainWindow::control(const std::string& name) const {
 
 void MainWindow::RunLoadStep(std::chrono::year_month_day today) { InitMainWindow(reporter_, today); }
 
-void MainWindow::ShowJvLinkSettings() {
-  if (jvlink_->SettingsDialog() == -1) reporter_.Message(kSettingsFailedMessage);
-}
+void MainWindow::ShowJvLinkSettings() { OpenJvLinkSettings(*jvlink_, reporter_); }
 
 void MainWindow::FetchWeekData() {
-  JobRunning job;
+  JobRunning job{this};
   QtDownloadDialog dialog(this);
   konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
 }
 
 void MainWindow::ShowStructureWindow() {
-  JobRunning job;
+  JobRunning job{this};
   auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
   state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
   // A new window on every click; its load step runs before it is shown.
@@ -308,19 +290,6 @@ void MainWindow::ShowStructureWindow() {
   }
 }
 
-namespace {
-
-bool IsOpen(const QWidget* w) { return w && w->isVisible(); }
-
-// Shows a single window again, in front.
-void ShowInFront(QWidget* w) {
-  w->show();
-  w->raise();
-  w->activateWindow();
-}
-
-}  // namespace
-
 WeekOddsWindow* MainWindow::weekOddsWindow() const { return weekOdds_; }
 OddsTablesWindow* MainWindow::oddsTablesWindow() const { return oddsTables_; }
 RealTimeMenuWindow* MainWindow::realTimeMenu() const { return realTimeMenu_; }
@@ -332,9 +301,9 @@ void MainWindow::ShowWeekOddsWindow() {
 }
 
 void MainWindow::BuildOddsTables(int16_t oddsSource) {
-  JobRunning job;
   const bool open = IsOpen(oddsTables_);
   if (!open) oddsTables_ = new OddsTablesWindow;
+  JobRunning job{this, oddsTables_};
   RunOddsTablesJob(reporter_, oddsSource, open);
   ShowInFront(oddsTables_);
 }
@@ -349,8 +318,12 @@ void MainWindow::ShowRealTimeMenu() {
 }
 
 void MainWindow::ShowExpansionWindow() {
-  JobRunning job;
-  if (CheckFactorWeightsBeforeExpansion(reporter_)) {
+  bool weightsMissing = false;
+  {
+    JobRunning job{this};
+    weightsMissing = CheckFactorWeightsBeforeExpansion(reporter_);
+  }
+  if (weightsMissing) {
     QuitProgram();
     return;
   }
@@ -359,10 +332,11 @@ void MainWindow::ShowExpansionWindow() {
 }
 
 void MainWindow::ShowPredictionsWindow() {
-  JobRunning job;
+  JobRunning job{this};
   auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
   state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
   reporter_.Status(kPredictionsStatusBox, kPredictionsStartText);
+  reporter_.Pump();
   // A new window on every click; its load step is the prediction run.
   auto* window = new PredictionsWindow(reporter_);
   window->RunLoadStep();
@@ -384,7 +358,7 @@ void MainWindow::ShowFactorViewer(Surface surface) {
     open->activateWindow();
     return;
   }
-  JobRunning job;
+  JobRunning job{this};
   std::optional<FactorViewerData> data = LoadFactorWeightViewer(surface, reporter_);
   if (!data) return;
   // Modeless and without an owner; closing deletes it, and the next click loads it anew.
@@ -394,7 +368,7 @@ void MainWindow::ShowFactorViewer(Surface surface) {
 }
 
 void MainWindow::ShowPastResults() {
-  JobRunning job;
+  JobRunning job{this, pastResults_};
   reporter_.Status(kArchiveStatusBox, kPastResultsStartText);
   reporter_.Pump();
   if (!IsOpen(pastResults_)) {
@@ -406,12 +380,12 @@ void MainWindow::ShowPastResults() {
 }
 
 void MainWindow::ShowBigPayoutList() {
+  JobRunning job{this, bigPayoutList_};
   reporter_.Status(kArchiveStatusBox, kBigPayoutStartText);
   reporter_.Pump();
   if (IsOpen(bigPayoutList_)) {
     ShowInFront(bigPayoutList_);
   } else {
-    JobRunning job;
     bigPayoutList_ = new TekichuListWindow(LoadBigPayoutList(AppFolder::Get(), reporter_));
     bigPayoutList_->show();
   }

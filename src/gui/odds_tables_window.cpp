@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "acquisition/odds_tables.h"
+#include "gui/twips.h"
 
 namespace konshu::gui {
 
@@ -10,9 +11,9 @@ OddsTablesWindow::OddsTablesWindow(QWidget* parent) : QWidget(parent) {
   const OddsTablesWindowTexts texts = OddsTablesWindowInitialTexts();
   setObjectName(QStringLiteral("QELMW8BODDSN"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString::fromStdString(texts.caption));
+  setWindowTitle(Utf8(texts.caption));
   setFixedSize(260, 90);
-  auto* button = new QPushButton(QString::fromStdString(texts.closeButton), this);
+  auto* button = new QPushButton(Utf8(texts.closeButton), this);
   button->setObjectName(QStringLiteral("Command1"));
   button->setGeometry(20, 20, 220, 46);
   connect(button, &QPushButton::clicked, this, &OddsTablesWindow::CloseOddsTablesWindow);

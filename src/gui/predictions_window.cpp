@@ -59,9 +59,23 @@ PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
   BuildPages();
   tabs_->setCurrentIndex(1);
 
+  // Every click on a race shows it, also the race shown already (its
+  // payouts may have come in since); a click or a key that moves to another
+  // race shows that one as it moves.
   connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) ShowRace(row);
   });
+  list1_->viewport()->installEventFilter(this);
+  connect(list1_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (index.row() == rowBeforePress_) ShowRace(index.row());
+  });
+}
+
+bool PredictionsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list1_->viewport() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+    rowBeforePress_ = list1_->currentRow();
+  return QWidget::eventFilter(watched, event);
 }
 
 void PredictionsWindow::Place() {

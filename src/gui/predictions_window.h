@@ -50,6 +50,7 @@ class PredictionsWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Place();
@@ -69,6 +70,7 @@ class PredictionsWindow : public QWidget {
   QBarCategoryAxis* categories_ = nullptr;
   QValueAxis* values_ = nullptr;
   std::array<GridView*, 7> views_{};
+  int rowBeforePress_ = -1;  // List1's current row when the mouse last went down on it
 };
 
 }  // namespace konshu::gui

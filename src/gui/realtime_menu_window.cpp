@@ -4,17 +4,10 @@
 
 #include "acquisition/main_controls.h"
 #include "acquisition/realtime.h"
+#include "gui/twips.h"
 #include "gui/window_parts.h"
 
 namespace konshu::gui {
-namespace {
-
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-bool IsOpen(const QWidget* w) { return w && w->isVisible(); }
-
-}  // namespace
-
 RealTimeMenuWindow::RealTimeMenuWindow(ReplayJvLink& jv, const JvLinkSettings& settings, QWidget* parent)
     : QWidget(parent), jv_(jv), settings_(settings), reporter_(this) {
   const RealTimeMenuTexts texts = RealTimeMenuInitialTexts();
@@ -32,22 +25,20 @@ RealTimeMenuWindow::RealTimeMenuWindow(ReplayJvLink& jv, const JvLinkSettings& s
 }
 
 void RealTimeMenuWindow::FetchRealTimeOdds() {
-  JobRunning job;
+  JobRunning job{this};
   konshu::FetchRealTimeOdds(jv_, reporter_, settings_.ids.realTimeOdds);
 }
 
 void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
-  JobRunning job;
   const bool open = IsOpen(results_);
   if (!open) results_ = new RealTimeResultsWindow;
+  JobRunning job{this, results_};
   const RunZeroFields raceFiles = RaceFileRunZeroFields();
   ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, nullptr, &raceFiles);
   results_->show();
   results_->raise();
 }
 
-void RealTimeMenuWindow::ShowJvLinkSettings() {
-  if (jv_.SettingsDialog() == -1) reporter_.Message(kSettingsFailedMessage);
-}
+void RealTimeMenuWindow::ShowJvLinkSettings() { OpenJvLinkSettings(jv_, reporter_); }
 
 }  // namespace konshu::gui

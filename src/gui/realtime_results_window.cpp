@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "acquisition/realtime.h"
+#include "gui/twips.h"
 
 namespace konshu::gui {
 
@@ -11,12 +12,12 @@ RealTimeResultsWindow::RealTimeResultsWindow(QWidget* parent) : QWidget(parent) 
   const RealTimeResultsWindowTexts texts = RealTimeResultsWindowInitialTexts();
   setObjectName(QStringLiteral("QELHRRIALTIME"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QString::fromStdString(texts.caption));
+  setWindowTitle(Utf8(texts.caption));
   setFixedSize(320, 120);
-  auto* label = new QLabel(QString::fromStdString(texts.label), this);
+  auto* label = new QLabel(Utf8(texts.label), this);
   label->setObjectName(QStringLiteral("Label1"));
   label->setGeometry(16, 12, 288, 30);
-  auto* button = new QPushButton(QString::fromStdString(texts.closeButton), this);
+  auto* button = new QPushButton(Utf8(texts.closeButton), this);
   button->setObjectName(QStringLiteral("Command1"));
   button->setGeometry(16, 56, 288, 44);
   connect(button, &QPushButton::clicked, this, &RealTimeResultsWindow::CloseRealTimeResultsWindow);

@@ -4,14 +4,9 @@
 #include <QPushButton>
 
 #include "acquisition/scratch.h"
+#include "gui/twips.h"
 
 namespace konshu::gui {
-namespace {
-
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
-
 ScratchWindow::ScratchWindow(ReplayJvLink& jv, const JvLinkSettings& settings, QWidget* parent)
     : QWidget(parent), jv_(jv), settings_(settings), reporter_(this) {
   const ScratchWindowTexts texts = ScratchWindowInitialTexts();

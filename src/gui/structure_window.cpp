@@ -4,14 +4,9 @@
 #include <QPushButton>
 
 #include "acquisition/structure.h"
+#include "gui/twips.h"
 
 namespace konshu::gui {
-namespace {
-
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
-
 StructureWindow::StructureWindow(Reporter& mainReporter, QWidget* parent)
     : QWidget(parent), reporter_(this, &mainReporter) {
   const StructureWindowTexts texts = StructureWindowInitialTexts();

@@ -1,6 +1,6 @@
 #pragma once
-// What the windows laid out in twips share: 15 twips to a pixel, and the
-// UTF-8 texts of the logic as Qt strings.
+// What the windows share: the UTF-8 texts of the logic as Qt strings, and,
+// for those laid out in twips, 15 twips to a pixel.
 #include <QString>
 #include <string_view>
 

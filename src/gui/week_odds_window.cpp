@@ -5,15 +5,10 @@
 #include "acquisition/main_controls.h"
 #include "acquisition/week_odds.h"
 #include "gui/download_dialog.h"
+#include "gui/twips.h"
 #include "gui/window_parts.h"
 
 namespace konshu::gui {
-namespace {
-
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
-
 WeekOddsWindow::WeekOddsWindow(ReplayJvLink& jv, const JvLinkSettings& settings, QWidget* parent)
     : QWidget(parent), jv_(jv), settings_(settings), reporter_(this) {
   const WeekOddsWindowTexts texts = WeekOddsWindowInitialTexts();
@@ -30,18 +25,16 @@ WeekOddsWindow::WeekOddsWindow(ReplayJvLink& jv, const JvLinkSettings& settings,
   reporter_.Bind("Text1", text1);
 }
 
-void WeekOddsWindow::ShowJvLinkSettings() {
-  if (jv_.SettingsDialog() == -1) reporter_.Message(kSettingsFailedMessage);
-}
+void WeekOddsWindow::ShowJvLinkSettings() { OpenJvLinkSettings(jv_, reporter_); }
 
 void WeekOddsWindow::FetchWeekOdds() {
-  JobRunning job;
+  JobRunning job{this};
   QtDownloadDialog dialog(this);
   konshu::FetchWeekOdds(jv_, reporter_, dialog, owner_, settings_.ids.oddsAndResults);
 }
 
 void WeekOddsWindow::FetchWeekTrifectaOdds() {
-  JobRunning job;
+  JobRunning job{this};
   QtDownloadDialog dialog(this);
   konshu::FetchWeekTrifectaOdds(jv_, reporter_, dialog, owner_, settings_.ids.trifectaOdds);
 }

@@ -20,4 +20,12 @@ QPlainTextEdit* AddButtonColumn(QWidget* window, const std::vector<ButtonSpec>& 
   return box;
 }
 
+bool IsOpen(const QWidget* window) { return window && window->isVisible(); }
+
+void ShowInFront(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 }  // namespace konshu::gui

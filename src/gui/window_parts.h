@@ -1,6 +1,6 @@
 #pragma once
-// Parts the small job windows share: a column of buttons with the window's
-// status box Text1 below them.
+// Parts the job windows share: a column of buttons with the window's status
+// box Text1 below them, and the handling of a window that exists once.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -19,5 +19,10 @@ struct ButtonSpec {
 // Places the buttons one below the other at the window's left, then the
 // multi-line box "Text1" holding `text1`, which it returns.
 QPlainTextEdit* AddButtonColumn(QWidget* window, const std::vector<ButtonSpec>& buttons, const QString& text1);
+
+// Whether a window that exists once is open: made and shown, not closed.
+bool IsOpen(const QWidget* window);
+// Shows such a window again, in front.
+void ShowInFront(QWidget* window);
 
 }  // namespace konshu::gui

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/replay_jvlink.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "support/recording_reporter.h"
@@ -162,6 +163,22 @@ TEST(MainWindowControls, TableIsWhole) {
   EXPECT_EQ(FindMainWindowControl("Command2")->caption, "①　　今週開催取得");
   EXPECT_EQ(FindMainWindowControl("Command2")->parent, "Frame1");
   EXPECT_EQ(FindMainWindowControl("Nothing"), nullptr);
+}
+
+// The settings dialog's -1 (here: a client without a dialog) gives the
+// message; a cancelled dialog (0) gives none.
+TEST(MainWindowSettings, OnlyAFailedDialogIsReported) {
+  TempDir dir;
+  ReplayJvLink noDialog(dir.path());
+  RecordingReporter failed;
+  OpenJvLinkSettings(noDialog, failed);
+  EXPECT_EQ(failed.Messages(), std::vector<std::string>{"エラーのためJV-Linkの設定に失敗しました。"});
+
+  ReplayJvLink cancelled(dir.path());
+  cancelled.SetSettingsDialogHook([](const std::string&) { return std::optional<std::string>(); });
+  RecordingReporter quiet;
+  OpenJvLinkSettings(cancelled, quiet);
+  EXPECT_TRUE(quiet.calls.empty());
 }
 
 }  // namespace

@@ -146,6 +146,9 @@ TEST_F(ExpansionStep, CleanRunBuildsAndCalculatesEveryHorse) {
   EXPECT_EQ(reporter_.StatusTexts("Text3"),
             (std::vector<std::string>{"計算を開始しました。標準で約10分かります。。。。。。", "計算終了"}));
   EXPECT_EQ(r.closingText, "計算終了");
+  // The windows repaint after the start text, before the first list is read.
+  ASSERT_GE(reporter_.calls.size(), 4u);
+  EXPECT_EQ(reporter_.calls[3].kind, "pump");
   EXPECT_EQ(r.weekHorseList, (std::vector<std::string>{kHorseA, kHorseB}));
   EXPECT_EQ(r.factors.recordsComputed, 3);
 

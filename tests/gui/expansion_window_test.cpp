@@ -18,8 +18,8 @@
 #include "gui/expansion_window.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
+#include "support/qt/window_test.h"
 #include "support/record_builder.h"
-#include "support/tempdir.h"
 
 using konshu::gui::ExpansionWindow;
 namespace fs = std::filesystem;
@@ -42,29 +42,18 @@ class ExpansionWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<konshu::testing::TempDir> dir_;
+  std::unique_ptr<konshu::testing::WindowTestFolders> folders_;
   fs::path app_;
-  QStringList messages_;
-
 
  private slots:
   void initTestCase() { konshu::gui::UseJapaneseFont(*qApp); }
 
   void init() {
-    dir_ = std::make_unique<konshu::testing::TempDir>();
-    app_ = dir_->path() / "app";
-    fs::create_directories(app_);
-    konshu::AppFolder::Set(app_);
-    messages_.clear();
-    konshu::gui::SetMessageSink([this](QWidget*, const QString& text) { messages_ << text; });
+    folders_ = std::make_unique<konshu::testing::WindowTestFolders>();
+    app_ = folders_->app();
   }
 
-  void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    konshu::gui::SetMessageSink({});
-    dir_.reset();
-  }
+  void cleanup() { folders_.reset(); }
 
   // 15 twips make a pixel: Command3 at 240,360 (2535 x 495) stands at
   // 16,24 (169 x 33); the client of 12075 x 2505 is 805 x 167.
@@ -118,17 +107,14 @@ class ExpansionWindowTest : public QObject {
     main.RunLoadStep(konshu::LocalToday());
     main.show();
     QTest::mouseClick(main.control("Command6"), Qt::LeftButton);
-    QWidget* found = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("QELMW8BEXPDTHISWEEKNWKT") && w->isVisible()) found = w;
-    auto* w = qobject_cast<ExpansionWindow*>(found);
+    auto* w = qobject_cast<ExpansionWindow*>(konshu::testing::OnlyTopLevel("QELMW8BEXPDTHISWEEKNWKT"));
     QVERIFY(w);
 
     QTest::mouseClick(w->control("Command3"), Qt::LeftButton);
     QCOMPARE(PlainText(w->control("Text1")), QStringLiteral("前日固定終了"));
     QCOMPARE(qobject_cast<QProgressBar*>(w->control("ProgressBar1"))->value(), 100);
     QCOMPARE(PlainText(main.control("Text1")), QStringLiteral("Text1"));
-    QVERIFY(messages_.isEmpty());
+    QVERIFY(folders_->messages.isEmpty());
   }
 
   // Step 5 on a week without horses: the start and closing texts in Text3.
@@ -141,6 +127,28 @@ class ExpansionWindowTest : public QObject {
     QCOMPARE(PlainText(w.control("Text3")), QStringLiteral("計算終了"));
     QCOMPARE(qobject_cast<QProgressBar*>(w.control("ProgressBar3"))->value(), 0);
     QCOMPARE(PlainText(w.control("Text1")), QStringLiteral("Text1"));
+  }
+
+  // The close box while step 5 runs (announced as some ten minutes): the
+  // window stays until the step has ended, then closes and is discarded.
+  void closeBoxDuringStepFiveWaitsForItsEnd() {
+    Write(app_ / "KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"2020100002\"\r\n\"2020100003\"\r\n");
+    Write(app_ / "HAHAHANNUMTHISWEEKN.dat", "");
+    QPointer<ExpansionWindow> w = new ExpansionWindow;
+    w->show();
+    auto* text3 = qobject_cast<QPlainTextEdit*>(w->control("Text3"));
+    bool shownAtTheEnd = false;
+    connect(text3, &QPlainTextEdit::textChanged, [&] {
+      if (text3->toPlainText().startsWith(QStringLiteral("計算終了"))) shownAtTheEnd = w->isVisible();
+    });
+    konshu::testing::CloseBoxesAtNextTurn closeBox({w});
+    QTest::mouseClick(w->control("Command1"), Qt::LeftButton);
+
+    QVERIFY(closeBox.duringJob());
+    QVERIFY(shownAtTheEnd);
+    QVERIFY(w && !w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.isNull());
   }
 
   void closeButtonDiscardsTheWindow() {

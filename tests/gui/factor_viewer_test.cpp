@@ -23,6 +23,7 @@
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
 #include "support/factor_weight_fixture.h"
+#include "support/qt/window_test.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
 
@@ -51,12 +52,7 @@ konshu::testing::FactorWeightFixture Fixture(Surface surface) {
   return f;
 }
 
-QList<QWidget*> TopLevels(const QString& name) {
-  QList<QWidget*> found;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == name && w->isVisible()) found << w;
-  return found;
-}
+using konshu::testing::TopLevels;
 
 // The grid as the view shows it, cell by cell, against the plain grid.
 void CompareGrid(const QString& name, GridView* view, const GridModel& grid) {
@@ -202,8 +198,7 @@ class FactorViewerTest : public QObject {
   }
 
   void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    konshu::testing::CloseAllWindows();
     konshu::gui::SetMessageSink({});
   }
 

@@ -1,7 +1,10 @@
 // While a job runs the windows repaint but take no clicks: input that
 // arrives during the job is dropped, not delivered once the job has ended.
+// The windows a job holds do not close while it runs: their close is done
+// when the last job holding them has ended.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 #include <optional>
@@ -51,6 +54,37 @@ class JobInputTest : public QObject {
     QCoreApplication::processEvents();  // back in the event loop after the job
     QCOMPARE(count, clicks);
     QVERIFY(!JobRunning::Active());
+  }
+
+  void closeWaitsForTheLastJobHoldingTheWindow() {
+    QPointer<QWidget> held = new QWidget;
+    QPointer<QWidget> other = new QWidget;
+    for (QWidget* w : {held.data(), other.data()}) {
+      w->setAttribute(Qt::WA_DeleteOnClose);
+      w->show();
+    }
+    {
+      JobRunning outer{held};
+      {
+        JobRunning inner{held};
+        held->close();
+        other->close();
+        QVERIFY(held->isVisible());
+        QVERIFY(!other->isVisible());  // no job holds it
+      }
+      QVERIFY(held->isVisible());  // the outer job holds it still
+    }
+    QVERIFY(held && !held->isVisible());
+    QVERIFY(!JobRunning::Active());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(held.isNull());
+    QVERIFY(other.isNull());
+
+    // Held but not closed during the job: it stays open after it.
+    QWidget stays;
+    stays.show();
+    { JobRunning job{&stays}; }
+    QVERIFY(stays.isVisible());
   }
 };
 

@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +24,12 @@
 #include "gui/jvlink_settings_dialog.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
+#include "support/qt/window_test.h"
 #include "support/record_builder.h"
-#include "support/tempdir.h"
 
 using konshu::gui::MainWindow;
+using konshu::testing::OnNextModal;
+using konshu::testing::TopLevels;
 using konshu::testing::RecordBuilder;
 namespace fs = std::filesystem;
 
@@ -55,27 +56,6 @@ int64_t SizeOf(const fs::path& p) {
   return ec ? -1 : static_cast<int64_t>(n);
 }
 
-QList<QWidget*> TopLevels(const char* objectName) {
-  QList<QWidget*> found;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String(objectName) && w->isVisible()) found << w;
-  return found;
-}
-
-// Runs `action` on the modal window that opens next, once it is open.
-void OnNextModal(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-    }
-  });
-  timer->start();
-}
-
 class UrlCatcher : public QObject {
   Q_OBJECT
  public:
@@ -90,13 +70,9 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<konshu::testing::TempDir> dir_;
+  std::unique_ptr<konshu::testing::WindowTestFolders> folders_;
   fs::path app_;
   fs::path replay_;
-  QStringList messages_;
-  // How long a message stays open; a message box runs its own event loop
-  // while it waits for OK.
-  int messageOpenMs_ = 0;
 
   std::unique_ptr<MainWindow> OpenWindow() {
     auto w = std::make_unique<MainWindow>(replay_);
@@ -121,30 +97,12 @@ class MainWindowTest : public QObject {
   void initTestCase() { konshu::gui::UseJapaneseFont(*qApp); }
 
   void init() {
-    dir_ = std::make_unique<konshu::testing::TempDir>();
-    app_ = dir_->path() / "app";
-    replay_ = dir_->path() / "replay";
-    fs::create_directories(app_);
-    fs::create_directories(replay_);
-    konshu::AppFolder::Set(app_);
-    messages_.clear();
-    messageOpenMs_ = 0;
-    konshu::gui::SetMessageSink([this](QWidget*, const QString& text) {
-      messages_ << text;
-      if (messageOpenMs_ > 0) {
-        QEventLoop loop;
-        QTimer::singleShot(messageOpenMs_, &loop, &QEventLoop::quit);
-        loop.exec();
-      }
-    });
+    folders_ = std::make_unique<konshu::testing::WindowTestFolders>();
+    app_ = folders_->app();
+    replay_ = folders_->replay();
   }
 
-  void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    konshu::gui::SetMessageSink({});
-    dir_.reset();
-  }
+  void cleanup() { folders_.reset(); }
 
   void showsCaptionsInTheirPlaces() {
     auto w = std::make_unique<MainWindow>(replay_);
@@ -215,12 +173,6 @@ class MainWindowTest : public QObject {
     QVERIFY(w->control("Frame2")->isAncestorOf(w->control("Label3")));
     QVERIFY(w->control("Frame1")->isAncestorOf(w->control("Label2")));
     QVERIFY(pos("Text5").x() == pos("Picture1").x() && pos("Text5").y() < pos("Picture1").y());
-
-    // The buttons of this build take clicks.
-    for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7",
-                             "Command8", "Command9", "Command10", "Command11", "Command12", "Command13", "Command14",
-                             "Command15", "Command16", "Option1"})
-      QVERIFY2(w->control(name)->isEnabled(), name);
   }
 
   void loadStepShowsTheFactorWeightState_data() {
@@ -237,12 +189,12 @@ class MainWindowTest : public QObject {
 
     const QString label = Text(w->control("Label1"));
     if (installed) {
-      QVERIFY(messages_.isEmpty());
+      QVERIFY(folders_->messages.isEmpty());
       QVERIFY(label.startsWith(QStringLiteral("予想因子ウエイトは展開されています。作成日は ")));
       QCOMPARE(Background(w->control("Label1")), QColor(128, 255, 128));
     } else {
-      QCOMPARE(messages_.size(), 1);
-      QCOMPARE(messages_[0], QString::fromStdString(konshu::AppFolder::Get()) +
+      QCOMPARE(folders_->messages.size(), 1);
+      QCOMPARE(folders_->messages[0], QString::fromStdString(konshu::AppFolder::Get()) +
                                  QStringLiteral("自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。"));
       QCOMPARE(label, QStringLiteral("まだ、予想因子ウエイトが展開されていません。自己解凍EXEにある展開先の指定をクリックして起動させて下さい。"));
       QCOMPARE(Background(w->control("Label1")), QColor(255, 128, 255));
@@ -268,7 +220,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(labelSeen, QStringLiteral("QELF2THISWEEKNWKT|QELF2THISWEEKN:ダウンロード 2024.8.12A"));
     QCOMPARE(w->state().DownloadCount, 20);
     QCOMPARE(w->state().DialogResult, int16_t{0});
-    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+    QVERIFY2(folders_->messages.isEmpty(), qPrintable(folders_->messages.join(QLatin1Char('\n'))));
     QCOMPARE(Text(w->control("Text1")), QStringLiteral("今週開催取得終了"));
     QCOMPARE(SizeOf(app_ / "RATHISWEEKN.dat"), 1272);
     QCOMPARE(SizeOf(app_ / "SETHISWEEKN.dat"), 2 * 555);
@@ -317,13 +269,69 @@ class MainWindowTest : public QObject {
     Touch(app_ / "OPTION1N" / "STALLION.dat");
     WriteReplay("download_count = 5\ndownload_fail = -5 2\n");
     auto w = OpenWindow();
-    messages_.clear();
-    messageOpenMs_ = 80;
+    folders_->messages.clear();
+    folders_->messageOpenMs = 80;
     QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
 
-    QCOMPARE(messages_.count(QStringLiteral("ダウンロード失敗。RC=-5")), 1);
+    QCOMPARE(folders_->messages.count(QStringLiteral("ダウンロード失敗。RC=-5")), 1);
     QCOMPARE(w->state().DialogResult, int16_t{0});
     QCOMPARE(Text(w->control("Text1")), QStringLiteral("今週開催取得終了"));
+  }
+
+  // The main window's close box while one of its jobs runs: the window
+  // stays until the job has written its closing text, then closes.
+  void closeBoxWaitsForTheJobsEnd_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("closingText");
+    QTest::newRow("① week data") << "Command2" << "Text1" << "今週開催取得終了";
+    QTest::newRow("② structure") << "Command4" << "Text4" << "構造体処理終了";
+    QTest::newRow("⑥ predictions") << "Command8" << "Text5" << "予想･結果終了";
+    QTest::newRow("odds tables") << "Command7" << "Text2" << "今週のオッズ処理終了";
+    QTest::newRow("Ⅳ real-time odds tables") << "Command13" << "Text3" << "速報オッズ処理終了";
+    QTest::newRow("past results") << "Command11" << "Text6" << "過去の予想成績終了";
+    QTest::newRow("hit list") << "Command15" << "Text6" << "過去の的中リスト終了";
+  }
+
+  void closeBoxWaitsForTheJobsEnd() {
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, closingText);
+    auto w = OpenWindow();
+    auto* status = qobject_cast<QPlainTextEdit*>(w->control(box.toStdString()));
+    QVERIFY(status);
+    bool ended = false, shownAtTheEnd = false;
+    connect(status, &QPlainTextEdit::textChanged, this, [&] {
+      if (!status->toPlainText().startsWith(closingText)) return;
+      ended = true;
+      shownAtTheEnd = w->isVisible();
+    });
+    konshu::testing::CloseBoxesAtNextTurn closeBox({w.get()});
+    QTest::mouseClick(w->control(button.toStdString()), Qt::LeftButton);
+
+    QVERIFY(closeBox.duringJob());
+    QVERIFY(ended);
+    QVERIFY(shownAtTheEnd);
+    QVERIFY(!w->isVisible());
+  }
+
+  // Step 1's owner closed while its download dialog is open: it stays until
+  // the download and the job have ended.
+  void closeBoxBehindTheDownloadDialogWaits() {
+    Touch(app_ / "OPTION1N" / "STALLION.dat");
+    WriteReplay("download_count = 20\n");
+    auto w = OpenWindow();
+    bool shownAfterClose = false;
+    OnNextModal([&](QWidget*) {
+      konshu::testing::PressCloseBox(w.get());
+      shownAfterClose = w->isVisible();
+    });
+    QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
+
+    QVERIFY(shownAfterClose);
+    QCOMPARE(w->state().DownloadCount, 20);
+    QCOMPARE(Text(w->control("Text1")), QStringLiteral("今週開催取得終了"));
+    QVERIFY(!w->isVisible());
   }
 
   void stepTwoOpensANewStructureWindowPerClick() {
@@ -354,23 +362,23 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(w->control("Command6"), Qt::LeftButton);
     QCOMPARE(TopLevels("QELMW8BEXPDTHISWEEKNWKT").size(), 2);
     QCOMPARE(Background(w->control("Label1")), QColor(128, 255, 128));
-    QVERIFY(messages_.isEmpty());
+    QVERIFY(folders_->messages.isEmpty());
   }
 
   void stepThreeWithoutFactorWeightsEndsTheProgram() {
     auto w = OpenWindow();
-    messages_.clear();
+    folders_->messages.clear();
     QTest::mouseClick(w->control("Command6"), Qt::LeftButton);
-    QCOMPARE(messages_.size(), 1);
-    QVERIFY(messages_[0].endsWith(QStringLiteral("自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。")));
+    QCOMPARE(folders_->messages.size(), 1);
+    QVERIFY(folders_->messages[0].endsWith(QStringLiteral("自己解凍EXEにある展開先の指定をクリックして予想因子パラメータをセットして下さい。")));
     QVERIFY(TopLevels("QELMW8BEXPDTHISWEEKNWKT").isEmpty());
     QVERIFY(!w->isVisible());
   }
 
   void settingsDialogKeepsTheChosenFolder() {
     auto w = OpenWindow();
-    messages_.clear();
-    const fs::path chosen = dir_->path() / "other-root";
+    folders_->messages.clear();
+    const fs::path chosen = folders_->root() / "other-root";
     fs::create_directories(chosen);
     OnNextModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<konshu::gui::JvLinkSettingsDialog*>(modal);
@@ -380,7 +388,7 @@ class MainWindowTest : public QObject {
     });
     QTest::mouseClick(w->control("Command1"), Qt::LeftButton);
 
-    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
+    QVERIFY2(folders_->messages.isEmpty(), qPrintable(folders_->messages.join(QLatin1Char('\n'))));
     QCOMPARE(w->jvlink().root(), chosen);
     // The settings file holds the folder and the software identifiers, nothing else.
     const auto ini = konshu::ReadLines(app_ / "JVLINK.ini");
@@ -394,7 +402,7 @@ class MainWindowTest : public QObject {
     // Cancelled: nothing changes and nothing is reported.
     OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     QTest::mouseClick(w->control("Command1"), Qt::LeftButton);
-    QVERIFY(messages_.isEmpty());
+    QVERIFY(folders_->messages.isEmpty());
     QCOMPARE(w->jvlink().root(), chosen);
   }
 

@@ -1,8 +1,9 @@
 // The odds, real-time and scratch windows offscreen, as the main window's
-// buttons open them.
+// buttons open them, and their close boxes pressed while their jobs run.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -14,10 +15,12 @@
 #include "gui/gui_reporter.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
+#include "support/qt/window_test.h"
 #include "support/record_builder.h"
-#include "support/tempdir.h"
 
 using konshu::gui::MainWindow;
+using konshu::testing::CloseBoxesAtNextTurn;
+using konshu::testing::TopLevels;
 using konshu::testing::RecordBuilder;
 namespace fs = std::filesystem;
 
@@ -29,17 +32,11 @@ QString Text(QWidget* w) {
   return {};
 }
 
-QList<QWidget*> TopLevels(const char* objectName) {
-  QList<QWidget*> found;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String(objectName) && w->isVisible()) found << w;
-  return found;
-}
+QWidget* Only(const char* objectName) { return konshu::testing::OnlyTopLevel(QString::fromLatin1(objectName)); }
 
-QWidget* Only(const char* objectName) {
-  const QList<QWidget*> found = TopLevels(objectName);
-  return found.size() == 1 ? found[0] : nullptr;
-}
+QString Text1Of(QWidget* window) { return Text(window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))); }
+
+void DeleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 void Click(QWidget* window, const char* button) {
   QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
@@ -51,9 +48,8 @@ class OddsWindowsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<konshu::testing::TempDir> dir_;
+  std::unique_ptr<konshu::testing::WindowTestFolders> folders_;
   fs::path app_, replay_;
-  QStringList messages_;
 
   std::unique_ptr<MainWindow> OpenWindow() {
     auto w = std::make_unique<MainWindow>(replay_);
@@ -71,22 +67,12 @@ class OddsWindowsTest : public QObject {
   void initTestCase() { konshu::gui::UseJapaneseFont(*qApp); }
 
   void init() {
-    dir_ = std::make_unique<konshu::testing::TempDir>();
-    app_ = dir_->path() / "app";
-    replay_ = dir_->path() / "replay";
-    fs::create_directories(app_);
-    fs::create_directories(replay_);
-    konshu::AppFolder::Set(app_);
-    messages_.clear();
-    konshu::gui::SetMessageSink([this](QWidget*, const QString& text) { messages_ << text; });
+    folders_ = std::make_unique<konshu::testing::WindowTestFolders>();
+    app_ = folders_->app();
+    replay_ = folders_->replay();
   }
 
-  void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    konshu::gui::SetMessageSink({});
-    dir_.reset();
-  }
+  void cleanup() { folders_.reset(); }
 
   void stepTwoWithAndWithoutTheScratchOption() {
     auto w = OpenWindow();
@@ -135,11 +121,11 @@ class OddsWindowsTest : public QObject {
     // Closed by its button, the window's next show builds again; Ⅳ reads
     // the real-time files.
     Click(tables, "Command1");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DeleteClosedWindows();
     QTest::mouseClick(w->control("Command7"), Qt::LeftButton);
     QVERIFY(fs::exists(table));
     Click(Only("QELMW8BODDSN"), "Command1");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DeleteClosedWindows();
     fs::remove(table);
     WriteQuinella("O2RIALTIME.dat");
     QTest::mouseClick(w->control("Command13"), Qt::LeftButton);
@@ -149,7 +135,7 @@ class OddsWindowsTest : public QObject {
 
   void weekOddsAndRealTimeWindowsOpenOnce() {
     auto w = OpenWindow();
-    messages_.clear();  // the load step's note on the factor weights
+    folders_->messages.clear();  // the load step's note on the factor weights
     QTest::mouseClick(w->control("Command3"), Qt::LeftButton);
     QTest::mouseClick(w->control("Command3"), Qt::LeftButton);
     QWidget* odds = Only("QELFOTHISWEEKNWKT");
@@ -157,7 +143,7 @@ class OddsWindowsTest : public QObject {
     QCOMPARE(odds->windowTitle(), QStringLiteral("今週のオッズ Ver.2024.8.12A"));
     QCOMPARE(Text(odds->findChild<QPushButton*>(QStringLiteral("Command1"))), QStringLiteral("設定ＯＤＤＳ"));
     Click(odds, "Command2");  // an empty replay: no data
-    QCOMPARE(messages_, QStringList{QStringLiteral("該当するデータがありません。")});
+    QCOMPARE(folders_->messages, QStringList{QStringLiteral("該当するデータがありません。")});
     QCOMPARE(Text(odds->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))), QStringLiteral("オッズ取得完了"));
     QVERIFY(fs::exists(app_ / "O2THISWEEKN.dat"));
     QVERIFY(!fs::exists(app_ / "O6THISWEEKN.dat"));
@@ -189,6 +175,116 @@ class OddsWindowsTest : public QObject {
              QStringLiteral("速報払戻等取得及び処理完了"));
     Click(results, "Command1");
     QCOMPARE(TopLevels("QELHRRIALTIME").size(), 0);
+  }
+
+  // The scratch job (② with the option) runs in its window's load step: the
+  // main window's close box waits for it; a structure window of an earlier
+  // ②, which the job does not use, closes at once.
+  void closeBoxDuringTheScratchJob() {
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
+    QPointer<QWidget> earlier = Only("KOUZOUTAIWKT");
+    QVERIFY(earlier);
+    QTest::mouseClick(w->control("Option1"), Qt::LeftButton);
+    const auto scratchRuns = [] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == QLatin1String("CHUSIRIALTIME")) return true;
+      return false;
+    };
+    CloseBoxesAtNextTurn closeBoxes({w.get(), earlier}, scratchRuns);
+    QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
+
+    QVERIFY(closeBoxes.duringJob());
+    QVERIFY(closeBoxes.shownAfterPress(w.get()));
+    QVERIFY(!closeBoxes.shownAfterPress(earlier));
+    QVERIFY(!w->isVisible());
+    QWidget* scratch = Only("CHUSIRIALTIME");
+    QVERIFY(scratch);
+    QCOMPARE(Text1Of(scratch), QStringLiteral("中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"));
+    DeleteClosedWindows();
+    QVERIFY(earlier.isNull());
+  }
+
+  // The week odds window's close box while its download dialog is open:
+  // the window (the dialog's owner) stays until the job has ended.
+  void closeBoxBehindTheOddsDownloadDialogWaits() {
+    QVERIFY(konshu::testing::WriteReplayFile(replay_ / "TOKURACETCOVRCOV" / "O1.dat",
+                                             {RecordBuilder::Of("O2", '4').Raw("RaceId", "2026121206050101").bytes()}));
+    std::ofstream(replay_ / "replay.conf") << "download_count = 20\n";
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Command3"), Qt::LeftButton);
+    QPointer<QWidget> odds = Only("QELFOTHISWEEKNWKT");
+    QVERIFY(odds);
+    bool shownAfterClose = false, dialogSeen = false;
+    konshu::testing::OnNextModal([&](QWidget* modal) {
+      dialogSeen = modal->objectName() == QLatin1String("QELF2THISWEEKNWKT");
+      konshu::testing::PressCloseBox(odds);
+      shownAfterClose = odds && odds->isVisible();
+    });
+    Click(odds, "Command2");
+
+    QVERIFY(dialogSeen);
+    QVERIFY(shownAfterClose);
+    QVERIFY(odds && !odds->isVisible());
+    QCOMPARE(Text1Of(odds), QStringLiteral("オッズ取得完了"));
+    DeleteClosedWindows();
+    QVERIFY(odds.isNull());
+    QVERIFY(!w->weekOddsWindow());
+  }
+
+  // The real-time menu's Ⅱ and Ⅲ: the menu's close box while the job runs
+  // waits for its end, and so does an open results window's while Ⅲ runs;
+  // Ⅱ does not use that window, which closes at once.
+  void closeBoxesDuringTheRealTimeJobsWait_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("closingText");
+    QTest::addColumn<bool>("resultsWait");  // the job shows the results window
+    QTest::newRow("Ⅱ odds") << "Command1" << "速報オッズ取得完了" << false;
+    QTest::newRow("Ⅲ results") << "Command2" << "速報払戻等取得及び処理完了" << true;
+  }
+
+  void closeBoxesDuringTheRealTimeJobsWait() {
+    QFETCH(QString, button);
+    QFETCH(QString, closingText);
+    QFETCH(bool, resultsWait);
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Command12"), Qt::LeftButton);
+    QPointer<QWidget> menu = Only("QELP2RIALTIME");
+    QVERIFY(menu);
+    Click(menu, "Command2");  // the results window, open
+    QPointer<QWidget> results = Only("QELHRRIALTIME");
+    QVERIFY(results);
+
+    CloseBoxesAtNextTurn closeBoxes({menu, results});
+    Click(menu, qPrintable(button));
+    QVERIFY(closeBoxes.duringJob());
+    QVERIFY(closeBoxes.shownAfterPress(menu));
+    QCOMPARE(closeBoxes.shownAfterPress(results), resultsWait);
+    QVERIFY(menu && !menu->isVisible());
+    QVERIFY(!results || !results->isVisible());
+    QVERIFY(Text1Of(menu).startsWith(closingText));
+    DeleteClosedWindows();
+    QVERIFY(menu.isNull());
+    QVERIFY(results.isNull());
+  }
+
+  // The odds tables window open and a further オッズ処理: its close box at the
+  // job's event pump waits until the job has shown it and written the end.
+  void closeBoxOfTheOpenOddsTablesWindowWaits() {
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Command7"), Qt::LeftButton);
+    QPointer<QWidget> tables = Only("QELMW8BODDSN");
+    QVERIFY(tables);
+
+    CloseBoxesAtNextTurn closeBox({tables});
+    QTest::mouseClick(w->control("Command7"), Qt::LeftButton);
+    QVERIFY(closeBox.duringJob());
+    QVERIFY(closeBox.shownAfterPress(tables));
+    QCOMPARE(Text(w->control("Text2")), QStringLiteral("今週のオッズ処理終了"));
+    QVERIFY(tables && !tables->isVisible());
+    DeleteClosedWindows();
+    QVERIFY(tables.isNull());
+    QVERIFY(!w->oddsTablesWindow());
   }
 };
 

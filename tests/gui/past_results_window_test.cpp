@@ -1,11 +1,13 @@
 // The past-results window offscreen: its design, a click on a List1 entry
 // filling the tabs from the venue-day models (hand-built venue-days and the
 // sample Monday's archive), and the main window's 過去予想成績 showing one
-// window, loaded before its first show and anew after closing.
+// window, loaded before its first show and anew after closing; closed while
+// a further click's job runs, it waits for the job's end.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QtTest>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "gui/past_results_window.h"
 #include "gui/run_gui.h"
 #include "grid_view_compare.h"
+#include "support/qt/window_test.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
@@ -30,6 +33,7 @@ using konshu::VenueDayView;
 using konshu::gui::GridView;
 using konshu::gui::PastResultsWindow;
 using konshu::testing::Quoted;
+using konshu::testing::TopLevels;
 
 namespace {
 
@@ -38,13 +42,6 @@ QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_c
 QString PlainText(QWidget* w) {
   auto* edit = qobject_cast<QPlainTextEdit*>(w);
   return edit ? edit->toPlainText() : QString();
-}
-
-QList<QWidget*> TopLevels(const char* name) {
-  QList<QWidget*> found;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String(name) && w->isVisible()) found << w;
-  return found;
 }
 
 // Every grid and text of the window against the window's data.
@@ -92,20 +89,21 @@ void WriteArchive(const fs::path& app) {
 class PastResultsWindowTest : public QObject {
   Q_OBJECT
 
+ private:
+  std::unique_ptr<konshu::testing::WindowTestFolders> folders_;
+  fs::path app_;
+
  private slots:
-  void initTestCase() {
-    konshu::gui::UseJapaneseFont(*qApp);
-    konshu::gui::SetMessageSink([](QWidget*, const QString&) {});
+  void initTestCase() { konshu::gui::UseJapaneseFont(*qApp); }
+
+  void init() {
+    folders_ = std::make_unique<konshu::testing::WindowTestFolders>();
+    app_ = folders_->app();
   }
 
-  void cleanupTestCase() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    konshu::gui::SetMessageSink({});
-  }
+  void cleanup() { folders_.reset(); }
 
   void windowAsDesigned() {
-    konshu::testing::TempDir app;
-    konshu::AppFolder::Set(app.path());
     konshu::testing::RecordingReporter main;
     PastResultsWindow w(main);
     w.RunLoadStep();
@@ -145,9 +143,7 @@ class PastResultsWindowTest : public QObject {
   }
 
   void aClickFillsTheTabsAndTheNextClickReplacesThem() {
-    konshu::testing::TempDir app;
-    konshu::AppFolder::Set(app.path());
-    WriteArchive(app.path());
+    WriteArchive(app_);
     konshu::testing::RecordingReporter main;
     PastResultsWindow w(main);
     w.RunLoadStep();
@@ -184,12 +180,9 @@ class PastResultsWindowTest : public QObject {
   }
 
   void mainWindowShowsOneWindowLoadedBeforeItsFirstShow() {
-    konshu::testing::TempDir app;
-    konshu::AppFolder::Set(app.path());
-    WriteArchive(app.path());
-    konshu::gui::MainWindow main(app.path() / "replay");
+    WriteArchive(app_);
+    konshu::gui::MainWindow main(folders_->replay());
     main.show();
-    QVERIFY(main.control("Command11")->isEnabled());
 
     QTest::mouseClick(main.control("Command11"), Qt::LeftButton);
     const QList<QWidget*> first = TopLevels("KakoSeisekiWKT");
@@ -200,7 +193,7 @@ class PastResultsWindowTest : public QObject {
     QCOMPARE(qobject_cast<QListWidget*>(window->control("List1"))->count(), 3);
 
     // While it is open a click brings it forward and loads nothing.
-    konshu::testing::WriteDayFile(app.path(), "20261206060501", "tekichu.txt",
+    konshu::testing::WriteDayFile(app_, "20261206060501", "tekichu.txt",
                                   {Quoted({"2026年", "12月", "06日", "5回", "中山", "1日目"})});
     QTest::mouseClick(main.control("Command11"), Qt::LeftButton);
     QCOMPARE(TopLevels("KakoSeisekiWKT"), first);
@@ -216,6 +209,27 @@ class PastResultsWindowTest : public QObject {
     QCOMPARE(TopLevels("KakoSeisekiWKT").size(), 1);
     QCOMPARE(qobject_cast<QListWidget*>(main.pastResultsWindow()->control("List1"))->count(), 4);
     main.pastResultsWindow()->close();
+  }
+
+  // The open window's close box while a further click's job runs: the
+  // window stays until the job has brought it forward and written its end.
+  void closeBoxDuringAFurtherClickWaits() {
+    WriteArchive(app_);
+    konshu::gui::MainWindow main(folders_->replay());
+    main.show();
+    QTest::mouseClick(main.control("Command11"), Qt::LeftButton);
+    QPointer<QWidget> window = main.pastResultsWindow();
+    QVERIFY(window);
+
+    konshu::testing::CloseBoxesAtNextTurn closeBox({window});
+    QTest::mouseClick(main.control("Command11"), Qt::LeftButton);
+    QVERIFY(closeBox.duringJob());
+    QVERIFY(closeBox.shownAfterPress(window));
+    QCOMPARE(PlainText(main.control("Text6")), QStringLiteral("過去の予想成績終了"));
+    QVERIFY(window && !window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+    QVERIFY(!main.pastResultsWindow());
   }
 
   // The archive of the sample Monday's run: every entry, clicked, shows its

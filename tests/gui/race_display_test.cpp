@@ -23,6 +23,7 @@
 #include "gui/horse_history_window.h"
 #include "gui/predictions_window.h"
 #include "gui/run_gui.h"
+#include "support/qt/window_test.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
@@ -186,7 +187,7 @@ class RaceDisplayTest : public QObject {
   }
 
   void cleanupTestCase() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    konshu::testing::CloseAllWindows();
     konshu::gui::SetMessageSink({});
   }
 

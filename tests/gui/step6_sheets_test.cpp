@@ -15,6 +15,7 @@
 #include "gui/gui_reporter.h"
 #include "gui/predictions_window.h"
 #include "gui/run_gui.h"
+#include "support/qt/window_test.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
@@ -90,7 +91,7 @@ class Step6SheetsTest : public QObject {
   }
 
   void cleanupTestCase() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    konshu::testing::CloseAllWindows();
     konshu::gui::SetMessageSink({});
   }
 

@@ -1,10 +1,12 @@
 // The hit-list window offscreen: the main window's 万馬券リスト shows one
 // TekichuListWKT holding the loaded list, brings it forward while it is
-// open and loads it anew after it was closed.
+// open and loads it anew after it was closed; closed while a further
+// click's job runs, it waits for the job's end.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QtTest>
 #include <filesystem>
 
@@ -13,20 +15,14 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/tekichu_list_window.h"
-#include "support/tempdir.h"
+#include "support/qt/window_test.h"
 
 using konshu::testing::Quoted;
+using konshu::testing::TopLevels;
 using konshu::testing::WriteCp932Lines;
 namespace fs = std::filesystem;
 
 namespace {
-
-QList<QWidget*> TopLevels(const QString& name) {
-  QList<QWidget*> found;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == name && w->isVisible()) found << w;
-  return found;
-}
 
 QString BoxText(QWidget* w) {
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
@@ -53,15 +49,18 @@ QString Cell(QWidget* window, int row, int column) {
 class TekichuListWindowTest : public QObject {
   Q_OBJECT
 
+ private:
+  std::unique_ptr<konshu::testing::WindowTestFolders> folders_;
+
  private slots:
+  void init() { folders_ = std::make_unique<konshu::testing::WindowTestFolders>(); }
+  void cleanup() { folders_.reset(); }
+
   void commandShowsOneWindowAndReloadsAfterClosing() {
-    konshu::testing::TempDir app;
-    konshu::AppFolder::Set(app.path());
-    WriteArchive(app.path(), "23450");
-    konshu::gui::MainWindow main(app.path() / "replay");
+    WriteArchive(folders_->app(), "23450");
+    konshu::gui::MainWindow main(folders_->replay());
     main.show();
 
-    QVERIFY(main.control("Command15")->isEnabled());
     QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
     const QList<QWidget*> first = TopLevels(QStringLiteral("TekichuListWKT"));
     QCOMPARE(first.size(), 1);
@@ -79,7 +78,7 @@ class TekichuListWindowTest : public QObject {
     QCOMPARE(BoxText(main.control("Text6")), QStringLiteral("過去の的中リスト終了"));
 
     // While it is open a click brings it forward without a new load.
-    WriteArchive(app.path(), "34560");
+    WriteArchive(folders_->app(), "34560");
     QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
     QCOMPARE(TopLevels(QStringLiteral("TekichuListWKT")), first);
     QCOMPARE(Cell(w, 1, 9), QStringLiteral("23450"));
@@ -94,6 +93,27 @@ class TekichuListWindowTest : public QObject {
     QCOMPARE(Cell(again[0], 1, 9), QStringLiteral("34560"));
     again[0]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The open window's close box while a further click's job runs: the
+  // window stays until the job has brought it forward and written its end.
+  void closeBoxDuringAFurtherClickWaits() {
+    WriteArchive(folders_->app(), "23450");
+    konshu::gui::MainWindow main(folders_->replay());
+    main.show();
+    QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
+    QPointer<QWidget> window = main.bigPayoutListWindow();
+    QVERIFY(window);
+
+    konshu::testing::CloseBoxesAtNextTurn closeBox({window});
+    QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
+    QVERIFY(closeBox.duringJob());
+    QVERIFY(closeBox.shownAfterPress(window));
+    QCOMPARE(BoxText(main.control("Text6")), QStringLiteral("過去の的中リスト終了"));
+    QVERIFY(window && !window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+    QVERIFY(!main.bigPayoutListWindow());
   }
 };
 

@@ -1,0 +1,98 @@
+#include "support/qt/window_test.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "common/paths.h"
+#include "gui/gui_reporter.h"
+#include "support/tempdir.h"
+
+namespace konshu::testing {
+
+WindowTestFolders::WindowTestFolders() : dir_(std::make_unique<TempDir>()) {
+  app_ = dir_->path() / "app";
+  replay_ = dir_->path() / "replay";
+  std::filesystem::create_directories(app_);
+  std::filesystem::create_directories(replay_);
+  AppFolder::Set(app_);
+  gui::SetMessageSink([this](QWidget*, const QString& text) {
+    messages << text;
+    if (messageOpenMs > 0) {
+      QEventLoop loop;
+      QTimer::singleShot(messageOpenMs, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+  });
+}
+
+WindowTestFolders::~WindowTestFolders() {
+  CloseAllWindows();
+  gui::SetMessageSink({});
+}
+
+const std::filesystem::path& WindowTestFolders::root() const { return dir_->path(); }
+
+void CloseAllWindows() {
+  // A wait for a modal window that never opened ends with its test.
+  qDeleteAll(qApp->findChildren<QTimer*>(QStringLiteral("OnNextModal"), Qt::FindDirectChildrenOnly));
+  for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QList<QWidget*> TopLevels(const QString& objectName) {
+  QList<QWidget*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == objectName && w->isVisible()) found << w;
+  return found;
+}
+
+QWidget* OnlyTopLevel(const QString& objectName) {
+  const QList<QWidget*> found = TopLevels(objectName);
+  return found.size() == 1 ? found[0] : nullptr;
+}
+
+void PressCloseBox(QWidget* window) {
+  if (!window->windowHandle()) return;
+  QCloseEvent close;
+  QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+void OnNextModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer(qApp);
+  timer->setObjectName(QStringLiteral("OnNextModal"));
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+}
+
+CloseBoxesAtNextTurn::CloseBoxesAtNextTurn(const QList<QWidget*>& windows, std::function<bool()> when) {
+  for (QWidget* w : windows) windows_ << w;
+  auto* turn = new QTimer(this);
+  turn->setInterval(0);
+  connect(turn, &QTimer::timeout, this, [this, turn, when] {
+    if (when && !when()) return;
+    turn->stop();
+    pressed_ = true;
+    duringJob_ = gui::JobRunning::Active();
+    for (const QPointer<QWidget>& w : windows_) {
+      if (!w || !w->isVisible()) continue;
+      PressCloseBox(w);
+      if (w && w->isVisible()) shownAfter_ << w.data();
+    }
+  });
+  turn->start();
+}
+
+bool CloseBoxesAtNextTurn::shownAfterPress(const QWidget* window) const { return shownAfter_.contains(window); }
+
+}  // namespace konshu::testing
