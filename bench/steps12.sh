@@ -11,7 +11,8 @@
 # set and writes anew, into a fresh copy of the application folder, every
 # file the steps wrote, at its size. Reports the median wall time, the
 # median processor time (user + system) and the peak memory of each, and
-# the ratio steps / floor.
+# the ratio steps / floor of the medians and of the fastest runs (on a busy
+# machine the fastest runs say more).
 #
 # Usage: bench/steps12.sh [RUNS] [friday|monday]   (default 5 runs, monday)
 # Environment: BENCH_BUILD_DIR (default build-bench-steps12), BENCH_SCALE
@@ -92,4 +93,8 @@ echo "sample week: seed $SEED, scale $SCALE, $DAY root, $RUNS runs"
 echo "reads $BYTES bytes from $INPUTS files, writes $OUT_BYTES bytes to $OUTPUTS files"
 echo "steps 1,2: median ${STEP} s wall, ${STEP_CPU} s processor, peak ${STEP_PEAK} KB   (runs: ${step_times[*]})"
 echo "floor:     median ${FLOOR_T} s wall, ${FLOOR_CPU} s processor, peak ${FLOOR_PEAK} KB   (runs: ${floor_times[*]})"
-awk -v a="$STEP" -v b="$FLOOR_T" 'BEGIN { if (b > 0) printf "ratio steps 1,2 / floor: %.1f (target: at most 4)\n", a / b; else print "ratio steps 1,2 / floor: the floor took no measurable time" }'
+STEP_MIN=$(printf '%s\n' "${step_times[@]}" | sort -g | head -1)
+FLOOR_MIN=$(printf '%s\n' "${floor_times[@]}" | sort -g | head -1)
+awk -v a="$STEP" -v b="$FLOOR_T" -v c="$STEP_MIN" -v d="$FLOOR_MIN" 'BEGIN {
+  if (b > 0 && d > 0) printf "ratio steps 1,2 / floor: %.1f of the medians, %.1f of the fastest runs (%s s / %s s) (target: at most 4)\n", a / b, c / d, c, d
+  else print "ratio steps 1,2 / floor: the floor took no measurable time" }'
