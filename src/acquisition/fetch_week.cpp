@@ -38,6 +38,21 @@ void DeleteWeekFiles() {
   for (const std::string& name : WeekRecordFileNames()) RemoveFileQuietly(AppFile(name));
 }
 
+// The delivered size of a record kind the tally knows, 0 for other kinds.
+// Taken from the sizes rather than the layouts, so that a job reading only
+// odds does not build the large odds layouts just to check lengths.
+int DeliveredSize(std::string_view kind) {
+  static constexpr std::pair<std::string_view, int> kSizes[] = {
+      {"RA", kRaceDetailSize},    {"SE", kRaceRunnerSize},   {"HR", kPayoutSize},
+      {"UM", kHorseMasterSize},   {"KS", kJockeyMasterDeliveredSize}, {"O1", kWinPlaceOddsSize},
+      {"O2", kQuinellaOddsSize},  {"O4", kExactaOddsSize},   {"O5", kTrioOddsSize},
+      {"O6", kTrifectaOddsSize},
+  };
+  for (const auto& [k, size] : kSizes)
+    if (k == kind) return size;
+  return 0;
+}
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -53,9 +68,9 @@ bool DamagedRecordTally::Check(std::string_view record) {
   }
   if (record.size() < 2) return true;
   const std::string_view kind = record.substr(0, 2);
-  const Layout* layout = LayoutForRecordType(kind);
-  if (layout == nullptr) return true;
-  if (static_cast<int>(record.size()) == layout->size() && record.substr(record.size() - 2) == "\r\n") return true;
+  const int size = DeliveredSize(kind);
+  if (size == 0) return true;
+  if (static_cast<int>(record.size()) == size && record.substr(record.size() - 2) == "\r\n") return true;
   ++total_;
   for (auto& [k, n] : byKind_) {
     if (k == kind) {
