@@ -308,8 +308,8 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   };
   // The fetched files take the week files' place only after a fetch without
   // an error; otherwise they are dropped and the previous week's files stay.
-  // Records of a file whose close failed count as not written; after a
-  // failed write, those whole before it count as written.
+  // After a failed write the records whole before it count as written;
+  // after a failed close none do.
   auto closeFiles = [&] {
     for (WeekFile f : {kHR, kKS, kUM, kSE, kRA}) {
       const bool closed = files[f]->Close();

@@ -58,7 +58,10 @@ bool PieceFile::Close() {
   if (!closed_) {
     closed_ = true;
     if (!failed_) Flush();
-    if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+    if (fd_ >= 0 && ::close(fd_) != 0) {
+      failed_ = true;
+      written_ = 0;  // a failed close vouches for none of it
+    }
     fd_ = -1;
     pending_ = std::string();
   }

@@ -24,7 +24,8 @@ class PieceFile {
   // Writes what is held and closes the file; true when every byte appended
   // was written and the close succeeded. Later calls give the same answer.
   bool Close();
-  // Bytes that reached the file so far (before Close, not the ones held).
+  // Bytes that reached the file so far (before Close, not the ones held);
+  // 0 after a close that failed.
   uint64_t written() const { return written_; }
 
   static constexpr size_t kPieceSize = size_t{1} << 20;
