@@ -31,6 +31,9 @@ bench_work_dir
 
 per_race_ms() { awk -v s="$1" -v n="$2" 'BEGIN { if (n > 0) printf "%.2f", s * 1000 / n; else print "-" }'; }
 
+# The races the last timed run fetched real-time odds for, as its summary says.
+fetched_races() { sed -n 's/.*real-time odds: races fetched \([0-9]*\).*/\1/p' "$WORK/run.log" | head -1; }
+
 # prepare SCALE ROOT: a sample week and an application folder after steps 1 and 2.
 prepare() {
   local scale=$1 root=$2
@@ -104,9 +107,11 @@ for scale in 1 2; do
   baseline "$scale" sunday
   if [ "$scale" = 1 ]; then
     job 1 sunday II,IV
-    echo "  II,IV: $(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" 97) ms per race fetched (97) (target: under 5 for II)"
+    fetched=$(fetched_races)
+    echo "  II,IV: $(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" "$fetched") ms per race fetched ($fetched) (target: under 5 for II)"
     job 1 sunday III
-    echo "  III: $(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" 97) ms per race fetched (97) (target: under 5)"
+    fetched=$(fetched_races)
+    echo "  III: $(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" "$fetched") ms per race fetched ($fetched) (target: under 5)"
   fi
   job "$scale" sunday 2
   TWO=$MEDIAN

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "acquisition/parsers.h"
+#include "acquisition/piece_file.h"
 #include "common/jvrecords.h"
 #include "common/notes.h"
 #include "common/paths.h"
@@ -37,6 +38,21 @@ void DeleteWeekFiles() {
   for (const std::string& name : WeekRecordFileNames()) RemoveFileQuietly(AppFile(name));
 }
 
+// The delivered size of a record kind the tally knows, 0 for other kinds.
+// Taken from the sizes rather than the layouts, so that a job reading only
+// odds does not build the large odds layouts just to check lengths.
+int DeliveredSize(std::string_view kind) {
+  static constexpr std::pair<std::string_view, int> kSizes[] = {
+      {"RA", kRaceDetailSize},    {"SE", kRaceRunnerSize},   {"HR", kPayoutSize},
+      {"UM", kHorseMasterSize},   {"KS", kJockeyMasterDeliveredSize}, {"O1", kWinPlaceOddsSize},
+      {"O2", kQuinellaOddsSize},  {"O4", kExactaOddsSize},   {"O5", kTrioOddsSize},
+      {"O6", kTrifectaOddsSize},
+  };
+  for (const auto& [k, size] : kSizes)
+    if (k == kind) return size;
+  return 0;
+}
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -52,9 +68,9 @@ bool DamagedRecordTally::Check(std::string_view record) {
   }
   if (record.size() < 2) return true;
   const std::string_view kind = record.substr(0, 2);
-  const Layout* layout = LayoutForRecordType(kind);
-  if (layout == nullptr) return true;
-  if (static_cast<int>(record.size()) == layout->size() && record.substr(record.size() - 2) == "\r\n") return true;
+  const int size = DeliveredSize(kind);
+  if (size == 0) return true;
+  if (static_cast<int>(record.size()) == size && record.substr(record.size() - 2) == "\r\n") return true;
   ++total_;
   for (auto& [k, n] : byKind_) {
     if (k == kind) {
@@ -186,6 +202,33 @@ bool ReadyToRead(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, Downloa
   return true;
 }
 
+bool ReadDataSet(JvLink& jv, Reporter& reporter, DamagedReopen reopen, const std::function<int()>& open,
+                 const std::function<void(std::string_view record)>& onRecord) {
+  std::string buffer(static_cast<size_t>(kJvReadBufferSize), '\0');
+  std::string fileName;
+  int reopens = 0;
+  for (;;) {
+    const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
+    if (r > 0) {
+      onRecord(buffer);
+      continue;
+    }
+    if (r == kJvReadNextFile) continue;
+    if (r == kJvReadEndOfData) return true;
+    const bool reopens403 = r == kJvReadDamagedFile2;
+    const bool reopens402 = r == kJvReadDamagedFile && reopen == DamagedReopen::kBothKinds;
+    if ((reopens403 || reopens402) && reopens < kMaxDamagedReopens) {
+      ++reopens;
+      jv.FileDelete(fileName);
+      jv.Close();
+      open();
+      continue;
+    }
+    reporter.Message("JVReadエラー。 RC=" + std::to_string(r));
+    return false;
+  }
+}
+
 // ---------------------------------------------------------------- step 1
 
 FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& state,
@@ -250,26 +293,31 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
     }
   }
 
-  std::string buffer(static_cast<size_t>(kJvReadBufferSize), '\0');
+  // The records of each file are written in large pieces, each record cut
+  // or padded with blanks to its file's record length.
   std::array<std::optional<FileReplacement>, kWeekFileCount> fetched;
-  std::array<std::optional<RecordFile>, kWeekFileCount> files;
-  std::array<int64_t, kWeekFileCount> counters{};
+  std::array<std::optional<PieceFile>, kWeekFileCount> files;
+  std::array<int64_t, kWeekFileCount> added{};
   for (int f = 0; f < kWeekFileCount; ++f) {
     fetched[f].emplace(AppFile(WeekRecordFileNames()[f]));
-    files[f].emplace(fetched[f]->temporary(), kRecordLengths[f]);
+    files[f].emplace(fetched[f]->temporary());
   }
   auto store = [&](WeekFile f, const Record& stored) {
-    ++counters[f];
-    if (files[f]->Write(counters[f], stored.bytes())) {
-      ++result.stored[f];
-    } else {
-      ++result.writeFailures;
-    }
+    files[f]->AppendPadded(stored.bytes(), static_cast<size_t>(kRecordLengths[f]));
+    ++added[f];
   };
   // The fetched files take the week files' place only after a fetch without
   // an error; otherwise they are dropped and the previous week's files stay.
+  // After a failed write the records whole before it count as written;
+  // after a failed close none do.
   auto closeFiles = [&] {
-    for (WeekFile f : {kHR, kKS, kUM, kSE, kRA}) files[f].reset();
+    for (WeekFile f : {kHR, kKS, kUM, kSE, kRA}) {
+      const bool closed = files[f]->Close();
+      const int64_t written = closed ? added[f] : static_cast<int64_t>(files[f]->written() / static_cast<uint64_t>(kRecordLengths[f]));
+      result.stored[f] = written;
+      result.writeFailures += added[f] - written;
+      files[f].reset();
+    }
     const bool whole = !result.error && result.writeFailures == 0;
     for (int f = 0; f < kWeekFileCount; ++f) {
       if (!whole) {
@@ -280,45 +328,25 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
     }
   };
 
-  int reopens = 0;
-  std::string fileName;
-  for (;;) {
-    int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
-    if (r > 0) {
-      std::string_view record(buffer);
-      if (!result.damaged.Check(record)) continue;
-      std::string_view type = record.substr(0, 2);
-      if (type == "RA") {
-        store(kRA, CopyRaceDetailFields(ParseRaceDetail(record)));
-      } else if (type == "SE") {
-        store(kSE, CopyRaceRunnerFields(ParseRaceRunner(record)));
-      } else if (type == "UM") {
-        Record parsed = ParseHorseMaster(record);
-        if (record.size() < 3 || record[2] != '9') store(kUM, CopyHorseMasterFields(parsed));
-      } else if (type == "KS") {
-        store(kKS, CopyJockeyMasterFields(ParseJockeyMaster(record)));
-      } else if (type == "HR") {
-        store(kHR, CopyPayoutFields(ParsePayout(record)));
-      }
-      continue;
+  auto onRecord = [&](std::string_view record) {
+    if (!result.damaged.Check(record)) return;
+    const std::string_view type = record.substr(0, 2);
+    if (type == "RA") {
+      store(kRA, CopyRaceDetailFields(ParseRaceDetail(record)));
+    } else if (type == "SE") {
+      store(kSE, CopyRaceRunnerFields(ParseRaceRunner(record)));
+    } else if (type == "UM") {
+      Record parsed = ParseHorseMaster(record);
+      if (record.size() < 3 || record[2] != '9') store(kUM, CopyHorseMasterFields(parsed));
+    } else if (type == "KS") {
+      store(kKS, CopyJockeyMasterFields(ParseJockeyMaster(record)));
+    } else if (type == "HR") {
+      store(kHR, CopyPayoutFields(ParsePayout(record)));
     }
-    if (r == kJvReadNextFile) continue;
-    if (r == kJvReadEndOfData) {
-      closeFiles();
-      return finish();
-    }
-    if ((r == kJvReadDamagedFile || r == kJvReadDamagedFile2) && reopens < kMaxDamagedReopens) {
-      ++reopens;
-      jv.FileDelete(fileName);
-      jv.Close();
-      open();
-      continue;
-    }
-    reporter.Message("JVReadエラー。 RC=" + std::to_string(r));
-    result.error = true;
-    closeFiles();
-    return finish();
-  }
+  };
+  if (!ReadDataSet(jv, reporter, DamagedReopen::kBothKinds, open, onRecord)) result.error = true;
+  closeFiles();
+  return finish();
 }
 
 }  // namespace konshu

@@ -159,6 +159,20 @@ inline constexpr int kMaxDamagedReopens = 1000;
 // is not 0; the job goes on either way. True when the message was shown.
 bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId);
 
+// Which damaged-file results a read loop answers by deleting the file and
+// opening the data set again: both kinds (-402 and -403) for the week's data,
+// the second kind (-403) alone for the week's odds, where -402 is an error.
+enum class DamagedReopen { kBothKinds, kSecondKindOnly };
+
+// The read loop over an opened data set. Every record read goes to
+// `onRecord`; -1 reads on; 0 ends the loop. A damaged file answered per `reopen` is deleted
+// (by the file name of that read), the set closed and opened again through
+// `open` (its result not tested), at most kMaxDamagedReopens times. Any
+// other result shows "JVReadエラー。 RC=" & result and ends the loop. True
+// when the loop reached the end of the data, false after a read error.
+bool ReadDataSet(JvLink& jv, Reporter& reporter, DamagedReopen reopen, const std::function<int()>& open,
+                 const std::function<void(std::string_view record)>& onRecord);
+
 // What follows a JVOpen of a data set: an error result ("JVOpenエラー。RC="),
 // no data ("該当するデータがありません。") or a download, which the dialog
 // runs modally with `owner` as its owner. True when the job reads; `error`

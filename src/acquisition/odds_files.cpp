@@ -17,4 +17,10 @@ bool RawOddsAppender::Append(std::string_view record) {
   return true;
 }
 
+bool RawOddsAppender::Close() {
+  if (!out_.is_open()) return false;
+  out_.close();
+  return !out_.fail();
+}
+
 }  // namespace konshu::oddsfiles

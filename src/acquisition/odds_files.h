@@ -42,6 +42,8 @@ class RawOddsAppender {
   bool IsOpen() const { return out_.is_open(); }
   // Appends the record's bytes as they are.
   bool Append(std::string_view record);
+  // Closes the file; false when it was not open or the close failed.
+  bool Close();
   int64_t lines() const { return lines_; }
 
  private:

@@ -11,6 +11,7 @@
 #include "common/oddsentries.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 
 namespace konshu {
@@ -124,7 +125,8 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
     }
     TableText(table, out);
     const std::string name = raceKey + Info(pass).suffix;
-    if (WriteFileBytes(folder.Resolve(name), out)) {
+    // Replaced whole: a failed write leaves the race's previous table.
+    if (ReplaceFileWhole(folder.Resolve(name), out)) {
       if (written.insert(raceKey).second) ++result.tables[pass];
     } else {
       result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + name);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
 
 #include "acquisition/main_controls.h"
+#include "acquisition/piece_file.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/layout.h"
@@ -24,22 +26,26 @@ namespace konshu {
 namespace {
 
 
-// The whole records of a random-access file as one byte string. Opening a
+// The whole records of a week file, mapped rather than copied. Opening a
 // missing file creates it empty, as every random-access open of the week's
-// files does; a partial last record does not count.
-std::string LoadRecords(std::string_view name, int recordLength) {
-  const std::filesystem::path path = AppFile(name);
-  int64_t count = 0;
-  {
-    RecordFile file(path, recordLength);
-    count = file.Count();
+// files does; a partial last record does not count. A file rebuilt while
+// it is mapped is replaced by a new one, so the mapping keeps the bytes it
+// was made with.
+class WeekRecords {
+ public:
+  WeekRecords(std::string_view name, int recordLength) {
+    const std::filesystem::path path = AppFile(name);
+    { RecordFile file(path, recordLength); }
+    map_ = MappedFile(path);
+    const std::string_view all = map_.view();
+    bytes_ = all.substr(0, all.size() - all.size() % static_cast<size_t>(recordLength));
   }
-  if (count == 0) return {};
-  std::string bytes = ReadFileBytes(path).value_or(std::string());
-  bytes.resize(std::min<size_t>(bytes.size(), static_cast<size_t>(count) * static_cast<size_t>(recordLength)));
-  bytes.resize(bytes.size() - bytes.size() % static_cast<size_t>(recordLength));
-  return bytes;
-}
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  MappedFile map_;
+  std::string_view bytes_;
+};
 
 int64_t RecordCount(std::string_view bytes, int recordLength) {
   return static_cast<int64_t>(bytes.size() / static_cast<size_t>(recordLength));
@@ -87,6 +93,18 @@ void FillKeys(std::string_view bytes, int recordLength, const KeyMaker& makeKey,
   }
 }
 
+// The same for the records of `bytes` numbered in `numbers` only: element
+// i holds the key of record numbers[i - 1] and that number.
+void FillKeysOf(std::string_view bytes, int recordLength, const std::vector<int64_t>& numbers,
+                const KeyMaker& makeKey, std::vector<std::string>& keys, std::vector<int64_t>& index) {
+  keys.assign(numbers.size() + 1, std::string());
+  index.assign(numbers.size() + 1, 0);
+  for (size_t i = 1; i <= numbers.size(); ++i) {
+    keys[i] = makeKey(RecordAt(bytes, recordLength, numbers[i - 1]));
+    index[i] = numbers[i - 1];
+  }
+}
+
 void SortKeys(std::vector<std::string>& keys, std::vector<int64_t>& index) {
   const int64_t n = static_cast<int64_t>(keys.size()) - 1;
   if (n >= 1) QuickSortUp(keys, index, 1, n);
@@ -96,6 +114,37 @@ void SortKeys(std::vector<std::string>& keys, std::vector<int64_t>& index) {
 // leaves the previous file as it was.
 void WriteOutput(std::string_view name, std::string_view bytes, std::vector<std::string>& failed) {
   if (!ReplaceFileWhole(AppFile(name), bytes)) failed.emplace_back(name);
+}
+
+// Replaces the rebuilt files `names` whole, each with the records of
+// `source` numbered in `order`, in that order (a number outside the source
+// stands for a blank record). The records stream to the files' temporaries
+// in large pieces; a failure is noted by the file's name and leaves the
+// previous file as it was.
+void WriteInOrder(std::initializer_list<std::string_view> names, std::string_view source, int recordLength,
+                  const std::vector<int64_t>& order, std::vector<std::string>& failed) {
+  const int64_t count = RecordCount(source, recordLength);
+  const std::string blank(static_cast<size_t>(recordLength), ' ');
+  std::vector<std::unique_ptr<FileReplacement>> targets;
+  std::vector<std::unique_ptr<PieceFile>> files;
+  for (std::string_view name : names) {
+    targets.push_back(std::make_unique<FileReplacement>(AppFile(name)));
+    files.push_back(std::make_unique<PieceFile>(targets.back()->temporary()));
+  }
+  for (const int64_t x : order) {
+    const std::string_view record = x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank;
+    for (const auto& f : files) f->Append(record);
+  }
+  size_t i = 0;
+  for (std::string_view name : names) {
+    if (!files[i]->Close()) {
+      targets[i]->Abandon();
+      failed.emplace_back(name);
+    } else if (!targets[i]->Commit()) {
+      failed.emplace_back(name);
+    }
+    ++i;
+  }
 }
 
 // A list file of quoted ten-character values, one a line.
@@ -130,57 +179,63 @@ void ShowFactorWeightState(Reporter& reporter) {
 void SortRaces(std::vector<std::string>& failed) {
   const Layout& ra = RaceDetailLayout();
   const int len = ra.size();
-  const std::string bytes = LoadRecords(weekfiles::kRaces, len);
+  const WeekRecords races(weekfiles::kRaces, len);
   KeyMaker key(ra, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo"});
   std::vector<std::string> keys;
   std::vector<int64_t> index;
-  FillKeys(bytes, len, key, keys, index);
+  FillKeys(races.bytes(), len, key, keys, index);
   SortKeys(keys, index);
-  const std::string merged = MergeSortedRecords(keys, index, bytes, len);
-  WriteOutput(weekfiles::kSortedRaces, merged, failed);
-  WriteOutput(weekfiles::kSortedRacesCopy, merged, failed);
+  WriteInOrder({weekfiles::kSortedRaces, weekfiles::kSortedRacesCopy}, races.bytes(), len, MergeOrder(keys, index),
+               failed);
 }
 
-// Returns the sorted runner file's bytes.
-std::string SortRunners(std::vector<std::string>& failed) {
+// The sorted runner records: record numbers into the week's runner file as
+// it was read.
+struct SortedRunners {
+  WeekRecords source;
+  std::vector<int64_t> order;
+};
+
+SortedRunners SortRunners(std::vector<std::string>& failed) {
   const Layout& se = RaceRunnerLayout();
   const int len = se.size();
   const Field kind = se["DataKind"];
 
   // The entries lists leave the week's runner file for good; the file is
   // replaced whole, so it is never half written.
-  const std::string all = LoadRecords(weekfiles::kRunners, len);
-  std::string kept;
-  kept.reserve(all.size());
+  SortedRunners sorted{WeekRecords(weekfiles::kRunners, len), {}};
+  const std::string_view all = sorted.source.bytes();
+  std::vector<int64_t> kept;
+  kept.reserve(static_cast<size_t>(RecordCount(all, len)));
   for (int64_t i = 1, n = RecordCount(all, len); i <= n; ++i) {
-    std::string_view r = RecordAt(all, len, i);
-    if (Cut(r, kind) != "1") kept.append(r);
+    if (Cut(RecordAt(all, len, i), kind) != "1") kept.push_back(i);
   }
   const std::filesystem::path runners = AppFile(weekfiles::kRunners);
   RemoveFileQuietly(AppFile(weekfiles::kScratch));  // whatever another step left there
   std::error_code sizeError;
   const std::uintmax_t oldSize = std::filesystem::file_size(runners, sizeError);
-  if (sizeError || oldSize != kept.size()) {  // else nothing to take out: the file stays as it is
-    WriteOutput(weekfiles::kRunners, kept, failed);
+  if (sizeError || oldSize != kept.size() * static_cast<size_t>(len)) {  // else nothing to take out: the file stays
+    WriteInOrder({weekfiles::kRunners}, all, len, kept, failed);
   }
 
   KeyMaker key(se, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo", "Umaban",
                     "PedigreeNo"});
   std::vector<std::string> keys;
   std::vector<int64_t> index;
-  FillKeys(kept, len, key, keys, index);
+  FillKeysOf(all, len, kept, key, keys, index);
+  kept = std::vector<int64_t>();
   SortKeys(keys, index);
-  std::string merged = MergeSortedRecords(keys, index, kept, len);
-  WriteOutput(weekfiles::kSortedRunners, merged, failed);
-  WriteOutput(weekfiles::kSortedRunnersCopy, merged, failed);
-  return merged;
+  sorted.order = MergeOrder(keys, index);
+  WriteInOrder({weekfiles::kSortedRunners, weekfiles::kSortedRunnersCopy}, all, len, sorted.order, failed);
+  return sorted;
 }
 
 // Returns the number of horse-master records.
 int64_t SortMasters(std::vector<std::string>& failed) {
   const Layout& um = HorseMasterLayout();
   const int len = um.size();
-  const std::string bytes = LoadRecords(weekfiles::kHorseMasters, len);
+  const WeekRecords masters(weekfiles::kHorseMasters, len);
+  const std::string_view bytes = masters.bytes();
 
   std::vector<std::string> keys;
   std::vector<int64_t> index;
@@ -191,9 +246,9 @@ int64_t SortMasters(std::vector<std::string>& failed) {
 
   SortKeys(keys, index);
   std::vector<std::string> horses;
-  const std::string merged = MergeSortedRecords(keys, index, bytes, len, &horses);
+  const std::vector<int64_t> order = MergeOrder(keys, index, &horses);
   WriteList(weekfiles::kPedigreeList, horses, failed);
-  WriteOutput(weekfiles::kSortedHorseMasters, merged, failed);
+  WriteInOrder({weekfiles::kSortedHorseMasters}, bytes, len, order, failed);
 
   SortKeys(dams, damIndex);
   std::vector<std::string> damList;
@@ -236,7 +291,7 @@ class HorseKeyMaker {
 struct HorseFile {
   std::string number;
   std::vector<HorseKey> keys;
-  std::string records;
+  std::vector<std::string_view> records;  // into the runner records, which outlive it
 };
 
 }  // namespace
@@ -289,25 +344,31 @@ void QuickSortUp(std::vector<std::string>& keys, std::vector<int64_t>& index, in
   }
 }
 
-std::string MergeSortedRecords(const std::vector<std::string>& keys, const std::vector<int64_t>& index,
-                               std::string_view source, int recordLength, std::vector<std::string>* newKeys) {
-  std::string out;
-  const int64_t sourceCount = RecordCount(source, recordLength);
-  const size_t len = static_cast<size_t>(recordLength);
+std::vector<int64_t> MergeOrder(const std::vector<std::string>& keys, const std::vector<int64_t>& index,
+                                std::vector<std::string>* newKeys) {
+  std::vector<int64_t> order;
   const size_t n = std::min(keys.size(), index.size());
-  out.reserve(n > 0 ? (n - 1) * len : 0);
-  const std::string blank(len, ' ');
+  order.reserve(n > 0 ? n - 1 : 0);
   for (size_t p = 1; p < n; ++p) {
-    const int64_t x = index[p];
     const bool isNew = p == 1 || keys[p] != keys[p - 1];
-    if (isNew && newKeys) newKeys->push_back(keys[p]);
-    const std::string_view record = x >= 1 && x <= sourceCount ? RecordAt(source, recordLength, x) : blank;
     if (isNew) {
-      out.append(record);
+      if (newKeys) newKeys->push_back(keys[p]);
+      order.push_back(index[p]);
     } else {
-      out.replace(out.size() - len, len, record);
+      order.back() = index[p];
     }
   }
+  return order;
+}
+
+std::string MergeSortedRecords(const std::vector<std::string>& keys, const std::vector<int64_t>& index,
+                               std::string_view source, int recordLength, std::vector<std::string>* newKeys) {
+  const std::vector<int64_t> order = MergeOrder(keys, index, newKeys);
+  const int64_t sourceCount = RecordCount(source, recordLength);
+  const std::string blank(static_cast<size_t>(recordLength), ' ');
+  std::string out;
+  out.reserve(order.size() * blank.size());
+  for (const int64_t x : order) out.append(x >= 1 && x <= sourceCount ? RecordAt(source, recordLength, x) : blank);
   return out;
 }
 
@@ -327,8 +388,10 @@ std::string HorseFilesResult::SkipNote() const {
 
 namespace {
 
-// The per-horse step over the sorted runner records `runners`.
-HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runners) {
+// The per-horse step over the sorted runner records: the records of
+// `runners` numbered in `order`, in that order (a number outside them
+// stands for a blank record).
+HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runners, const std::vector<int64_t>& order) {
   HorseFilesResult result;
   std::optional<std::vector<std::string>> list = weekfiles::ReadNumberList(AppFile(weekfiles::kPedigreeList));
   if (!list) {
@@ -353,8 +416,10 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
   const int len = se.size();
   const Field pedigree = se["PedigreeNo"];
   const HorseKeyMaker makeKey;
-  for (int64_t i = 1, n = RecordCount(runners, len); i <= n; ++i) {
-    std::string_view r = RecordAt(runners, len, i);
+  const int64_t count = RecordCount(runners, len);
+  const std::string blank(static_cast<size_t>(len), ' ');
+  for (const int64_t x : order) {
+    const std::string_view r = x >= 1 && x <= count ? RecordAt(runners, len, x) : std::string_view(blank);
     reporter.Pump();
     auto it = byNumber.find(std::string(Cut(r, pedigree)));
     if (it == byNumber.end()) continue;
@@ -365,10 +430,10 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
       if (horse.keys[t].GivesWayTo(k)) break;
     }
     if (t < horse.keys.size()) {
-      horse.records.replace(t * static_cast<size_t>(len), static_cast<size_t>(len), r);
+      horse.records[t] = r;
       horse.keys[t] = std::move(k);
     } else {
-      horse.records.append(r);
+      horse.records.push_back(r);
       horse.keys.push_back(std::move(k));
     }
   }
@@ -379,10 +444,13 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
   // One listing of the folder: a new horse's name looked up on its own would
   // list the growing folder once per horse.
   const FolderIndex existing(folder);
+  std::string bytes;
   for (const HorseFile& horse : horses) {
     const std::string name = weekfiles::HorseFileName(horse.number);
     const std::filesystem::path path = existing.Resolve(horse.number + ".dat");
-    if (ReplaceFileWhole(path, horse.records)) {
+    bytes.clear();
+    for (const std::string_view r : horse.records) bytes.append(r);
+    if (ReplaceFileWhole(path, bytes)) {
       ++result.horses;
     } else {
       result.failedFiles.push_back(name);
@@ -394,7 +462,11 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
 }  // namespace
 
 HorseFilesResult RebuildHorseFiles(Reporter& reporter) {
-  return RebuildHorseFilesFrom(reporter, LoadRecords(weekfiles::kSortedRunners, RaceRunnerLayout().size()));
+  const int len = RaceRunnerLayout().size();
+  const WeekRecords runners(weekfiles::kSortedRunners, len);
+  std::vector<int64_t> order(static_cast<size_t>(RecordCount(runners.bytes(), len)));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int64_t>(i) + 1;
+  return RebuildHorseFilesFrom(reporter, runners.bytes(), order);
 }
 
 StructureResult RunStructureProcessing(Reporter& reporter) {
@@ -405,10 +477,10 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
 
   std::vector<std::string> failed;
   SortRaces(failed);
-  const std::string runners = SortRunners(failed);
+  const SortedRunners runners = SortRunners(failed);
   const int64_t masters = SortMasters(failed);
-  // The per-horse step reads the sorted runner file; its bytes are at hand.
-  result.horseFiles = RebuildHorseFilesFrom(reporter, runners);
+  // The per-horse step reads the sorted runner records; they are at hand.
+  result.horseFiles = RebuildHorseFilesFrom(reporter, runners.source.bytes(), runners.order);
 
   result.closingText = "構造体処理終了 " + BlankSignedText(masters);
   if (!failed.empty()) result.closingText += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";

@@ -30,6 +30,12 @@ StructureWindowTexts StructureWindowInitialTexts();
 // Both vectors need elements up to hi; element 0 is never touched when lo >= 1.
 void QuickSortUp(std::vector<std::string>& keys, std::vector<int64_t>& index, int64_t lo, int64_t hi);
 
+// The record numbers MergeSortedRecords puts out, in order: one per key,
+// the one the sort left last of a group of duplicates. `newKeys`, when
+// given, receives each distinct key in order.
+std::vector<int64_t> MergeOrder(const std::vector<std::string>& keys, const std::vector<int64_t>& index,
+                                std::vector<std::string>* newKeys = nullptr);
+
 // One record per key: walks the sorted keys[1..n] with their record numbers
 // index[1..n] into `source` (records of `recordLength` bytes back to back)
 // and gives the output file's bytes. A new key starts the next output

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "acquisition/odds_files.h"
+#include "common/notes.h"
 #include "common/paths.h"
+#include "common/replacefile.h"
 
 namespace konshu {
 namespace {
@@ -16,11 +18,16 @@ struct Route {
 WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner,
                          std::string_view softwareId, const std::vector<Route>& routes, std::string_view endText) {
   WeekOddsResult result;
-  // The button's files are emptied first, whatever follows.
+  // The button's records go to files of its own beside its odds files; they
+  // take the odds files' place only after a fetch without an error (no data
+  // or a cancelled download then leaves the odds files empty). After an
+  // error the last odds stay as they were.
+  std::vector<std::unique_ptr<FileReplacement>> fetched;
   std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
   for (const Route& r : routes) {
     result.files.push_back(r.file);
-    files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(AppFile(r.file)));
+    fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
+    files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(fetched.back()->temporary()));
   }
 
   if (InitDataClient(jv, reporter, softwareId)) result.error = true;
@@ -32,40 +39,38 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   };
   const int rc = open();
   if (ReadyToRead(jv, reporter, dialog, owner, rc, readCount, result.error)) {
-    std::string buffer(static_cast<size_t>(kJvReadBufferSize), '\0');
-    int reopens = 0;
-    for (;;) {
-      std::string fileName;
-      const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
-      if (r > 0) {
-        const std::string_view type = std::string_view(buffer).substr(0, 2);
-        for (size_t i = 0; i < routes.size(); ++i) {
-          if (type != routes[i].type) continue;
-          if (!files[i]->Append(buffer)) ++result.writeFailures;
-          break;
-        }
-        continue;
+    auto onRecord = [&](std::string_view record) {
+      const std::string_view type = record.substr(0, 2);
+      for (size_t i = 0; i < routes.size(); ++i) {
+        if (type != routes[i].type) continue;
+        if (!result.damaged.Check(record)) break;  // counted, not taken in
+        if (!files[i]->Append(record)) ++result.writeFailures;
+        break;
       }
-      if (r == kJvReadNextFile) continue;
-      if (r == kJvReadEndOfData) break;
-      // Only the second kind of damaged file is deleted and the set opened again.
-      if (r == kJvReadDamagedFile2 && reopens < kMaxDamagedReopens) {
-        ++reopens;
-        jv.FileDelete(fileName);
-        jv.Close();
-        open();
-        continue;
-      }
-      reporter.Message("JVReadエラー。 RC=" + std::to_string(r));
+    };
+    if (!ReadDataSet(jv, reporter, DamagedReopen::kSecondKindOnly, open, onRecord))
       result.error = true;
-      break;
-    }
   }
   jv.Close();
-  for (const auto& f : files) result.lines.push_back(f->lines());
+  for (const auto& f : files) {
+    if (!f->Close()) result.writeFailures += f->lines();
+    result.lines.push_back(f->lines());
+  }
   files.clear();
+  result.replaced = !result.error && result.writeFailures == 0;
+  for (size_t i = 0; i < fetched.size(); ++i) {
+    if (!result.replaced) {
+      fetched[i]->Abandon();
+    } else if (!fetched[i]->Commit()) {
+      result.failedFiles.push_back(result.files[i]);
+    }
+  }
+
   std::string text(endText);
+  text += result.damaged.Note();
   if (result.writeFailures > 0) text += "（書き込めなかったレコード " + std::to_string(result.writeFailures) + "件）";
+  if (!result.failedFiles.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(result.failedFiles) + "）";
+  if (!result.replaced) text += std::string(kWeekOddsKeptNote);
   reporter.Status("Text1", text);
   return result;
 }

@@ -5,7 +5,8 @@
 //   "今週のオッズ"  -> O2THISWEEKN.dat, O4THISWEEKN.dat, O5THISWEEKN.dat
 //   "今週の3連単"   -> O6THISWEEKN.dat
 //
-// Each button empties only its own files, before JVInit.
+// Each button renews only its own files, and only after a fetch without an
+// error: a failed fetch leaves the last odds as they were.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,14 +30,22 @@ WeekOddsWindowTexts WeekOddsWindowInitialTexts();
 inline constexpr std::string_view kWeekOddsEndText = "オッズ取得完了";
 inline constexpr std::string_view kWeekTrifectaEndText = "3連単オッズ取得完了";
 
-struct WeekOddsResult {
-  bool error = false;                // an error message was shown
-  std::vector<std::string> files;    // the button's raw files
-  std::vector<int64_t> lines;        // lines written per file
-  int64_t writeFailures = 0;         // records that could not be written
+// The note that follows the end text when the fetched odds did not take
+// the odds files' place (an error message was shown, or records could not
+// be written): the files hold the last odds as they were.
+inline constexpr std::string_view kWeekOddsKeptNote = "（取得できなかったためオッズファイルは前回のままです）";
 
-  // True when a message or the closing text reported a failure.
-  bool Failed() const { return error || writeFailures > 0; }
+struct WeekOddsResult {
+  bool error = false;                     // an error message was shown
+  std::vector<std::string> files;         // the button's raw files
+  std::vector<int64_t> lines;             // lines fetched per file
+  int64_t writeFailures = 0;              // records that could not be written
+  DamagedRecordTally damaged;             // odds records cut or of the wrong length: not taken in
+  bool replaced = false;                  // the fetched files took the odds files' place
+  std::vector<std::string> failedFiles;   // odds files the fetched ones could not replace
+
+  // True when the closing text or a message reported a failure.
+  bool Failed() const { return error || writeFailures > 0 || damaged.total() > 0 || !failedFiles.empty(); }
 };
 
 // "今週のオッズ": O2, O4 and O5 records of the week odds data set. `owner`

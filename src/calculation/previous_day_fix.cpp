@@ -54,28 +54,34 @@ void PutRecord(std::string& bytes, int recordLength, int64_t n, std::string_view
   bytes.replace(static_cast<size_t>(n - 1) * static_cast<size_t>(recordLength), static_cast<size_t>(recordLength), record);
 }
 
-// Returns false when the file could not be read or written; the file is
-// then as it was.
+// Rewrites the last record of a horse's file in place, by one positioned
+// write of the whole record: the records before it stay untouched, and the
+// fix gives the same record however often it runs, so running the step
+// again restores a file a failed or killed run left. Returns false when the
+// file could not be read or written; `changed` then stays false.
 bool FixOneHorse(const std::filesystem::path& path, bool& changed) {
   changed = false;
   const Layout& se = RaceRunnerLayout();
-  int64_t n = 0;
-  std::optional<std::string> bytes = LoadRecordFile(path, se.size(), n);
-  if (!bytes) return false;
+  RecordFile file(path, se.size());
+  if (!file.IsOpen()) return false;
+  const int64_t n = file.Count();
   if (n == 0) return true;
-  Record r(se, RecordAt(*bytes, se.size(), n));
+  const std::optional<std::string> last = file.Read(n);
+  if (!last) return false;
+  Record r(se, *last);
   if (n == 1) {
     r.Set("Bataijuu", kFirstRunWeight);
     r.Set("TimeDiff", kNoTimeDiff);
     RestoreBeforeChange(r);
   } else {
-    const std::string weight(Record(se, RecordAt(*bytes, se.size(), n - 1)).View("Bataijuu"));
+    const std::optional<std::string> before = file.Read(n - 1);
+    if (!before) return false;
+    const std::string weight(Record(se, *before).View("Bataijuu"));
     RestoreBeforeChange(r);
     r.Set("TimeDiff", kNoTimeDiff);
     r.Set("Bataijuu", weight);
   }
-  PutRecord(*bytes, se.size(), n, r.bytes());
-  if (!ReplaceFileWhole(path, *bytes)) return false;
+  if (!file.Write(n, r.bytes())) return false;
   changed = true;
   return true;
 }

@@ -18,13 +18,14 @@ struct HorseEntryFixResult {
   bool listEmpty = false;               // it holds no horse, while step 2's sorted files name horses
   int64_t horsesFixed = 0;              // per-horse files whose last record was rewritten
   std::vector<std::string> badNumbers;  // list entries that are no 10-digit pedigree number
-  std::vector<std::string> failedFiles; // per-horse files that could not be read or written (left as they were)
+  std::vector<std::string> failedFiles; // per-horse files that could not be read or written
 
   bool Failed() const { return listMissing || listEmpty || !badNumbers.empty() || !failedFiles.empty(); }
 };
 
 // For every horse of KETTONUMTHISWEEKN.dat, rewrites the last record of
-// UMAGOTOTHISWEEKN/<pedigree no>.dat (each file replaced whole).
+// UMAGOTOTHISWEEKN/<pedigree no>.dat, in place (one write of that record;
+// running the step again restores what a failed run left).
 HorseEntryFixResult FixHorseEntryRecords();
 
 // What the fix of weather and going did.

@@ -48,10 +48,13 @@ const OddsEntryFields& OddsEntriesOf(const Layout& layout) {
 
 float OddsTextValue(std::string_view text) {
   if (text.empty() || AllOf(text, '0') || AllOf(text, '-') || AllOf(text, '*') || AllOf(text, ' ')) return 0.0f;
-  // Plain digits, the common form, without the general reader's copy.
+  // Plain digits, the common form, without the general reader's copy. Up
+  // to 18 digits fit a 64-bit whole number; longer texts go to the general
+  // reader.
+  constexpr size_t kWholeDigits = 18;
   int64_t tenths = 0;
-  bool digitsOnly = true;
-  for (char c : text) {
+  bool digitsOnly = text.size() <= kWholeDigits;
+  for (char c : digitsOnly ? text : std::string_view()) {
     if (c < '0' || c > '9') {
       digitsOnly = false;
       break;

@@ -234,6 +234,54 @@ TEST_F(FetchWeekTest, DamagedFileIsDeletedAndTheSetReadAgainKeepingWhatWasStored
   EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
 }
 
+// The read loop the fetching jobs share: a damaged file of a kind the job
+// reopens is deleted and the set read again from its start; the other kind
+// ends the read with its message.
+TEST(ReadDataSet, DamagedFilesReopenTheSetOnlyForTheKindsAsked) {
+  struct Case {
+    DamagedReopen mode;
+    int code;
+    bool reopens;
+  };
+  const std::vector<Case> cases = {
+      {DamagedReopen::kBothKinds, kJvReadDamagedFile, true},
+      {DamagedReopen::kBothKinds, kJvReadDamagedFile2, true},
+      {DamagedReopen::kSecondKindOnly, kJvReadDamagedFile2, true},
+      {DamagedReopen::kSecondKindOnly, kJvReadDamagedFile, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    TempDir root;
+    ASSERT_TRUE(WriteReplayFile(root / std::string(kWeekDataSet) / "a", {"A1\r\n", "A2\r\n"}));
+    ASSERT_TRUE(WriteReplayFile(root / std::string(kWeekDataSet) / "b", {"B1\r\n"}));
+    ASSERT_TRUE(WriteFileBytes(root / "replay.conf", "damaged = b " + std::to_string(c.code) + "\n"));
+    ReplayJvLink jv(root.path());
+    RecordingReporter reporter;
+    int opens = 0;
+    int32_t readCount = 0, downloadCount = 0;
+    std::string lastFileTime;
+    auto open = [&] {
+      ++opens;
+      return jv.JVOpen(kWeekDataSet, kFromTimeAll, kOpenOptionThisWeek, readCount, downloadCount, lastFileTime);
+    };
+    ASSERT_GE(open(), 0);
+    std::vector<std::string> records;
+    const bool ended = ReadDataSet(jv, reporter, c.mode, open,
+                                   [&](std::string_view r) { records.emplace_back(r); });
+    if (c.reopens) {
+      EXPECT_TRUE(ended);
+      EXPECT_EQ(opens, 2);
+      EXPECT_EQ(records, (std::vector<std::string>{"A1\r\n", "A2\r\n", "A1\r\n", "A2\r\n", "B1\r\n"}));
+      EXPECT_TRUE(reporter.Messages().empty());
+    } else {
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(opens, 1);
+      EXPECT_EQ(records, (std::vector<std::string>{"A1\r\n", "A2\r\n"}));
+      EXPECT_EQ(reporter.Messages(), (std::vector<std::string>{"JVReadエラー。 RC=" + std::to_string(c.code)}));
+    }
+  }
+}
+
 TEST_F(FetchWeekTest, FileThatStaysDamagedEndsTheReadInsteadOfLoopingForever) {
   // A client that answers "damaged" however often the file is deleted and
   // the set reopened.

@@ -67,6 +67,8 @@ TEST(OddsTextValue, DigitsInTenthsAndTheSpecialForms) {
       {"000000", 0.0f},   {"0000000", 0.0f},   {"------", 0.0f},    {"-------", 0.0f},
       {"******", 0.0f},   {"*******", 0.0f},   {"      ", 0.0f},    {"       ", 0.0f},
       {"  1234", 123.4f}, {"9999999", 999999.9f},
+      // Texts longer than a 64-bit whole number holds.
+      {"00000000000000001234", 123.4f}, {"9999999999999999999", 1e18f}, {"99999999999999999999", 1e19f},
   };
   for (const Case& c : cases) EXPECT_EQ(OddsTextValue(c.text), c.value) << '"' << c.text << '"';
 }
@@ -168,6 +170,23 @@ TEST_F(OddsTablesTest, AnOpenWindowWritesTheTextsAndBuildsNothing) {
   EXPECT_EQ(reporter.StatusTexts("Text3"),
             (std::vector<std::string>{"速報オッズ処理を開始しました。しばらくお待ちください。。。。。。", "速報オッズ処理終了"}));
   EXPECT_FALSE(std::filesystem::exists(AppFile(OddsTableFileName(kPassQuinella, "202612130611"))));
+}
+
+// A table that cannot be written keeps the race's previous table whole and
+// is named after the end text.
+TEST_F(OddsTablesTest, TableThatCannotBeWrittenKeepsThePreviousOne) {
+  Write("O2THISWEEKN.dat", {OddsRecord("O2", kRaceA, {{0, "0102", "000056"}})});
+  const std::string table = OddsTableFileName(kPassQuinella, "202612130611");
+  std::filesystem::create_directories(dir / "KAIME");
+  ASSERT_TRUE(WriteFileBytes(dir / table, "previous table"));
+  // A folder in the place of the table's temporary name keeps it from being written.
+  std::filesystem::create_directories(dir / (table + ".tmp") / "x");
+
+  const OddsTablesResult r = OddsTableBuilder(kOddsSourceWeek);
+
+  EXPECT_EQ(r.tables[kPassQuinella], 0);
+  EXPECT_EQ(ReadFileBytes(dir / table).value_or("<missing>"), "previous table");
+  EXPECT_EQ(r.SkipNote(), "（書き込めなかったファイル: KAIME/202612130611UMARENODDS.dat）");
 }
 
 }  // namespace

@@ -101,8 +101,74 @@ TEST_F(WeekOddsTest, DamagedFilesOfTheSecondKindReopenAndTheFirstKindEndsTheRead
   const WeekOddsResult r = Fetch(false);
   EXPECT_TRUE(r.error);
   EXPECT_EQ(reporter.Messages(), (std::vector<std::string>{"JVReadエラー。 RC=-402"}));
-  EXPECT_EQ(Bytes("O2THISWEEKN.dat"), a);
-  EXPECT_EQ(reporter.LastStatus("Text1"), "オッズ取得完了");
+  // The read error keeps the odds of the fetch before.
+  EXPECT_EQ(Bytes("O2THISWEEKN.dat"), a + a + b);
+  EXPECT_EQ(reporter.LastStatus("Text1"), "オッズ取得完了（取得できなかったためオッズファイルは前回のままです）");
+}
+
+// A fetch that ends in an error keeps the last odds byte for byte, says so
+// after the end text and leaves no file of its own behind.
+TEST_F(WeekOddsTest, FailedFetchAfterAGoodWeekKeepsTheLastOdds) {
+  const std::string o2 = Odds("O2", kRace1), o4 = Odds("O4", kRace1), o5 = Odds("O5", kRace1);
+  const std::string o6 = Odds("O6", kRace1);
+  ASSERT_TRUE(WriteReplayFile(File("0001.jvd"), {o2, o4, o5, o6, Odds("O2", kRace2)}));
+  ASSERT_FALSE(Fetch(false).Failed());
+  ASSERT_FALSE(Fetch(true).Failed());
+
+  struct Case {
+    const char* name;
+    std::string conf;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"init error", "init_result = -101\n", "JVInitエラー。RC=-101"},
+      {"open error", "open_result = -1\n", "JVOpenエラー。RC=-1"},
+      {"read error after the first records", "read_error = 4 -502\n", "JVReadエラー。 RC=-502"},
+      {"download failure", "download_count = 3\ndownload_fail = -502 1\n", "ダウンロード失敗。RC=-502"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Conf(c.conf);
+    for (bool trifecta : {false, true}) {
+      reporter.calls.clear();
+      const WeekOddsResult r = Fetch(trifecta);
+      EXPECT_TRUE(r.Failed());
+      EXPECT_FALSE(r.replaced);
+      ASSERT_FALSE(reporter.Messages().empty());
+      EXPECT_EQ(reporter.Messages().front(), c.message);
+      EXPECT_EQ(reporter.LastStatus("Text1"), std::string(trifecta ? "3連単オッズ取得完了" : "オッズ取得完了") +
+                                                  "（取得できなかったためオッズファイルは前回のままです）");
+    }
+    EXPECT_EQ(Bytes("O2THISWEEKN.dat"), o2 + Odds("O2", kRace2));
+    EXPECT_EQ(Bytes("O4THISWEEKN.dat"), o4);
+    EXPECT_EQ(Bytes("O5THISWEEKN.dat"), o5);
+    EXPECT_EQ(Bytes("O6THISWEEKN.dat"), o6);
+    for (const auto& e : std::filesystem::directory_iterator(app.path()))
+      EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  }
+}
+
+// A cut odds record, or one of the wrong length, of the button's kinds is
+// counted and named and not taken in; the whole records around it are, and
+// the fetch still renews the files.
+TEST_F(WeekOddsTest, CutOrOverlongOddsRecordsAreCountedAndNamed) {
+  const std::string o2 = Odds("O2", kRace1), o6 = Odds("O6", kRace1), o6b = Odds("O6", kRace2);
+  const std::string cut = o6.substr(0, 5000) + "\r\n";
+  const std::string overlong = o2.substr(0, o2.size() - 2) + "99\r\n";
+  ASSERT_TRUE(WriteReplayFile(File("0001.jvd"), {o6, cut, o6b}));
+  ASSERT_TRUE(WriteFileBytes(File("0002.jvd"), overlong + o2));
+
+  const WeekOddsResult t = Fetch(true);
+  EXPECT_TRUE(t.Failed());
+  EXPECT_TRUE(t.replaced);
+  EXPECT_EQ(Bytes("O6THISWEEKN.dat"), o6 + o6b);
+  // Only the button's own kinds count: the cut O2 record is passed over like any other.
+  EXPECT_EQ(reporter.LastStatus("Text1"), "3連単オッズ取得完了（壊れたレコード O6 1件）");
+
+  const WeekOddsResult r = Fetch(false);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(Bytes("O2THISWEEKN.dat"), o2);
+  EXPECT_EQ(reporter.LastStatus("Text1"), "オッズ取得完了（壊れたレコード O2 1件）");
 }
 
 }  // namespace

@@ -240,6 +240,25 @@ TEST_F(PreviousDayFixTest, EmptyHorseListIsNamedWhenStepTwoFoundHorses) {
   }
 }
 
+// The last record is rewritten in place; a run cut short in the middle of
+// that write leaves a record that a second run makes whole again.
+TEST_F(PreviousDayFixTest, RunningAgainRestoresALastRecordLeftHalfWritten) {
+  Put("KETTONUMTHISWEEKN.dat", "\"2020100002\"\r\n");
+  const std::string before =
+      RunnerRecord({"470"}) + RunnerRecord({"476"}) + RunnerRecord({"488", "-003", "01111", "02222", "560", "570"});
+  Put("UMAGOTOTHISWEEKN/2020100002.dat", before);
+  FixPreviousDay(reporter);
+  const std::string fixed = Bytes("UMAGOTOTHISWEEKN/2020100002.dat");
+  ASSERT_NE(fixed, before);
+
+  // The first half of the last record new, the rest as delivered.
+  const size_t half = 2 * 555 + 555 / 2;
+  Put("UMAGOTOTHISWEEKN/2020100002.dat", fixed.substr(0, half) + before.substr(half));
+  const PreviousDayFixResult again = FixPreviousDay(reporter);
+  EXPECT_FALSE(again.Failed());
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat"), fixed);
+}
+
 // A full disk: the files that could not be rewritten whole stay as they were.
 TEST_F(PreviousDayFixTest, FullDiskLeavesTheFilesAsTheyWereAndNamesThem) {
   Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"2020100002\"\r\n");

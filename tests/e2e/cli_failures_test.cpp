@@ -93,7 +93,7 @@ TEST_F(CliFailures, TheFirstFailedStepStopsTheRun) {
        "Text1: 今週開催取得終了（壊れたレコード RA 1件）（空行 1件）", "not run: 2, 4, 5 (step 1 failed)"},
       {"sorted file not written", {}, "", "RATHISWEEKNNEW.dat", nullptr, "1,2,4,5",
        "Text4: 構造体処理終了  1（書き込めなかったファイル: RATHISWEEKNNEW.dat）", "not run: 4, 5 (step 2 failed)"},
-      {"horse file not fixed", {}, "", "UMAGOTOTHISWEEKN/" + kHorse + ".dat.tmp", nullptr, "4,5",
+      {"horse file not fixed", {}, "", "UMAGOTOTHISWEEKN/" + kHorse + ".dat", nullptr, "4,5",
        "Text1: 前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/" + kHorse + ".dat）",
        "not run: 5 (step 4 failed)"},
       {"shipped file missing", {}, "", {}, "MARE.dat", "1,2,4,5", "Text3: 計算終了（統計ファイルがありません: OPTION1N\\MARE.dat）",
@@ -111,7 +111,10 @@ TEST_F(CliFailures, TheFirstFailedStepStopsTheRun) {
       ASSERT_EQ(first.exitCode, 0) << first.err;
     }
     // A folder in the place of a file (or of its temporary name) keeps it from being written.
-    if (!c.blocker.empty()) std::filesystem::create_directories(app() / c.blocker / "x");
+    if (!c.blocker.empty()) {
+      std::filesystem::remove(app() / c.blocker);
+      std::filesystem::create_directories(app() / c.blocker / "x");
+    }
 
     ProgramOutcome o = Run(c.steps);
 
@@ -147,7 +150,7 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
   };
   const std::vector<Case> cases = {
       {"odds", "TOKURACETCOVRCOV/O2", {}, quinella, "O2THISWEEKN.dat", nullptr,
-       "QELFOTHISWEEKNWKT.Text1: オッズ取得完了（書き込めなかったレコード 1件）"},
+       "QELFOTHISWEEKNWKT.Text1: オッズ取得完了（書き込めなかったファイル: O2THISWEEKN.dat）"},
       {"oddstables", {}, "O2THISWEEKN.dat", quinella, table, nullptr,
        "Text2: 今週のオッズ処理終了（書き込めなかったファイル: " + table + "）"},
       // The load step of every run removes the real-time files: Ⅱ fetches them first.

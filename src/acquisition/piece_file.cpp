@@ -1,0 +1,71 @@
+#include "acquisition/piece_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace konshu {
+
+PieceFile::PieceFile(const std::filesystem::path& path)
+    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+  failed_ = fd_ < 0;
+}
+
+PieceFile::~PieceFile() { Close(); }
+
+void PieceFile::Append(std::string_view bytes) {
+  if (failed_) return;
+  if (bytes.size() >= kPieceSize) {  // a large piece of its own: written as it is
+    Flush();
+    WriteOut(bytes);
+    return;
+  }
+  if (pending_.capacity() < kPieceSize) pending_.reserve(kPieceSize);
+  pending_.append(bytes);
+  if (pending_.size() >= kPieceSize) Flush();
+}
+
+void PieceFile::AppendPadded(std::string_view bytes, size_t length) {
+  if (failed_) return;
+  if (pending_.capacity() < kPieceSize) pending_.reserve(kPieceSize + length);
+  const std::string_view kept = bytes.substr(0, length);
+  pending_.append(kept);
+  pending_.append(length - kept.size(), ' ');
+  if (pending_.size() >= kPieceSize) Flush();
+}
+
+void PieceFile::Flush() {
+  WriteOut(pending_);
+  pending_.clear();
+}
+
+void PieceFile::WriteOut(std::string_view bytes) {
+  size_t done = 0;
+  while (!failed_ && done < bytes.size()) {
+    const ssize_t r = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      failed_ = true;
+      break;
+    }
+    done += static_cast<size_t>(r);
+  }
+  written_ += done;
+}
+
+bool PieceFile::Close() {
+  if (!closed_) {
+    closed_ = true;
+    if (!failed_) Flush();
+    if (fd_ >= 0 && ::close(fd_) != 0) {
+      failed_ = true;
+      written_ = 0;  // a failed close vouches for none of it
+    }
+    fd_ = -1;
+    pending_ = std::string();
+  }
+  return !failed_;
+}
+
+}  // namespace konshu
