@@ -16,6 +16,7 @@ class QBarCategoryAxis;
 class QBarSet;
 class QChart;
 class QChartView;
+class QHBoxLayout;
 class QListWidget;
 class QPlainTextEdit;
 class QTabWidget;
@@ -55,6 +56,8 @@ class PredictionsWindow : public QWidget {
   void Place();
   void BuildPages();
   void DrawChart();
+  // Every grid view anew, and the share of the page of the two pair grids.
+  void RefreshViews();
   void OpenHorseHistory(const GridModel& grid, int row, int column);
 
   GuiReporter reporter_;
@@ -69,6 +72,7 @@ class PredictionsWindow : public QWidget {
   QBarCategoryAxis* categories_ = nullptr;
   QValueAxis* values_ = nullptr;
   std::array<GridView*, 7> views_{};
+  QHBoxLayout* pairLayout_ = nullptr;  // the exacta and quinella grids side by side
 };
 
 }  // namespace konshu::gui

@@ -12,6 +12,7 @@
 #include "common/paths.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
+#include "gui/run_gui.h"
 #include "gui/tekichu_list_window.h"
 #include "support/tempdir.h"
 
@@ -54,6 +55,9 @@ class TekichuListWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The program's face: set in pixels, as the program sets it.
+  void initTestCase() { konshu::gui::UseJapaneseFont(*qApp); }
+
   void commandShowsOneWindowAndReloadsAfterClosing() {
     konshu::testing::TempDir app;
     konshu::AppFolder::Set(app.path());
@@ -74,8 +78,15 @@ class TekichuListWindowTest : public QObject {
     QCOMPARE(Cell(w, 1, 9), QStringLiteral("23450"));
     auto* grid = w->findChild<konshu::gui::GridView*>(QStringLiteral("tekichuFG"));
     QCOMPARE(grid->geometry(), QRect(32, 24, 729, 705));
+    // The one listed hit, not the grid's 5000 rows.
+    QCOMPARE(grid->model()->rowCount(), 1);
     auto* label = w->findChild<QLabel*>(QStringLiteral("Label1"));
     QVERIFY(label->text().startsWith(QStringLiteral("的中目はタイム合計法")));
+    QVERIFY(label->text().endsWith(QStringLiteral("（本・準・伏）です。")));
+    // The note whole on its one line, in a face no smaller than 8 pixels.
+    QCOMPARE(label->geometry(), QRect(40, 744, 713, 17));
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+    QVERIFY(QFontInfo(label->font()).pixelSize() >= 8);
     QCOMPARE(BoxText(main.control("Text6")), QStringLiteral("過去の的中リスト終了"));
 
     // While it is open a click brings it forward without a new load.
