@@ -106,6 +106,12 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
 
 GridHeader::GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
+QSize GridHeader::sizeHint() const {
+  if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth()) return {minimumWidth(), length()};
+  if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight()) return {length(), minimumHeight()};
+  return QHeaderView::sizeHint();
+}
+
 std::vector<QRect> GridHeader::Bands(const QRect& rect, int rows) const {
   std::vector<QRect> bands;
   int top = rect.top();
@@ -273,18 +279,28 @@ void GridView::ApplySizes() {
   }
   // The viewport's margins follow the headers' new sizes now, not when the
   // view is next shown or resized.
-  updateGeometries();
+  const QSize headers = HeaderExtent();
+  const QMargins margins = viewportMargins();
+  if (margins.left() != headers.width() || margins.top() != headers.height()) updateGeometries();
 }
 
-QSize GridView::ContentSize() const {
-  const auto extent = [](const QWidget* w, int hint, int minimum, int maximum) {
-    return w->isHidden() ? 0 : std::min(std::max(minimum, hint), maximum);
+QSize GridView::HeaderExtent() const {
+  // The vertical header's width and the horizontal one's height, as the
+  // view gives them room; a fixed size is taken without measuring sections.
+  const auto extent = [](const QWidget* w, int minimum, int maximum, const auto& hint) {
+    if (w->isHidden()) return 0;
+    return minimum == maximum ? minimum : std::min(std::max(minimum, hint()), maximum);
   };
   const QHeaderView* v = verticalHeader();
   const QHeaderView* h = horizontalHeader();
+  return {extent(v, v->minimumWidth(), v->maximumWidth(), [v] { return v->sizeHint().width(); }),
+          extent(h, h->minimumHeight(), h->maximumHeight(), [h] { return h->sizeHint().height(); })};
+}
+
+QSize GridView::ContentSize() const {
+  const QSize headers = HeaderExtent();
   const int frame = 2 * frameWidth();
-  return {frame + extent(v, v->sizeHint().width(), v->minimumWidth(), v->maximumWidth()) + h->length(),
-          frame + extent(h, h->sizeHint().height(), h->minimumHeight(), h->maximumHeight()) + v->length()};
+  return {frame + headers.width() + horizontalHeader()->length(), frame + headers.height() + verticalHeader()->length()};
 }
 
 int GridView::ContentHeight(int width) const {

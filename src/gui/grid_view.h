@@ -72,6 +72,8 @@ class GridHeader : public QHeaderView {
   void PaintCell(QPainter* painter, const QRect& rect, int section, int row, const QWidget* on) const;
   // The bands' rectangles within `rect`: one per fixed row, the last taking the rest.
   std::vector<QRect> Bands(const QRect& rect, int rows) const;
+  // A header of fixed thickness is that thick without measuring its sections.
+  QSize sizeHint() const override;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -108,6 +110,7 @@ class GridView : public QTableView {
 
  private:
   void ApplySizes();
+  QSize HeaderExtent() const;
   GridHeader* header() const;
   GridTableModel* model_;
   bool fit_ = false;

@@ -102,18 +102,18 @@ int PastResultsWindow::Place(const Placed& p) const {
   return grid && p.wholeRows ? std::max(0, wanted - (pageHeight - y)) : 0;
 }
 
-// As designed; a window taller by what the grids at the foot of their pages
-// need to show every row. It grows, never shrinks, as the texts change.
+// As designed; the window and its tab controls taller by what the grids at
+// the foot of their pages need to show every row. They grow, never shrink,
+// as the texts change.
 void PastResultsWindow::Layout() {
-  int shortfall = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    resize(Px(kPastResultsWidth), Px(kPastResultsHeight) + extraHeight_);
     control("SSTab1")->setGeometry(Px(kSSTab1Place.left), Px(kSSTab1Place.top), Px(kSSTab1Place.width),
                                    Px(kSSTab1Place.height) + extraHeight_);
-    shortfall = 0;
+    int shortfall = 0;
     for (const Placed& p : placed_) shortfall = std::max(shortfall, Place(p));
     if (shortfall == 0) break;
     extraHeight_ += shortfall;
+    resize(width(), height() + shortfall);
   }
 }
 

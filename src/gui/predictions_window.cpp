@@ -59,6 +59,7 @@ PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
   Place();
   BuildPages();
   tabs_->setCurrentIndex(1);
+  connect(tabs_, &QTabWidget::currentChanged, this, &PredictionsWindow::SharePairPage);
 
   connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) ShowRace(row);
@@ -188,6 +189,15 @@ void PredictionsWindow::ShowRace(int index) {
 
 void PredictionsWindow::RefreshViews() {
   for (GridView* v : views_) v->Refresh();
+  pairShareStale_ = true;
+  SharePairPage();
+}
+
+void PredictionsWindow::SharePairPage() {
+  // Done when the page is shown: a layout changed on a hidden page would
+  // lay out the whole window on every click.
+  if (!pairShareStale_ || tabs_->currentWidget() != pairLayout_->parentWidget()) return;
+  pairShareStale_ = false;
   // The exacta and quinella grids share their page by the width their
   // columns take: the wider one is not cut while the other has room.
   const auto need = [](const GridView* v) {

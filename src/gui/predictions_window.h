@@ -58,6 +58,8 @@ class PredictionsWindow : public QWidget {
   void DrawChart();
   // Every grid view anew, and the share of the page of the two pair grids.
   void RefreshViews();
+  // The pair grids' widths on their page, when it is shown and they changed.
+  void SharePairPage();
   void OpenHorseHistory(const GridModel& grid, int row, int column);
 
   GuiReporter reporter_;
@@ -73,6 +75,7 @@ class PredictionsWindow : public QWidget {
   QValueAxis* values_ = nullptr;
   std::array<GridView*, 7> views_{};
   QHBoxLayout* pairLayout_ = nullptr;  // the exacta and quinella grids side by side
+  bool pairShareStale_ = false;        // their widths changed since the page was last shared
 };
 
 }  // namespace konshu::gui
