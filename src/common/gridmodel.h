@@ -17,6 +17,10 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+// The text colour that reads best on `back`: black or white, whichever has
+// the higher contrast with it (relative luminance of the sRGB colour).
+Rgb ContrastText(Rgb back);
+
 class GridModel {
  public:
   GridModel() = default;
@@ -76,6 +80,14 @@ class GridModel {
   int RowHeight(int row) const { return row >= 0 && row < rows_ ? rowHeights_[static_cast<size_t>(row)] : 0; }
   void SetRowHeight(int row, int twips) {
     if (row >= 0 && row < rows_) rowHeights_[static_cast<size_t>(row)] = twips;
+  }
+
+  // The last row with any text in any cell; -1 when every cell is empty.
+  int LastRowWithText() const {
+    for (int r = rows_ - 1; r >= 0; --r)
+      for (int c = 0; c < columns_; ++c)
+        if (!texts_[Index(r, c)].empty()) return r;
+    return -1;
   }
 
   int fixedRows() const { return fixedRows_; }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/codec.h"
 #include "common/numtext.h"
 #include "common/paths.h"
 
@@ -212,18 +213,29 @@ GridModel ItemGridDesign(int k, Surface surface) {
   return grid;
 }
 
+// The legend's colour of each weight: agari, pace, soha. The age charts
+// draw their lines in the same colours, so the legend is their key.
+constexpr Rgb kWeightColours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+
 void FillLegend(GridModel& legend, Surface surface) {
   const bool hurdle = surface == Surface::Jumps;
   legend = hurdle ? GridModel(2, 4) : GridModel(1, 4);
   if (hurdle) legend.SetFixed(1, 1);
   const int widths[2][4] = {{2500, 3000, 3000, 2500}, {2000, 2000, 2000, 6000}};
   for (int c = 0; c < 4; ++c) legend.SetColumnWidth(c, widths[hurdle ? 1 : 0][c]);
-  const Rgb colours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   for (int c = 0; c < 3; ++c) {
-    legend.SetBack(0, c, colours[c]);
+    legend.SetBack(0, c, kWeightColours[c]);
     legend.SetText(0, c, kLegendTexts[hurdle ? 1 : 0][c]);
   }
   legend.SetText(0, 3, kLegendTexts[hurdle ? 1 : 0][3]);
+}
+
+// A category code as the grid shows it: its CP932 bytes decoded (codes of
+// digits only, the most, pass as they are).
+std::string CodeText(std::string_view code) {
+  for (char c : code)
+    if (static_cast<unsigned char>(c) >= 0x80) return Cp932ToUtf8(code);
+  return std::string(code);
 }
 
 // A single's general number text read back as the chart reads it: 0.7 as 0.7.
@@ -248,7 +260,7 @@ void FillItemGrid(int k, GridModel& grid, const FactorWeightSet& set) {
   grid.SetRows(total + 1);
   for (int c = 0; c < 6; ++c) grid.SetText(0, c, kHeader[c]);
   for (int j = 1; j <= total; ++j) {
-    grid.SetText(j, 0, std::string(set.Code(k, j)));
+    grid.SetText(j, 0, CodeText(set.Code(k, j)));
     grid.SetText(j, 1, WeightText(set.Agari(k, j)));
     grid.SetText(j, 2, WeightText(set.Pace(k, j)));
     grid.SetText(j, 3, WeightText(set.Soha(k, j)));
@@ -268,7 +280,10 @@ void FillAgeChart(AgeChart& chart, int rows, int offset, int firstLabel, const F
     chart.values[2][static_cast<size_t>(r - 1)] = ChartValue(set.Soha(12, j));
     chart.labels[static_cast<size_t>(r - 1)] = WholeText(firstLabel + r - 1);
   }
-  for (int c = 0; c < 3; ++c) chart.series[static_cast<size_t>(c)] = kSeries[c];
+  for (int c = 0; c < 3; ++c) {
+    chart.series[static_cast<size_t>(c)] = kSeries[c];
+    chart.colours[static_cast<size_t>(c)] = kWeightColours[c];
+  }
   chart.axisMaximum = 2.5;
   chart.axisMinimum = -2.5;
   chart.majorDivisions = 10;

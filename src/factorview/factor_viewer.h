@@ -47,6 +47,7 @@ struct AgeChart {
   std::string name;                      // "MaleAgeChart", ...
   TwipRect place;                        // within the inner tab control
   std::array<std::string, 3> series;     // "上がり", "ペース", "走破"
+  std::array<Rgb, 3> colours;            // of the lines: the legend's colours of the weights
   std::vector<std::string> labels;       // "27".."59" or "40".."59"
   std::array<std::vector<double>, 3> values;  // per series, one per label
   double axisMinimum = 0;
@@ -89,13 +90,15 @@ std::string FactorViewerName(Surface surface);
 std::string WeightText(float w);
 
 // Fills an item grid from the set: header row and one row per category with
-// code, the three weights, the starter count and the category number. The
+// code (decoded from CP932), the three weights, the starter count and the
+// category number. The
 // grid's design (column count, fixed cells, widths) stays as it is.
 void FillItemGrid(int k, GridModel& grid, const FactorWeightSet& set);
 
 // Fills an age chart: `rows` points labelled firstLabel, firstLabel+1, ...;
 // point r shows item 12's weights at category position r + offset; the value
-// axis is fixed at -2.5 to 2.5 in 10 divisions.
+// axis is fixed at -2.5 to 2.5 in 10 divisions; the lines take the colours
+// the legend gives the weights.
 void FillAgeChart(AgeChart& chart, int rows, int offset, int firstLabel, const FactorWeightSet& set);
 
 // The load step on the application folder `folder`. Returns nullopt, with

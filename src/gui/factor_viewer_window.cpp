@@ -52,6 +52,9 @@ FactorViewerWindow::FactorViewerWindow(FactorViewerData data, QWidget* parent)
   if (auto* view = qobject_cast<GridView*>(legend)) {
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Each heading whole on its one line: a column as wide as its text,
+    // never cut to "...".
+    view->FitToTexts({}, GridView::FitRows::All, GridView::FitCaptions::OneLine);
   }
 
   tabs->setCurrentIndex(data_.startPage);
@@ -102,6 +105,11 @@ QWidget* FactorViewerWindow::Chart(const AgeChart& chart) {
   for (size_t s = 0; s < chart.series.size(); ++s) {
     auto* series = new QLineSeries;
     series->setName(Utf8(chart.series[s]));
+    const Rgb& colour = chart.colours[s];
+    QPen pen = series->pen();
+    pen.setColor(QColor(colour.r, colour.g, colour.b));
+    pen.setWidth(2);
+    series->setPen(pen);
     const std::vector<double>& values = chart.values[s];
     for (size_t r = 0; r < values.size(); ++r) series->append(static_cast<qreal>(r), values[r]);
     qchart->addSeries(series);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 
 #include "gui/twips.h"
@@ -14,6 +15,15 @@ namespace konshu::gui {
 namespace {
 
 QColor ToColor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
+
+// A text as measured for its column: trailing blanks take no room.
+QString Measured(const std::string& text) {
+  QString s = Utf8(text);
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1).isSpace()) --n;
+  s.truncate(n);
+  return s;
+}
 
 }  // namespace
 
@@ -25,18 +35,11 @@ GridTableModel::GridTableModel(const GridModel* grid, QObject* parent) : QAbstra
 
 void GridTableModel::Reset() {
   beginResetModel();
-  shownRows_ = withTextOnly_ ? LastRowWithText() + 1 : grid_->rows();
+  shownRows_ = withTextOnly_ ? std::max(grid_->LastRowWithText() + 1, headerRows()) : grid_->rows();
   endResetModel();
 }
 
-int GridTableModel::LastRowWithText() const {
-  for (int r = grid_->rows() - 1; r >= 0; --r)
-    for (int c = 0; c < grid_->columns(); ++c)
-      if (!grid_->Text(r, c).empty()) return r;
-  return -1;
-}
-
-int GridTableModel::headerRows() const { return grid_->fixedRows() > 0 ? 1 : 0; }
+int GridTableModel::headerRows() const { return grid_->fixedRows(); }
 int GridTableModel::headerColumns() const { return grid_->fixedColumns() > 0 ? 1 : 0; }
 
 int GridTableModel::rowCount(const QModelIndex& parent) const {
@@ -55,7 +58,9 @@ QVariant GridTableModel::Cell(int row, int column, int role) const {
       if (auto c = grid_->Back(row, column)) return ToColor(*c);
       return {};
     case Qt::ForegroundRole:
+      // The grid's text colour; with only a back colour, the one that reads on it.
       if (auto c = grid_->Fore(row, column)) return ToColor(*c);
+      if (auto c = grid_->Back(row, column)) return ToColor(ContrastText(*c));
       return {};
     case Qt::TextAlignmentRole:
       if (row < grid_->fixedRows() || column < grid_->fixedColumns()) return {};
@@ -76,17 +81,21 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  return headerCell(orientation, 0, section, role);
+}
+
+QVariant GridTableModel::headerCell(Qt::Orientation orientation, int row, int section, int role) const {
   if (orientation == Qt::Horizontal) {
-    if (headerRows() == 0) return {};
-    return Cell(0, section + headerColumns(), role);
+    if (row < 0 || row >= headerRows()) return {};
+    return Cell(row, section + headerColumns(), role);
   }
-  if (headerColumns() == 0) return {};
+  if (headerColumns() == 0 || row != 0) return {};
   return Cell(section + headerRows(), 0, role);
 }
 
-QVariant GridTableModel::cornerData(int role) const {
-  if (headerRows() == 0 || headerColumns() == 0) return {};
-  return Cell(0, 0, role);
+QVariant GridTableModel::cornerCell(int row, int role) const {
+  if (row < 0 || row >= headerRows() || headerColumns() == 0) return {};
+  return Cell(row, 0, role);
 }
 
 Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
@@ -97,19 +106,66 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
 
 GridHeader::GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
+QSize GridHeader::sizeHint() const {
+  if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth()) return {minimumWidth(), length()};
+  if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight()) return {length(), minimumHeight()};
+  return QHeaderView::sizeHint();
+}
+
+std::vector<QRect> GridHeader::Bands(const QRect& rect, int rows) const {
+  std::vector<QRect> bands;
+  int top = rect.top();
+  for (int r = 0; r < rows; ++r) {
+    const bool last = r + 1 == rows || static_cast<size_t>(r) >= bands_.size();
+    const int h = last ? rect.bottom() + 1 - top : bands_[static_cast<size_t>(r)];
+    bands.emplace_back(rect.left(), top, rect.width(), h);
+    if (last) break;
+    top += h;
+  }
+  return bands;
+}
+
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  const QVariant back = model() ? model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole) : QVariant();
-  if (!back.isValid()) {
+  const auto* m = qobject_cast<const GridTableModel*>(model());
+  const int rows = m && orientation() == Qt::Horizontal ? m->headerRows() : 1;
+  const bool plain = rows == 1 && !model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole).isValid();
+  if (!m || plain) {
     QHeaderView::paintSection(painter, rect, logicalIndex);
     return;
   }
+  const std::vector<QRect> bands = Bands(rect, rows);
+  for (size_t r = 0; r < bands.size(); ++r) PaintCell(painter, bands[r], logicalIndex, static_cast<int>(r), this);
+}
+
+void GridHeader::PaintCell(QPainter* painter, const QRect& rect, int section, int row, const QWidget* on) const {
+  const auto* m = static_cast<const GridTableModel*>(model());
+  const auto cell = [&](int role) {
+    return section < 0 ? m->cornerCell(row, role) : m->headerCell(orientation(), row, section, role);
+  };
+  const QString text = cell(Qt::DisplayRole).toString();
+  const QVariant back = cell(Qt::BackgroundRole);
+  // The corner's cells have the vertical header's alignment, the others their own header's.
+  const Qt::Alignment align = defaultAlignment();
   painter->save();
-  painter->fillRect(rect, back.value<QColor>());
-  painter->setPen(QColor(128, 128, 128));
-  painter->drawRect(rect.adjusted(0, 0, -1, -1));
-  painter->setPen(palette().color(QPalette::ButtonText));
-  painter->drawText(rect.adjusted(3, 0, -3, 0), defaultAlignment().toInt(),
-                    model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString());
+  if (back.isValid()) {
+    painter->fillRect(rect, back.value<QColor>());
+    painter->setPen(QColor(128, 128, 128));
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    const QVariant fore = cell(Qt::ForegroundRole);
+    painter->setPen(fore.isValid() ? fore.value<QColor>() : palette().color(QPalette::ButtonText));
+    painter->drawText(rect.adjusted(3, 0, -3, 0), align.toInt(), text);
+  } else {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.section = section;
+    option.text = text;
+    option.textAlignment = align;
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    const QVariant fore = cell(Qt::ForegroundRole);
+    if (fore.isValid()) option.palette.setColor(QPalette::ButtonText, fore.value<QColor>());
+    style()->drawControl(QStyle::CE_Header, &option, painter, on);
+  }
   painter->restore();
 }
 
@@ -137,15 +193,19 @@ GridView::GridView(const GridModel* grid, QWidget* parent) : QTableView(parent) 
   ApplySizes();
 }
 
-void GridView::FitToTexts(std::vector<int> keptColumns) {
+GridHeader* GridView::header() const { return static_cast<GridHeader*>(horizontalHeader()); }
+
+void GridView::FitToTexts(std::vector<int> keptColumns, FitRows rows, FitCaptions captions) {
   fit_ = true;
   keptWidths_ = std::move(keptColumns);
+  wrapCaptions_ = captions == FitCaptions::Wrap;
   // Captions wrap within their column; a text wider than a kept column is
   // cut at the cell's edge.
-  horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap));
+  if (wrapCaptions_)
+    horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap));
   horizontalHeader()->setTextElideMode(Qt::ElideNone);
   setTextElideMode(Qt::ElideNone);
-  model_->ShowRowsWithText(true);
+  model_->ShowRowsWithText(rows == FitRows::WithText);
   Refresh();
 }
 
@@ -154,6 +214,9 @@ void GridView::Refresh() {
   horizontalHeader()->setVisible(model_->headerRows() > 0);
   verticalHeader()->setVisible(model_->headerColumns() > 0);
   ApplySizes();
+  // Another race, horse or day: from its first row and column.
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
   if (auto* corner = findChild<QAbstractButton*>()) corner->update();
 }
 
@@ -173,13 +236,13 @@ void GridView::ApplySizes() {
   // The grid's width or, left open, the caption's; fitted to the texts, at
   // least that and wider where a text needs it.
   auto width = [&](int column) {
-    const QString caption = headerRows > 0 ? Utf8(grid.Text(0, column)) : QString();
+    const QString caption = headerRows > 0 ? Measured(grid.Text(0, column)) : QString();
     int w = grid.ColumnWidth(column) > 0 ? Px(grid.ColumnWidth(column))
                                          : std::max(metrics.horizontalAdvance(caption) + 14, 48);
     if (!fit_ || std::find(keptWidths_.begin(), keptWidths_.end(), column) != keptWidths_.end()) return w;
-    for (int r = headerRows; r < shownRows; ++r) {
+    for (int r = wrapCaptions_ ? headerRows : 0; r < shownRows; ++r) {
       const std::string& text = grid.Text(r, column);
-      if (!text.empty()) w = std::max(w, metrics.horizontalAdvance(Utf8(text)) + kPadding);
+      if (!text.empty()) w = std::max(w, metrics.horizontalAdvance(Measured(text)) + kPadding);
     }
     return w;
   };
@@ -188,46 +251,72 @@ void GridView::ApplySizes() {
   if (headerColumns > 0) verticalHeader()->setFixedWidth(widths[0]);
   for (int c = headerColumns; c < grid.columns(); ++c) setColumnWidth(c - headerColumns, widths[static_cast<size_t>(c)]);
 
-  // Row 0: the grid's height; fitted to the texts, at least one line and as
-  // high as its longest wrapped caption.
-  if (headerRows > 0) {
-    int h = grid.RowHeight(0) > 0 ? Px(grid.RowHeight(0)) : 0;
+  // The fixed rows: each the grid's height, or a line where it leaves it
+  // open; fitted to the texts, at least one line and as high as the longest
+  // wrapped caption of the row. A single fixed row of open height keeps the
+  // header's own height unless fitted.
+  std::vector<int> bands;
+  const QFontMetrics headerMetrics(horizontalHeader()->font());
+  for (int r = 0; r < headerRows; ++r) {
+    int h = grid.RowHeight(r) > 0 ? Px(grid.RowHeight(r)) : (headerRows > 1 ? rowHeight : 0);
     if (fit_) {
-      const QFontMetrics headerMetrics(horizontalHeader()->font());
       h = std::max(h, rowHeight);
       for (int c = headerColumns; c < grid.columns(); ++c) {
-        const QString caption = Utf8(grid.Text(0, c));
+        const QString caption = Utf8(grid.Text(r, c));
         if (caption.isEmpty()) continue;
         const QRect box = headerMetrics.boundingRect(QRect(0, 0, std::max(widths[static_cast<size_t>(c)] - 6, 1), 10000),
                                                      Qt::AlignLeft | Qt::TextWordWrap, caption);
         h = std::max(h, box.height() + 6);
       }
     }
-    if (h > 0) horizontalHeader()->setFixedHeight(h);
+    bands.push_back(h);
   }
+  header()->SetBandHeights(bands);
+  if (headerRows > 0 && bands[0] > 0) {
+    int total = 0;
+    for (int h : bands) total += h;
+    horizontalHeader()->setFixedHeight(total);
+  }
+  // The viewport's margins follow the headers' new sizes now, not when the
+  // view is next shown or resized.
+  const QSize headers = HeaderExtent();
+  const QMargins margins = viewportMargins();
+  if (margins.left() != headers.width() || margins.top() != headers.height()) updateGeometries();
+}
+
+QSize GridView::HeaderExtent() const {
+  // The vertical header's width and the horizontal one's height, as the
+  // view gives them room; a fixed size is taken without measuring sections.
+  const auto extent = [](const QWidget* w, int minimum, int maximum, const auto& hint) {
+    if (w->isHidden()) return 0;
+    return minimum == maximum ? minimum : std::min(std::max(minimum, hint()), maximum);
+  };
+  const QHeaderView* v = verticalHeader();
+  const QHeaderView* h = horizontalHeader();
+  return {extent(v, v->minimumWidth(), v->maximumWidth(), [v] { return v->sizeHint().width(); }),
+          extent(h, h->minimumHeight(), h->maximumHeight(), [h] { return h->sizeHint().height(); })};
+}
+
+QSize GridView::ContentSize() const {
+  const QSize headers = HeaderExtent();
+  const int frame = 2 * frameWidth();
+  return {frame + headers.width() + horizontalHeader()->length(), frame + headers.height() + verticalHeader()->length()};
+}
+
+int GridView::ContentHeight(int width) const {
+  const QSize content = ContentSize();
+  return content.height() + (content.width() > width ? horizontalScrollBar()->sizeHint().height() : 0);
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
-  // The corner over both headers shows cell (0, 0) in the header style.
+  // The corner over both headers shows column 0 of the fixed rows in the
+  // header style.
   auto* corner = qobject_cast<QAbstractButton*>(watched);
   if (corner && event->type() == QEvent::Paint && model_->cornerData(Qt::DisplayRole).isValid()) {
     QPainter painter(corner);
-    QStyleOptionHeader option;
-    option.initFrom(corner);
-    option.rect = corner->rect();
-    option.position = QStyleOptionHeader::OnlyOneSection;
-    option.text = model_->cornerData(Qt::DisplayRole).toString();
-    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    const QVariant back = model_->cornerData(Qt::BackgroundRole);
-    if (back.isValid()) {
-      painter.fillRect(option.rect, back.value<QColor>());
-      painter.setPen(QColor(128, 128, 128));
-      painter.drawRect(option.rect.adjusted(0, 0, -1, -1));
-      painter.setPen(corner->palette().color(QPalette::ButtonText));
-      painter.drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, option.text);
-    } else {
-      corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
-    }
+    const std::vector<QRect> bands = header()->Bands(corner->rect(), model_->headerRows());
+    for (size_t r = 0; r < bands.size(); ++r)
+      static_cast<GridHeader*>(verticalHeader())->PaintCell(&painter, bands[r], -1, static_cast<int>(r), corner);
     return true;
   }
   return QTableView::eventFilter(watched, event);

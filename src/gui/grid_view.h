@@ -1,13 +1,16 @@
 #pragma once
 // A GridModel on screen: a QTableView over one generic model that reads the
-// plain grid's cells on demand (no item per cell). The grid's fixed row 0 is
-// the horizontal header and its fixed column 0 the vertical header, so both
-// stay in place when the grid scrolls; the corner shows cell (0, 0). Further
-// fixed rows or columns scroll with the others. Widths in twips (15 to the
-// pixel); a width of 0 is fitted to the column's caption. A view fitted to
-// its texts takes the widths as minimums and widens a column to its longest
-// text (unless the window keeps the column's width), wraps the captions of
-// row 0 and does not show the rows after the last row with any text.
+// plain grid's cells on demand (no item per cell). The grid's fixed rows are
+// the horizontal header (one band per fixed row) and its fixed column 0 the
+// vertical header, so both stay in place when the grid scrolls; the corner
+// shows column 0 of the fixed rows. Further fixed columns scroll with the
+// others. A cell given only a back colour gets the text colour that reads
+// best on it. Widths in twips (15 to the pixel); a width of 0 is fitted to
+// the column's caption. A view fitted to its texts takes the widths as
+// minimums and widens a column to its longest text, trailing blanks not
+// counted (unless the window keeps the column's width), wraps the captions
+// of the fixed rows and, unless asked to show them, does not show the rows
+// after the last row with any text. A grid shown anew starts at its top-left.
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QTableView>
@@ -29,9 +32,15 @@ class GridTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // Cell (0, 0) when it is both in the fixed row and the fixed column.
-  QVariant cornerData(int role) const;
-  // Rows and columns the headers take (0 or 1 each).
+  // Cell (0, 0) when it is both in a fixed row and the fixed column.
+  QVariant cornerData(int role) const { return cornerCell(0, role); }
+  // Cell (row, 0) for a fixed row `row`.
+  QVariant cornerCell(int row, int role) const;
+  // A header cell: fixed row `row` of the view's column `section`
+  // (horizontal), or column 0 of the view's row `section` (vertical, row 0).
+  QVariant headerCell(Qt::Orientation orientation, int row, int section, int role) const;
+  // Rows the horizontal header takes (the grid's fixed rows) and columns the
+  // vertical header takes (0 or 1).
   int headerRows() const;
   int headerColumns() const;
   const GridModel& grid() const { return *grid_; }
@@ -46,20 +55,31 @@ class GridTableModel : public QAbstractTableModel {
 
  private:
   QVariant Cell(int row, int column, int role) const;
-  int LastRowWithText() const;
   const GridModel* grid_;
   int shownRows_ = 0;
   bool withTextOnly_ = false;
 };
 
-// A header that paints a section's own back colour where the grid sets one.
+// A header that paints a section's own back colour where the grid sets one
+// and, horizontal, one band per fixed row of the grid.
 class GridHeader : public QHeaderView {
   Q_OBJECT
  public:
   explicit GridHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
+  // Heights of the bands of the fixed rows, top first (horizontal header).
+  void SetBandHeights(std::vector<int> heights) { bands_ = std::move(heights); }
+  // Cell `row` of a header section, or of the corner (`section` -1), in `rect`.
+  void PaintCell(QPainter* painter, const QRect& rect, int section, int row, const QWidget* on) const;
+  // The bands' rectangles within `rect`: one per fixed row, the last taking the rest.
+  std::vector<QRect> Bands(const QRect& rect, int rows) const;
+  // A header of fixed thickness is that thick without measuring its sections.
+  QSize sizeHint() const override;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+ private:
+  std::vector<int> bands_;
 };
 
 class GridView : public QTableView {
@@ -67,20 +87,35 @@ class GridView : public QTableView {
  public:
   GridView(const GridModel* grid, QWidget* parent = nullptr);
   GridTableModel* gridModel() const { return model_; }
-  // Shows the grid anew after it changed: cells, sizes and headers.
+  // Shows the grid anew after it changed: cells, sizes and headers, scrolled
+  // to the top-left.
   void Refresh();
   // Fits the view to its texts (above); the grid columns in `keptColumns`
   // keep the grid's width (cells whose end is meant to stay out of sight).
-  void FitToTexts(std::vector<int> keptColumns = {});
+  // FitRows::All shows the empty rows after the last text too;
+  // FitCaptions::OneLine makes a column as wide as its captions too.
+  enum class FitRows { WithText, All };
+  enum class FitCaptions { Wrap, OneLine };
+  void FitToTexts(std::vector<int> keptColumns = {}, FitRows rows = FitRows::WithText,
+                  FitCaptions captions = FitCaptions::Wrap);
+  // The size that shows every shown row and column without scrolling.
+  QSize ContentSize() const;
+  // The height that shows every shown row in a view `width` wide: that of
+  // ContentSize, and a horizontal scroll bar's more when the columns need
+  // more than the width.
+  int ContentHeight(int width) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplySizes();
+  QSize HeaderExtent() const;
+  GridHeader* header() const;
   GridTableModel* model_;
   bool fit_ = false;
   std::vector<int> keptWidths_;
+  bool wrapCaptions_ = true;
 };
 
 }  // namespace konshu::gui

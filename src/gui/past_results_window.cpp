@@ -1,6 +1,5 @@
 #include "gui/past_results_window.h"
 
-#include <QFontMetrics>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -15,23 +14,6 @@ namespace konshu::gui {
 namespace {
 
 std::string Indexed(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
-
-// Columns whose width the grid leaves open fit their texts.
-void FitOpenColumns(GridView* view) {
-  const GridModel& g = view->gridModel()->grid();
-  const QFontMetrics metrics(view->font());
-  const int headerColumns = view->gridModel()->headerColumns();
-  for (int c = 0; c < g.columns(); ++c) {
-    if (g.ColumnWidth(c) > 0) continue;
-    int width = 0;
-    for (int r = 0; r < g.rows(); ++r) width = std::max(width, metrics.horizontalAdvance(Utf8(g.Text(r, c))));
-    width = std::max(width + 14, 48);
-    if (c < headerColumns)
-      view->verticalHeader()->setFixedWidth(width);
-    else
-      view->setColumnWidth(c - headerColumns, width);
-  }
-}
 
 QTabWidget* NewTabs(const char* name, QWidget* parent) {
   auto* tabs = new QTabWidget(parent);
@@ -68,20 +50,21 @@ PastResultsWindow::PastResultsWindow(Reporter& mainReporter, QWidget* parent)
   AddGrid("TekiKaiFG", &view_.tekiKai, tabs, 1, kTekiKaiPlace);
   AddText("Text1", view_.text1, tabs, 1, kText1Place);
   AddGrid("TanFukuFG", &view_.tanFuku, tabs, 3, kTanFukuPlace);
-  AddGrid("TFTekiKaiFG", &view_.tfTekiKai, tabs, 3, kTFTekiKaiPlace);
+  AddGrid("TFTekiKaiFG", &view_.tfTekiKai, tabs, 3, kTFTekiKaiPlace, true);
 
   QTabWidget* races = NewTabs("SSTab2", tabs->widget(2));
   Register("SSTab2", races);
-  Place(races, tabs, kSSTab2Place);
+  placed_.push_back({races, tabs, kSSTab2Place, false});
   for (int i = 0; i < kRaceTabs; ++i) races->addTab(new QWidget, Utf8(RaceTabCaption(i)));
   for (int i = 0; i < kRaceTabs; ++i) {
     RaceTab& tab = view_.races[static_cast<size_t>(i)];
     AddText(Indexed("Text2", i), tab.text2, races, i, kText2Place);
     AddGrid(Indexed("RACEFG", i), &tab.runners, races, i, kRaceGridPlace);
-    AddGrid(Indexed("TKFG", i), &tab.hits, races, i, kHitGridPlace);
+    AddGrid(Indexed("TKFG", i), &tab.hits, races, i, kHitGridPlace, true);
   }
   races->setCurrentIndex(kSSTab2StartTab);
   tabs->setCurrentIndex(kSSTab1StartTab);
+  Layout();
 }
 
 PastResultsWindow::~PastResultsWindow() {
@@ -102,24 +85,46 @@ QWidget* PastResultsWindow::control(const std::string& name) const {
 }
 
 // A control's twips count from the tab control's corner; its page begins
-// below the tab row. What would reach past the page is cut at its edge.
-void PastResultsWindow::Place(QWidget* w, const QTabWidget* tabs, const TwipPlace& place) const {
-  const int row = tabs->tabBar()->sizeHint().height();
+// below the tab row. What would reach past the page is cut at its edge. A
+// grid at the foot of its page reaches down as far as its rows need.
+int PastResultsWindow::Place(const Placed& p) const {
+  const int row = p.tabs->tabBar()->sizeHint().height();
   const int frame = 2;
-  const int x = Px(place.left);
-  const int y = std::max(0, Px(place.top) - row);
-  const int pageWidth = tabs->width() - 2 * frame;
-  const int pageHeight = tabs->height() - row - 2 * frame;
-  w->setGeometry(x, y, std::min(Px(place.width), pageWidth - x), std::min(Px(place.height), pageHeight - y));
+  const int x = Px(p.place.left);
+  const int y = std::max(0, Px(p.place.top) - row);
+  const int pageWidth = p.tabs->width() - 2 * frame;
+  const int pageHeight = p.tabs->height() - row - 2 * frame;
+  const int width = std::min(Px(p.place.width), pageWidth - x);
+  const int height = Px(p.place.height) + (p.w == control("SSTab2") ? extraHeight_ : 0);
+  auto* grid = qobject_cast<GridView*>(p.w);
+  const int wanted = grid && p.wholeRows ? std::max(height, grid->ContentHeight(width)) : height;
+  p.w->setGeometry(x, y, width, std::min(wanted, pageHeight - y));
+  return grid && p.wholeRows ? std::max(0, wanted - (pageHeight - y)) : 0;
+}
+
+// As designed; the window and its tab controls taller by what the grids at
+// the foot of their pages need to show every row. They grow, never shrink,
+// as the texts change.
+void PastResultsWindow::Layout() {
+  for (int pass = 0; pass < 2; ++pass) {
+    control("SSTab1")->setGeometry(Px(kSSTab1Place.left), Px(kSSTab1Place.top), Px(kSSTab1Place.width),
+                                   Px(kSSTab1Place.height) + extraHeight_);
+    int shortfall = 0;
+    for (const Placed& p : placed_) shortfall = std::max(shortfall, Place(p));
+    if (shortfall == 0) break;
+    extraHeight_ += shortfall;
+    resize(width(), height() + shortfall);
+  }
 }
 
 QWidget* PastResultsWindow::AddGrid(const std::string& name, const GridModel* grid, QTabWidget* tabs, int page,
-                                    const TwipPlace& place) {
+                                    const TwipPlace& place, bool wholeRows) {
   auto* view = new GridView(grid, tabs->widget(page));
   Register(name, view);
-  view->setTextElideMode(Qt::ElideNone);  // a text wider than its cell is cut at the edge
-  Place(view, tabs, place);
-  FitOpenColumns(view);
+  // Columns as designed at least and as wide as their texts, captions
+  // wrapped; every designed row shown.
+  view->FitToTexts({}, GridView::FitRows::All);
+  placed_.push_back({view, tabs, place, wholeRows});
   grids_.push_back(view);
   return view;
 }
@@ -130,7 +135,7 @@ QPlainTextEdit* PastResultsWindow::AddText(const std::string& name, const std::s
   Register(name, edit);
   edit->setReadOnly(true);
   edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Place(edit, tabs, place);
+  placed_.push_back({edit, tabs, place, false});
   return edit;
 }
 
@@ -149,10 +154,8 @@ void PastResultsWindow::ShowEntry(int index) {
 }
 
 void PastResultsWindow::Render() {
-  for (GridView* v : grids_) {
-    v->Refresh();
-    FitOpenColumns(v);
-  }
+  for (GridView* v : grids_) v->Refresh();
+  Layout();
   static_cast<QPlainTextEdit*>(control("Text1"))->setPlainText(Utf8(view_.text1));
   for (int i = 0; i < kRaceTabs; ++i)
     static_cast<QPlainTextEdit*>(control(Indexed("Text2", i)))

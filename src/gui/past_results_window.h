@@ -42,12 +42,20 @@ class PastResultsWindow : public QWidget {
 
  private:
   // A control on page `page` of `tabs`, placed by its twips.
+  struct Placed {
+    QWidget* w;
+    const QTabWidget* tabs;
+    TwipPlace place;
+    bool wholeRows;  // a grid that shows all its rows where the page has room
+  };
   QWidget* AddGrid(const std::string& name, const GridModel* grid, QTabWidget* tabs, int page,
-                   const TwipPlace& place);
+                   const TwipPlace& place, bool wholeRows = false);
   QPlainTextEdit* AddText(const std::string& name, const std::string& text, QTabWidget* tabs, int page,
                           const TwipPlace& place);
   void Register(const std::string& name, QWidget* widget);
-  void Place(QWidget* w, const QTabWidget* tabs, const TwipPlace& place) const;
+  // Places `p`; returns the pixels its page lacks for it.
+  int Place(const Placed& p) const;
+  void Layout();
   void Render();
 
   Reporter& mainReporter_;
@@ -55,6 +63,8 @@ class PastResultsWindow : public QWidget {
   VenueDayView view_;
   std::map<std::string, QWidget*> controls_;
   std::vector<GridView*> grids_;
+  std::vector<Placed> placed_;  // in the order they were made: outer controls first
+  int extraHeight_ = 0;         // pixels the window has beyond its design
 };
 
 }  // namespace konshu::gui

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -58,6 +59,7 @@ PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
   Place();
   BuildPages();
   tabs_->setCurrentIndex(1);
+  connect(tabs_, &QTabWidget::currentChanged, this, &PredictionsWindow::SharePairPage);
 
   // Every click on a race shows it, also the race shown already (its
   // payouts may have come in since); a click or a key that moves to another
@@ -129,9 +131,9 @@ void PredictionsWindow::BuildPages() {
     return w;
   };
   auto* pairs = new QWidget;
-  auto* pairLayout = new QHBoxLayout(pairs);
-  pairLayout->addWidget(views_[3], 1);
-  pairLayout->addWidget(views_[2], 1);
+  pairLayout_ = new QHBoxLayout(pairs);
+  pairLayout_->addWidget(views_[3], 1);
+  pairLayout_->addWidget(views_[2], 1);
 
   auto* chart = new QChart;
   chart_ = chart;
@@ -182,7 +184,7 @@ void PredictionsWindow::RunLoadStep() {
   const PredictionsRunResult result = RunPredictions(*state_, reporter_, StandardWriterSlots());
   closingText_ = result.closingText;
   *display_ = StartRaceDisplay(*state_);
-  for (GridView* v : views_) v->Refresh();
+  RefreshViews();
   list1_->clear();
   for (const std::string& item : state_->List1Items) list1_->addItem(Utf8(Cp932ToUtf8(item)));
 }
@@ -195,8 +197,34 @@ void PredictionsWindow::ShowRace(int index) {
                             .arg(c.r)
                             .arg(c.g)
                             .arg(c.b));
-  for (GridView* v : views_) v->Refresh();
+  RefreshViews();
   DrawChart();
+}
+
+void PredictionsWindow::RefreshViews() {
+  for (GridView* v : views_) v->Refresh();
+  pairShareStale_ = true;
+  SharePairPage();
+}
+
+void PredictionsWindow::SharePairPage() {
+  // Done when the page is shown: a layout changed on a hidden page would
+  // lay out the whole window on every click.
+  if (!pairShareStale_ || tabs_->currentWidget() != pairLayout_->parentWidget()) return;
+  pairShareStale_ = false;
+  // The exacta and quinella grids share their page by the width their
+  // columns take: the wider one is not cut while the other has room.
+  const auto need = [](const GridView* v) {
+    return v->ContentSize().width() + v->verticalScrollBar()->sizeHint().width();
+  };
+  pairLayout_->setStretch(0, need(views_[3]));
+  pairLayout_->setStretch(1, need(views_[2]));
+  // A window too narrow for both grows by what they lack.
+  const QMargins margins = pairLayout_->contentsMargins();
+  const int needed = need(views_[3]) + need(views_[2]) + pairLayout_->spacing() + margins.left() + margins.right();
+  // Pages share one size; only the shown one is sure to have it.
+  const int page = tabs_->currentWidget()->width();
+  if (isVisible() && needed > page) resize(width() + needed - page, height());
 }
 
 void PredictionsWindow::DrawChart() {

@@ -16,6 +16,7 @@ class QBarCategoryAxis;
 class QBarSet;
 class QChart;
 class QChartView;
+class QHBoxLayout;
 class QListWidget;
 class QPlainTextEdit;
 class QTabWidget;
@@ -56,6 +57,10 @@ class PredictionsWindow : public QWidget {
   void Place();
   void BuildPages();
   void DrawChart();
+  // Every grid view anew, and the share of the page of the two pair grids.
+  void RefreshViews();
+  // The pair grids' widths on their page, when it is shown and they changed.
+  void SharePairPage();
   void OpenHorseHistory(const GridModel& grid, int row, int column);
 
   GuiReporter reporter_;
@@ -71,6 +76,8 @@ class PredictionsWindow : public QWidget {
   QValueAxis* values_ = nullptr;
   std::array<GridView*, 7> views_{};
   int rowBeforePress_ = -1;  // List1's current row when the mouse last went down on it
+  QHBoxLayout* pairLayout_ = nullptr;  // the exacta and quinella grids side by side
+  bool pairShareStale_ = false;        // their widths changed since the page was last shared
 };
 
 }  // namespace konshu::gui

@@ -34,14 +34,23 @@ TekichuListWindow::TekichuListWindow(BigPayoutList list, QWidget* parent) : QWid
   grid_ = new GridView(&list_.tekichuFG, this);
   grid_->setObjectName(QStringLiteral("tekichuFG"));
   grid_->setGeometry(PxRect(kGridPlace));
+  // The listed hits, not the thousands of empty rows after them.
+  grid_->gridModel()->ShowRowsWithText(true);
+  grid_->Refresh();
 
   auto* label = new QLabel(Utf8(list_.label1), this);
   label->setObjectName(QStringLiteral("Label1"));
   label->setGeometry(PxRect(kLabelPlace));
   // The note is one line in its place: a smaller face where it would be cut.
+  // The face is sized in pixels or in points, whichever it was given in.
   QFont face = label->font();
-  while (face.pointSizeF() > 6 && QFontMetrics(face).horizontalAdvance(label->text()) > label->width())
-    face.setPointSizeF(face.pointSizeF() - 0.5);
+  const bool pixels = face.pixelSize() > 0;
+  const auto wider = [&] { return QFontMetrics(face).horizontalAdvance(label->text()) > label->width(); };
+  if (pixels) {
+    while (face.pixelSize() > 8 && wider()) face.setPixelSize(face.pixelSize() - 1);
+  } else {
+    while (face.pointSizeF() > 6 && wider()) face.setPointSizeF(face.pointSizeF() - 0.5);
+  }
   label->setFont(face);
   label_ = label;
 }

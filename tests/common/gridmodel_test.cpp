@@ -43,5 +43,41 @@ TEST(GridModel, CellsOutsideReadEmptyAndIgnoreWrites) {
   EXPECT_TRUE(g.IsFixed(0, 0));
 }
 
+TEST(GridModel, LastRowWithTextSkipsTrailingEmptyRows) {
+  GridModel g(5000, 20);
+  EXPECT_EQ(g.LastRowWithText(), -1);
+  g.SetText(0, 3, "heading");
+  EXPECT_EQ(g.LastRowWithText(), 0);
+  g.SetText(79, 19, "1");  // the last cell of a row counts
+  g.SetText(40, 0, "x");
+  EXPECT_EQ(g.LastRowWithText(), 79);
+  g.SetText(80, 5, " ");  // a blank is text
+  EXPECT_EQ(g.LastRowWithText(), 80);
+  EXPECT_EQ(GridModel().LastRowWithText(), -1);
+}
+
+// Black or white, whichever stands out more from the back colour.
+TEST(GridModel, ContrastTextOnBackColours) {
+  const Rgb black{0, 0, 0}, white{255, 255, 255};
+  const struct {
+    Rgb back;
+    Rgb text;
+  } cases[] = {
+      {{0, 0, 255}, white},      // pure blue: luminance 0.072
+      {{0, 0, 128}, white},      // navy
+      {{0, 128, 0}, white},      // green: 0.154, just below the turn at 0.179
+      {{0, 0, 0}, white},
+      {{255, 0, 0}, black},      // red: 0.213, just above it
+      {{128, 128, 128}, black},  // grey: 0.216
+      {{255, 0, 255}, black},
+      {{0, 255, 0}, black},
+      {{0, 255, 255}, black},
+      {{255, 255, 0}, black},
+      {{255, 255, 255}, black},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ContrastText(c.back), c.text) << int(c.back.r) << "," << int(c.back.g) << "," << int(c.back.b);
+}
+
 }  // namespace
 }  // namespace konshu

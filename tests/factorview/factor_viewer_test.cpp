@@ -86,6 +86,20 @@ TEST(FactorViewer, ItemGridHoldsHeaderCodesWeightsCountsAndNumbers) {
   EXPECT_EQ(g.ColumnWidth(0), 0);
 }
 
+// Codes stand in the files as CP932 bytes; the grid shows them as text.
+TEST(FactorViewer, ItemGridShowsCodesDecoded) {
+  testing::TempDir app;
+  FactorWeightFixture f = OneEach(Surface::Dirt);
+  f.items[10] = {{Utf8ToCp932("牝３")}, {"03 "}, {Utf8ToCp932("ダ１２００　")}, {Utf8ToCp932("～")}};
+  const FactorViewerData v = Load(f, app.path());
+  const GridModel& g = Page(v, 10).grid;
+  ASSERT_EQ(g.rows(), 5);
+  EXPECT_EQ(g.Text(1, 0), "牝３");
+  EXPECT_EQ(g.Text(2, 0), "03 ");
+  EXPECT_EQ(g.Text(3, 0), "ダ１２００　");
+  EXPECT_EQ(g.Text(4, 0), "～");
+}
+
 TEST(FactorViewer, SixThousandCategoriesGiveSixThousandAndOneRows) {
   testing::TempDir app;
   FactorWeightFixture f = OneEach(Surface::Dirt);
@@ -371,6 +385,13 @@ TEST(FactorViewer, WindowLayoutLegendAndStartPages) {
     EXPECT_EQ(l.Back(0, 1), (Rgb{0, 255, 0}));
     EXPECT_EQ(l.Back(0, 2), (Rgb{0, 0, 255}));
     EXPECT_EQ(l.Back(0, 3), std::nullopt);
+    // The legend is the charts' key: agari red, pace green, soha blue.
+    for (const AgeChart* chart : {&v.ageTab.male, &v.ageTab.female}) {
+      EXPECT_EQ(chart->series[0], "上がり");
+      EXPECT_EQ(chart->colours[0], (Rgb{255, 0, 0}));
+      EXPECT_EQ(chart->colours[1], (Rgb{0, 255, 0}));
+      EXPECT_EQ(chart->colours[2], (Rgb{0, 0, 255}));
+    }
     if (c.surface == Surface::Jumps) {
       for (int col = 0; col < 3; ++col) EXPECT_EQ(l.Text(0, col), "走破（１F平均）影響速度");
       EXPECT_EQ(l.Text(0, 3), "単位はKm/hr(時速)、3つにしているのは計算精度チェックの為");

@@ -22,6 +22,7 @@
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
+#include "grid_view_compare.h"
 #include "support/factor_weight_fixture.h"
 #include "support/qt/window_test.h"
 #include "support/run_program.h"
@@ -87,10 +88,10 @@ void CompareGrid(const QString& name, GridView* view, const GridModel& grid) {
       if (colour) QCOMPARE(back.value<QColor>(), QColor(colour->r, colour->g, colour->b));
     }
   }
-  // Widths set in twips: 15 to the pixel.
+  // Widths set in twips, 15 to the pixel, are the least a column takes.
   for (int c = hc; c < grid.columns(); ++c)
-    if (grid.ColumnWidth(c) > 0) QCOMPARE(view->columnWidth(c - hc), grid.ColumnWidth(c) / 15);
-  if (hc && grid.ColumnWidth(0) > 0) QCOMPARE(view->verticalHeader()->width(), grid.ColumnWidth(0) / 15);
+    if (grid.ColumnWidth(c) > 0) QVERIFY(view->columnWidth(c - hc) >= grid.ColumnWidth(c) / 15);
+  if (hc && grid.ColumnWidth(0) > 0) QVERIFY(view->verticalHeader()->width() >= grid.ColumnWidth(0) / 15);
 }
 
 void CompareChart(QChartView* view, const konshu::AgeChart& chart) {
@@ -101,6 +102,8 @@ void CompareChart(QChartView* view, const konshu::AgeChart& chart) {
     auto* line = qobject_cast<QLineSeries*>(series[s]);
     QVERIFY(line);
     QCOMPARE(line->name(), Utf8(chart.series[static_cast<size_t>(s)]));
+    const konshu::Rgb& colour = chart.colours[static_cast<size_t>(s)];
+    QCOMPARE(line->pen().color(), QColor(colour.r, colour.g, colour.b));
     const QList<QPointF> points = line->points();
     QCOMPARE(points.size(), static_cast<qsizetype>(chart.labels.size()));
     for (qsizetype r = 0; r < points.size(); ++r) QCOMPARE(points[r].y(), chart.values[static_cast<size_t>(s)][static_cast<size_t>(r)]);
@@ -142,7 +145,12 @@ void CompareWindow(FactorViewerWindow* w, const FactorViewerData& d) {
       QVERIFY(tabs->widget(p.item - 1)->isAncestorOf(box));
     }
   }
-  CompareGrid(Utf8(d.legendName), w->findChild<GridView*>(Utf8(d.legendName)), d.legend);
+  auto* legend = w->findChild<GridView*>(Utf8(d.legendName));
+  CompareGrid(Utf8(d.legendName), legend, d.legend);
+  // Every heading of the legend whole, within the legend's width.
+  const QString cut = konshu::testing::CutCell(*legend, d.legend, true);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut));
+  QVERIFY(legend->ContentSize().width() <= legend->width());
 
   auto* inner = w->findChild<QTabWidget*>(Utf8(d.ageTab.name));
   QVERIFY(inner);
@@ -179,6 +187,11 @@ class FactorViewerTest : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     CompareWindow(w, copy);
+    // Screenshots into factor-viewer-shots: the page each window opens on.
+    const fs::path shots = fs::current_path() / "factor-viewer-shots";
+    fs::create_directories(shots);
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromStdString((shots / (copy.name + (app == sampleApp_ ? "-sample" : "-fixture") + ".png")).string()));
     w->close();
   }
 

@@ -2,6 +2,7 @@
 // Checks a grid view cell by cell against its plain grid: texts, back and
 // text colours, the fixed row and column shown as headers, set widths.
 #include <QColor>
+#include <QFontMetrics>
 #include <QtTest>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ inline QString GridViewDifference(const gui::GridView& view, const GridModel& gr
   for (int r = 0; r < grid.rows(); ++r) {
     for (int c = 0; c < grid.columns(); ++c) {
       auto role = [&](int which) {
-        if (r < hr && c < hc) return m->cornerData(which);
-        if (r < hr) return m->headerData(c - hc, Qt::Horizontal, which);
+        if (r < hr && c < hc) return m->cornerCell(r, which);
+        if (r < hr) return m->headerCell(Qt::Horizontal, r, c - hc, which);
         if (c < hc) return m->headerData(r - hr, Qt::Vertical, which);
         return m->data(m->index(r - hr, c - hc), which);
       };
@@ -35,12 +36,36 @@ inline QString GridViewDifference(const gui::GridView& view, const GridModel& gr
       if (role(Qt::DisplayRole).toString() != QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
         return where + QStringLiteral("text ") + role(Qt::DisplayRole).toString();
       if (!SameColour(role(Qt::BackgroundRole), grid.Back(r, c))) return where + QStringLiteral("back colour");
-      if (!SameColour(role(Qt::ForegroundRole), grid.Fore(r, c))) return where + QStringLiteral("text colour");
+      // The grid's text colour, or the one that reads on its back colour.
+      const std::optional<Rgb> back = grid.Back(r, c);
+      const std::optional<Rgb> fore = grid.Fore(r, c) ? grid.Fore(r, c) : back ? std::optional(ContrastText(*back)) : std::nullopt;
+      if (!SameColour(role(Qt::ForegroundRole), fore)) return where + QStringLiteral("text colour");
     }
   }
+  // A set width is the column's least: a fitted view widens it to its texts.
   for (int c = hc; c < grid.columns(); ++c)
-    if (grid.ColumnWidth(c) > 0 && view.columnWidth(c - hc) != grid.ColumnWidth(c) / 15)
+    if (grid.ColumnWidth(c) > 0 && view.columnWidth(c - hc) < grid.ColumnWidth(c) / 15)
       return QStringLiteral("width of column %1").arg(c);
+  return {};
+}
+
+// Empty when every shown cell's text, trailing blanks aside, fits its
+// column; otherwise the first cell that is cut. The captions of the fixed
+// rows count only with `captions` (a view that keeps them on one line).
+inline QString CutCell(const gui::GridView& view, const GridModel& grid, bool captions) {
+  const gui::GridTableModel* m = view.gridModel();
+  const int hr = m->headerRows();
+  const int hc = m->headerColumns();
+  const QFontMetrics metrics(view.font());
+  for (int r = captions ? 0 : hr; r < hr + m->rowCount(); ++r) {
+    for (int c = 0; c < grid.columns(); ++c) {
+      QString text = QString::fromStdString(grid.Text(r, c));
+      while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+      const int width = c < hc ? view.verticalHeader()->width() : view.columnWidth(c - hc);
+      if (metrics.horizontalAdvance(text) + 6 > width)
+        return QStringLiteral("(%1, %2) %3 in %4 px").arg(r).arg(c).arg(text).arg(width);
+    }
+  }
   return {};
 }
 

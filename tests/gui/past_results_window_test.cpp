@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <filesystem>
@@ -111,7 +112,12 @@ class PastResultsWindowTest : public QObject {
     QCOMPARE(w.objectName(), QStringLiteral("KakoSeisekiWKT"));
     QCOMPARE(w.windowTitle(), QStringLiteral("過去の予想成績 Ver.2024.8.12A"));
     QCOMPARE(w.control("List1")->geometry(), QRect(24, 8, 209, 784));
-    QCOMPARE(w.control("SSTab1")->geometry(), QRect(240, 8, 609, 801));
+    // As designed, taller by what the plan rates' grid needs for its rows.
+    const QRect tabs1 = w.control("SSTab1")->geometry();
+    QCOMPARE(tabs1.topLeft(), QPoint(240, 8));
+    QCOMPARE(tabs1.width(), 609);
+    QVERIFY(tabs1.height() >= 801);
+    QCOMPARE(w.height() - tabs1.height(), 825 - 801);
 
     auto* tabs = qobject_cast<QTabWidget*>(w.control("SSTab1"));
     QCOMPARE(tabs->count(), 4);
@@ -160,12 +166,16 @@ class PastResultsWindowTest : public QObject {
     CompareWithView(w);
     // What the files hold, on screen.
     auto* kakoSei = qobject_cast<GridView*>(w.control("KakoSeiFG"));
+    // Both fixed rows stay in the header: the day and the column line.
+    QCOMPARE(kakoSei->gridModel()->headerRows(), 2);
     QCOMPARE(kakoSei->gridModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("12月"));
-    QCOMPARE(kakoSei->model()->data(kakoSei->model()->index(1, 0)).toString(), QStringLiteral("本線1点目"));
-    QCOMPARE(kakoSei->model()->data(kakoSei->model()->index(1, 0), Qt::BackgroundRole).value<QColor>(),
+    QCOMPARE(kakoSei->gridModel()->headerCell(Qt::Horizontal, 1, 0, Qt::DisplayRole).toString(), QStringLiteral("馬連"));
+    QCOMPARE(kakoSei->gridModel()->cornerCell(1, Qt::DisplayRole).toString(), QStringLiteral("R番号"));
+    QCOMPARE(kakoSei->model()->data(kakoSei->model()->index(0, 0)).toString(), QStringLiteral("本線1点目"));
+    QCOMPARE(kakoSei->model()->data(kakoSei->model()->index(0, 0), Qt::BackgroundRole).value<QColor>(),
              QColor(255, 255, 0));
     auto* tanFuku = qobject_cast<GridView*>(w.control("TanFukuFG"));
-    const QModelIndex payout = tanFuku->model()->index(3, 0);  // row 4, column 1
+    const QModelIndex payout = tanFuku->model()->index(2, 0);  // row 4, column 1
     QCOMPARE(tanFuku->model()->data(payout).toString(), QStringLiteral("23000"));
     QCOMPARE(tanFuku->model()->data(payout, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
     QCOMPARE(tanFuku->model()->data(payout, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
@@ -263,15 +273,50 @@ class PastResultsWindowTest : public QObject {
     QCOMPARE(list->count(), 6);
     QVERIFY(list->item(0)->text().startsWith(QStringLiteral("2026年12月13日")));
     QVERIFY(list->item(5)->text().startsWith(QStringLiteral("2026年12月12日")));
+    auto* tabs = qobject_cast<QTabWidget*>(w.control("SSTab1"));
+    auto* races = qobject_cast<QTabWidget*>(w.control("SSTab2"));
+    const auto grid = [&](const char* name) { return qobject_cast<GridView*>(w.control(name)); };
     for (int row = list->count() - 1; row >= 0; --row) {
+      // Left scrolled to the bottom right, a grid shows the next day from its top-left.
+      for (const char* name : {"KakoSeiFG", "TanFukuFG", "RACEFG(0)"}) {
+        grid(name)->verticalScrollBar()->setValue(grid(name)->verticalScrollBar()->maximum());
+        grid(name)->horizontalScrollBar()->setValue(grid(name)->horizontalScrollBar()->maximum());
+      }
       list->setCurrentRow(row);
       CompareWithView(w);
       QVERIFY(PlainText(w.control("Text2(0)")).contains(QStringLiteral("01R ")));
       QVERIFY(!w.view().races[0].runners.Text(1, 6).empty());
+      for (const char* name : {"KakoSeiFG", "TanFukuFG", "RACEFG(0)"}) {
+        QCOMPARE(grid(name)->verticalScrollBar()->value(), 0);
+        QCOMPARE(grid(name)->horizontalScrollBar()->value(), 0);
+      }
+      // The row labels keep to their own column, click after click.
+      for (const char* name : {"TFTekiKaiFG", "TanFukuFG", "KakoSeiFG"}) {
+        GridView* g = grid(name);
+        QVERIFY2(g->viewport()->geometry().left() >= g->verticalHeader()->geometry().right() + 1, name);
+      }
+      // Runner and hit cells whole: "8  14" and "06" not cut.
+      for (int i = 0; i < konshu::kRaceTabs; ++i) {
+        const konshu::RaceTab& tab = w.view().races[static_cast<size_t>(i)];
+        for (const auto& [name, model] : {std::pair{"RACEFG(", &tab.runners}, {"TKFG(", &tab.hits}}) {
+          const std::string control = name + std::to_string(i) + ")";
+          const QString cut = konshu::testing::CutCell(*grid(control.c_str()), *model, false);
+          QVERIFY2(cut.isEmpty(), qPrintable(Utf8(control) + QStringLiteral(" ") + cut));
+        }
+      }
     }
 
-    auto* tabs = qobject_cast<QTabWidget*>(w.control("SSTab1"));
-    auto* races = qobject_cast<QTabWidget*>(w.control("SSTab2"));
+    // The grids at the foot of their pages show every row without scrolling.
+    tabs->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid("TFTekiKaiFG")->verticalScrollBar()->maximum(), 0);
+    tabs->setCurrentIndex(2);
+    for (int i = 0; i < konshu::kRaceTabs; ++i) {
+      races->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      QCOMPARE(grid(("TKFG(" + std::to_string(i) + ")").c_str())->verticalScrollBar()->maximum(), 0);
+    }
+
     races->setCurrentIndex(0);
     for (int page = 0; page < 4; ++page) {
       tabs->setCurrentIndex(page);

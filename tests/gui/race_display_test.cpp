@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QtTest>
@@ -24,6 +25,7 @@
 #include "gui/predictions_window.h"
 #include "gui/run_gui.h"
 #include "support/qt/window_test.h"
+#include "grid_view_compare.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
@@ -212,7 +214,16 @@ class RaceDisplayTest : public QObject {
     if (rows.size() < 2) rows.push_back(w.list()->count() - 1);
     const fs::path shots = fs::current_path() / "race-display-shots";
     for (int row : rows) {
+      // Scrolled to the bottom right, each grid shows the next race from its top-left.
+      for (GridView* v : w.gridViews()) {
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
+        v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+      }
       w.list()->setCurrentRow(row);
+      for (GridView* v : w.gridViews()) {
+        QCOMPARE(v->verticalScrollBar()->value(), 0);
+        QCOMPARE(v->horizontalScrollBar()->value(), 0);
+      }
       const konshu::RaceDisplayState& d = w.display();
       QCOMPARE(w.text1()->toPlainText(), Utf8(d.Text1));
       QVERIFY(d.Text1.find(w.state().RaceKeys[static_cast<size_t>(row) + 1]) != std::string::npos);
@@ -262,6 +273,10 @@ class RaceDisplayTest : public QObject {
         QCoreApplication::processEvents();
         fs::create_directories(shots);
         w.grab().save(QString::fromStdString((shots / ("race" + std::to_string(row) + "-page" + std::to_string(page) + ".png")).string()));
+        // The exacta and quinella grids side by side, each with all its columns in view.
+        if (page == 2)
+          for (GridView* v : {w.gridViews()[2], w.gridViews()[3]})
+            QVERIFY2(v->horizontalScrollBar()->maximum() == 0, qPrintable(v->objectName()));
       }
     }
   }
@@ -296,6 +311,17 @@ class RaceDisplayTest : public QObject {
     QVERIFY(h->grid().columns() >= 2);
     QCOMPARE(h->grid().Text(0, 1), std::string("前 0走"));
     CompareView(h->view(), h->grid());
+    // A run column is as wide as its texts, the blanks that pad them to
+    // their fields not counted: no text is cut, and the widest padded text
+    // would not fit.
+    const QString cut = konshu::testing::CutCell(*h->view(), h->grid(), false);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    const QFontMetrics metrics(h->view()->font());
+    for (int c = 1; c < h->grid().columns(); ++c) {
+      int padded = 0;
+      for (int r = 1; r < h->grid().rows(); ++r) padded = std::max(padded, metrics.horizontalAdvance(Utf8(h->grid().Text(r, c))));
+      QVERIFY(h->view()->columnWidth(c - 1) < padded);
+    }
     const int columns = h->grid().columns();
     QCoreApplication::processEvents();
     fs::create_directories(fs::current_path() / "race-display-shots");

@@ -14,6 +14,7 @@
 #include "common/paths.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
+#include "gui/run_gui.h"
 #include "gui/tekichu_list_window.h"
 #include "support/qt/window_test.h"
 
@@ -55,6 +56,8 @@ class TekichuListWindowTest : public QObject {
  private slots:
   void init() { folders_ = std::make_unique<konshu::testing::WindowTestFolders>(); }
   void cleanup() { folders_.reset(); }
+  // The program's face: set in pixels, as the program sets it.
+  void initTestCase() { konshu::gui::UseJapaneseFont(*qApp); }
 
   void commandShowsOneWindowAndReloadsAfterClosing() {
     WriteArchive(folders_->app(), "23450");
@@ -73,8 +76,15 @@ class TekichuListWindowTest : public QObject {
     QCOMPARE(Cell(w, 1, 9), QStringLiteral("23450"));
     auto* grid = w->findChild<konshu::gui::GridView*>(QStringLiteral("tekichuFG"));
     QCOMPARE(grid->geometry(), QRect(32, 24, 729, 705));
+    // The one listed hit, not the grid's 5000 rows.
+    QCOMPARE(grid->model()->rowCount(), 1);
     auto* label = w->findChild<QLabel*>(QStringLiteral("Label1"));
     QVERIFY(label->text().startsWith(QStringLiteral("的中目はタイム合計法")));
+    QVERIFY(label->text().endsWith(QStringLiteral("（本・準・伏）です。")));
+    // The note whole on its one line, in a face no smaller than 8 pixels.
+    QCOMPARE(label->geometry(), QRect(40, 744, 713, 17));
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+    QVERIFY(QFontInfo(label->font()).pixelSize() >= 8);
     QCOMPARE(BoxText(main.control("Text6")), QStringLiteral("過去の的中リスト終了"));
 
     // While it is open a click brings it forward without a new load.
