@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -34,6 +38,41 @@ TEST(LineWriter, StartsAnExistingFileAnewButNeverAFolder) {
   std::filesystem::create_directory(dir / "folder.txt");
   EXPECT_FALSE(WriteLineFile(dir / "folder.txt", {"x"}, LineWriter::Mode::Truncate));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.txt"));
+}
+
+// A disk that fills up while a small file waits in the stream's buffer: the
+// failure shows only when the file is flushed and closed, and the writer must
+// report it there.
+TEST(Writers, ReportAFullDiskThatShowsOnlyAtTheFlush) {
+  struct Case {
+    const char* writer;
+    std::function<bool(const std::filesystem::path&)> write;
+  };
+  const std::string text(300, 'x');  // well under the stream's buffer
+  const Case cases[] = {
+      {"WriteLineFile, started anew",
+       [&](const std::filesystem::path& f) { return WriteLineFile(f, {text}, LineWriter::Mode::Truncate); }},
+      {"WriteLineFile, appending",
+       [&](const std::filesystem::path& f) { return WriteLineFile(f, {text}, LineWriter::Mode::Append); }},
+      {"LineWriter::Close",
+       [&](const std::filesystem::path& f) {
+         LineWriter out(f, LineWriter::Mode::Append);
+         out.WriteLine(text);
+         return out.Ok() && out.Close();
+       }},
+      {"WriteFileBytes", [&](const std::filesystem::path& f) { return WriteFileBytes(f, text); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    testing::TempDir dir;
+    const auto file = dir / "day.txt";
+    ASSERT_TRUE(WriteFileBytes(file, "old\r\n"));
+    {
+      testing::FileSizeLimit disk(100);
+      EXPECT_FALSE(c.write(file));
+    }
+    EXPECT_TRUE(c.write(file));  // room again
+  }
 }
 
 }  // namespace
