@@ -10,6 +10,7 @@
 #include "common/keys.h"
 #include "common/numtext.h"
 #include "common/paths.h"
+#include "common/replacefile.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "exports/external_index.h"
@@ -150,7 +151,7 @@ void WriteTickets(PredictionsState& state, const std::filesystem::path& appFolde
   // The name is the program's own: only the folder is looked up, so a new
   // race's file costs no listing of the files the week already has.
   const std::filesystem::path file = ResolveInFolder(appFolder, folder) / name;
-  if (!WriteLineFile(file, lines, LineWriter::Mode::Truncate))
+  if (!ReplaceLineFile(file, lines))
     throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -181,7 +182,7 @@ void WriteSokudoRaceCsv(PredictionsState& state, const std::filesystem::path& ap
   const std::string text =
       state.HorseCount > 0 ? ExternalIndexLine(id, SpeedLineHorses(state, 100.0f)) + "\r\n" : id + ",";
   const std::filesystem::path file = ResolveInFolder(appFolder, "SOKUDO/" + id + ".csv");
-  if (!WriteFileBytes(file, text)) throw std::runtime_error("cannot write " + file.string());
+  if (!ReplaceFileWhole(file, text)) throw std::runtime_error("cannot write " + file.string());
 }
 
 }  // namespace konshu

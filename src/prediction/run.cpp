@@ -58,6 +58,7 @@ void RankCurrentRace(RaceContext& c) {
 BetRaceInput BetRace(RaceContext& c) {
   BetRaceInput race = CurrentBetRace(c.state, c.appFolder);
   race.unwrittenFiles = &c.problems.failedFiles;
+  race.startedFiles = &c.state.startedFiles;
   return race;
 }
 
@@ -66,6 +67,13 @@ void PairBets(RaceContext& c) { QuinellaAndWideBets(BetRace(c), c.state.bets, c.
 void ExactaStage(RaceContext& c) { ExactaBets(BetRace(c), c.state.bets); }
 void TrioStage(RaceContext& c) { TrioBets(BetRace(c), c.state.bets, c.state.HorseNoAtRank, c.state.startedFiles); }
 void TrifectaStage(RaceContext& c) { TrifectaBets(BetRace(c), c.state.bets); }
+
+// A writer as the closing text names it: the race and writer, and what
+// went wrong (the file that could not be written, for example), in CP932 as
+// the run keeps its names.
+std::string FailedWriter(const std::string& writer, const std::exception& e) {
+  return writer + Utf8ToCp932("（" + std::string(e.what()) + "）");
+}
 
 // Slots 1 to 11 in order. A writer that throws is abandoned for this race
 // and named in the closing text; the next one runs.
@@ -76,6 +84,8 @@ void RunWriters(RaceContext& c) {
     if (!writer) continue;
     try {
       writer(c.state, c.appFolder);
+    } catch (const std::exception& e) {
+      c.problems.failedWriters.push_back(FailedWriter(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)), e));
     } catch (...) {
       c.problems.failedWriters.push_back(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)));
     }
@@ -89,9 +99,7 @@ void WriteVenueDayTables(RaceContext& c) {
   std::vector<std::string> unwritten;
   UpdateVenueDayTables({id, CourseName(c.state, id), c.state.ResultsFinal == 1, c.appFolder},
                        c.state.tallies, &unwritten);
-  for (std::string& name : unwritten)
-    if (std::find(c.problems.failedFiles.begin(), c.problems.failedFiles.end(), name) == c.problems.failedFiles.end())
-      c.problems.failedFiles.push_back(std::move(name));
+  for (std::string& name : unwritten) NoteFailedFile(c.problems, std::move(name));
 }
 
 // A name as the summary prints it: UTF-8, without trailing blanks of either width.
@@ -123,6 +131,15 @@ std::vector<std::string> BestBetLines(const RaceBets& bets) {
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+// A file of the run as the closing text names it: relative to the
+// application folder, with "\\" between folder and name, in CP932.
+std::string RunFileName(const std::filesystem::path& appFolder, const std::filesystem::path& file) {
+  std::string name = file.lexically_normal().lexically_relative(appFolder.lexically_normal()).string();
+  if (name.empty() || name.rfind("..", 0) == 0) name = file.string();
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return Utf8ToCp932(name);
 }
 
 std::string Names(const std::vector<std::string>& names) {
@@ -190,9 +207,9 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
 
   const FolderIndex raceFolder(AppFile("RACE"));
   const FolderIndex kaimeFolder(AppFile("KAIME"));
-  BuildRaceList(state, raceFolder, result.problems);
+  BuildRaceList(state, result.problems);
   const std::vector<std::string> raceFiles = BuildRaceFiles(state, raceFolder, result.problems);
-  EmptyValueFiles(state, kaimeFolder, result.problems);
+  EmptyValueFiles(state, kaimeFolder);
 
   std::vector<std::string> payouts;
   for (Record& r : ReadWeekRecords(weekfiles::kPayouts, PayoutLayout())) payouts.push_back(std::move(r.bytes()));
@@ -212,10 +229,16 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   if (writers.Finish()) {
     try {
       writers.Finish()(state, appFolder);
+    } catch (const std::exception& e) {
+      result.problems.failedWriters.push_back(FailedWriter("Finish", e));
     } catch (...) {
       result.problems.failedWriters.push_back("Finish");
     }
   }
+  // The files gathered over the races take their places; one whose write
+  // failed keeps its old file.
+  for (const std::filesystem::path& file : state.startedFiles.Commit())
+    NoteFailedFile(result.problems, RunFileName(appFolder, file));
   if (state.ResultsFinal == 1 && state.RaceCount >= 1) {
     const std::string name = "TEKICHU/" + VenueDayKeyOf(state.RaceIds[1]) + "kaitekiPC.txt";
     for (const std::string& line : SplitLines(ReadFileBytes(ResolveInFolder(appFolder, name)).value_or("")))

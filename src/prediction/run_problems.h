@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "prediction/started_files.h"
+
 namespace konshu {
 
 struct RunProblems {
@@ -19,12 +21,17 @@ struct RunProblems {
   }
 };
 
-// Writes `bytes` as the whole file `path`; on failure notes `name` (the
-// file's name relative to the application folder) and returns false.
+// Notes `name` (a file's name relative to the application folder, CP932)
+// among the files that could not be written, once.
+void NoteFailedFile(RunProblems& problems, std::string name);
+
+// Replaces the file `path` whole with `bytes`; on failure the old file stays,
+// `name` is noted and the result is false.
 bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
                   RunProblems& problems);
-// Appends `bytes` to the file `path`, noting `name` on failure.
-void AppendRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
-                   RunProblems& problems);
+// Appends `bytes` to the new contents of the file `path` gathered in
+// `started`, noting `name` on failure.
+void AppendRunFile(StartedFiles& started, const std::filesystem::path& path, std::string_view bytes,
+                   std::string_view name, RunProblems& problems);
 
 }  // namespace konshu

@@ -143,7 +143,7 @@ bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& talli
 
   const std::string head = DayHeadLine(race.jvRaceId, race.courseName);
   auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
-    if (WriteLineFile(ResolveInFolder(race.appFolder, "TEKICHU/" + name), lines, LineWriter::Mode::Truncate))
+    if (ReplaceLineFile(ResolveInFolder(race.appFolder, "TEKICHU/" + name), lines))
       return true;
     if (unwritten) unwritten->push_back("TEKICHU\\" + name);
     return false;

@@ -31,7 +31,8 @@ struct ExportTest : ::testing::Test {
     for (const char* folder : {"TANFUKU", "TANFUKU2", "TANSHO", "FUKUSHO", "SOKUDO"})
       std::filesystem::create_directories(dir.path() / folder);
   }
-  std::string File(const std::string& relative) { return ReadBytes(dir.path() / relative); }
+  // The file as the run has it so far.
+  std::string File(const std::string& relative) { return ReadBytes(state.startedFiles.Current(dir.path() / relative)); }
   void WritePayouts(const std::vector<Record>& records) {
     std::string bytes;
     for (const Record& r : records) bytes += r.bytes();

@@ -140,7 +140,7 @@ class RaceFilesOfAWeek : public ::testing::Test {
     folder_.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace).bytes()});
     folder_.Write("SETHISWEEKNNEW.dat", runners);
     const FolderIndex race(folder_ / "RACE");
-    BuildRaceList(state_, race, problems_);
+    BuildRaceList(state_, problems_);
     BuildRaceFiles(state_, race, problems_);
   }
   std::string RaceFile() const { return folder_.Read("RACE/" + kKey + ".dat"); }

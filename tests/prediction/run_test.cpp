@@ -215,10 +215,12 @@ TEST_F(WritersOfAWeek, AThrowingWriterIsNamedAndTheNextOneRuns) {
   const PredictionsRunResult r = RunWithWriters();
   EXPECT_EQ(log_, (std::vector<std::string>{"202405260501 3", "202405260501 4", "202405260501 11",
                                             "202405260611 3", "202405260611 4", "202405260611 11"}));
+  // Each with what went wrong, when the writer said it.
   EXPECT_EQ(r.problems.failedWriters,
-            (std::vector<std::string>{"202405260501/WritePcSheet", "202405260611/WritePcSheet",
+            (std::vector<std::string>{"202405260501/WritePcSheet" + Utf8ToCp932("（no sheet）"),
+                                      "202405260611/WritePcSheet" + Utf8ToCp932("（no sheet）"),
                                       "202405260611/WriteExternalIndexLine"}));
-  EXPECT_NE(r.closingText.find("202405260501/WritePcSheet 202405260611/WritePcSheet "
+  EXPECT_NE(r.closingText.find("202405260501/WritePcSheet（no sheet） 202405260611/WritePcSheet（no sheet） "
                                "202405260611/WriteExternalIndexLine）"),
             std::string::npos)
       << r.closingText;

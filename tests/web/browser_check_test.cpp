@@ -67,6 +67,8 @@ class BrowserCheck : public ::testing::Test {
       WriteDayBlocks(state, dir.path());
       WriteDayPrintPage(state, dir.path());
     }
+    FinishDayPrintPages(state, dir.path());
+    state.startedFiles.Commit();
   }
   // The page converted to UTF-8 as `name`.html in the temporary folder.
   fs::path Html(const std::string& relative, const std::string& name) {
