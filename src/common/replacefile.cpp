@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "common/paths.h"
 #include "common/recordfile.h"
 
 namespace konshu {
@@ -61,7 +62,10 @@ FileReplacement::~FileReplacement() {
 bool FileReplacement::Commit() {
   if (done_) return false;
   done_ = true;
-  if (PutInPlace(temporary_, target_)) return true;
+  if (PutInPlace(temporary_, target_)) {
+    NoteFileCreated(target_);
+    return true;
+  }
   RemoveFileQuietly(temporary_);
   return false;
 }

@@ -1,5 +1,6 @@
 #include "prediction/started_files.h"
 
+#include "common/paths.h"
 #include "common/recordfile.h"
 
 namespace konshu {
@@ -11,6 +12,7 @@ StartedFiles::Started StartedFiles::Start(const std::filesystem::path& file) {
     entry.file = file;
     entry.replacement = std::make_unique<FileReplacement>(file);
     entry.failed = !WriteFileBytes(entry.replacement->temporary(), "");
+    NoteFileCreated(entry.replacement->temporary());
   }
   return {entry.replacement->temporary(), isNew};
 }
