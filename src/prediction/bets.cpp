@@ -83,7 +83,7 @@ std::filesystem::path KaimeFile(const BetRaceInput& race, std::string_view suffi
 // A race's ticket file: yymmdd, the course name, the race number, "R.csv".
 std::filesystem::path TicketFile(const BetRaceInput& race, std::string_view folder) {
   return OutputFile(race, folder,
-                    race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName) + race.raceKey.substr(10, 2) + "R.csv");
+                    race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName, race.raceKey) + race.raceKey.substr(10, 2) + "R.csv");
 }
 
 std::string SortedLine(const std::string& raceKey, const char* kind, const std::string& label,
@@ -181,8 +181,10 @@ void RaceBets::Reset(int n) {
   ResetTrios(n);
 }
 
-std::string CourseNameForFile(const std::optional<std::string>& courseName) {
-  return courseName ? SafeFileNamePart(Cp932ToUtf8(*courseName)) : std::string();
+std::string CourseNameForFile(const std::optional<std::string>& courseName, std::string_view raceKey) {
+  std::string name = courseName ? SafeFileNamePart(Cp932ToUtf8(*courseName)) : std::string();
+  if (name.empty() && raceKey.size() >= 10) name = SafeFileNamePart(raceKey.substr(8, 2));
+  return name;
 }
 
 std::string RaceStatusText(std::string_view raceKey, const std::optional<std::string>& courseName) {
@@ -305,7 +307,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
   // Formation files: an entry naming a rank this race does not have gives
   // no line.
   const std::string raceId = race.raceKey.substr(0, 10) + "0000" + race.raceKey.substr(10, 2);
-  const std::string stem = race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName);
+  const std::string stem = race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName, race.raceKey);
   for (int count : kTrioFormationFiles) {
     std::vector<std::string> lines;
     for (int e = 0; e < count; ++e) {

@@ -75,8 +75,10 @@ struct RaceBets {
 using HorseNoAtRank = std::array<std::string, 19>;
 
 // The racecourse-name part of a file name: the name as UTF-8 without path
-// separators; empty when there is none.
-std::string CourseNameForFile(const std::optional<std::string>& courseName);
+// separators; the racecourse code (characters 9-10 of `raceKey`) when the
+// code table gives no name, so that the files of different courses never
+// share a name.
+std::string CourseNameForFile(const std::optional<std::string>& courseName, std::string_view raceKey);
 
 // The race's status text in the main window: yyyymmdd, the course name, the
 // race number and "R予想中" (UTF-8).

@@ -215,6 +215,7 @@ std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderInd
       if (race[static_cast<size_t>(h)]) highest = h;
     const std::string& raceKey = state.RaceKeys[static_cast<size_t>(i)];
     if (highest == 0) {  // a race without runners: its race file empty
+      problems.racesWithoutRunners.push_back(raceKey);
       WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), "", RaceFileName(raceKey), problems);
       continue;
     }
@@ -224,6 +225,9 @@ std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderInd
       if (!horse) continue;
       const std::string pedigree(horse->View(p.runPedigree0));
       const std::string ex = ReadFileBytes(exFolder.Resolve(pedigree + "EX.dat")).value_or(std::string());
+      // Missing, empty or cut: the horse keeps run 0 only and ranks last.
+      if (ex.empty() || ex.size() % kExtendedStructureLength != 0)
+        problems.runnersWithoutPast.push_back(raceKey + "/" + ZeroPadded(h, 2));
       if (CompleteHorseRecord(*horse, ex) > 0)
         state.RaceInfo[static_cast<size_t>(i)][kInfoWeatherGoing] = WeatherGoingText(state.codeTable, *horse);
       bytes.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse->bytes());

@@ -9,6 +9,7 @@
 
 #include "common/codec.h"
 #include "common/jvrecords.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
@@ -184,6 +185,14 @@ BetRaceInput CurrentBetRace(const PredictionsState& state, const std::filesystem
   return race;
 }
 
+// A note of items: the count when asked, then the first few.
+std::string ItemsNote(const std::string& what, const std::vector<std::string>& items, const char* counter = nullptr) {
+  if (items.empty()) return {};
+  std::string text = "（" + what;
+  if (counter) text += " " + WholeText(static_cast<int64_t>(items.size())) + counter;
+  return text + ":" + FirstFewItems(items) + "）";
+}
+
 std::string PredictionsClosingText(const RunProblems& problems) {
   std::string text = kPredictionsEndText;
   if (!problems.skippedRaceKeys.empty())
@@ -195,7 +204,47 @@ std::string PredictionsClosingText(const RunProblems& problems) {
   if (!problems.failedFiles.empty()) text += "（書けないファイル:" + Names(problems.failedFiles) + "）";
   if (!problems.failedWriters.empty())
     text += "（エラーで途中までになった書き出し:" + Names(problems.failedWriters) + "）";
+  text += ItemsNote("空の週ファイル", problems.emptyWeekFiles);
+  text += ItemsNote("長さがレコードの倍数でない週ファイル", problems.cutWeekFiles);
+  text += ItemsNote("出走馬のないレース", problems.racesWithoutRunners, "レース");
+  text += ItemsNote("拡張構造ファイルがないか途中で切れているため指数0で最下位にした出走馬", problems.runnersWithoutPast,
+                    "頭");
+  text += ItemsNote("コード表に競馬場名のない競馬場コード", problems.unnamedCourses);
   return text;
+}
+
+// The week lists the run reads by records: one whose length is not a whole
+// number of records lost its end; an empty race list lists no race.
+void NoteWeekLists(RunProblems& problems) {
+  struct WeekList {
+    const char* name;
+    const Layout& layout;
+    bool listsRaces;
+  };
+  const WeekList lists[] = {{weekfiles::kSortedRaces, RaceDetailLayout(), true},
+                            {weekfiles::kSortedRunners, RaceRunnerLayout(), false},
+                            {weekfiles::kPayouts, PayoutLayout(), false}};
+  for (const WeekList& list : lists) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(AppFile(list.name), ec);
+    if (!ec && size % static_cast<uintmax_t>(list.layout.size()) != 0) problems.cutWeekFiles.push_back(list.name);
+    else if (list.listsRaces && (ec || size == 0)) problems.emptyWeekFiles.push_back(list.name);
+  }
+}
+
+// The racecourses of the list whose name (or file name word) the code table
+// does not give.
+void NoteUnnamedCourses(const PredictionsState& state, RunProblems& problems) {
+  for (int i = 1; i <= state.RaceCount; ++i) {
+    const std::string& key = state.RaceKeys[static_cast<size_t>(i)];
+    if (key.size() < 10) continue;
+    const std::string code = key.substr(8, 2);
+    if (!LookupCodeText(state.codeTable, "2001", code, 4).empty() &&
+        !LookupCodeText(state.codeTable, "2001", code, 6).empty())
+      continue;
+    if (std::find(problems.unnamedCourses.begin(), problems.unnamedCourses.end(), code) == problems.unnamedCourses.end())
+      problems.unnamedCourses.push_back(code);
+  }
 }
 
 PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter, const WriterSlots& writers) {
@@ -207,7 +256,9 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
 
   const FolderIndex raceFolder(AppFile("RACE"));
   const FolderIndex kaimeFolder(AppFile("KAIME"));
+  NoteWeekLists(result.problems);
   BuildRaceList(state, result.problems);
+  NoteUnnamedCourses(state, result.problems);
   const std::vector<std::string> raceFiles = BuildRaceFiles(state, raceFolder, result.problems);
   EmptyValueFiles(state, kaimeFolder);
 

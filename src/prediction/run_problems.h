@@ -15,9 +15,17 @@ struct RunProblems {
   std::vector<std::string> unwrittenRunners;   // "<RaceKey>/<horse number>/<pedigree number>" of runners not written
   std::vector<std::string> failedFiles;        // files that could not be written, relative to the application folder
   std::vector<std::string> failedWriters;      // "<RaceKey>/<writer>" of per-race writers abandoned on an error
+  // Inputs that were missing or short (names in UTF-8):
+  std::vector<std::string> cutWeekFiles;        // week lists whose length is not a whole number of records
+  std::vector<std::string> emptyWeekFiles;      // a race list that is missing or empty
+  std::vector<std::string> racesWithoutRunners; // "<RaceKey>" of listed races that got no runner
+  std::vector<std::string> runnersWithoutPast;  // "<RaceKey>/<horse number>" whose extended-structure file is missing or cut
+  std::vector<std::string> unnamedCourses;      // racecourse codes the code table gives no name for
 
   bool Empty() const {
-    return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty();
+    return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty() &&
+           cutWeekFiles.empty() && emptyWeekFiles.empty() && racesWithoutRunners.empty() &&
+           runnersWithoutPast.empty() && unnamedCourses.empty();
   }
 };
 

@@ -161,9 +161,9 @@ TEST_F(ExportTest, TicketsOfRanksOneAndTwoOncePerRace) {
   AddRace(state, "2026121406050101", false);
   state.HorseCount = 0;
   WriteTanshoTickets(state, dir.path());
-  // Racecourse 06 is not in the code table: the name goes without it.
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "TANSHO" / "26121401R.csv"));
-  EXPECT_EQ(File("TANSHO/26121401R.csv"), "");
+  // Racecourse 06 is not in the code table: its code stands for the name.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "TANSHO" / "2612140601R.csv"));
+  EXPECT_EQ(File("TANSHO/2612140601R.csv"), "");
 }
 
 TEST_F(ExportTest, TicketsOfARaceKeyThatIsNoKeyAreNotWritten) {

@@ -60,6 +60,9 @@ class PredictionsWindowTest : public QObject {
     }
     Write(dir_->path() / "RATHISWEEKNNEW.dat", races);
     Write(dir_->path() / "SETHISWEEKNNEW.dat", runners);
+    // The horse's extended-structure file: one whole record (of no kept run).
+    fs::create_directories(dir_->path() / "UMAGOTOEXTHISWEEKN");
+    Write(dir_->path() / "UMAGOTOEXTHISWEEKN" / "2020100001EX.dat", std::string(2603, ' '));
     fs::create_directories(dir_->path() / "JRACODE");
     fs::copy_file(fs::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv", dir_->path() / "JRACODE" / "CodeTable.csv");
   }

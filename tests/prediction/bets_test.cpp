@@ -373,7 +373,7 @@ TEST_F(BetStages, FileNamesTakeTheCourseNameAsUtf8WithoutSeparators) {
   BetRaceInput race = Race({60.0f, 61.0f});
   race.courseName.reset();
   QuinellaAndWideBets(race, bets, reporter);
-  EXPECT_TRUE(fs::exists(app.path() / "UMAREN" / "26121211R.csv"));
+  EXPECT_TRUE(fs::exists(app.path() / "UMAREN" / "2612120511R.csv"));  // the racecourse code without a name
   EXPECT_EQ(reporter.calls.back().text, "2026121211R予想中");
 
   race.courseName = Utf8ToCp932("東/京\\");

@@ -80,9 +80,10 @@ TEST_F(WebWriters, RacePageOncePerRaceInARun) {
 
 TEST_F(WebWriters, MissingCourseAndBadIds) {
   Run("20241222080512", 11);
-  EXPECT_TRUE(fs::exists(dir / "miroz_tandel_yosou/20241222__r11.txt"));
-  EXPECT_TRUE(fs::exists(state.startedFiles.Current(dir / "miroz_tandel_wp/20241222-.txt")));
-  EXPECT_TRUE(fs::exists(state.startedFiles.Current(dir / "miroz_tandel_wp/20241222__pdf.txt")));
+  // Racecourse 08 has no name in the code table: its code stands in.
+  EXPECT_TRUE(fs::exists(dir / "miroz_tandel_yosou/20241222_08_r11.txt"));
+  EXPECT_TRUE(fs::exists(state.startedFiles.Current(dir / "miroz_tandel_wp/20241222-08.txt")));
+  EXPECT_TRUE(fs::exists(state.startedFiles.Current(dir / "miroz_tandel_wp/20241222_08_pdf.txt")));
   for (const char* bad : {"2024122209051", "20241222/9051211", "../../../x/0511"}) {
     PredictionsState s;
     testing::SetWebRace(s, bad, 3);
