@@ -98,7 +98,7 @@ void RunWriters(RaceContext& c) {
 void WriteVenueDayTables(RaceContext& c) {
   const std::string& id = c.state.CurrentRaceId();
   std::vector<std::string> unwritten;
-  UpdateVenueDayTables({id, CourseName(c.state, id), c.state.ResultsFinal == 1, c.appFolder},
+  UpdateVenueDayTables({id, CourseName(c.state, id), c.state.ResultsFinal == 1, c.appFolder, &c.state.startedFiles},
                        c.state.tallies, &unwritten);
   for (std::string& name : unwritten) NoteFailedFile(c.problems, std::move(name));
 }
