@@ -147,7 +147,8 @@ void WriteTickets(PredictionsState& state, const std::filesystem::path& appFolde
       if (WholeNumber(state.PredictedRank[static_cast<size_t>(h)]) == rank)
         lines.push_back(PlainLine({key.substr(0, 8), key.substr(8, 2), key.substr(10, 2), betKind,
                                    RightChars(WholeText(h + 100), 2), "100"}));
-  const std::string name = key.substr(2, 6) + CourseNameForFile(SheetCourseName(state), key) + key.substr(10, 2) + "R.csv";
+  const std::string name =
+      key.substr(2, 6) + CourseNameForFile(SheetCourseName(state), key) + key.substr(10, 2) + "R.csv";
   // The name is the program's own: only the folder is looked up, so a new
   // race's file costs no listing of the files the week already has.
   const std::filesystem::path file = ResolveInFolder(appFolder, folder) / name;

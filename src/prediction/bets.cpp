@@ -83,7 +83,8 @@ std::filesystem::path KaimeFile(const BetRaceInput& race, std::string_view suffi
 // A race's ticket file: yymmdd, the course name, the race number, "R.csv".
 std::filesystem::path TicketFile(const BetRaceInput& race, std::string_view folder) {
   return OutputFile(race, folder,
-                    race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName, race.raceKey) + race.raceKey.substr(10, 2) + "R.csv");
+                    race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName, race.raceKey) +
+                        race.raceKey.substr(10, 2) + "R.csv");
 }
 
 std::string SortedLine(const std::string& raceKey, const char* kind, const std::string& label,

@@ -32,9 +32,11 @@ int CompleteHorseRecord(Record& horse, std::string_view exFileBytes);
 std::string WeatherGoingText(const CodeTable& table, const Record& horse);
 
 // The runner step and the past runs for every listed race: replaces each
-// race file whole (a race without runners gets an empty one). A runner whose horse number is not 1..18 or whose pedigree
-// number is not 10 digits is not written. RaceInfo column 11 is set by every
-// horse that got a run, so the race's last such horse decides it. Returns
+// race file whole (a race without runners gets an empty one). A runner whose
+// horse number is not 1..18 or whose pedigree number is not 10 digits is not
+// written. RaceInfo column 11 is set by every horse that got a run, so the
+// race's last such horse decides it. A race without runners and a runner
+// without a whole extended-structure file are noted in `problems`. Returns
 // the bytes of each race file as written (entry i for race i; empty for a
 // race without runners or whose file could not be written).
 std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder,

@@ -86,7 +86,8 @@ void RunWriters(RaceContext& c) {
     try {
       writer(c.state, c.appFolder);
     } catch (const std::exception& e) {
-      c.problems.failedWriters.push_back(FailedWriter(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)), e));
+      c.problems.failedWriters.push_back(
+          FailedWriter(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)), e));
     } catch (...) {
       c.problems.failedWriters.push_back(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)));
     }
@@ -242,8 +243,8 @@ void NoteUnnamedCourses(const PredictionsState& state, RunProblems& problems) {
     if (!LookupCodeText(state.codeTable, "2001", code, 4).empty() &&
         !LookupCodeText(state.codeTable, "2001", code, 6).empty())
       continue;
-    if (std::find(problems.unnamedCourses.begin(), problems.unnamedCourses.end(), code) == problems.unnamedCourses.end())
-      problems.unnamedCourses.push_back(code);
+    std::vector<std::string>& unnamed = problems.unnamedCourses;
+    if (std::find(unnamed.begin(), unnamed.end(), code) == unnamed.end()) unnamed.push_back(code);
   }
 }
 

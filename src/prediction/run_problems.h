@@ -19,7 +19,7 @@ struct RunProblems {
   std::vector<std::string> cutWeekFiles;        // week lists whose length is not a whole number of records
   std::vector<std::string> emptyWeekFiles;      // a race list that is missing or empty
   std::vector<std::string> racesWithoutRunners; // "<RaceKey>" of listed races that got no runner
-  std::vector<std::string> runnersWithoutPast;  // "<RaceKey>/<horse number>" whose extended-structure file is missing or cut
+  std::vector<std::string> runnersWithoutPast;  // "<RaceKey>/<horse number>": extended-structure file missing or cut
   std::vector<std::string> unnamedCourses;      // racecourse codes the code table gives no name for
 
   bool Empty() const {

@@ -28,7 +28,8 @@ class WholePage {
   }
   LineWriter& out() { return out_; }
   void Done() {
-    if (!out_.Close() || !replacement_.Commit()) throw std::runtime_error("cannot write " + replacement_.target().string());
+    if (!out_.Close() || !replacement_.Commit())
+      throw std::runtime_error("cannot write " + replacement_.target().string());
   }
 
  private:

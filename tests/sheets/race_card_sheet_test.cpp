@@ -163,7 +163,8 @@ TEST(RaceCardGroups, ByRegisteredCount) {
     for (int k = 1; k <= 816; ++k) b.sanrentanBets[static_cast<size_t>(k)] = ZeroPadded(k, 6);
     state.HorseRecordBuf.Set(HorseRaceRecordLayout().At("RunRegisteredCount", 0), c.registered);
     WriteRaceCardSheet(state, dir.path());
-    const std::vector<std::string> lines = SplitLines(ReadBytes(state.startedFiles.Current(dir.path() / "SHUTSUBAHYO" / "20261214050304mmk.txt")));
+    const std::vector<std::string> lines =
+        SplitLines(ReadBytes(state.startedFiles.Current(dir.path() / "SHUTSUBAHYO" / "20261214050304mmk.txt")));
     ASSERT_EQ(lines.size(), 2u + 1 + 3 + 5 + 3) << c.registered;
     for (int g = 0; g < 3; ++g) {
       const std::vector<std::string> k = SplitLine(lines[3 + static_cast<size_t>(g)]);
