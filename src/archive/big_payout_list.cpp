@@ -9,6 +9,7 @@
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 
 namespace konshu {
@@ -129,7 +130,8 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   }
 
   const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));
-  LineWriter file(tekichu.Resolve(kHitListFile), LineWriter::Mode::Truncate);
+  FileReplacement listFile(tekichu.Resolve(kHitListFile));
+  LineWriter file(listFile.temporary(), LineWriter::Mode::Truncate);
   const CodeTable codes = LoadCodeTable(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"));
   HitListReader reader(out, file);
   ArchiveWalk(tekichu, "luprcm.txt")
@@ -144,7 +146,7 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
             if (!bytes) return;
             for (const std::string& line : SplitLines(*bytes)) reader.Line(SplitLine(line));
           });
-  out.listWritten = file.IsOpen() && file.Ok();
+  out.listWritten = file.Close() && listFile.Commit();
   return out;
 }
 

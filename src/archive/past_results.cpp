@@ -8,6 +8,7 @@
 #include "common/codec.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "exports/external_index.h"
 #include "prediction/race_list.h"
@@ -115,8 +116,8 @@ std::string EntryKey(std::string_view entry) {
 
 PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
   PastResults out;
-  const std::filesystem::path listFile = tekichu.Resolve(kVenueDayListFile);
-  LineWriter list(listFile, LineWriter::Mode::Truncate);
+  FileReplacement listFile(tekichu.Resolve(kVenueDayListFile));
+  LineWriter list(listFile.temporary(), LineWriter::Mode::Truncate);
   ArchiveWalk(tekichu, "tekichu.txt")
       .Run([&](const std::string& dayText) { reporter.Status(kArchiveStatusBox, dayText); },
            [&](const std::string& key, const std::filesystem::path& file) {
@@ -126,7 +127,7 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
              out.keys.push_back(key);
              list.WriteLine(key);
            });
-  out.listWritten = list.IsOpen() && list.Ok();
+  out.listWritten = list.Close() && listFile.Commit();
   return out;
 }
 
@@ -134,8 +135,8 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
                                          const std::vector<std::string>& keys, Reporter& reporter) {
   ExternalIndexRebuild out;
   reporter.Status(kArchiveStatusBox, "ZEZの外部指数作成開始");
-  const std::filesystem::path raceIdFile = ResolveInFolder(appFolder, kRaceIdListFile);
-  LineWriter raceIds(raceIdFile, LineWriter::Mode::Truncate);
+  FileReplacement raceIdFile(ResolveInFolder(appFolder, kRaceIdListFile));
+  LineWriter raceIds(raceIdFile.temporary(), LineWriter::Mode::Truncate);
   StartedFiles started;
   for (const std::string& key : keys) {
     if (EntryKey(key) != key) continue;
@@ -145,7 +146,12 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
     while (!stream.AtEnd())
       if (stream.Take() == "RC") ExportRace(appFolder, key, stream, raceIds, started, out, reporter);
   }
-  if (!raceIds.IsOpen() || !raceIds.Ok()) out.failedFiles.insert(out.failedFiles.begin(), raceIdFile.string());
+  // Each date's file takes its place once all its races are in.
+  for (const std::filesystem::path& file : started.Commit())
+    if (std::find(out.failedFiles.begin(), out.failedFiles.end(), file.string()) == out.failedFiles.end())
+      out.failedFiles.push_back(file.string());
+  if (!raceIds.Close() || !raceIdFile.Commit())
+    out.failedFiles.insert(out.failedFiles.begin(), raceIdFile.target().string());
   return out;
 }
 

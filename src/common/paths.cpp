@@ -26,11 +26,18 @@ std::string LowerAscii(std::string_view s) {
 }
 
 // Listings of the folders looked up so far, each kept while the folder's
-// modification time stays the same.
+// modification time stays the same, or brought up to date by the program's
+// own new files (NoteFileCreated).
 struct CachedListing {
   std::filesystem::file_time_type mtime;
   std::unordered_map<std::string, std::string> names;
+  bool listed = false;
 };
+
+std::unordered_map<std::string, CachedListing>& Listings() {
+  static std::unordered_map<std::string, CachedListing> cache;
+  return cache;
+}
 
 std::unordered_map<std::string, std::string> ListFolder(const std::filesystem::path& folder) {
   std::unordered_map<std::string, std::string> names;
@@ -44,14 +51,14 @@ std::unordered_map<std::string, std::string> ListFolder(const std::filesystem::p
 
 // The entry of `folder` whose name matches `part` ignoring case, or "".
 std::string FindIgnoringCase(const std::filesystem::path& folder, const std::string& part) {
-  static std::unordered_map<std::string, CachedListing> cache;
   std::error_code ec;
   auto mtime = std::filesystem::last_write_time(folder, ec);
   if (ec) return {};
-  CachedListing& entry = cache[folder.string()];
-  if (entry.names.empty() || entry.mtime != mtime) {
+  CachedListing& entry = Listings()[folder.lexically_normal().string()];
+  if (!entry.listed || entry.mtime != mtime) {
     entry.names = ListFolder(folder);
     entry.mtime = mtime;
+    entry.listed = true;
   }
   auto it = entry.names.find(LowerAscii(part));
   return it == entry.names.end() ? std::string() : it->second;
@@ -105,6 +112,22 @@ std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::st
     start = sep + 1;
   }
   return current;
+}
+
+void NoteFileCreated(const std::filesystem::path& file) {
+  auto& cache = Listings();
+  const std::filesystem::path folder = file.parent_path();
+  auto it = cache.find(folder.lexically_normal().string());
+  if (it == cache.end() || !it->second.listed) return;  // not listed yet: the next lookup lists it
+  std::error_code ec;
+  const auto mtime = std::filesystem::last_write_time(folder, ec);
+  if (ec) {
+    cache.erase(it);
+    return;
+  }
+  const std::string name = file.filename().string();
+  it->second.names.emplace(LowerAscii(name), name);
+  it->second.mtime = mtime;
 }
 
 FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder), names_(ListFolder(folder)) {}

@@ -28,6 +28,14 @@ class AppFolder {
 // the result can be used to create the file).
 std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::string_view relative);
 
+// Tells ResolveInFolder that this program has just made `file` (or put it in
+// place): the kept listing of its folder takes the name in and stays valid,
+// instead of the whole folder being listed again at the next lookup. A job
+// that creates many files one at a time in a growing folder so names each
+// in the time of one lookup. A file made by another program is still seen
+// once the folder's modification time differs from the one noted here.
+void NoteFileCreated(const std::filesystem::path& file);
+
 // The entries of one folder by their names without regard to ASCII letter
 // case, from one listing. For a job that looks up or creates many files in
 // one folder: a name not in the listing resolves to the name as written.

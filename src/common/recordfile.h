@@ -72,7 +72,8 @@ class MappedFile {
   bool ok_ = false;
 };
 
-// Writes the bytes as the whole file. False on failure.
+// Writes the bytes as the whole file, in place. False when any part of the
+// write or the close fails.
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // Removes a file; a missing file is no error.
 void RemoveFileQuietly(const std::filesystem::path& path);

@@ -1,34 +1,39 @@
 #include "common/replacefile.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
+#include "common/paths.h"
 #include "common/recordfile.h"
 
 namespace konshu {
 namespace {
 
-// Writes the whole of `bytes` to a new file at `path`; false when any part
-// of the write or the close fails.
-bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      ok = false;
-      break;
+// Puts the complete temporary in the place of `target`. An existing file is
+// swapped with the temporary in one step and the temporary, which then holds
+// the old contents, is removed: renaming over the old file would make the
+// file system write the new contents out before the rename returns, which
+// costs more than the exchange and the removal. A missing target is a plain
+// rename, as is a file system that cannot exchange. A folder or anything else
+// that is not a plain file in the target's place is left alone (failure).
+bool PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+      ::unlink(temporary.c_str());  // a failure here leaves only a stale temporary
+      return true;
     }
-    done += static_cast<size_t>(r);
+    if (errno != EINVAL && errno != ENOTSUP && errno != ENOSYS && errno != ENOENT) return false;
+  } else if (errno != ENOENT) {
+    return false;
   }
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 }  // namespace
@@ -41,7 +46,7 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
 
 bool ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes) {
   FileReplacement replacement(target);
-  if (!WriteNewFile(replacement.temporary(), bytes)) return false;
+  if (!WriteFileBytes(replacement.temporary(), bytes)) return false;
   return replacement.Commit();
 }
 
@@ -57,10 +62,12 @@ FileReplacement::~FileReplacement() {
 bool FileReplacement::Commit() {
   if (done_) return false;
   done_ = true;
-  std::error_code ec;
-  std::filesystem::rename(temporary_, target_, ec);
-  if (ec) RemoveFileQuietly(temporary_);
-  return !ec;
+  if (PutInPlace(temporary_, target_)) {
+    NoteFileCreated(target_);
+    return true;
+  }
+  RemoveFileQuietly(temporary_);
+  return false;
 }
 
 void FileReplacement::Abandon() {

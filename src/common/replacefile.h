@@ -1,7 +1,8 @@
 #pragma once
 // Rebuilt files are replaced whole: the new contents go to a temporary name
-// beside the file and take its place by one rename, only when the whole
-// write succeeded. A full disk, a failing write or a killed job then leaves
+// beside the file and take its place in one step (an exchange with the old
+// file, or a rename when there is none), only when the whole write
+// succeeded. A full disk, a failing write or a killed job then leaves
 // the previous complete file, never a torn one.
 #include <filesystem>
 #include <string_view>
@@ -29,8 +30,9 @@ class FileReplacement {
   const std::filesystem::path& target() const { return target_; }
   const std::filesystem::path& temporary() const { return temporary_; }
 
-  // Renames the temporary over the target; on failure the temporary is
-  // removed and the target stays as it was. False on failure.
+  // Puts the temporary in the target's place (the old file, if any, is
+  // removed); on failure the temporary is removed and the target stays as it
+  // was. False on failure, also when a folder stands in the target's place.
   bool Commit();
   // Drops the new contents: the target stays as it was.
   void Abandon();

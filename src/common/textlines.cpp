@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 
 namespace konshu {
 
@@ -171,11 +172,33 @@ void LineWriter::WriteLine(std::string_view line) {
   out_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
 }
 
+bool LineWriter::Close() {
+  if (!out_.is_open()) return false;
+  out_.close();  // a failed flush or close sets the fail state
+  return !out_.fail();
+}
+
 bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode) {
   LineWriter out(path, mode);
   if (!out.IsOpen()) return false;
   for (const std::string& line : lines) out.WriteLine(line);
-  return out.Ok();
+  return out.Close();
+}
+
+}  // namespace konshu
+
+namespace konshu {
+
+bool ReplaceLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return ReplaceFileWhole(path, text);
 }
 
 }  // namespace konshu

@@ -31,10 +31,11 @@ bool AddExternalIndexLine(const std::filesystem::path& appFolder, StartedFiles& 
                           const std::optional<std::string>& line) {
   const auto file = ExternalIndexFile(appFolder, raceDate);
   if (!file) return false;
-  const auto mode = started.Start(*file) ? LineWriter::Mode::Truncate : LineWriter::Mode::Append;
   std::vector<std::string> lines;
   if (line) lines.push_back(*line);
-  return WriteLineFile(*file, lines, mode);
+  if (WriteLineFile(started.Start(*file).path, lines, LineWriter::Mode::Append)) return true;
+  started.Failed(*file);
+  return false;
 }
 
 }  // namespace konshu

@@ -32,7 +32,8 @@ std::optional<std::filesystem::path> ExternalIndexFile(const std::filesystem::pa
                                                        std::string_view raceDate);
 
 // Adds a race to its date's file: the first time the file is named in
-// `started` it is made anew (emptied), later calls append. `line` is the
+// `started` it is made anew (emptied) under its temporary name, later calls
+// append; the file takes its place when `started` is committed. `line` is the
 // race's line, or nullopt for a race without horses, which still starts the
 // file but adds no line. False when the date names no file or the file
 // cannot be written.

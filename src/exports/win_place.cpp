@@ -10,6 +10,7 @@
 #include "common/keys.h"
 #include "common/numtext.h"
 #include "common/paths.h"
+#include "common/replacefile.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "exports/external_index.h"
@@ -142,11 +143,12 @@ void WriteTickets(PredictionsState& state, const std::filesystem::path& appFolde
       if (WholeNumber(state.PredictedRank[static_cast<size_t>(h)]) == rank)
         lines.push_back(PlainLine({key.substr(0, 8), key.substr(8, 2), key.substr(10, 2), betKind,
                                    RightChars(WholeText(h + 100), 2), "100"}));
-  const std::string name = key.substr(2, 6) + CourseNameForFile(SheetCourseName(state)) + key.substr(10, 2) + "R.csv";
+  const std::string name =
+      key.substr(2, 6) + CourseNameForFile(SheetCourseName(state), key) + key.substr(10, 2) + "R.csv";
   // The name is the program's own: only the folder is looked up, so a new
   // race's file costs no listing of the files the week already has.
   const std::filesystem::path file = ResolveInFolder(appFolder, folder) / name;
-  if (!WriteLineFile(file, lines, LineWriter::Mode::Truncate))
+  if (!ReplaceLineFile(file, lines))
     throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -177,7 +179,7 @@ void WriteSokudoRaceCsv(PredictionsState& state, const std::filesystem::path& ap
   const std::string text =
       state.HorseCount > 0 ? ExternalIndexLine(id, SpeedLineHorses(state, 100.0f)) + "\r\n" : id + ",";
   const std::filesystem::path file = ResolveInFolder(appFolder, "SOKUDO/" + id + ".csv");
-  if (!WriteFileBytes(file, text)) throw std::runtime_error("cannot write " + file.string());
+  if (!ReplaceFileWhole(file, text)) throw std::runtime_error("cannot write " + file.string());
 }
 
 }  // namespace konshu

@@ -50,16 +50,30 @@ std::filesystem::path OutputFile(const BetRaceInput& race, std::string_view fold
   return ResolveInFolder(race.appFolder, relative);
 }
 
-// Writes one of the race's files whole (or appends to it) and notes it when
-// it cannot be written.
-void WriteBetFile(const BetRaceInput& race, const std::filesystem::path& file, const std::vector<std::string>& lines,
-                  LineWriter::Mode mode) {
-  if (WriteLineFile(file, lines, mode) || !race.unwrittenFiles) return;
+// Notes a file of the race that could not be written.
+void NoteUnwritten(const BetRaceInput& race, const std::filesystem::path& file) {
+  if (!race.unwrittenFiles) return;
   // As the closing text keeps file names: CP932, like the names of the
   // other files of the run.
   const std::string name = Utf8ToCp932(file.parent_path().filename().string() + "\\" + file.filename().string());
   std::vector<std::string>& unwritten = *race.unwrittenFiles;
   if (std::find(unwritten.begin(), unwritten.end(), name) == unwritten.end()) unwritten.push_back(name);
+}
+
+// Replaces one of the race's files whole; notes it when it cannot be
+// written (the old file then stays).
+void WriteBetFile(const BetRaceInput& race, const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  if (!ReplaceLineFile(file, lines)) NoteUnwritten(race, file);
+}
+
+// Appends lines to a file gathered over several steps: to its temporary in
+// `started` when given.
+void AppendBetFile(const BetRaceInput& race, StartedFiles* started, const std::filesystem::path& file,
+                   const std::vector<std::string>& lines) {
+  const std::filesystem::path to = started ? started->Start(file).path : file;
+  if (WriteLineFile(to, lines, LineWriter::Mode::Append)) return;
+  if (started) started->Failed(file);
+  NoteUnwritten(race, file);
 }
 
 std::filesystem::path KaimeFile(const BetRaceInput& race, std::string_view suffix) {
@@ -69,7 +83,8 @@ std::filesystem::path KaimeFile(const BetRaceInput& race, std::string_view suffi
 // A race's ticket file: yymmdd, the course name, the race number, "R.csv".
 std::filesystem::path TicketFile(const BetRaceInput& race, std::string_view folder) {
   return OutputFile(race, folder,
-                    race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName) + race.raceKey.substr(10, 2) + "R.csv");
+                    race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName, race.raceKey) +
+                        race.raceKey.substr(10, 2) + "R.csv");
 }
 
 std::string SortedLine(const std::string& raceKey, const char* kind, const std::string& label,
@@ -133,7 +148,7 @@ void WriteSortedFile(const BetRaceInput& race, std::string_view suffix, const ch
   sorted.reserve(static_cast<size_t>(count));
   for (int i = 1; i <= count; ++i)
     sorted.push_back(SortedLine(race.raceKey, kind, labels[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]));
-  WriteBetFile(race, KaimeFile(race, suffix), sorted, LineWriter::Mode::Truncate);
+  WriteBetFile(race, KaimeFile(race, suffix), sorted);
 }
 
 // Ranks the formed bets and keeps the ranked labels in `ascending` too (the
@@ -167,8 +182,10 @@ void RaceBets::Reset(int n) {
   ResetTrios(n);
 }
 
-std::string CourseNameForFile(const std::optional<std::string>& courseName) {
-  return courseName ? SafeFileNamePart(Cp932ToUtf8(*courseName)) : std::string();
+std::string CourseNameForFile(const std::optional<std::string>& courseName, std::string_view raceKey) {
+  std::string name = courseName ? SafeFileNamePart(Cp932ToUtf8(*courseName)) : std::string();
+  if (name.empty() && raceKey.size() >= 10) name = SafeFileNamePart(raceKey.substr(8, 2));
+  return name;
 }
 
 std::string RaceStatusText(std::string_view raceKey, const std::optional<std::string>& courseName) {
@@ -204,7 +221,7 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
                                        bets.pairBaseSums[i], bets.pairCorrectionSums[i]));
     }
   }
-  if (files) WriteBetFile(race, KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
+  if (files) AppendBetFile(race, race.startedFiles, KaimeFile(race, ".dat"), valueLines);
 
   RankBets(race, files, bets.pairTotals, bets.umatanBets, bets.umarenBets, bets.pairTotalTexts, bets.umarenBetCount,
            "UMARENSORT.dat", "Umaren");
@@ -220,8 +237,8 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
       lines.push_back(TicketLine(race.raceKey, kind, PairCombination(bets.umarenBets[static_cast<size_t>(i)])));
     return lines;
   };
-  WriteBetFile(race, TicketFile(race, "UMAREN"), tickets("04", kQuinellaTickets), LineWriter::Mode::Truncate);
-  WriteBetFile(race, TicketFile(race, "WIDE"), tickets("05", kWideTickets), LineWriter::Mode::Truncate);
+  WriteBetFile(race, TicketFile(race, "UMAREN"), tickets("04", kQuinellaTickets));
+  WriteBetFile(race, TicketFile(race, "WIDE"), tickets("05", kWideTickets));
 }
 
 void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
@@ -243,7 +260,7 @@ void ExactaBets(const BetRaceInput& race, RaceBets& bets) {
     lines.push_back(TicketLine(race.raceKey, "06", PairCombination(label)));
     lines.push_back(TicketLine(race.raceKey, "06", PairCombination(label.substr(2, 2) + label.substr(0, 2))));
   }
-  WriteBetFile(race, TicketFile(race, "UMATAN"), lines, LineWriter::Mode::Truncate);
+  WriteBetFile(race, TicketFile(race, "UMATAN"), lines);
 }
 
 void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAtRank, StartedFiles& started) {
@@ -272,7 +289,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
       }
     }
   }
-  if (files) WriteBetFile(race, KaimeFile(race, ".dat"), valueLines, LineWriter::Mode::Append);
+  if (files) AppendBetFile(race, race.startedFiles, KaimeFile(race, ".dat"), valueLines);
 
   RankBets(race, files, bets.trioTotals, bets.sanrentanBets, bets.sanrenpukuBets, bets.trioTotalTexts,
            bets.sanrenpukuBetCount, "SANRENSORT.dat", "Sanrenpuke");
@@ -291,7 +308,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
   // Formation files: an entry naming a rank this race does not have gives
   // no line.
   const std::string raceId = race.raceKey.substr(0, 10) + "0000" + race.raceKey.substr(10, 2);
-  const std::string stem = race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName);
+  const std::string stem = race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName, race.raceKey);
   for (int count : kTrioFormationFiles) {
     std::vector<std::string> lines;
     for (int e = 0; e < count; ++e) {
@@ -307,7 +324,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
         lines.push_back(PlainLine({raceId, "0", "6", horses[0], horses[1], horses[2], kStake, "", "", "", "", ""}));
     }
     const std::filesystem::path file = OutputFile(race, "SANRENPUKU", stem + TwoDigits(count) + ".csv");
-    WriteBetFile(race, file, lines, started.Start(file) ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+    AppendBetFile(race, &started, file, lines);
   }
 }
 
@@ -327,7 +344,7 @@ void TrifectaBets(const BetRaceInput& race, RaceBets& bets) {
       lines.push_back(TicketLine(race.raceKey, "08", horses[0] + "-" + horses[1] + "-" + horses[2]));
     }
   }
-  WriteBetFile(race, TicketFile(race, "SANRENTAN"), lines, LineWriter::Mode::Truncate);
+  WriteBetFile(race, TicketFile(race, "SANRENTAN"), lines);
 }
 
 }  // namespace konshu

@@ -34,6 +34,10 @@ struct BetRaceInput {
   // When given: the files that could not be written are added here (once
   // each), as "KAIME\<name>", "UMAREN\<name>" and so on.
   std::vector<std::string>* unwrittenFiles = nullptr;
+  // When given: the run's files gathered over several steps; the race's
+  // value file is appended to its temporary there. Without it the value file
+  // is appended to in place.
+  StartedFiles* startedFiles = nullptr;
 };
 
 // The race's bet lists. Index 0 is never filled; entries 1 to the count
@@ -71,8 +75,10 @@ struct RaceBets {
 using HorseNoAtRank = std::array<std::string, 19>;
 
 // The racecourse-name part of a file name: the name as UTF-8 without path
-// separators; empty when there is none.
-std::string CourseNameForFile(const std::optional<std::string>& courseName);
+// separators; the racecourse code (characters 9-10 of `raceKey`) when the
+// code table gives no name, so that the files of different courses never
+// share a name.
+std::string CourseNameForFile(const std::optional<std::string>& courseName, std::string_view raceKey);
 
 // The race's status text in the main window: yyyymmdd, the course name, the
 // race number and "R予想中" (UTF-8).
@@ -96,7 +102,8 @@ void ExactaBets(const BetRaceInput& race, RaceBets& bets);
 // line to KAIME\<RaceKey>.dat, ranks the trios, writes
 // KAIME\<RaceKey>SANRENSORT.dat, fills `horseNoAtRank` for ranks 1 to n and
 // appends the race's lines to the four formation files of its day in
-// SANRENPUKU\ (started empty the first time the run writes them). Fills the
+// SANRENPUKU\ (started empty in `started` the first time the run writes
+// them; they take their place when `started` is committed). Fills the
 // trio lists of `bets` (sized anew).
 void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAtRank, StartedFiles& started);
 

@@ -213,30 +213,35 @@ std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderInd
     int highest = 0;
     for (int h = 1; h <= kMaxHorseNumber; ++h)
       if (race[static_cast<size_t>(h)]) highest = h;
-    if (highest == 0) continue;
+    const std::string& raceKey = state.RaceKeys[static_cast<size_t>(i)];
+    if (highest == 0) {  // a race without runners: its race file empty
+      problems.racesWithoutRunners.push_back(raceKey);
+      WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), "", RaceFileName(raceKey), problems);
+      continue;
+    }
     std::string bytes(static_cast<size_t>(highest) * kHorseRaceRecordLength, '\0');
     for (int h = 1; h <= highest; ++h) {
       std::optional<Record>& horse = race[static_cast<size_t>(h)];
       if (!horse) continue;
       const std::string pedigree(horse->View(p.runPedigree0));
       const std::string ex = ReadFileBytes(exFolder.Resolve(pedigree + "EX.dat")).value_or(std::string());
+      // Missing, empty or cut: the horse keeps run 0 only and ranks last.
+      if (ex.empty() || ex.size() % kExtendedStructureLength != 0)
+        problems.runnersWithoutPast.push_back(raceKey + "/" + ZeroPadded(h, 2));
       if (CompleteHorseRecord(*horse, ex) > 0)
         state.RaceInfo[static_cast<size_t>(i)][kInfoWeatherGoing] = WeatherGoingText(state.codeTable, *horse);
       bytes.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse->bytes());
       state.HorseRecordBuf = *horse;
     }
-    const std::string& raceKey = state.RaceKeys[static_cast<size_t>(i)];
     if (WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), bytes, RaceFileName(raceKey), problems))
       written[static_cast<size_t>(i)] = std::move(bytes);
   }
   return written;
 }
 
-void EmptyValueFiles(const PredictionsState& state, const FolderIndex& kaimeFolder, RunProblems& problems) {
-  for (int i = 1; i <= state.RaceCount; ++i) {
-    const std::string& key = state.RaceKeys[static_cast<size_t>(i)];
-    WriteRunFile(kaimeFolder.Resolve(key + ".dat"), "", KaimeFileName(key, ""), problems);
-  }
+void EmptyValueFiles(PredictionsState& state, const FolderIndex& kaimeFolder) {
+  for (int i = 1; i <= state.RaceCount; ++i)
+    state.startedFiles.Start(kaimeFolder.Resolve(state.RaceKeys[static_cast<size_t>(i)] + ".dat"));
 }
 
 }  // namespace konshu

@@ -31,17 +31,21 @@ int CompleteHorseRecord(Record& horse, std::string_view exFileBytes);
 // going name (dirt going for track codes "23" to "49").
 std::string WeatherGoingText(const CodeTable& table, const Record& horse);
 
-// The runner step and the past runs for every listed race: writes each race
-// file whole. A runner whose horse number is not 1..18 or whose pedigree
-// number is not 10 digits is not written. RaceInfo column 11 is set by every
-// horse that got a run, so the race's last such horse decides it. Returns
+// The runner step and the past runs for every listed race: replaces each
+// race file whole (a race without runners gets an empty one). A runner whose
+// horse number is not 1..18 or whose pedigree number is not 10 digits is not
+// written. RaceInfo column 11 is set by every horse that got a run, so the
+// race's last such horse decides it. A race without runners and a runner
+// without a whole extended-structure file are noted in `problems`. Returns
 // the bytes of each race file as written (entry i for race i; empty for a
 // race without runners or whose file could not be written).
 std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder,
                                         RunProblems& problems);
 
-// Creates KAIME\<RaceKey>.dat of every listed race empty.
-void EmptyValueFiles(const PredictionsState& state, const FolderIndex& kaimeFolder, RunProblems& problems);
+// Starts KAIME\<RaceKey>.dat of every listed race empty in the run's started
+// files (the race's steps append to it; it takes its place at the end of the
+// run, a file that could not be made is named then).
+void EmptyValueFiles(PredictionsState& state, const FolderIndex& kaimeFolder);
 
 // "KAIME\<RaceKey><suffix>.dat", relative to the application folder.
 std::string KaimeFileName(std::string_view raceKey, std::string_view suffix);

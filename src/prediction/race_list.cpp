@@ -93,7 +93,7 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
          MakeRaceKey(part(0, 4), part(4, 4), part(8, 2), part(14, 2));
 }
 
-void BuildRaceList(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems) {
+void BuildRaceList(PredictionsState& state, RunProblems& problems) {
   state.codeTable = LoadCodeTable();
 
   const std::vector<Record> races = ReadWeekRecords(weekfiles::kSortedRaces, RaceDetailLayout());
@@ -160,10 +160,6 @@ void BuildRaceList(PredictionsState& state, const FolderIndex& raceFolder, RunPr
 
     const std::string course = LookupCodeText(state.codeTable, "2001", race.jvRaceId.substr(8, 2), 4);
     state.List1Items.push_back(RaceListItem(race.jvRaceId, course, final));
-
-    const std::string raceFile = race.key + ".dat";
-    RemoveFileQuietly(raceFolder.Resolve(raceFile));
-    WriteRunFile(raceFolder.Resolve(raceFile), "", RaceFileName(race.key), problems);
   }
   WriteRunFile(AppFile(weekfiles::kRaceKeyList), keyLines, weekfiles::kRaceKeyList, problems);
   WriteRunFile(AppFile(kRaceDetailListFile), detailLines, kRaceDetailListFile, problems);

@@ -1,7 +1,7 @@
 #pragma once
 // The first steps of the prediction run: the code table, whether the week's
-// results are final, the three list files, the race list (race keys, list
-// items, one empty race file per race) and the race table RaceInfo.
+// results are final, the three list files, the race list (race keys and list
+// items) and the race table RaceInfo. The race files are the next step's.
 //
 // One row per race. Before the results each race key of data kinds "2" to
 // "6" is listed once, at its first record; with the results the races come
@@ -47,10 +47,9 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 // a missing or unreadable file has none and is not created.
 std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout);
 
-// Reads the code table and the race records, sets ResultsFinal, writes the
-// three list files and an empty race file per listed race (RACE\ through
-// `raceFolder`), and fills RaceCount, RaceKeys, RaceIds, PayoutRecordNos,
+// Reads the code table and the race records, sets ResultsFinal, replaces the
+// three list files whole, and fills RaceCount, RaceKeys, RaceIds, PayoutRecordNos,
 // RaceInfo and List1Items.
-void BuildRaceList(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems);
+void BuildRaceList(PredictionsState& state, RunProblems& problems);
 
 }  // namespace konshu

@@ -9,6 +9,7 @@
 
 #include "common/codec.h"
 #include "common/jvrecords.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
@@ -58,6 +59,7 @@ void RankCurrentRace(RaceContext& c) {
 BetRaceInput BetRace(RaceContext& c) {
   BetRaceInput race = CurrentBetRace(c.state, c.appFolder);
   race.unwrittenFiles = &c.problems.failedFiles;
+  race.startedFiles = &c.state.startedFiles;
   return race;
 }
 
@@ -66,6 +68,13 @@ void PairBets(RaceContext& c) { QuinellaAndWideBets(BetRace(c), c.state.bets, c.
 void ExactaStage(RaceContext& c) { ExactaBets(BetRace(c), c.state.bets); }
 void TrioStage(RaceContext& c) { TrioBets(BetRace(c), c.state.bets, c.state.HorseNoAtRank, c.state.startedFiles); }
 void TrifectaStage(RaceContext& c) { TrifectaBets(BetRace(c), c.state.bets); }
+
+// A writer as the closing text names it: the race and writer, and what
+// went wrong (the file that could not be written, for example), in CP932 as
+// the run keeps its names.
+std::string FailedWriter(const std::string& writer, const std::exception& e) {
+  return writer + Utf8ToCp932("（" + std::string(e.what()) + "）");
+}
 
 // Slots 1 to 11 in order. A writer that throws is abandoned for this race
 // and named in the closing text; the next one runs.
@@ -76,6 +85,9 @@ void RunWriters(RaceContext& c) {
     if (!writer) continue;
     try {
       writer(c.state, c.appFolder);
+    } catch (const std::exception& e) {
+      c.problems.failedWriters.push_back(
+          FailedWriter(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)), e));
     } catch (...) {
       c.problems.failedWriters.push_back(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)));
     }
@@ -87,11 +99,9 @@ void RunWriters(RaceContext& c) {
 void WriteVenueDayTables(RaceContext& c) {
   const std::string& id = c.state.CurrentRaceId();
   std::vector<std::string> unwritten;
-  UpdateVenueDayTables({id, CourseName(c.state, id), c.state.ResultsFinal == 1, c.appFolder},
+  UpdateVenueDayTables({id, CourseName(c.state, id), c.state.ResultsFinal == 1, c.appFolder, &c.state.startedFiles},
                        c.state.tallies, &unwritten);
-  for (std::string& name : unwritten)
-    if (std::find(c.problems.failedFiles.begin(), c.problems.failedFiles.end(), name) == c.problems.failedFiles.end())
-      c.problems.failedFiles.push_back(std::move(name));
+  for (std::string& name : unwritten) NoteFailedFile(c.problems, std::move(name));
 }
 
 // A name as the summary prints it: UTF-8, without trailing blanks of either width.
@@ -123,6 +133,15 @@ std::vector<std::string> BestBetLines(const RaceBets& bets) {
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+// A file of the run as the closing text names it: relative to the
+// application folder, with "\\" between folder and name, in CP932.
+std::string RunFileName(const std::filesystem::path& appFolder, const std::filesystem::path& file) {
+  std::string name = file.lexically_normal().lexically_relative(appFolder.lexically_normal()).string();
+  if (name.empty() || name.rfind("..", 0) == 0) name = file.string();
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return Utf8ToCp932(name);
 }
 
 std::string Names(const std::vector<std::string>& names) {
@@ -167,6 +186,14 @@ BetRaceInput CurrentBetRace(const PredictionsState& state, const std::filesystem
   return race;
 }
 
+// A note of items: the count when asked, then the first few.
+std::string ItemsNote(const std::string& what, const std::vector<std::string>& items, const char* counter = nullptr) {
+  if (items.empty()) return {};
+  std::string text = "（" + what;
+  if (counter) text += " " + WholeText(static_cast<int64_t>(items.size())) + counter;
+  return text + ":" + FirstFewItems(items) + "）";
+}
+
 std::string PredictionsClosingText(const RunProblems& problems) {
   std::string text = kPredictionsEndText;
   if (!problems.skippedRaceKeys.empty())
@@ -178,7 +205,47 @@ std::string PredictionsClosingText(const RunProblems& problems) {
   if (!problems.failedFiles.empty()) text += "（書けないファイル:" + Names(problems.failedFiles) + "）";
   if (!problems.failedWriters.empty())
     text += "（エラーで途中までになった書き出し:" + Names(problems.failedWriters) + "）";
+  text += ItemsNote("空の週ファイル", problems.emptyWeekFiles);
+  text += ItemsNote("長さがレコードの倍数でない週ファイル", problems.cutWeekFiles);
+  text += ItemsNote("出走馬のないレース", problems.racesWithoutRunners, "レース");
+  text += ItemsNote("拡張構造ファイルがないか途中で切れているため指数0で最下位にした出走馬", problems.runnersWithoutPast,
+                    "頭");
+  text += ItemsNote("コード表に競馬場名のない競馬場コード", problems.unnamedCourses);
   return text;
+}
+
+// The week lists the run reads by records: one whose length is not a whole
+// number of records lost its end; an empty race list lists no race.
+void NoteWeekLists(RunProblems& problems) {
+  struct WeekList {
+    const char* name;
+    const Layout& layout;
+    bool listsRaces;
+  };
+  const WeekList lists[] = {{weekfiles::kSortedRaces, RaceDetailLayout(), true},
+                            {weekfiles::kSortedRunners, RaceRunnerLayout(), false},
+                            {weekfiles::kPayouts, PayoutLayout(), false}};
+  for (const WeekList& list : lists) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(AppFile(list.name), ec);
+    if (!ec && size % static_cast<uintmax_t>(list.layout.size()) != 0) problems.cutWeekFiles.push_back(list.name);
+    else if (list.listsRaces && (ec || size == 0)) problems.emptyWeekFiles.push_back(list.name);
+  }
+}
+
+// The racecourses of the list whose name (or file name word) the code table
+// does not give.
+void NoteUnnamedCourses(const PredictionsState& state, RunProblems& problems) {
+  for (int i = 1; i <= state.RaceCount; ++i) {
+    const std::string& key = state.RaceKeys[static_cast<size_t>(i)];
+    if (key.size() < 10) continue;
+    const std::string code = key.substr(8, 2);
+    if (!LookupCodeText(state.codeTable, "2001", code, 4).empty() &&
+        !LookupCodeText(state.codeTable, "2001", code, 6).empty())
+      continue;
+    std::vector<std::string>& unnamed = problems.unnamedCourses;
+    if (std::find(unnamed.begin(), unnamed.end(), code) == unnamed.end()) unnamed.push_back(code);
+  }
 }
 
 PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter, const WriterSlots& writers) {
@@ -187,9 +254,11 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
 
   const FolderIndex raceFolder(AppFile("RACE"));
   const FolderIndex kaimeFolder(AppFile("KAIME"));
-  BuildRaceList(state, raceFolder, result.problems);
+  NoteWeekLists(result.problems);
+  BuildRaceList(state, result.problems);
+  NoteUnnamedCourses(state, result.problems);
   const std::vector<std::string> raceFiles = BuildRaceFiles(state, raceFolder, result.problems);
-  EmptyValueFiles(state, kaimeFolder, result.problems);
+  EmptyValueFiles(state, kaimeFolder);
 
   std::vector<std::string> payouts;
   for (Record& r : ReadWeekRecords(weekfiles::kPayouts, PayoutLayout())) payouts.push_back(std::move(r.bytes()));
@@ -209,10 +278,16 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   if (writers.Finish()) {
     try {
       writers.Finish()(state, appFolder);
+    } catch (const std::exception& e) {
+      result.problems.failedWriters.push_back(FailedWriter("Finish", e));
     } catch (...) {
       result.problems.failedWriters.push_back("Finish");
     }
   }
+  // The files gathered over the races take their places; one whose write
+  // failed keeps its old file.
+  for (const std::filesystem::path& file : state.startedFiles.Commit())
+    NoteFailedFile(result.problems, RunFileName(appFolder, file));
   if (state.ResultsFinal == 1 && state.RaceCount >= 1) {
     const std::string name = "TEKICHU/" + VenueDayKeyOf(state.RaceIds[1]) + "kaitekiPC.txt";
     for (const std::string& line : SplitLines(ReadFileBytes(ResolveInFolder(appFolder, name)).value_or("")))

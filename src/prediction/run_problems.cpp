@@ -1,23 +1,32 @@
 #include "prediction/run_problems.h"
 
+#include <algorithm>
 #include <fstream>
 
-#include "common/recordfile.h"
+#include "common/replacefile.h"
 
 namespace konshu {
 
+void NoteFailedFile(RunProblems& problems, std::string name) {
+  std::vector<std::string>& failed = problems.failedFiles;
+  if (std::find(failed.begin(), failed.end(), name) == failed.end()) failed.push_back(std::move(name));
+}
+
 bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
                   RunProblems& problems) {
-  if (WriteFileBytes(path, bytes)) return true;
-  problems.failedFiles.emplace_back(name);
+  if (ReplaceFileWhole(path, bytes)) return true;
+  NoteFailedFile(problems, std::string(name));
   return false;
 }
 
-void AppendRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
-                   RunProblems& problems) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
+void AppendRunFile(StartedFiles& started, const std::filesystem::path& path, std::string_view bytes,
+                   std::string_view name, RunProblems& problems) {
+  std::ofstream out(started.Start(path).path, std::ios::binary | std::ios::app);
   if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) problems.failedFiles.emplace_back(name);
+  if (out) out.close();
+  if (out) return;
+  started.Failed(path);
+  NoteFailedFile(problems, std::string(name));
 }
 
 }  // namespace konshu

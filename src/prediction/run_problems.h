@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "prediction/started_files.h"
+
 namespace konshu {
 
 struct RunProblems {
@@ -13,18 +15,31 @@ struct RunProblems {
   std::vector<std::string> unwrittenRunners;   // "<RaceKey>/<horse number>/<pedigree number>" of runners not written
   std::vector<std::string> failedFiles;        // files that could not be written, relative to the application folder
   std::vector<std::string> failedWriters;      // "<RaceKey>/<writer>" of per-race writers abandoned on an error
+  // Inputs that were missing or short (names in UTF-8):
+  std::vector<std::string> cutWeekFiles;        // week lists whose length is not a whole number of records
+  std::vector<std::string> emptyWeekFiles;      // a race list that is missing or empty
+  std::vector<std::string> racesWithoutRunners; // "<RaceKey>" of listed races that got no runner
+  std::vector<std::string> runnersWithoutPast;  // "<RaceKey>/<horse number>": extended-structure file missing or cut
+  std::vector<std::string> unnamedCourses;      // racecourse codes the code table gives no name for
 
   bool Empty() const {
-    return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty();
+    return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty() &&
+           cutWeekFiles.empty() && emptyWeekFiles.empty() && racesWithoutRunners.empty() &&
+           runnersWithoutPast.empty() && unnamedCourses.empty();
   }
 };
 
-// Writes `bytes` as the whole file `path`; on failure notes `name` (the
-// file's name relative to the application folder) and returns false.
+// Notes `name` (a file's name relative to the application folder, CP932)
+// among the files that could not be written, once.
+void NoteFailedFile(RunProblems& problems, std::string name);
+
+// Replaces the file `path` whole with `bytes`; on failure the old file stays,
+// `name` is noted and the result is false.
 bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
                   RunProblems& problems);
-// Appends `bytes` to the file `path`, noting `name` on failure.
-void AppendRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
-                   RunProblems& problems);
+// Appends `bytes` to the new contents of the file `path` gathered in
+// `started`, noting `name` on failure.
+void AppendRunFile(StartedFiles& started, const std::filesystem::path& path, std::string_view bytes,
+                   std::string_view name, RunProblems& problems);
 
 }  // namespace konshu

@@ -168,7 +168,8 @@ void RankRace(PredictionsState& state, const FolderIndex& raceFolder, const Fold
     ReadHorseColumns(state, h);
     valueLines += ValueLine(state, h) + kLineEnd;
   }
-  if (n > 0) AppendRunFile(kaimeFolder.Resolve(key + ".dat"), valueLines, KaimeFileName(key, ""), problems);
+  if (n > 0)
+    AppendRunFile(state.startedFiles, kaimeFolder.Resolve(key + ".dat"), valueLines, KaimeFileName(key, ""), problems);
 
   state.RaceLevelValue = RaceLevelOf(IndexStdDev(state.TotalIndex, n));
   state.RaceInfo[static_cast<size_t>(state.CurrentRace)][kInfoRaceLevel] = RaceLevelText(state.RaceLevelValue);

@@ -143,8 +143,13 @@ bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& talli
 
   const std::string head = DayHeadLine(race.jvRaceId, race.courseName);
   auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
-    if (WriteLineFile(ResolveInFolder(race.appFolder, "TEKICHU/" + name), lines, LineWriter::Mode::Truncate))
+    const std::filesystem::path file = ResolveInFolder(race.appFolder, "TEKICHU/" + name);
+    if (race.startedFiles) {
+      if (WriteLineFile(race.startedFiles->Start(file).path, lines, LineWriter::Mode::Truncate)) return true;
+      race.startedFiles->Failed(file);
+    } else if (ReplaceLineFile(file, lines)) {
       return true;
+    }
     if (unwritten) unwritten->push_back("TEKICHU\\" + name);
     return false;
   };

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "prediction/started_files.h"
 #include "prediction/tallies.h"
 
 namespace konshu {
@@ -45,6 +46,11 @@ struct VenueDayTableInput {
   std::optional<std::string> courseName;  // racecourse name from the code table (CP932); nullopt when none
   bool resultsFinal = false;
   std::filesystem::path appFolder;
+  // When given: the run's files gathered over several races. Each race then
+  // rewrites the tables' temporaries, and the tables of the whole day take
+  // their places at the end of the run; without it each race replaces the
+  // tables themselves.
+  StartedFiles* startedFiles = nullptr;
 };
 
 // After the race's writers. With final results: R is the race's number, the

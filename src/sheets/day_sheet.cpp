@@ -38,15 +38,25 @@ std::optional<std::string> SheetCourseName(const PredictionsState& state) {
 }
 
 DayFile::DayFile(PredictionsState& state, const std::filesystem::path& appFolder, std::string_view relative)
-    : path_(ResolveInFolder(appFolder, relative)) {
-  isNew_ = state.startedFiles.Start(path_);
-  out_.emplace(path_, isNew_ ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
-  if (!out_->IsOpen()) throw DaySheetError("cannot open " + path_.string());
+    : started_(state.startedFiles), file_(ResolveInFolder(appFolder, relative)) {
+  const StartedFiles::Started started = started_.Start(file_);
+  isNew_ = started.isNew;
+  out_.emplace(started.path, LineWriter::Mode::Append);
+  if (!out_->IsOpen()) {
+    started_.Failed(file_);
+    throw DaySheetError("cannot open " + file_.string());
+  }
+}
+
+DayFile::~DayFile() {
+  if (out_->IsOpen() && !out_->Close()) started_.Failed(file_);
 }
 
 void DayFile::Line(std::string_view line) {
   out_->WriteLine(line);
-  if (!out_->Ok()) throw DaySheetError("cannot write " + path_.string());
+  if (out_->Ok()) return;
+  started_.Failed(file_);
+  throw DaySheetError("cannot write " + file_.string());
 }
 
 std::string DayLine(const PredictionsState& state) {

@@ -32,18 +32,24 @@ bool PayoutIsRacesOwn(const PredictionsState& state);
 std::optional<std::string> SheetCourseName(const PredictionsState& state);
 
 // A day file of the run, open for its race's block: the first race of the
-// file in the run makes it anew (`isNew`), every later race appends. Throws
-// DaySheetError when the file cannot be opened. Closed when destroyed.
+// file in the run makes it anew (`isNew`), every later race appends. The file
+// is written under its temporary name and put in place at the end of the run
+// (StartedFiles). Throws DaySheetError when the file cannot be opened. Closed
+// when destroyed; a write or close that fails keeps the old file.
 class DayFile {
  public:
   DayFile(PredictionsState& state, const std::filesystem::path& appFolder, std::string_view relative);
+  ~DayFile();
+  DayFile(const DayFile&) = delete;
+  DayFile& operator=(const DayFile&) = delete;
   bool isNew() const { return isNew_; }
   // Writes one whole line and its CR LF; throws DaySheetError when the
   // write fails.
   void Line(std::string_view line);
 
  private:
-  std::filesystem::path path_;
+  StartedFiles& started_;
+  std::filesystem::path file_;  // the day file's own name
   bool isNew_ = false;
   std::optional<LineWriter> out_;
 };

@@ -125,6 +125,8 @@ WebRaceValues ComputeWebRaceValues(std::string_view raceId, const CodeTable& tab
   // The links name the pages by the file names' word, so both come from
   // the one safe form.
   v.courseFilePart = SafeFileNamePart(Cp932ToUtf8(LowerAsciiCp932(LookupCodeText(table, "2001", course, 6))));
+  // Without a name the racecourse code keeps the courses' files apart.
+  if (v.courseFilePart.empty()) v.courseFilePart = SafeFileNamePart(course);
   v.courseWord = HtmlEscape(Utf8ToCp932(v.courseFilePart));
   v.meetingDigit = std::string(raceId.substr(11, 1));
   return v;

@@ -23,7 +23,8 @@ struct WebRaceValues {
   std::string raceDate;        // eight digits
   std::string racecourseName;  // code table kind "2001", column 4 (HTML-escaped)
   std::string courseWord;      // courseFilePart in CP932, HTML-escaped, for the links
-  std::string courseFilePart;  // column 6, ASCII letters lower-cased, as a file name part (UTF-8)
+  std::string courseFilePart;  // column 6, ASCII letters lower-cased, as a file name part (UTF-8);
+                               // the racecourse code when the table has none
   std::string meetingDigit;    // second character of the meeting number
 };
 

@@ -5,6 +5,7 @@
 
 #include "common/codec.h"
 #include "common/paths.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "web/cp932_literal.h"
 #include "web/page_frame.h"
@@ -18,15 +19,49 @@ namespace {
 constexpr std::string_view kPageFolder = "miroz_tandel_yosou";
 constexpr std::string_view kDayFolder = "miroz_tandel_wp";
 
-LineWriter Open(const std::filesystem::path& path, LineWriter::Mode mode) {
-  LineWriter out(path, mode);
-  if (!out.IsOpen()) throw std::runtime_error("cannot open " + path.string());
-  return out;
-}
+// A page written whole under its temporary name; Done puts it in place.
+class WholePage {
+ public:
+  explicit WholePage(const std::filesystem::path& path)
+      : replacement_(path), out_(replacement_.temporary(), LineWriter::Mode::Truncate) {
+    if (!out_.IsOpen()) throw std::runtime_error("cannot open " + path.string());
+  }
+  LineWriter& out() { return out_; }
+  void Done() {
+    if (!out_.Close() || !replacement_.Commit())
+      throw std::runtime_error("cannot write " + replacement_.target().string());
+  }
 
-void Check(const LineWriter& out, const std::filesystem::path& path) {
-  if (!out.Ok()) throw std::runtime_error("cannot write " + path.string());
-}
+ private:
+  FileReplacement replacement_;
+  LineWriter out_;
+};
+
+// The race's part of a day file gathered over the run: appended to the
+// file's temporary, which the run puts in place at its end. A failed write
+// keeps the old file.
+class DayPart {
+ public:
+  DayPart(StartedFiles& started, const std::filesystem::path& path)
+      : started_(started), path_(path), start_(started.Start(path)), out_(start_.path, LineWriter::Mode::Append) {
+    if (!out_.IsOpen()) Fail("cannot open ");
+  }
+  bool isNew() const { return start_.isNew; }
+  LineWriter& out() { return out_; }
+  void Done() {
+    if (!out_.Close()) Fail("cannot write ");
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    started_.Failed(path_);
+    throw std::runtime_error(what + path_.string());
+  }
+  StartedFiles& started_;
+  std::filesystem::path path_;
+  StartedFiles::Started start_;
+  LineWriter out_;
+};
 
 std::filesystem::path DayFile(const std::filesystem::path& appFolder, const WebRaceValues& race,
                               std::string_view suffix) {
@@ -113,7 +148,8 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
       ResolveInFolder(appFolder, kPageFolder) / (race.raceDate + "_" + race.courseFilePart + "_r" + s.WebRaceNo + ".txt");
   const WebSiteSettings site = WebSiteSettings::Load(appFolder);
   const WebPageContext c{state, s, race, site};
-  LineWriter out = Open(path, LineWriter::Mode::Truncate);
+  WholePage page(path);
+  LineWriter& out = page.out();
   if (state.webFiles.firstRacePage.empty()) state.webFiles.firstRacePage = path.string();
   HtmlDocStart(out);
   RaceMetaLines(out);
@@ -139,7 +175,7 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
   SiteFooter(out, c);
   TrackingScript(out, c);
   HtmlDocEnd(out);
-  Check(out, path);
+  page.Done();
   ++state.webFiles.racePagesWritten;
 }
 
@@ -148,12 +184,12 @@ void WriteDayBlocks(PredictionsState& state, const std::filesystem::path& appFol
   const std::string& id = state.CurrentRaceId();
   const WebRaceValues race = ComputeWebRaceValues(id, state.codeTable);
   const std::filesystem::path path = DayFile(appFolder, race, "-" + race.courseFilePart + ".txt");
-  const bool starts = state.startedFiles.Start(path);
-  LineWriter out = Open(path, starts ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+  DayPart part(state.startedFiles, path);
+  LineWriter& out = part.out();
   state.webFiles.blockFiles.insert(path.string());
   if (RankOneHorse(state) != 0) WriteBlock(out, state, state.webPageStrings);
-  if (!starts && IsRace12(state.webPageStrings)) out.WriteLine("Finish");
-  Check(out, path);
+  if (!part.isNew() && IsRace12(state.webPageStrings)) out.WriteLine("Finish");
+  part.Done();
 }
 
 void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& appFolder) {
@@ -161,12 +197,12 @@ void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& app
   const WebRaceValues race = ComputeWebRaceValues(id, state.codeTable);
   const WebPageStrings& s = state.webPageStrings;
   const std::filesystem::path path = DayFile(appFolder, race, "_" + race.courseFilePart + "_pdf.txt");
-  const bool starts = state.startedFiles.Start(path);
   const WebSiteSettings site = WebSiteSettings::Load(appFolder);
   const WebPageContext c{state, s, race, site};
-  LineWriter out = Open(path, starts ? LineWriter::Mode::Truncate : LineWriter::Mode::Append);
+  DayPart part(state.startedFiles, path);
+  LineWriter& out = part.out();
   state.webFiles.printPages.insert(path.string());
-  if (starts) {
+  if (part.isNew()) {
     state.webFiles.unclosedPrintPages.insert(path.string());
     HtmlDocStart(out);
     StylesheetLink(out);
@@ -184,7 +220,7 @@ void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& app
     RaceCardTable(out, c);
   }
   if (IsRace12(s) && state.webFiles.unclosedPrintPages.erase(path.string()) != 0) ClosingPart(out, c);
-  Check(out, path);
+  part.Done();
 }
 
 std::string WebSummaryLine(const WebRunFiles& files) {
@@ -200,9 +236,12 @@ void FinishDayPrintPages(PredictionsState& state, const std::filesystem::path& a
   std::string failed;
   for (const std::string& name : state.webFiles.unclosedPrintPages) {
     const std::filesystem::path path(name);
-    LineWriter out(path, LineWriter::Mode::Append);
+    LineWriter out(state.startedFiles.Start(path).path, LineWriter::Mode::Append);
     if (out.IsOpen()) ClosingPart(out, c);
-    if (!out.IsOpen() || !out.Ok()) failed += (failed.empty() ? "" : ", ") + path.string();
+    if (!out.Close()) {
+      state.startedFiles.Failed(path);
+      failed += (failed.empty() ? "" : ", ") + path.string();
+    }
   }
   state.webFiles.unclosedPrintPages.clear();
   if (!failed.empty()) throw std::runtime_error("cannot finish " + failed);

@@ -7,6 +7,7 @@
 #include "archive/archive_fixture.h"
 #include "common/codec.h"
 #include "common/recordfile.h"
+#include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
 
@@ -105,6 +106,21 @@ TEST_F(BigPayoutListTest, WritesEveryHitAndListsThoseAboveTenThousandYen) {
   EXPECT_EQ(HitList(), first);
   EXPECT_EQ(again.tekichuFG.Text(1, 0), " 2026年 1");
   EXPECT_EQ(again.listed, 3);
+}
+
+// On a full disk the old hit list stays whole.
+TEST_F(BigPayoutListTest, AFullDiskKeepsTheOldList) {
+  Record("20260510070101", {Quoted({"RC", "1", "1000", "01", "", "2歳未勝利", "2歳未勝利", "", "芝", "1200", "30", "晴良"}),
+                            Quoted({"AT", "1", "2", "本線1点目 的中", " 1- 2", "300"})});  // one hit line
+  ASSERT_TRUE(WriteFileBytes(dir / "TEKICHU" / "ATARILIST.txt", "old\r\n"));
+  BigPayoutList r;
+  {
+    testing::FileSizeLimit disk(2);
+    r = LoadBigPayoutList(dir.path(), reporter);
+  }
+  EXPECT_FALSE(r.listWritten);
+  EXPECT_EQ(HitList(), "old\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU" / "ATARILIST.txt.tmp"));
 }
 
 TEST_F(BigPayoutListTest, EmptyArchiveGivesEmptyFileAndHeadingsOnly) {

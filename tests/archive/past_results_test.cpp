@@ -6,6 +6,7 @@
 
 #include "archive/archive_fixture.h"
 #include "common/recordfile.h"
+#include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
 
@@ -131,6 +132,26 @@ TEST_F(PastResultsTest, FilesThatCannotBeWrittenAreNamedAndTheListStays) {
   const std::vector<std::string> lines = PastResultsSummaryLines(r);
   EXPECT_EQ(lines[0], "venue-days listed: 1 (first: " + r.entries[0] + ", last: " + r.entries[0] + ")");
   EXPECT_EQ(lines.back(), "not written: " + r.index.failedFiles[1]);
+}
+
+// On a full disk every file the job rebuilds keeps its old contents whole.
+TEST_F(PastResultsTest, AFullDiskKeepsEveryOldFile) {
+  Summary("20260511050208", kTokyo);
+  Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
+  const std::filesystem::path files[] = {Tekichu("RACEIDYMDLKN.txt"), dir / "SOKUDO" / "RACEID.txt",
+                                         dir / "SOKUDO" / "HR20260511.csv"};
+  for (const auto& f : files) ASSERT_TRUE(WriteFileBytes(f, "old\r\n"));
+  PastResults r;
+  {
+    testing::FileSizeLimit disk(2);
+    r = LoadPastResults(dir.path(), reporter);
+  }
+  EXPECT_FALSE(r.listWritten);
+  EXPECT_EQ(r.index.failedFiles.size(), 2u);
+  for (const auto& f : files) EXPECT_EQ(Bytes(f), "old\r\n") << f;
+  for (const char* folder : {"TEKICHU", "SOKUDO"})
+    for (const auto& e : std::filesystem::directory_iterator(dir / folder))
+      EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 TEST(EntryKey, LastFourteenDigitsOrNothing) {

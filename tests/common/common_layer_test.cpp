@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "support/tempdir.h"
 
@@ -175,6 +177,28 @@ TEST(Paths, CaseInsensitiveLookup) {
             dir / "OPTION1N" / "QA1DirtTotalData201901N2025.dat");
   // A missing name comes back as written, under the folders that exist.
   EXPECT_EQ(ResolveInFolder(dir.path(), "Option1n/NEW.dat"), dir / "OPTION1N" / "NEW.dat");
+}
+
+// The kept listing of a folder that grows: the program's own new files are
+// found by their names in another case, and so is a file another program
+// made meanwhile.
+TEST(Paths, ListingKeptUpToDateAsFilesAreMade) {
+  TempDir dir;
+  const auto kaime = dir / "KAIME";
+  std::filesystem::create_directories(kaime);
+  EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/a.dat"), kaime / "a.dat");  // lists the folder
+  ASSERT_TRUE(ReplaceFileWhole(kaime / "Made.dat", "x"));
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/MADE.DAT"), kaime / "Made.dat");
+  ASSERT_TRUE(ReplaceFileWhole(kaime / "Second.dat", "x"));
+  EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/second.DAT"), kaime / "Second.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/made.dat"), kaime / "Made.dat");
+
+  // Another program's file: the folder's time moves on (set here, as a
+  // clock tick would).
+  ASSERT_TRUE(WriteFileBytes(kaime / "Other.dat", "y"));
+  std::filesystem::last_write_time(kaime, std::filesystem::last_write_time(kaime) + std::chrono::seconds(2));
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OTHER.dat"), kaime / "Other.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/none.dat"), kaime / "none.dat");
 }
 
 TEST(Paths, AppFolderHasTrailingSeparator) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -44,6 +48,41 @@ TEST(ReadLines, ReadsCrLfAndLfButNoFolder) {
   EXPECT_EQ(ReadLines(dir / "missing.txt"), std::nullopt);
   std::filesystem::create_directories(dir / "folder.txt" / "x");
   EXPECT_EQ(ReadLines(dir / "folder.txt"), std::nullopt);
+}
+
+// A disk that fills up while a small file waits in the stream's buffer: the
+// failure shows only when the file is flushed and closed, and the writer must
+// report it there.
+TEST(Writers, ReportAFullDiskThatShowsOnlyAtTheFlush) {
+  struct Case {
+    const char* writer;
+    std::function<bool(const std::filesystem::path&)> write;
+  };
+  const std::string text(300, 'x');  // well under the stream's buffer
+  const Case cases[] = {
+      {"WriteLineFile, started anew",
+       [&](const std::filesystem::path& f) { return WriteLineFile(f, {text}, LineWriter::Mode::Truncate); }},
+      {"WriteLineFile, appending",
+       [&](const std::filesystem::path& f) { return WriteLineFile(f, {text}, LineWriter::Mode::Append); }},
+      {"LineWriter::Close",
+       [&](const std::filesystem::path& f) {
+         LineWriter out(f, LineWriter::Mode::Append);
+         out.WriteLine(text);
+         return out.Ok() && out.Close();
+       }},
+      {"WriteFileBytes", [&](const std::filesystem::path& f) { return WriteFileBytes(f, text); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    testing::TempDir dir;
+    const auto file = dir / "day.txt";
+    ASSERT_TRUE(WriteFileBytes(file, "old\r\n"));
+    {
+      testing::FileSizeLimit disk(100);
+      EXPECT_FALSE(c.write(file));
+    }
+    EXPECT_TRUE(c.write(file));  // room again
+  }
 }
 
 }  // namespace

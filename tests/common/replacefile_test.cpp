@@ -72,6 +72,14 @@ TEST(FileReplacement, PiecewiseWriteIsCommittedOrDropped) {
   }
   EXPECT_EQ(ReadFileBytes(file), "abcd");
   EXPECT_TRUE(NoTemporaryLeft(dir.path()));
+
+  // A folder where the file should be is not swapped away.
+  const std::filesystem::path folder = dir / "RACE";
+  std::filesystem::create_directory(folder);
+  ASSERT_TRUE(WriteFileBytes(folder / "inside.dat", "kept"));
+  EXPECT_FALSE(ReplaceFileWhole(folder, "n"));
+  EXPECT_EQ(ReadFileBytes(folder / "inside.dat"), "kept");
+  EXPECT_TRUE(NoTemporaryLeft(dir.path()));
 }
 
 TEST(Notes, NameTheFirstFewAndSayThereAreMore) {

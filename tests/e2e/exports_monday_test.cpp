@@ -200,7 +200,7 @@ TEST_F(ExportsOnMonday, TicketsAndExternalIndexPerRaceAndDate) {
   std::map<std::string, std::vector<std::string>> byDate;  // expected line starts
   std::map<std::string, std::vector<int>> horsesByDate;
   for (const SampleRace& r : races_) {
-    const std::string ticket = r.key.substr(2, 6) + CourseNameForFile(LookupCode(codes, "2001", r.key.substr(8, 2), 4)) +
+    const std::string ticket = r.key.substr(2, 6) + CourseNameForFile(LookupCode(codes, "2001", r.key.substr(8, 2), 4), r.key) +
                                r.key.substr(10, 2) + "R.csv";
     const std::vector<std::string> lines = Lines(app_ / "TANSHO" / ticket);
     ASSERT_EQ(lines.size(), static_cast<size_t>(std::min(r.horses, 2))) << ticket;

@@ -159,7 +159,7 @@ class WeekThroughStep6 : public ::testing::Test {
 
     static const CodeTable codes = LoadCodeTable(root.app / "JRACODE" / "CodeTable.csv");
     const std::string ticket =
-        key.substr(2, 6) + CourseNameForFile(LookupCode(codes, "2001", key.substr(8, 2), 4)) + key.substr(10, 2) + "R.csv";
+        key.substr(2, 6) + CourseNameForFile(LookupCode(codes, "2001", key.substr(8, 2), 4), key) + key.substr(10, 2) + "R.csv";
     struct Tickets {
       const char* folder;
       size_t lines;

@@ -31,11 +31,13 @@ TEST(AddExternalIndexLine, FirstUseStartsTheFileLaterOnesAppend) {
   StartedFiles started;
   // A race without horses still starts (empties) its date's file.
   EXPECT_TRUE(AddExternalIndexLine(dir.path(), started, "20261212", std::nullopt));
-  EXPECT_EQ(ReadFileBytes(file), "");
+  EXPECT_EQ(ReadFileBytes(started.Current(file)), "");
+  EXPECT_EQ(ReadFileBytes(file), "old\r\n");  // until the job is done with it
   EXPECT_TRUE(AddExternalIndexLine(dir.path(), started, "20261212", std::string("a")));
   EXPECT_TRUE(AddExternalIndexLine(dir.path(), started, "20261213", std::string("b")));
   // A date that comes back appends to what the run wrote for it.
   EXPECT_TRUE(AddExternalIndexLine(dir.path(), started, "20261212", std::string("c")));
+  EXPECT_TRUE(started.Commit().empty());
   EXPECT_EQ(ReadFileBytes(file), "a\r\nc\r\n");
   EXPECT_EQ(ReadFileBytes(dir / "SOKUDO" / "HR20261213.csv"), "b\r\n");
 }

@@ -242,7 +242,8 @@ struct PcSheetTest : ::testing::Test {
   testing::TempDir dir;
   PredictionsState state;
   PcSheetTest() { sheettest::PrepareAppFolder(dir.path(), state); }
-  std::string File(const std::string& name) { return ReadBytes(dir.path() / "TEKICHU" / name); }
+  // The file as the run has it so far.
+  std::string File(const std::string& name) { return ReadBytes(state.startedFiles.Current(dir.path() / "TEKICHU" / name)); }
 };
 
 std::vector<std::string> PlanOfHandBuiltRace() {

@@ -25,7 +25,8 @@ struct TwiSheetTest : ::testing::Test {
   testing::TempDir dir;
   PredictionsState state;
   TwiSheetTest() { sheettest::PrepareAppFolder(dir.path(), state); }
-  std::string File(const std::string& name) { return ReadBytes(dir.path() / "TEKICHU" / name); }
+  // The file as the run has it so far.
+  std::string File(const std::string& name) { return ReadBytes(state.startedFiles.Current(dir.path() / "TEKICHU" / name)); }
 };
 
 const char* const kHeadLines[] = {R"("DY","1","20261214")", R"("PL","1","3","東京","4","11")"};

@@ -31,7 +31,8 @@ struct ExportTest : ::testing::Test {
     for (const char* folder : {"TANFUKU", "TANFUKU2", "TANSHO", "FUKUSHO", "SOKUDO"})
       std::filesystem::create_directories(dir.path() / folder);
   }
-  std::string File(const std::string& relative) { return ReadBytes(dir.path() / relative); }
+  // The file as the run has it so far.
+  std::string File(const std::string& relative) { return ReadBytes(state.startedFiles.Current(dir.path() / relative)); }
   void WritePayouts(const std::vector<Record>& records) {
     std::string bytes;
     for (const Record& r : records) bytes += r.bytes();
@@ -178,9 +179,9 @@ TEST_F(ExportTest, TicketsOfRanksOneAndTwoOncePerRace) {
   AddRace(state, "2026121406050101", false);
   state.HorseCount = 0;
   WriteTanshoTickets(state, dir.path());
-  // Racecourse 06 is not in the code table: the name goes without it.
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "TANSHO" / "26121401R.csv"));
-  EXPECT_EQ(File("TANSHO/26121401R.csv"), "");
+  // Racecourse 06 is not in the code table: its code stands for the name.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "TANSHO" / "2612140601R.csv"));
+  EXPECT_EQ(File("TANSHO/2612140601R.csv"), "");
 }
 
 TEST_F(ExportTest, TicketsOfARaceKeyThatIsNoKeyAreNotWritten) {

@@ -92,6 +92,9 @@ class PredictionsWindowTest : public QObject {
     }
     Write(app_ / "RATHISWEEKNNEW.dat", races);
     Write(app_ / "SETHISWEEKNNEW.dat", runners);
+    // The horse's extended-structure file: one whole record (of no kept run).
+    fs::create_directories(app_ / "UMAGOTOEXTHISWEEKN");
+    Write(app_ / "UMAGOTOEXTHISWEEKN" / "2020100001EX.dat", std::string(2603, ' '));
     fs::create_directories(app_ / "JRACODE");
     fs::copy_file(fs::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv", app_ / "JRACODE" / "CodeTable.csv");
   }

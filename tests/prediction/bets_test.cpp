@@ -57,7 +57,7 @@ class BetStages : public ::testing::Test {
   }
 
   std::vector<std::string> Lines(const fs::path& relative) const {
-    return ReadLines(app.path() / relative).value_or(std::vector<std::string>{"<missing>"});
+    return ReadLines(started.Current(app.path() / relative)).value_or(std::vector<std::string>{"<missing>"});
   }
   // Field `k` (0-based) of every line.
   std::vector<std::string> Column(const fs::path& relative, size_t k) const {
@@ -299,10 +299,11 @@ TEST_F(BetStages, TrioValueAndFormationLines) {
   AllStages(Race(totals, "202612120602"));
   EXPECT_EQ(Lines(formation / "261212中山20.csv").size(), 40u);
   EXPECT_EQ(Lines(formation / "261212中山02.csv").at(2), "2026121206000002,0,6,07,03,12,100,,,,,");
+  started.Commit();  // the run's end
   const std::string afterOneRun = ReadFileBytes(app.path() / formation / "261212中山20.csv").value_or("");
-  started = StartedFiles();
   AllStages(Race(totals, "202612120601"));
   AllStages(Race(totals, "202612120602"));
+  started.Commit();
   EXPECT_EQ(ReadFileBytes(app.path() / formation / "261212中山20.csv").value_or(""), afterOneRun);
 }
 
@@ -310,7 +311,7 @@ TEST_F(BetStages, FormationLinesNameOnlyThisRacesRanks) {
   std::vector<float> twelve(12);
   for (int h = 1; h <= 12; ++h) twelve[static_cast<size_t>(h - 1)] = 50.0f + static_cast<float>(h);
   AllStages(Race(twelve, "202612120601"));
-  started = StartedFiles();
+  started.Commit();  // a new run
 
   // Eight runners: no rank 9, so entry 5 (ranks 2, 3, 9) gives no line.
   std::vector<float> eight{50.0f, 51.0f, 52.0f, 53.0f, 54.0f, 55.0f, 56.0f, 57.0f};
@@ -320,7 +321,7 @@ TEST_F(BetStages, FormationLinesNameOnlyThisRacesRanks) {
   EXPECT_EQ(Lines("SANRENPUKU/261212中山12.csv").size(), 11u);
   EXPECT_EQ(Lines("SANRENPUKU/261212中山20.csv").size(), 19u);
   EXPECT_EQ(horseNoAtRank[9], "04");  // the twelve-runner race's rank 9 stays in the table
-  started = StartedFiles();
+  started.Commit();  // a new run
 
   // Four runners: entries 1, 2, 11 and 19 only.
   AllStages(Race({50.0f, 53.0f, 52.0f, 51.0f}, "202612120603"));
@@ -372,7 +373,7 @@ TEST_F(BetStages, FileNamesTakeTheCourseNameAsUtf8WithoutSeparators) {
   BetRaceInput race = Race({60.0f, 61.0f});
   race.courseName.reset();
   QuinellaAndWideBets(race, bets, reporter);
-  EXPECT_TRUE(fs::exists(app.path() / "UMAREN" / "26121211R.csv"));
+  EXPECT_TRUE(fs::exists(app.path() / "UMAREN" / "2612120511R.csv"));  // the racecourse code without a name
   EXPECT_EQ(reporter.calls.back().text, "2026121211R予想中");
 
   race.courseName = Utf8ToCp932("東/京\\");

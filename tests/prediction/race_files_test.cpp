@@ -140,7 +140,7 @@ class RaceFilesOfAWeek : public ::testing::Test {
     folder_.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace).bytes()});
     folder_.Write("SETHISWEEKNNEW.dat", runners);
     const FolderIndex race(folder_ / "RACE");
-    BuildRaceList(state_, race, problems_);
+    BuildRaceList(state_, problems_);
     BuildRaceFiles(state_, race, problems_);
   }
   std::string RaceFile() const { return folder_.Read("RACE/" + kKey + ".dat"); }
@@ -165,10 +165,12 @@ TEST_F(RaceFilesOfAWeek, AGapInTheHorseNumbersIsARecordOfZeroBytes) {
   EXPECT_EQ(RaceFile().substr(5 * 24022, 24022), std::string(24022, '\0'));
   EXPECT_EQ(RunText(HorseAt(7), "RunUmaban", 0), "07");
   // No extended-structure file: the records keep the runner step's fields,
-  // and none is created.
+  // none is created, and each runner is named.
   EXPECT_EQ(HorseAt(3).bytes(), HorseRecordFromRunner(RunnerRecord(kRace, "03", "2020100003").record()).bytes());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "UMAGOTOEXTHISWEEKN/2020100003EX.dat"));
-  EXPECT_TRUE(problems_.Empty());
+  EXPECT_EQ(problems_.runnersWithoutPast,
+            (std::vector<std::string>{"202405260511/01", "202405260511/02", "202405260511/03", "202405260511/04",
+                                      "202405260511/05", "202405260511/07"}));
 }
 
 TEST_F(RaceFilesOfAWeek, ALaterRunnerRecordReplacesAnEarlierOne) {

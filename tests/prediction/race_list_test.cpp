@@ -28,9 +28,9 @@ struct Listed {
   RunProblems problems;
 };
 
-Listed Build(const PredictionFolder& folder) {
+Listed Build(const PredictionFolder&) {
   Listed l;
-  BuildRaceList(l.state, FolderIndex(folder / "RACE"), l.problems);
+  BuildRaceList(l.state, l.problems);
   return l;
 }
 
@@ -58,10 +58,6 @@ TEST(RaceList, BeforeResultsKindsTwoToSixAreListedOnceInFileOrder) {
   EXPECT_EQ(Lines(folder, "RACETHISWEEKNSYOSAI.dat").size(), 4u);
   EXPECT_EQ(Lines(folder, "SOKUDO/RACEID.txt"),
             (std::vector<std::string>{Tokyo("02"), Tokyo("04"), Tokyo("05"), Tokyo("06")}));
-  for (int i = 1; i <= 4; ++i) {
-    const std::string& key = l.state.RaceKeys[static_cast<size_t>(i)];
-    EXPECT_EQ(folder.Read("RACE/" + key + ".dat"), "") << key;  // created empty
-  }
   EXPECT_TRUE(l.problems.Empty());
 }
 

@@ -34,6 +34,10 @@ class SmallWeek : public ::testing::Test {
     folder_.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
                                          RunnerRecord(kRace1, "02", "2020100002").bytes(),
                                          RunnerRecord(kRace2, "01", "2020100003").bytes()});
+    // Each runner's extended-structure file: one whole record, of a run
+    // too old to be kept.
+    for (const char* pedigree : {"2020100001", "2020100002", "2020100003"})
+      folder_.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
   }
   PredictionsRunResult Run() { return RunPredictions(state_, reporter_, WriterSlots{}); }
 
@@ -81,6 +85,60 @@ TEST_F(SmallWeek, TheClosingTextNamesWhatWasSkippedOrNotWritten) {
   EXPECT_EQ(r.closingText.rfind("予想･結果終了（", 0), 0u) << r.closingText;
   EXPECT_NE(r.closingText.find("202405260501/2x/2020100002"), std::string::npos) << r.closingText;
   EXPECT_NE(r.closingText.find("KAIME\\202405260501SORT.dat"), std::string::npos) << r.closingText;
+}
+
+// Inputs that are missing or short are named in the closing text.
+TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(const PredictionFolder&)> spoil;
+    const char* closingText;
+  };
+  const Case cases[] = {
+      {"no code table", [](const PredictionFolder& f) { std::filesystem::remove(f / "JRACODE/CodeTable.csv"); },
+       "予想･結果終了（コード表に競馬場名のない競馬場コード: 05 06）"},
+      {"extended-structure files missing and cut",
+       [](const PredictionFolder& f) {
+         std::filesystem::remove(f / "UMAGOTOEXTHISWEEKN/2020100001EX.dat");
+         f.Write("UMAGOTOEXTHISWEEKN/2020100003EX.dat", {std::string(2603 + 100, ' ')});
+       },
+       "予想･結果終了（拡張構造ファイルがないか途中で切れているため指数0で最下位にした出走馬 2頭: "
+       "202405260501/01 202405260611/01）"},
+      {"runner list cut after its second record",
+       [](const PredictionFolder& f) {
+         f.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
+                                        RunnerRecord(kRace1, "02", "2020100002").bytes(), std::string(100, ' ')});
+       },
+       "予想･結果終了（長さがレコードの倍数でない週ファイル: SETHISWEEKNNEW.dat）（出走馬のないレース 1レース: "
+       "202405260611）"},
+      {"empty race list", [](const PredictionFolder& f) { f.Write("RATHISWEEKNNEW.dat", {}); },
+       "予想･結果終了（空の週ファイル: RATHISWEEKNNEW.dat）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PredictionFolder folder;
+    PredictionsState state;
+    RecordingReporter reporter;
+    folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('2', kRace2).bytes()});
+    folder.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
+                                        RunnerRecord(kRace1, "02", "2020100002").bytes(),
+                                        RunnerRecord(kRace2, "01", "2020100003").bytes()});
+    for (const char* pedigree : {"2020100001", "2020100002", "2020100003"})
+      folder.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
+    c.spoil(folder);
+    EXPECT_EQ(RunPredictions(state, reporter, WriterSlots{}).closingText, c.closingText);
+  }
+}
+
+TEST_F(SmallWeek, WithoutCourseNamesTheCoursesKeepFilesOfTheirOwn) {
+  WriteWeek('2');
+  std::filesystem::remove(folder_ / "JRACODE/CodeTable.csv");
+  Run();
+  // yymmdd, the racecourse code where the name would be, the race number.
+  EXPECT_EQ(SplitLines(folder_.Read("UMAREN/2405260501R.csv")).size(), 1u);
+  EXPECT_EQ(SplitLines(folder_.Read("UMAREN/2405260611R.csv")).size(), 0u);  // one runner: no pair
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "SANRENPUKU/2405260502.csv"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "SANRENPUKU/2405260602.csv"));
 }
 
 // ---- The writer slots -------------------------------------------------------
@@ -215,10 +273,12 @@ TEST_F(WritersOfAWeek, AThrowingWriterIsNamedAndTheNextOneRuns) {
   const PredictionsRunResult r = RunWithWriters();
   EXPECT_EQ(log_, (std::vector<std::string>{"202405260501 3", "202405260501 4", "202405260501 11",
                                             "202405260611 3", "202405260611 4", "202405260611 11"}));
+  // Each with what went wrong, when the writer said it.
   EXPECT_EQ(r.problems.failedWriters,
-            (std::vector<std::string>{"202405260501/WritePcSheet", "202405260611/WritePcSheet",
+            (std::vector<std::string>{"202405260501/WritePcSheet" + Utf8ToCp932("（no sheet）"),
+                                      "202405260611/WritePcSheet" + Utf8ToCp932("（no sheet）"),
                                       "202405260611/WriteExternalIndexLine"}));
-  EXPECT_NE(r.closingText.find("202405260501/WritePcSheet 202405260611/WritePcSheet "
+  EXPECT_NE(r.closingText.find("202405260501/WritePcSheet（no sheet） 202405260611/WritePcSheet（no sheet） "
                                "202405260611/WriteExternalIndexLine）"),
             std::string::npos)
       << r.closingText;

@@ -133,6 +133,7 @@ TEST_F(OneRace, TimesOrdersAndSpeedsAtTheirEdges) {
 TEST_F(OneRace, TheThreeHorseFilesByteForByte) {
   Record h = Horse(60.5f, "アイウエオカキクケコサ");
   Rank({h});
+  state_.startedFiles.Commit();  // the value file takes its place at the end of the run
   EXPECT_EQ(folder_.Read("KAIME/" + kKey + ".dat"), "\"202405260511\",1,60.5,60.5,0\r\n");
   EXPECT_EQ(Cp932ToUtf8(folder_.Read("KAIME/" + kKey + "SORT.dat")),
             "1,\"1\",\" 1\",\" 1\",\"牝\",\" 4\",\"アイウエオカキクケ\",\"57.0\",\"A\",\"B\",\"C\",\"D\",\"武豊太郎\","

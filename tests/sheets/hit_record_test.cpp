@@ -26,7 +26,10 @@ struct HitRecordTest : ::testing::Test {
   HitRecordTest() {
     sheettest::PrepareAppFolder(dir.path(), state);
   }
-  std::string File(const std::string& name) { return ReadBytes(dir.path() / "TEKICHU" / name); }
+  // The file as the run (`state`, or `run` when given) has it so far.
+  std::string File(const std::string& name, const PredictionsState* run = nullptr) {
+    return ReadBytes((run ? run : &state)->startedFiles.Current(dir.path() / "TEKICHU" / name));
+  }
 };
 
 // A horse line of the hand-built race: horse h at rank r.
@@ -150,12 +153,12 @@ TEST_F(HitRecordTest, PredictionsBlockAndAnotherRacesPayout) {
   other.hitSummary.umaren.label = "stale";
   other.HrRecordBuf = sheettest::OwnPayout("2026121405030410");
   WriteHitRecord(other, dir.path());
-  const std::string rcm = File("20261214050304lupRCM.txt");
+  const std::string rcm = File("20261214050304lupRCM.txt", &other);
   EXPECT_EQ(rcm.find("\"AT\""), std::string::npos);
   EXPECT_EQ(rcm.find("\"KK\""), std::string::npos);
   EXPECT_NE(rcm.find("\"PSH7\""), std::string::npos);
   const std::string blanks = "\"          \"";
-  EXPECT_EQ(File("20261214050304tekichu.txt").substr(File("20261214050304tekichu.txt").find("\"11R")),
+  EXPECT_EQ(File("20261214050304tekichu.txt", &other).substr(File("20261214050304tekichu.txt", &other).find("\"11R")),
             Cp932Lines({"\"11R 的中\"," + blanks + "," + blanks + "," + blanks + "," + blanks + "," + blanks + "," +
                             blanks + "," + blanks,
                         R"("    当目","","","","","","","")", R"("    配当","","","","","","","")",
@@ -201,13 +204,13 @@ TEST_F(HitRecordTest, FailuresEndTheBlock) {
   AddRace(broken, kRaceA, true);
   broken.HrRecordBuf.Set(PayoutLayout().At("Sanrenpuku", 0, "Haito"), "0000x0900");
   EXPECT_THROW(WriteHitRecord(broken, dir.path()), BetTextError);
-  const std::string rcm = File("20261214050304lupRCM.txt");
+  const std::string rcm = File("20261214050304lupRCM.txt", &broken);
   EXPECT_NE(rcm.find(Utf8ToCp932(R"("AT","5","5","本線1正順 的中"," 3→ 1","700")") + "\r\n"), std::string::npos);
   EXPECT_EQ(rcm.find("\"AT\",\"6\""), std::string::npos);
   // The next race opens the file normally.
   AddRace(broken, "2026121405030412", true);
   WriteHitRecord(broken, dir.path());
-  EXPECT_NE(File("20261214050304lupRCM.txt").find("\"KS\",\"3\""), std::string::npos);
+  EXPECT_NE(File("20261214050304lupRCM.txt", &broken).find("\"KS\",\"3\""), std::string::npos);
 
   // A missing TEKICHU folder fails the writer.
   std::filesystem::remove_all(dir.path() / "TEKICHU");

@@ -36,7 +36,10 @@ struct RaceCardTest : ::testing::Test {
     }
     s.HorseActualSoha[1] = 61.0f;
   }
-  std::string File(const std::string& name) { return ReadBytes(dir.path() / "SHUTSUBAHYO" / name); }
+  // The file as the run has it so far.
+  std::string File(const std::string& name) {
+    return ReadBytes(state.startedFiles.Current(dir.path() / "SHUTSUBAHYO" / name));
+  }
 };
 
 std::vector<std::string> Seven(const std::string& code, const std::string& v) {
@@ -159,7 +162,8 @@ TEST(RaceCardGroups, ByRegisteredCount) {
     for (int k = 1; k <= 816; ++k) b.sanrentanBets[static_cast<size_t>(k)] = ZeroPadded(k, 6);
     state.HorseRecordBuf.Set(HorseRaceRecordLayout().At("RunRegisteredCount", 0), c.registered);
     WriteRaceCardSheet(state, dir.path());
-    const std::vector<std::string> lines = SplitLines(ReadBytes(dir.path() / "SHUTSUBAHYO" / "20261214050304mmk.txt"));
+    const std::vector<std::string> lines =
+        SplitLines(ReadBytes(state.startedFiles.Current(dir.path() / "SHUTSUBAHYO" / "20261214050304mmk.txt")));
     ASSERT_EQ(lines.size(), 2u + 1 + 3 + 5 + 3) << c.registered;
     for (int g = 0; g < 3; ++g) {
       const std::vector<std::string> k = SplitLine(lines[3 + static_cast<size_t>(g)]);
@@ -207,7 +211,7 @@ TEST(RaceCardHits, QuinellaWideAndExacta) {
   std::filesystem::create_directories(dir.path() / "SHUTSUBAHYO");
   StartRace(state, 0);  // no horse lines: the block's hit lines only
   WriteRaceCardSheet(state, dir.path());
-  const std::string text = ReadBytes(dir.path() / "SHUTSUBAHYO" / "20261214050304mmkRCM.txt");
+  const std::string text = ReadBytes(state.startedFiles.Current(dir.path() / "SHUTSUBAHYO" / "20261214050304mmkRCM.txt"));
   const std::string at = text.substr(text.find("\"AT\""), text.find("\"CM\"") - text.find("\"AT\""));
   EXPECT_EQ(at, Cp932Lines({
                     R"("AT","1","1","伏兵3 的中"," 1- 2","1000")",

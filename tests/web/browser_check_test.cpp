@@ -67,6 +67,8 @@ class BrowserCheck : public ::testing::Test {
       WriteDayBlocks(state, dir.path());
       WriteDayPrintPage(state, dir.path());
     }
+    FinishDayPrintPages(state, dir.path());
+    state.startedFiles.Commit();
   }
   static bool BrowserMissing() { return !Installed("tidy") || !Installed("chromium"); }
   // The page as written, converted to UTF-8.

@@ -214,11 +214,12 @@ TEST_F(PageFrame, SidePiecesAndFooter) {
   EXPECT_EQ(Written([](LineWriter& o, const WebPageContext&) { HtmlDocEnd(o); }), Lines({"</body>", "</html>"}));
 }
 
+// The name's places stay empty; the file names take the racecourse code.
 TEST_F(PageFrame, MissingRacecourseLeavesItsPlacesEmpty) {
   testing::SetWebRace(state, "2024010608050805", 3);
   race = ComputeWebRaceValues(state.CurrentRaceId(), state.codeTable);
   EXPECT_EQ(Written(RaceTitleLine), Lines({"<title>無料競馬予想｜｜5回8日｜5R</title>"}));
-  EXPECT_NE(Written(RaceLinkTable).find("/expectation/20240106__r1.html\""), std::string::npos);
+  EXPECT_NE(Written(RaceLinkTable).find("/expectation/20240106_08_r1.html\""), std::string::npos);
 }
 
 TEST(WebSiteSettings, DefaultsAndFile) {

@@ -111,7 +111,8 @@ TEST(WebRaceValues, CourseFromTheCodeTable) {
   EXPECT_EQ(other.courseWord, J("Ａbc"));  // the links name the file that is written
   const WebRaceValues missing = ComputeWebRaceValues("2024010608050805", table);
   EXPECT_EQ(missing.racecourseName, "");
-  EXPECT_EQ(missing.courseWord, "");
+  EXPECT_EQ(missing.courseFilePart, "08");  // the racecourse code keeps the courses' files apart
+  EXPECT_EQ(missing.courseWord, "08");
   for (const char* bad : {"", "202401060605080", "20240106060508055", "2024010606/50805", "2024O10606050805"})
     EXPECT_THROW(ComputeWebRaceValues(bad, table), std::runtime_error) << bad;
 }

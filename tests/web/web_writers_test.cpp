@@ -31,7 +31,7 @@ class WebWriters : public ::testing::Test {
     WriteDayPrintPage(state, dir.path());
   }
   std::vector<std::string> FileLines(const std::string& relative) {
-    return SplitLines(ReadFileBytes(dir / relative).value_or(""));
+    return SplitLines(ReadFileBytes(state.startedFiles.Current(dir / relative)).value_or(""));  // as the run has it so far
   }
   size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
@@ -79,9 +79,10 @@ TEST_F(WebWriters, RacePageOncePerRaceInARun) {
 
 TEST_F(WebWriters, MissingCourseAndBadIds) {
   Run("20241222080512", 11);
-  EXPECT_TRUE(fs::exists(dir / "miroz_tandel_yosou/20241222__r11.txt"));
-  EXPECT_TRUE(fs::exists(dir / "miroz_tandel_wp/20241222-.txt"));
-  EXPECT_TRUE(fs::exists(dir / "miroz_tandel_wp/20241222__pdf.txt"));
+  // Racecourse 08 has no name in the code table: its code stands in.
+  EXPECT_TRUE(fs::exists(dir / "miroz_tandel_yosou/20241222_08_r11.txt"));
+  EXPECT_TRUE(fs::exists(state.startedFiles.Current(dir / "miroz_tandel_wp/20241222-08.txt")));
+  EXPECT_TRUE(fs::exists(state.startedFiles.Current(dir / "miroz_tandel_wp/20241222_08_pdf.txt")));
   for (const char* bad : {"2024122209051", "20241222/9051211", "../../../x/0511"}) {
     PredictionsState s;
     testing::SetWebRace(s, bad, 3);
