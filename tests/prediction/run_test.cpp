@@ -249,6 +249,24 @@ TEST_F(SmallWeek, TheClosingTextNamesTheBetFilesThatCouldNotBeWritten) {
       << r.closingText;
 }
 
+TEST_F(SmallWeek, RaceFilesThatCouldNotBeWrittenAreNamedBeforeTheValueFiles) {
+  // The race files are built race by race, but the closing text names them
+  // where the week's race files come: after the race list, before the
+  // emptied value files and everything of the races.
+  WriteWeek('2');
+  std::filesystem::remove_all(folder_ / "RACE");
+  std::filesystem::remove_all(folder_ / "KAIME");
+  const PredictionsRunResult r = Run();
+  const std::vector<std::string>& failed = r.problems.failedFiles;
+  auto isRaceFile = [](const std::string& name) { return name.rfind("RACE\\", 0) == 0; };
+  const auto firstOther = std::find_if_not(failed.begin(), failed.end(), isRaceFile);
+  EXPECT_EQ(std::count(firstOther, failed.end(), "RACE\\202405260501.dat"), 0) << r.closingText;
+  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE\\202405260501.dat"), 2) << r.closingText;
+  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE\\202405260611.dat"), 2) << r.closingText;
+  ASSERT_NE(firstOther, failed.end()) << r.closingText;
+  EXPECT_EQ(*firstOther, "KAIME\\202405260501.dat") << r.closingText;
+}
+
 TEST(PredictionsWindowSpec, CaptionAndPlaces) {
   const PredictionsWindowSpec& w = PredictionsWindow();
   EXPECT_EQ(w.name, "YOSOKEKKATHISWEEKNWKT");
