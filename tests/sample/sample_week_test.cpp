@@ -1023,7 +1023,7 @@ TEST(SampleWeekOptions, ScaleAndSaturdayShapeTheWeekAndBadOptionsAreRefused) {
     int saturday, weeksBack, scale;
     const char* why;
   };
-  const Bad bad[] = {{sample::DefaultSaturday() + 1, 26, 1, "Saturday"}, {0, -1, 1, "weeks-back"}, {0, 26, 4, "scale"}};
+  const Bad bad[] = {{sample::DefaultSaturday() + 1, 26, 1, "Saturday"}, {0, -1, 1, "weeks-back"}, {0, 26, 5, "scale"}};
   for (const Bad& b : bad) {
     testing::TempDir d;
     sample::SampleOptions x;
