@@ -130,16 +130,16 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
   if (file.fd() < 0) return std::nullopt;
   // One read of the size the file has, then whatever it may have grown by.
   std::string data(file.Size(), '\0');
-  size_t size = 0;
+  const ssize_t first = ReadUpTo(file.fd(), data.data(), data.size());
+  if (first < 0) return std::nullopt;
+  data.resize(static_cast<size_t>(first));
+  char more[4096];
   for (;;) {
-    if (size == data.size()) data.resize(size + kGrowthStep);
-    const ssize_t r = ReadUpTo(file.fd(), data.data() + size, data.size() - size);
+    const ssize_t r = ReadUpTo(file.fd(), more, sizeof more);
     if (r < 0) return std::nullopt;
-    size += static_cast<size_t>(r);
-    if (size < data.size()) break;
+    data.append(more, static_cast<size_t>(r));
+    if (static_cast<size_t>(r) < sizeof more) return data;
   }
-  data.resize(size);
-  return data;
 }
 
 void ReadBuffer::Reserve(size_t bytes) {
@@ -155,7 +155,9 @@ bool ReadBuffer::Read(const std::filesystem::path& path) {
   size_ = 0;
   const ReadDescriptor file(path);
   if (file.fd() < 0) return false;
-  Reserve(file.Size());
+  // A byte more than the file has, so that the read that finds its end
+  // needs no growth.
+  Reserve(file.Size() + 1);
   for (;;) {
     if (size_ == capacity_) Reserve(capacity_ + kGrowthStep);
     const ssize_t r = ReadUpTo(file.fd(), data_.get() + size_, capacity_ - size_);
