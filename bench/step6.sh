@@ -78,6 +78,7 @@ for run in $(seq 1 "$RUNS"); do
       copy=$WORK/run
       rm -rf "$copy"
       cp -a "$(prepared "$scale" "$root")" "$copy"
+      sync  # the copy's writeback is not to fall into the timed run
       start=$(now)
       "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$copy" --steps 6 >"$WORK/step6.log"
       end=$(now)
@@ -89,6 +90,7 @@ for run in $(seq 1 "$RUNS"); do
       if [ "$HAVE_STRACE" = 1 ]; then
         rm -rf "$copy"
         cp -a "$(prepared "$scale" "$root")" "$copy"
+        sync
         "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$FLOOR" "$WORK/scale$scale/floor-$root.list" "$copy"
         FCPUS[$key]+="$(value cpu "$WORK/usage.txt") "
       fi
