@@ -109,6 +109,14 @@ Record::Record(const Layout& layout, std::string_view bytes) : layout_(&layout),
   if (bytes_.size() < static_cast<size_t>(layout.size())) bytes_.resize(static_cast<size_t>(layout.size()), ' ');
 }
 
+void Record::Assign(std::string_view bytes) {
+  const size_t size = static_cast<size_t>(layout_->size());
+  bytes_.assign(bytes.substr(0, size));
+  if (bytes_.size() < size) bytes_.resize(size, ' ');
+}
+
+void Record::Clear() { bytes_.assign(static_cast<size_t>(layout_->size()), '\0'); }
+
 std::string_view Record::View(Field f) const {
   return std::string_view(bytes_).substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
 }

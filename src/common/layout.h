@@ -97,6 +97,11 @@ class Record {
   // Takes the bytes as they are, blank-padded to the layout's size when short
   // and cut when long.
   Record(const Layout& layout, std::string_view bytes);
+  // Takes other bytes of the same layout as the constructor does, in the
+  // storage the record already has.
+  void Assign(std::string_view bytes);
+  // Zero bytes again, as a new record.
+  void Clear();
 
   const Layout& layout() const { return *layout_; }
   const std::string& bytes() const { return bytes_; }

@@ -1,5 +1,6 @@
 #include "common/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -37,8 +38,16 @@ std::string SingleText(float v) {
     (void)ec;
     return std::string(buf, end);
   };
+  // No fewer digits than the shortest form that gives back the single can
+  // do, so the search starts there.
+  char shortest[64];
+  const char* const shortestEnd =
+      std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific).ptr;
+  int fewest = 0;
+  for (const char* c = shortest; c < shortestEnd && *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9') ++fewest;
   int digits = 7;
-  for (int p = 1; p <= 7; ++p) {
+  for (int p = std::max(fewest, 1); p <= 7; ++p) {
     const std::string text = scientific(p);
     float back = 0.0f;
     std::from_chars(text.data(), text.data() + text.size(), back);

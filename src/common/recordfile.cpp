@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -83,22 +85,105 @@ bool RecordFile::Truncate(int64_t records) {
   return ::ftruncate(fd_, static_cast<off_t>(records * length_)) == 0;
 }
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  // One read of the whole file, then whatever it may have grown by.
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  std::string data(ec ? 0 : static_cast<size_t>(size), '\0');
-  in.read(data.data(), static_cast<std::streamsize>(data.size()));
-  data.resize(static_cast<size_t>(in.gcount()));
-  char more[65536];
-  while (in) {
-    in.read(more, sizeof more);
-    data.append(more, static_cast<size_t>(in.gcount()));
+namespace {
+
+// The descriptor of a file opened for reading, closed on every path.
+class ReadDescriptor {
+ public:
+  explicit ReadDescriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~ReadDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  if (in.bad()) return std::nullopt;
-  return data;
+  ReadDescriptor(const ReadDescriptor&) = delete;
+  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+  int fd() const { return fd_; }
+  // The size the file has now (0 when it cannot be told).
+  size_t Size() const {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads up to `n` bytes at `to`; the bytes read (fewer only at the end of
+// the file), or -1 on an error.
+ssize_t ReadUpTo(int fd, char* to, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, to + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+constexpr size_t kGrowthStep = 64 * 1024;
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+  const ReadDescriptor file(path);
+  if (file.fd() < 0) return std::nullopt;
+  // One read of the size the file has, then whatever it may have grown by.
+  std::string data(file.Size(), '\0');
+  const ssize_t first = ReadUpTo(file.fd(), data.data(), data.size());
+  if (first < 0) return std::nullopt;
+  data.resize(static_cast<size_t>(first));
+  char more[4096];
+  for (;;) {
+    const ssize_t r = ReadUpTo(file.fd(), more, sizeof more);
+    if (r < 0) return std::nullopt;
+    data.append(more, static_cast<size_t>(r));
+    if (static_cast<size_t>(r) < sizeof more) return data;
+  }
+}
+
+void ReadBuffer::Reserve(size_t bytes) {
+  if (bytes <= capacity_) return;
+  const size_t capacity = std::max(bytes, capacity_ + capacity_ / 2);
+  std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+  data_ = std::move(grown);
+  capacity_ = capacity;
+}
+
+bool ReadBuffer::Read(const std::filesystem::path& path) {
+  size_ = 0;
+  const ReadDescriptor file(path);
+  if (file.fd() < 0) return false;
+  // A byte more than the file has, so that the read that finds its end
+  // needs no growth.
+  Reserve(file.Size() + 1);
+  for (;;) {
+    if (size_ == capacity_) Reserve(capacity_ + kGrowthStep);
+    const ssize_t r = ReadUpTo(file.fd(), data_.get() + size_, capacity_ - size_);
+    if (r < 0) {
+      size_ = 0;
+      return false;
+    }
+    size_ += static_cast<size_t>(r);
+    if (size_ < capacity_) return true;
+  }
+}
+
+bool ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
+                     const std::function<void(std::string_view)>& each) {
+  const ReadDescriptor file(path);
+  if (file.fd() < 0 || recordLength == 0) return false;
+  const size_t piece = std::max<size_t>(1, 256 * 1024 / recordLength) * recordLength;
+  const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(piece);
+  for (;;) {
+    const ssize_t r = ReadUpTo(file.fd(), buffer.get(), piece);
+    if (r < 0) return false;
+    const size_t got = static_cast<size_t>(r);
+    for (size_t at = 0; at + recordLength <= got; at += recordLength)
+      each(std::string_view(buffer.get() + at, recordLength));
+    if (got < piece) return true;
+  }
 }
 
 MappedFile::MappedFile(const std::filesystem::path& path) {

@@ -3,6 +3,8 @@
 // count = file size / record length.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +51,29 @@ class RecordFile {
 
 // Reads a whole file's bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+
+// A buffer for reading many whole files one after another: its memory is
+// kept from one file to the next and never zero-filled before a read.
+class ReadBuffer {
+ public:
+  // Reads the whole file (and whatever it grows by while being read); false,
+  // with view() empty, when it cannot be read.
+  bool Read(const std::filesystem::path& path);
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  void Reserve(size_t bytes);
+  std::unique_ptr<char[]> data_;
+  size_t capacity_ = 0;
+  size_t size_ = 0;
+};
+
+// Hands every whole record of a file to `each`, in order, reading the file
+// a few hundred kilobytes at a time so that a large file is never held
+// whole (a partial last record is left out). False when the file cannot be
+// opened or a read fails; the records before the failure were handed over.
+bool ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
+                     const std::function<void(std::string_view)>& each);
 // A whole file's bytes mapped read-only, for reading a large file once
 // without copying it: view() is empty when the file is empty or cannot be
 // read. The file should not change while it is mapped.

@@ -129,14 +129,19 @@ std::string KaimeFileName(std::string_view raceKey, std::string_view suffix) {
 }
 
 Record HorseRecordFromRunner(const Record& runner) {
-  const Places& p = P();
   Record horse(HorseRaceRecordLayout());
+  StartHorseRecord(runner, horse);
+  return horse;
+}
+
+void StartHorseRecord(const Record& runner, Record& horse) {
+  const Places& p = P();
+  horse.Clear();
   horse.Set(p.runFrame0, runner.View("FrameNo"));
   horse.Set(p.runUmaban0, runner.View("Umaban"));
   horse.Set(p.runPedigree0, runner.View("PedigreeNo"));
   horse.Set("HorseName", runner.View("HorseName"));
   horse.Set("Crlf", "\r\n");
-  return horse;
 }
 
 int CompleteHorseRecord(Record& horse, std::string_view exFileBytes) {
@@ -168,75 +173,80 @@ std::string WeatherGoingText(const CodeTable& table, const Record& horse) {
          LookupCodeText(table, "2010", GoingCodeFor(track, going.substr(1, 1), going.substr(2, 1), "49"), 2);
 }
 
-std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder,
-                                        RunProblems& problems) {
-  const Places& p = P();
+RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
+    : state_(state),
+      runnerOf_(static_cast<size_t>(state.RaceCount) + 1),
+      exFolder_(AppFile(weekfiles::kExtendedFolder)),
+      runner_(RaceRunnerLayout()),
+      horse_(HorseRaceRecordLayout()) {
+  for (auto& race : runnerOf_) race.fill(kNoRunner);
   std::unordered_map<std::string, std::vector<int>> racesOfKey;
   for (int i = 1; i <= state.RaceCount; ++i) racesOfKey[state.RaceKeys[static_cast<size_t>(i)]].push_back(i);
 
-  // Runner step: run 0 of every runner of a listed race; a later runner
-  // record of the same race and horse number replaces an earlier one.
-  std::vector<std::vector<std::optional<Record>>> horses(static_cast<size_t>(state.RaceCount) + 1,
-                                                         std::vector<std::optional<Record>>(kMaxHorseNumber + 1));
   // The runner file holds the past seasons too: only the runners of listed
-  // races become records.
+  // races are kept. A later runner record of the same race and horse number
+  // replaces an earlier one.
   const Layout& se = RaceRunnerLayout();
   const Field year = se["RaceId.Year"], monthDay = se["RaceId.MonthDay"], venue = se["RaceId.VenueCode"],
-              raceNo = se["RaceId.RaceNo"];
-  const std::string runnerBytes = ReadFileBytes(AppFile(weekfiles::kSortedRunners)).value_or(std::string());
+              raceNo = se["RaceId.RaceNo"], umabanField = se["Umaban"], pedigreeField = se["PedigreeNo"];
   const size_t runnerLength = static_cast<size_t>(se.size());
   std::string key;
-  for (size_t at = 0; at + runnerLength <= runnerBytes.size(); at += runnerLength) {
-    const std::string_view bytes = std::string_view(runnerBytes).substr(at, runnerLength);
+  int32_t last = kNoRunner;
+  ForEachRecordOf(AppFile(weekfiles::kSortedRunners), runnerLength, [&](std::string_view bytes) {
     auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
     key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
     auto races = racesOfKey.find(key);
-    if (races == racesOfKey.end()) continue;
-    const Record runner(se, bytes);
-    const std::string umaban = runner.Get("Umaban");
-    const std::string pedigree = runner.Get("PedigreeNo");
+    if (races == racesOfKey.end()) return;
+    const std::string_view umaban = part(umabanField);
+    const std::string_view pedigree = part(pedigreeField);
     const std::optional<int64_t> n = WholeNumber(umaban);
     if (!n || *n < 1 || *n > kMaxHorseNumber || !IsPedigreeNo(pedigree)) {
-      problems.unwrittenRunners.push_back(races->first + "/" + umaban + "/" + pedigree);
-      continue;
+      problems.unwrittenRunners.push_back(races->first + "/" + std::string(umaban) + "/" + std::string(pedigree));
+      return;
     }
-    state.SeRecordBuf = runner;
-    for (int i : races->second) horses[static_cast<size_t>(i)][static_cast<size_t>(*n)] = HorseRecordFromRunner(runner);
-  }
+    last = static_cast<int32_t>(runners_.size());
+    runners_.append(bytes);
+    for (int i : races->second) runnerOf_[static_cast<size_t>(i)][static_cast<size_t>(*n)] = last;
+  });
+  if (last != kNoRunner) state.SeRecordBuf.Assign(std::string_view(runners_).substr(static_cast<size_t>(last), runnerLength));
+}
 
-  // Past runs, then each race file written whole (a horse number without a
-  // runner below the highest is a record of zero bytes).
-  const FolderIndex exFolder(AppFile(weekfiles::kExtendedFolder));
-  std::vector<std::string> written(static_cast<size_t>(state.RaceCount) + 1);
-  for (int i = 1; i <= state.RaceCount; ++i) {
-    std::vector<std::optional<Record>>& race = horses[static_cast<size_t>(i)];
-    int highest = 0;
-    for (int h = 1; h <= kMaxHorseNumber; ++h)
-      if (race[static_cast<size_t>(h)]) highest = h;
-    const std::string& raceKey = state.RaceKeys[static_cast<size_t>(i)];
-    if (highest == 0) {  // a race without runners: its race file empty
-      problems.racesWithoutRunners.push_back(raceKey);
-      WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), "", RaceFileName(raceKey), problems);
-      continue;
-    }
-    std::string bytes(static_cast<size_t>(highest) * kHorseRaceRecordLength, '\0');
-    for (int h = 1; h <= highest; ++h) {
-      std::optional<Record>& horse = race[static_cast<size_t>(h)];
-      if (!horse) continue;
-      const std::string pedigree(horse->View(p.runPedigree0));
-      const std::string ex = ReadFileBytes(exFolder.Resolve(pedigree + "EX.dat")).value_or(std::string());
-      // Missing, empty or cut: the horse keeps run 0 only and ranks last.
-      if (ex.empty() || ex.size() % kExtendedStructureLength != 0)
-        problems.runnersWithoutPast.push_back(raceKey + "/" + ZeroPadded(h, 2));
-      if (CompleteHorseRecord(*horse, ex) > 0)
-        state.RaceInfo[static_cast<size_t>(i)][kInfoWeatherGoing] = WeatherGoingText(state.codeTable, *horse);
-      bytes.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse->bytes());
-      state.HorseRecordBuf = *horse;
-    }
-    if (WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), bytes, RaceFileName(raceKey), problems))
-      written[static_cast<size_t>(i)] = std::move(bytes);
+const std::string* RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, RunProblems& problems) {
+  const Places& p = P();
+  const auto& race = runnerOf_[static_cast<size_t>(i)];
+  int highest = 0;
+  for (int h = 1; h <= kMaxHorseNumber; ++h)
+    if (race[static_cast<size_t>(h)] != kNoRunner) highest = h;
+  const std::string& raceKey = state_.RaceKeys[static_cast<size_t>(i)];
+  if (highest == 0) {  // a race without runners: its race file empty
+    problems.racesWithoutRunners.push_back(raceKey);
+    WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), "", RaceFileName(raceKey), problems);
+    return nullptr;
   }
-  return written;
+  const size_t runnerLength = static_cast<size_t>(runner_.layout().size());
+  raceBytes_.assign(static_cast<size_t>(highest) * kHorseRaceRecordLength, '\0');
+  for (int h = 1; h <= highest; ++h) {
+    const int32_t at = race[static_cast<size_t>(h)];
+    if (at == kNoRunner) continue;
+    runner_.Assign(std::string_view(runners_).substr(static_cast<size_t>(at), runnerLength));
+    StartHorseRecord(runner_, horse_);
+    const std::string pedigree(horse_.View(p.runPedigree0));
+    ex_.Read(exFolder_.Resolve(pedigree + "EX.dat"));
+    // Missing, empty or cut: the horse keeps run 0 only and ranks last.
+    if (ex_.view().empty() || ex_.view().size() % kExtendedStructureLength != 0)
+      problems.runnersWithoutPast.push_back(raceKey + "/" + ZeroPadded(h, 2));
+    if (CompleteHorseRecord(horse_, ex_.view()) > 0)
+      state_.RaceInfo[static_cast<size_t>(i)][kInfoWeatherGoing] = WeatherGoingText(state_.codeTable, horse_);
+    raceBytes_.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse_.bytes());
+  }
+  state_.HorseRecordBuf.Assign(horse_.bytes());
+  if (!WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), raceBytes_, RaceFileName(raceKey), problems)) return nullptr;
+  return &raceBytes_;
+}
+
+void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems) {
+  RaceFileBuilder builder(state, problems);
+  for (int i = 1; i <= state.RaceCount; ++i) builder.Build(i, raceFolder, problems);
 }
 
 void EmptyValueFiles(PredictionsState& state, const FolderIndex& kaimeFolder) {

@@ -3,6 +3,8 @@
 // listed race, at the record number of its horse number, with this week's
 // entry as run 0 and up to 64 earlier runs from the horse's
 // extended-structure file; and the emptied value files KAIME\<RaceKey>.dat.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "common/codetable.h"
 #include "common/layout.h"
 #include "common/paths.h"
+#include "common/recordfile.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"
 
@@ -19,6 +22,8 @@ namespace konshu {
 // number, horse number, pedigree number, horse name and CR LF on a record of
 // zero bytes.
 Record HorseRecordFromRunner(const Record& runner);
+// The same in a horse record that exists.
+void StartHorseRecord(const Record& runner, Record& horse);
 
 // Completes a horse record from the bytes of its extended-structure file
 // (records of 2603 bytes, oldest first): runs 0..64 from the newest record
@@ -31,16 +36,43 @@ int CompleteHorseRecord(Record& horse, std::string_view exFileBytes);
 // going name (dirt going for track codes "23" to "49").
 std::string WeatherGoingText(const CodeTable& table, const Record& horse);
 
-// The runner step and the past runs for every listed race: replaces each
-// race file whole (a race without runners gets an empty one). A runner whose
-// horse number is not 1..18 or whose pedigree number is not 10 digits is not
-// written. RaceInfo column 11 is set by every horse that got a run, so the
-// race's last such horse decides it. A race without runners and a runner
-// without a whole extended-structure file are noted in `problems`. Returns
-// the bytes of each race file as written (entry i for race i; empty for a
-// race without runners or whose file could not be written).
-std::vector<std::string> BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder,
-                                        RunProblems& problems);
+// The runner step and the past runs, one race at a time: the runners of the
+// listed races are taken from the runner file once, then each race file is
+// built and written whole in buffers kept from race to race, so that memory
+// does not grow with the week. A runner whose horse number is not 1..18 or
+// whose pedigree number is not 10 digits is not written. RaceInfo column 11
+// is set by every horse that got a run, so the race's last such horse
+// decides it.
+class RaceFileBuilder {
+ public:
+  // Reads the runner file: names the runners it cannot write and leaves the
+  // last runner record it takes in SeRecordBuf.
+  RaceFileBuilder(PredictionsState& state, RunProblems& problems);
+
+  // Builds the file of race i and replaces it whole (a horse number without
+  // a runner below the highest is a record of zero bytes; a race without
+  // runners gets an empty file). A race without runners and a runner without
+  // a whole extended-structure file are noted in `problems`. The file's
+  // bytes as written, valid until the next call; nullptr when the race has
+  // no runner or its file could not be written.
+  const std::string* Build(int i, const FolderIndex& raceFolder, RunProblems& problems);
+
+ private:
+  static constexpr int32_t kNoRunner = -1;
+  PredictionsState& state_;
+  // The runner records of the listed races, back to back, and for each race
+  // and horse number the place of its runner's record.
+  std::string runners_;
+  std::vector<std::array<int32_t, kMaxHorseNumber + 1>> runnerOf_;
+  FolderIndex exFolder_;
+  ReadBuffer ex_;
+  Record runner_;
+  Record horse_;
+  std::string raceBytes_;
+};
+
+// Every listed race's file through a RaceFileBuilder.
+void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems);
 
 // Starts KAIME\<RaceKey>.dat of every listed race empty in the run's started
 // files (the race's steps append to it; it takes its place at the end of the

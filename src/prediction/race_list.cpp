@@ -96,10 +96,32 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 void BuildRaceList(PredictionsState& state, RunProblems& problems) {
   state.codeTable = LoadCodeTable();
 
-  const std::vector<Record> races = ReadWeekRecords(weekfiles::kSortedRaces, RaceDetailLayout());
+  // The race file holds the past seasons too: one pass over it keeps only
+  // the records that can describe a listed race, those of kinds 2-6 (before
+  // the results) and the last record of each key that has a payout record
+  // (with them).
+  const std::vector<Record> payouts = ReadWeekRecords(weekfiles::kPayouts, PayoutLayout());
+  std::unordered_set<std::string> payoutKeys;
+  for (const Record& r : payouts) payoutKeys.insert(RaceKeyOf(r));
+  const Layout& raLayout = RaceDetailLayout();
+  const Field kindField = raLayout["DataKind"];
+  std::vector<Record> races;
+  std::vector<size_t> beforeResults;  // places in `races`, in file order
+  std::unordered_map<std::string, size_t> lastOfPayoutKey;
   std::vector<std::string> kinds;
-  kinds.reserve(races.size());
-  for (const Record& r : races) kinds.emplace_back(r.View("DataKind"));
+  ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
+    const std::string_view kind = bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width));
+    kinds.emplace_back(kind);
+    const bool before = ListedBeforeResults(kind);
+    if (!before && payoutKeys.empty()) return;
+    Record ra(raLayout, bytes);
+    const std::string key = RaceKeyOf(ra);
+    const bool paid = payoutKeys.count(key) > 0;
+    if (!before && !paid) return;
+    if (before) beforeResults.push_back(races.size());
+    if (paid) lastOfPayoutKey[key] = races.size();
+    races.push_back(std::move(ra));
+  });
   const bool final = ResultsAreFinal(kinds);
   state.ResultsFinal = final ? 1 : 0;
 
@@ -113,8 +135,7 @@ void BuildRaceList(PredictionsState& state, RunProblems& problems) {
   };
   if (!final) {
     std::unordered_set<std::string> seen;
-    for (size_t i = 0; i < races.size(); ++i) {
-      if (!ListedBeforeResults(kinds[i])) continue;
+    for (size_t i : beforeResults) {
       const std::string key = RaceKeyOf(races[i]);
       describedBy[key] = i;
       if (!seen.insert(key).second) continue;
@@ -125,8 +146,7 @@ void BuildRaceList(PredictionsState& state, RunProblems& problems) {
       listed.push_back({key, JvRaceIdOf(races[i]), static_cast<int64_t>(listed.size()) + 1});
     }
   } else {
-    for (size_t i = 0; i < races.size(); ++i) describedBy[RaceKeyOf(races[i])] = i;
-    const std::vector<Record> payouts = ReadWeekRecords(weekfiles::kPayouts, PayoutLayout());
+    describedBy = std::move(lastOfPayoutKey);
     for (size_t n = 0; n < payouts.size(); ++n) {
       const std::string key = RaceKeyOf(payouts[n]);
       if (!IsRaceKey(key)) {

@@ -48,11 +48,11 @@ void StartVenueDay(RaceContext& c) {
   c.state.tallies.StartRace(VenueDayKeyOf(c.state.CurrentRaceId()), c.state.HrRecordBuf.View("RaceId.RaceNo"));
 }
 
-void RankCurrentRace(RaceContext& c) {
-  const size_t i = static_cast<size_t>(c.state.CurrentRace);
-  const std::string* bytes = i < c.raceFiles.size() && !c.raceFiles[i].empty() ? &c.raceFiles[i] : nullptr;
-  RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems, bytes);
+void BuildRaceFile(RaceContext& c) {
+  c.raceFile = c.raceFiles.Build(c.state.CurrentRace, c.raceFolder, c.raceFileProblems);
 }
+
+void RankCurrentRace(RaceContext& c) { RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems, c.raceFile); }
 
 // What the bet stages read of the race; the files they cannot write go to
 // the closing text.
@@ -160,6 +160,7 @@ const PredictionsWindowSpec& PredictionsWindow() {
 
 const std::vector<RaceStage>& RaceStages() {
   static const std::vector<RaceStage> stages = {
+      {"race file", BuildRaceFile},
       {"payout record", ReadPayoutRecord},
       {"venue-day start", StartVenueDay},
       {"speed index and ranking", RankCurrentRace},
@@ -257,15 +258,17 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   NoteWeekLists(result.problems);
   BuildRaceList(state, result.problems);
   NoteUnnamedCourses(state, result.problems);
-  const std::vector<std::string> raceFiles = BuildRaceFiles(state, raceFolder, result.problems);
+  RaceFileBuilder raceFiles(state, result.problems);
+  RunProblems raceFileProblems;
+  const size_t raceFileFailuresAt = result.problems.failedFiles.size();
   EmptyValueFiles(state, kaimeFolder);
 
   std::vector<std::string> payouts;
   for (Record& r : ReadWeekRecords(weekfiles::kPayouts, PayoutLayout())) payouts.push_back(std::move(r.bytes()));
 
   const std::filesystem::path appFolder = AppFolder::Get();
-  RaceContext context{state,    reporter, raceFolder, kaimeFolder, payouts, raceFiles, result.problems,
-                      writers, appFolder};
+  RaceContext context{state,           reporter,        raceFolder, kaimeFolder, payouts, raceFiles,
+                      raceFileProblems, result.problems, writers,    appFolder};
   for (int i = 1; i <= state.RaceCount; ++i) {
     state.CurrentRace = i;
     for (const RaceStage& stage : RaceStages()) stage.run(context);
@@ -275,6 +278,12 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
       result.firstRaceBestBets = BestBetLines(state.bets);
     }
   }
+  std::vector<std::string>& failed = result.problems.failedFiles;
+  failed.insert(failed.begin() + static_cast<std::ptrdiff_t>(raceFileFailuresAt),
+                raceFileProblems.failedFiles.begin(), raceFileProblems.failedFiles.end());
+  for (std::string& key : raceFileProblems.racesWithoutRunners) result.problems.racesWithoutRunners.push_back(std::move(key));
+  for (std::string& runner : raceFileProblems.runnersWithoutPast)
+    result.problems.runnersWithoutPast.push_back(std::move(runner));
   if (writers.Finish()) {
     try {
       writers.Finish()(state, appFolder);

@@ -12,6 +12,8 @@
 
 namespace konshu {
 
+class RaceFileBuilder;
+
 // ---- The main window's texts of step ⑥ (Text5) ------------------------------
 
 inline constexpr const char* kPredictionsStatusBox = "Text5";
@@ -39,12 +41,16 @@ struct RaceContext {
   const FolderIndex& raceFolder;   // RACE
   const FolderIndex& kaimeFolder;  // KAIME
   const std::vector<std::string>& payouts;  // the records of HRTHISWEEKN.dat
-  // The race files as the run wrote them (entry i for race i; empty when
-  // the file is to be read).
-  const std::vector<std::string>& raceFiles;
+  // Builds each race's file before the race is ranked; what it could not
+  // write goes to the closing text ahead of every file after the race
+  // list's.
+  RaceFileBuilder& raceFiles;
+  RunProblems& raceFileProblems;
   RunProblems& problems;
   const WriterSlots& writers;  // the per-race writers, slots 1 to 11
   const std::filesystem::path& appFolder;
+  // The current race's file as it was written; nullptr when it is to be read.
+  const std::string* raceFile = nullptr;
 };
 
 // One step of the per-race loop; the stages run in list order for every race.

@@ -162,9 +162,8 @@ void RankRace(PredictionsState& state, const FolderIndex& raceFolder, const Fold
 
   std::string valueLines;
   for (int h = 1; h <= n; ++h) {
-    state.HorseRecordBuf = Record(HorseRaceRecordLayout(),
-                                  std::string_view(bytes).substr(static_cast<size_t>(h - 1) * kHorseRaceRecordLength,
-                                                                 kHorseRaceRecordLength));
+    state.HorseRecordBuf.Assign(
+        std::string_view(bytes).substr(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength));
     ReadHorseColumns(state, h);
     valueLines += ValueLine(state, h) + kLineEnd;
   }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/codec.h"
 #include "common/keys.h"
@@ -96,6 +98,17 @@ TEST(Layout, RecordFillsBlanksCutsLongValuesAndKeepsUnsetZero) {
   EXPECT_EQ(shortRec.bytes().size(), 20u);
 }
 
+TEST(Layout, AssignTakesBytesAsTheConstructorDoesAndClearGivesZeroBytes) {
+  Layout l = SmallLayout();
+  Record r(l, std::string(20, 'x'));
+  r.Assign("RA2026");
+  EXPECT_EQ(r.bytes(), "RA2026" + std::string(14, ' '));
+  r.Assign(std::string(25, 'y'));
+  EXPECT_EQ(r.bytes(), std::string(20, 'y'));
+  r.Clear();
+  EXPECT_EQ(r.bytes(), std::string(20, '\0'));
+}
+
 TEST(Layout, CopyFieldsByNameCutsToTheTargetWidth) {
   Layout wide("Wide", 6, {{"A", 1, 2}, {"Total", 3, 4}});
   Layout narrow("Narrow", 5, {{"A", 1, 2}, {"Total", 3, 3}});
@@ -139,6 +152,48 @@ TEST(RecordFile, PartialLastRecordIsNotCountedButReadsPadded) {
   RecordFile f(dir / "p.dat", 4, RecordFile::Mode::ReadOnly);
   EXPECT_EQ(f.Count(), 1);
   EXPECT_EQ(*f.Read(2), "EF  ");
+}
+
+TEST(RecordFile, AReadBufferHoldsOnlyTheLastFileItRead) {
+  TempDir dir;
+  const std::string large(100000, 'a'), larger(300000, 'c');
+  ASSERT_TRUE(WriteFileBytes(dir / "large.dat", large));
+  ASSERT_TRUE(WriteFileBytes(dir / "small.dat", "bc"));
+  ASSERT_TRUE(WriteFileBytes(dir / "empty.dat", ""));
+  ASSERT_TRUE(WriteFileBytes(dir / "larger.dat", larger));
+  ReadBuffer buffer;
+  EXPECT_TRUE(buffer.Read(dir / "large.dat"));
+  EXPECT_EQ(buffer.view(), large);
+  EXPECT_TRUE(buffer.Read(dir / "small.dat"));
+  EXPECT_EQ(buffer.view(), "bc");
+  EXPECT_TRUE(buffer.Read(dir / "empty.dat"));
+  EXPECT_EQ(buffer.view(), "");
+  EXPECT_TRUE(buffer.Read(dir / "larger.dat"));
+  EXPECT_EQ(buffer.view(), larger);
+  EXPECT_FALSE(buffer.Read(dir / "missing.dat"));
+  EXPECT_EQ(buffer.view(), "");
+  // A folder is no file, for the buffer as for a whole read.
+  std::filesystem::create_directories(dir / "folder.dat");
+  EXPECT_FALSE(buffer.Read(dir / "folder.dat"));
+  EXPECT_FALSE(ReadFileBytes(dir / "folder.dat").has_value());
+  EXPECT_EQ(ReadFileBytes(dir / "larger.dat"), larger);
+}
+
+TEST(RecordFile, EachWholeRecordOfALargeFileInOrder) {
+  TempDir dir;
+  // 300 records of 1000 bytes are more than one piece of the read; 7 bytes
+  // of a partial record follow.
+  std::string bytes;
+  for (int n = 0; n < 300; ++n) bytes += std::string(1000, static_cast<char>('A' + n % 26)).replace(0, 3, std::to_string(100 + n));
+  bytes += "partial";
+  ASSERT_TRUE(WriteFileBytes(dir / "r.dat", bytes));
+  std::vector<std::string> records;
+  EXPECT_TRUE(ForEachRecordOf(dir / "r.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }));
+  ASSERT_EQ(records.size(), 300u);
+  for (size_t n = 0; n < records.size(); ++n) EXPECT_EQ(records[n], bytes.substr(n * 1000, 1000)) << n;
+  records.clear();
+  EXPECT_FALSE(ForEachRecordOf(dir / "missing.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }));
+  EXPECT_TRUE(records.empty());
 }
 
 TEST(TextLines, QuotedAndPlainForms) {

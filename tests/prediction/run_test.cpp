@@ -309,6 +309,25 @@ TEST_F(SmallWeek, TheClosingTextNamesTheBetFilesThatCouldNotBeWritten) {
       << r.closingText;
 }
 
+TEST_F(SmallWeek, RaceFilesThatCouldNotBeWrittenAreNamedBeforeTheValueFiles) {
+  // The race files are built race by race, but the closing text names them
+  // where the week's race files come: after the race list, each once, before
+  // the value files and everything else of the races.
+  WriteWeek('2');
+  std::filesystem::remove_all(folder_ / "RACE");
+  std::filesystem::remove_all(folder_ / "KAIME");
+  const PredictionsRunResult r = Run();
+  const std::vector<std::string>& failed = r.problems.failedFiles;
+  auto isRaceFile = [](const std::string& name) { return name.rfind("RACE\\", 0) == 0; };
+  const auto firstOther = std::find_if_not(failed.begin(), failed.end(), isRaceFile);
+  EXPECT_EQ(std::count(firstOther, failed.end(), "RACE\\202405260501.dat"), 0) << r.closingText;
+  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE\\202405260501.dat"), 1) << r.closingText;
+  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE\\202405260611.dat"), 1) << r.closingText;
+  ASSERT_NE(firstOther, failed.end()) << r.closingText;
+  EXPECT_EQ(firstOther->rfind("KAIME\\202405260501", 0), 0u) << r.closingText;
+  EXPECT_EQ(std::count(failed.begin(), failed.end(), "KAIME\\202405260501.dat"), 1) << r.closingText;
+}
+
 TEST(PredictionsWindowSpec, CaptionAndPlaces) {
   const PredictionsWindowSpec& w = PredictionsWindow();
   EXPECT_EQ(w.name, "YOSOKEKKATHISWEEKNWKT");

@@ -1006,24 +1006,31 @@ TEST(SampleWeekOptions, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
 }
 
 TEST(SampleWeekOptions, ScaleAndSaturdayShapeTheWeekAndBadOptionsAreRefused) {
-  sample::SampleOptions o;
-  o.weeksBack = 1;
-  o.scale = 2;
-  o.saturday = sample::DefaultSaturday() - 7 * 20;
-  const sample::World w = sample::SampleWorld(o);
-  ASSERT_EQ(w.weekRaces.size(), 144u);
-  std::set<std::string> venues;
-  for (const sample::Race& r : w.weekRaces) {
-    venues.insert(r.venue);
-    EXPECT_TRUE(r.day == o.saturday || r.day == o.saturday + 1);
+  // Twelve races at each of three racecourses a day per scale step, and no
+  // racecourse twice in a day (a race key names the day, racecourse and
+  // race number), also at the fourth step past the ten central racecourses.
+  for (const int scale : {2, 4}) {
+    sample::SampleOptions o;
+    o.weeksBack = 1;
+    o.scale = scale;
+    o.saturday = sample::DefaultSaturday() - 7 * 20;
+    const sample::World w = sample::SampleWorld(o);
+    ASSERT_EQ(w.weekRaces.size(), 2u * 12 * 3 * static_cast<size_t>(scale)) << scale;
+    std::set<std::string> venues, raceKeys;
+    for (const sample::Race& r : w.weekRaces) {
+      venues.insert(r.venue);
+      raceKeys.insert(std::to_string(r.day) + r.venue + std::to_string(r.raceNo));
+      EXPECT_TRUE(r.day == o.saturday || r.day == o.saturday + 1);
+    }
+    EXPECT_EQ(venues.size(), 3u * static_cast<size_t>(scale)) << scale;
+    EXPECT_EQ(raceKeys.size(), w.weekRaces.size()) << scale;
   }
-  EXPECT_EQ(venues.size(), 6u);
 
   struct Bad {
     int saturday, weeksBack, scale;
     const char* why;
   };
-  const Bad bad[] = {{sample::DefaultSaturday() + 1, 26, 1, "Saturday"}, {0, -1, 1, "weeks-back"}, {0, 26, 4, "scale"}};
+  const Bad bad[] = {{sample::DefaultSaturday() + 1, 26, 1, "Saturday"}, {0, -1, 1, "weeks-back"}, {0, 26, 5, "scale"}};
   for (const Bad& b : bad) {
     testing::TempDir d;
     sample::SampleOptions x;

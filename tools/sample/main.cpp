@@ -20,7 +20,7 @@ int Usage(const std::string& problem) {
                "  --seed N             the world's seed (default 20261212); the same seed gives the same bytes\n"
                "  --saturday YYYYMMDD  the Saturday of the week (default 20261212)\n"
                "  --weeks-back N       weekends of past races before the week (default 26, at most 104)\n"
-               "  --scale K            three racecourses a day per step, 1 to 3 (default 1)\n"
+               "  --scale K            three racecourses a day per step, 1 to 4 (default 1)\n"
                "  --archive-weeks N    also replay-archive-<yyyymmdd>/: Monday-shaped roots of the N weekends\n"
                "                       before the week (default 0)\n";
   return 2;

@@ -253,7 +253,7 @@ bool WriteSampleWeek(const SampleOptions& options, std::string* error) {
   const int saturday = options.saturday != 0 ? options.saturday : DefaultSaturday();
   if (WeekdayOf(saturday) != 6) return fail(DateText(saturday) + " is not a Saturday");
   if (options.weeksBack < 0 || options.weeksBack > 104) return fail("--weeks-back must be 0 to 104");
-  if (options.scale < 1 || options.scale > 3) return fail("--scale must be 1 to 3");
+  if (options.scale < 1 || options.scale > 4) return fail("--scale must be 1 to 4");
   if (options.out.empty()) return fail("no output folder");
 
   std::filesystem::path codeTable = options.codeTable;

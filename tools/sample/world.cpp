@@ -117,6 +117,10 @@ const VenueInfo& Venue(const std::string& code) {
       {"08", false, {1200, 1400, 1600, 1800, 2000, 2200, 2400}, {1200, 1400, 1800, 1900}, {2910, 3170}},
       {"09", false, {1200, 1400, 1600, 1800, 2000, 2200, 2400}, {1200, 1400, 1800, 2000}, {2970, 3140}},
       {"10", false, {1200, 1800, 2000, 2600}, {1000, 1700, 2400}, {2860, 3390}},
+      // The fourth scale step's racecourses (see VenuesOfBlock).
+      {"02", false, {1000, 1200, 1800, 2000, 2600}, {1000, 1700, 2400}, {2750}},
+      {"35", true, {1000, 1600, 1700, 2400}, {1000, 1200, 1600, 2000}, {2800}},
+      {"36", true, {1200, 1600, 2000}, {850, 1300, 1600, 2000}, {2900}},
       {"44", false, {}, {1200, 1600, 1800, 2000}, {}},
       {"45", true, {}, {900, 1400, 1500, 2100}, {}},
       {"43", true, {}, {1200, 1600, 1800}, {}},
@@ -433,8 +437,13 @@ class Builder {
     static const std::array<std::array<const char*, 3>, 3> sets = {{{"06", "09", "07"}, {"05", "08", "03"}, {"04", "10", "01"}}};
     std::vector<std::string> out;
     const int first = ((-block) % 3 + 3) % 3;
-    for (int k = 0; k < w_.options.scale; ++k)
+    for (int k = 0; k < std::min(w_.options.scale, 3); ++k)
       for (const char* v : sets[static_cast<size_t>((first + k) % 3)]) out.push_back(v);
+    // Of the ten central racecourses only Hakodate is left for a fourth
+    // step: two regional racecourses with a central card make up its three,
+    // so that the week can grow once more for the benchmarks.
+    if (w_.options.scale >= 4)
+      for (const char* v : {"02", "35", "36"}) out.push_back(v);
     return out;
   }
 
@@ -1233,7 +1242,7 @@ class Builder {
 
 World BuildWorld(const WorldOptions& options) {
   WorldOptions o = options;
-  o.scale = std::clamp(o.scale, 1, 3);
+  o.scale = std::clamp(o.scale, 1, 4);
   return Builder(o).Build();
 }
 

@@ -14,7 +14,7 @@ struct WorldOptions {
   uint64_t seed = 1;
   int saturday = 0;    // days since 1970-01-01; must be a Saturday
   int weeksBack = 26;  // weekends of past races before the week
-  int scale = 1;       // 1 to 3: three racecourses per scale step
+  int scale = 1;       // 1 to 4: three racecourses per scale step
 };
 
 enum class Track { Turf, Dirt, Jump };
