@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "common/recordfile.h"
 
 namespace konshu {
 
@@ -41,16 +41,9 @@ void PieceFile::Flush() {
 }
 
 void PieceFile::WriteOut(std::string_view bytes) {
-  size_t done = 0;
-  while (!failed_ && done < bytes.size()) {
-    const ssize_t r = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      failed_ = true;
-      break;
-    }
-    done += static_cast<size_t>(r);
-  }
+  if (failed_) return;
+  const size_t done = WriteAll(fd_, bytes);
+  if (done < bytes.size()) failed_ = true;
   written_ += done;
 }
 

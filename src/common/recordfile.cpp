@@ -233,20 +233,21 @@ void MappedFile::Release() {
   ok_ = false;
 }
 
-bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+size_t WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
-  bool ok = true;
   while (done < bytes.size()) {
     const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      ok = false;
-      break;
-    }
+    if (r <= 0) break;
     done += static_cast<size_t>(r);
   }
+  return done;
+}
+
+bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) == bytes.size();
   if (::close(fd) != 0) ok = false;
   return ok;
 }

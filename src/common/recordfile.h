@@ -97,6 +97,10 @@ class MappedFile {
   bool ok_ = false;
 };
 
+// Writes all of `bytes` to the open descriptor `fd`, going on after short
+// writes and interruptions; returns how many bytes were written (fewer than
+// asked only on an error).
+size_t WriteAll(int fd, std::string_view bytes);
 // Writes the bytes as the whole file, in place. False when any part of the
 // write or the close fails.
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
