@@ -63,17 +63,14 @@ JvLinkSettings JvLinkSettings::Load(const std::filesystem::path& appFolder) {
 }
 
 bool JvLinkSettings::Save(const std::filesystem::path& appFolder) const {
-  LineWriter out(ResolveInFolder(appFolder, kFileName), LineWriter::Mode::Truncate);
-  if (!out.IsOpen()) return false;
-  out.WriteLine(Utf8ToCp932("replay_root=" + replayRoot));
-  out.WriteLine(Utf8ToCp932("week_data_id=" + ids.weekData));
-  out.WriteLine(Utf8ToCp932("odds_id=" + ids.oddsAndResults));
-  out.WriteLine(Utf8ToCp932("realtime_odds_id=" + ids.realTimeOdds));
-  out.WriteLine(Utf8ToCp932("trifecta_odds_id=" + ids.trifectaOdds));
-  if (downloadDeadlineMinutes != kDefaultDownloadDeadlineMinutes) {
-    out.WriteLine("download_deadline_minutes=" + std::to_string(downloadDeadlineMinutes));
-  }
-  return out.Ok();
+  // Replaced whole: a failed write keeps the settings kept before.
+  std::vector<std::string> lines = {
+      Utf8ToCp932("replay_root=" + replayRoot),          Utf8ToCp932("week_data_id=" + ids.weekData),
+      Utf8ToCp932("odds_id=" + ids.oddsAndResults),      Utf8ToCp932("realtime_odds_id=" + ids.realTimeOdds),
+      Utf8ToCp932("trifecta_odds_id=" + ids.trifectaOdds)};
+  if (downloadDeadlineMinutes != kDefaultDownloadDeadlineMinutes)
+    lines.push_back("download_deadline_minutes=" + std::to_string(downloadDeadlineMinutes));
+  return ReplaceLineFile(ResolveInFolder(appFolder, kFileName), lines);
 }
 
 // ------------------------------------------------------------------ config

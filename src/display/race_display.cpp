@@ -244,7 +244,7 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
       ++kinds2;
       lines.push_back("\"" + key + "\"");
     });
-    WriteLineFile(AppFile("RACETHISWEEKN.dat"), lines, LineWriter::Mode::Truncate);
+    ReplaceLineFile(AppFile("RACETHISWEEKN.dat"), lines);
   }
 
   // 4. Payout source and bet grids. A scan runs to the end of its file and

@@ -9,6 +9,7 @@
 #include "common/codec.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -294,6 +295,22 @@ TEST(JvLinkSettingsFile, KeepsTheRootAndIdentifiersAndNothingElse) {
     ASSERT_TRUE(WriteFileBytes(app.path() / "JVLINK.ini", std::string("download_deadline_minutes=") + bad + "\r\n"));
     EXPECT_EQ(JvLinkSettings::Load(app.path()).downloadDeadlineMinutes, 30) << bad;
   }
+}
+
+// A full disk while the settings are saved: the save says so and the
+// settings kept before stay whole.
+TEST(JvLinkSettingsFile, AFailedSaveKeepsTheSettingsKeptBefore) {
+  TempDir app;
+  JvLinkSettings s;
+  s.replayRoot = "/replay/old";
+  ASSERT_TRUE(s.Save(app.path()));
+  s.replayRoot = "/replay/new";
+  {
+    konshu::testing::FileSizeLimit disk(16);
+    EXPECT_FALSE(s.Save(app.path()));
+  }
+  EXPECT_EQ(JvLinkSettings::Load(app.path()).replayRoot, "/replay/old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(ReplaySettingsDialog, KeepsTheChosenRootInTheApplicationFolder) {
