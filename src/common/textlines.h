@@ -52,21 +52,28 @@ class LineWriter {
  public:
   enum class Mode { Truncate, Append };
   LineWriter(const std::filesystem::path& path, Mode mode);
-  bool IsOpen() const { return out_.is_open(); }
+  // Lines appended to `into` in memory, for a caller that writes them out
+  // itself.
+  explicit LineWriter(std::string& into) : into_(&into) {}
+  bool IsOpen() const { return into_ != nullptr || out_.is_open(); }
   void WriteLine(std::string_view line);
   // No write has failed so far (lines may still wait in the buffer).
-  bool Ok() const { return static_cast<bool>(out_); }
+  bool Ok() const { return into_ != nullptr || static_cast<bool>(out_); }
   // Flushes and closes the file: true only when every line reached the file
   // and the close succeeded. False when it was never open or already closed.
   bool Close();
 
  private:
   std::ofstream out_;
+  std::string* into_ = nullptr;
 };
 
 // Writes whole lines, each followed by CR LF, in one go, as LineWriter does.
 // False when the file cannot be written, flushed or closed.
 bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode);
+
+// The lines, each followed by CR LF, in one text.
+std::string LinesText(const std::vector<std::string>& lines);
 
 // The lines, each followed by CR LF, as the whole new contents of `path`,
 // put in place only once complete (ReplaceFileWhole): on failure the old

@@ -70,9 +70,7 @@ void WriteBetFile(const BetRaceInput& race, const std::filesystem::path& file, c
 // `started` when given.
 void AppendBetFile(const BetRaceInput& race, StartedFiles* started, const std::filesystem::path& file,
                    const std::vector<std::string>& lines) {
-  const std::filesystem::path to = started ? started->Start(file).path : file;
-  if (WriteLineFile(to, lines, LineWriter::Mode::Append)) return;
-  if (started) started->Failed(file);
+  if (started ? started->Append(file, LinesText(lines)) : WriteLineFile(file, lines, LineWriter::Mode::Append)) return;
   NoteUnwritten(race, file);
 }
 
