@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "common/codec.h"
 #include "common/paths.h"
@@ -19,21 +20,19 @@ namespace {
 constexpr std::string_view kPageFolder = "miroz_tandel_yosou";
 constexpr std::string_view kDayFolder = "miroz_tandel_wp";
 
-// A page written whole under its temporary name; Done puts it in place.
+// A page built in memory; Done puts it in place whole.
 class WholePage {
  public:
-  explicit WholePage(const std::filesystem::path& path)
-      : replacement_(path), out_(replacement_.temporary(), LineWriter::Mode::Truncate) {
-    if (!out_.IsOpen()) throw std::runtime_error("cannot open " + path.string());
-  }
+  explicit WholePage(std::filesystem::path path) : path_(std::move(path)), out_(page_) {}
   LineWriter& out() { return out_; }
   void Done() {
-    if (!out_.Close() || !replacement_.Commit())
-      throw std::runtime_error("cannot write " + replacement_.target().string());
+    out_.Close();
+    if (!ReplaceFileWhole(path_, page_)) throw std::runtime_error("cannot write " + path_.string());
   }
 
  private:
-  FileReplacement replacement_;
+  std::filesystem::path path_;
+  std::string page_;
   LineWriter out_;
 };
 
