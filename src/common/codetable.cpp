@@ -29,11 +29,9 @@ CodeTable LoadCodeTable() { return LoadCodeTable(AppFile("JRACODE\\CodeTable.csv
 std::optional<std::string> LookupCode(const CodeTable& table, std::string_view kind,
                                       std::string_view code, int column) {
   if (column < 0 || column >= kCodeTableColumns) return std::nullopt;
-  std::optional<std::string> result;
-  for (const auto& row : table.rows) {
-    if (row[0] == kind && row[1] == code) result = row[column];
-  }
-  return result;
+  for (auto row = table.rows.rbegin(); row != table.rows.rend(); ++row)  // the last match counts
+    if ((*row)[0] == kind && (*row)[1] == code) return (*row)[static_cast<size_t>(column)];
+  return std::nullopt;
 }
 
 std::string LookupCodeText(const CodeTable& table, std::string_view kind, std::string_view code,
