@@ -8,19 +8,35 @@
 
 namespace konshu {
 
-std::string QuotedLine(const std::vector<LineField>& fields) {
-  std::string out;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) out += ',';
-    if (fields[i].quoted) {
+namespace {
+
+template <typename Fields>
+void AppendFields(std::string& out, const Fields& fields) {
+  bool first = true;
+  for (const auto& field : fields) {
+    if (!first) out += ',';
+    first = false;
+    if (field.quoted) {
       out += '"';
-      out += fields[i].value;
+      out += field.value;
       out += '"';
     } else {
-      out += fields[i].value;
+      out += field.value;
     }
   }
+}
+
+}  // namespace
+
+std::string QuotedLine(const std::vector<LineField>& fields) {
+  std::string out;
+  AppendFields(out, fields);
   return out;
+}
+
+void AppendQuotedLine(std::string& out, std::initializer_list<LineFieldView> fields) {
+  AppendFields(out, fields);
+  out += "\r\n";
 }
 
 std::string PlainLine(const std::vector<std::string>& fields) {

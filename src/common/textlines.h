@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,17 @@ struct LineField {
 };
 
 std::string QuotedLine(const std::vector<LineField>& fields);
+
+// A field of a line appended in place: the text is only looked at.
+struct LineFieldView {
+  std::string_view value;
+  bool quoted = true;
+  static LineFieldView Text(std::string_view v) { return {v, true}; }
+  static LineFieldView Number(std::string_view v) { return {v, false}; }
+};
+// QuotedLine of the fields and its CR LF, appended to `out`: for the long
+// lists whose lines are gathered into one text.
+void AppendQuotedLine(std::string& out, std::initializer_list<LineFieldView> fields);
 std::string PlainLine(const std::vector<std::string>& fields);
 
 // Splits one line of either form at the commas outside double quotes and
