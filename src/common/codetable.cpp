@@ -5,6 +5,17 @@
 #include "common/textlines.h"
 
 namespace konshu {
+namespace {
+
+// The key of a code kind and code in CodeTable::lastRowOf.
+std::string RowKey(std::string_view kind, std::string_view code) {
+  std::string key(kind);
+  key += '\0';
+  key += code;
+  return key;
+}
+
+}  // namespace
 
 CodeTable ParseCodeTable(std::string_view text) {
   CodeTable table;
@@ -15,6 +26,8 @@ CodeTable ParseCodeTable(std::string_view text) {
       table.rows[row][col] = values[v++];
     }
   }
+  for (int row = 0; row < kCodeTableRows; ++row)
+    table.lastRowOf[RowKey(table.rows[static_cast<size_t>(row)][0], table.rows[static_cast<size_t>(row)][1])] = row;
   return table;
 }
 
@@ -29,11 +42,16 @@ CodeTable LoadCodeTable() { return LoadCodeTable(AppFile("JRACODE\\CodeTable.csv
 std::optional<std::string> LookupCode(const CodeTable& table, std::string_view kind,
                                       std::string_view code, int column) {
   if (column < 0 || column >= kCodeTableColumns) return std::nullopt;
-  std::optional<std::string> result;
-  for (const auto& row : table.rows) {
-    if (row[0] == kind && row[1] == code) result = row[column];
+  if (!table.lastRowOf.empty()) {
+    const auto it = table.lastRowOf.find(RowKey(kind, code));
+    if (it == table.lastRowOf.end()) return std::nullopt;
+    const auto& row = table.rows[static_cast<size_t>(it->second)];
+    if (row[0] == kind && row[1] == code) return row[static_cast<size_t>(column)];
+    // A key with a NUL of its own that met another: the rows tell.
   }
-  return result;
+  for (auto row = table.rows.rbegin(); row != table.rows.rend(); ++row)  // the last match counts
+    if ((*row)[0] == kind && (*row)[1] == code) return (*row)[static_cast<size_t>(column)];
+  return std::nullopt;
 }
 
 std::string LookupCodeText(const CodeTable& table, std::string_view kind, std::string_view code,

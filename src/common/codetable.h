@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace konshu {
@@ -18,6 +19,11 @@ struct CodeTable {
   // Always kCodeTableRows rows; rows the file does not reach are empty.
   std::vector<std::array<std::string, kCodeTableColumns>> rows =
       std::vector<std::array<std::string, kCodeTableColumns>>(kCodeTableRows);
+  // Made by ParseCodeTable: the last row of each code kind and code (the row
+  // a lookup takes), so that a lookup need not go through the rows. A table
+  // whose rows are filled in by hand has none and is searched row by row;
+  // the rows of a parsed table are not changed afterwards.
+  std::unordered_map<std::string, int> lastRowOf;
 };
 
 // Fills a table from the file's text: values as a sequential reader takes

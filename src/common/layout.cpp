@@ -1,6 +1,7 @@
 #include "common/layout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <stdexcept>
 
@@ -59,20 +60,38 @@ std::string Layout::Check() const {
   return {};
 }
 
-bool Layout::Has(std::string_view fieldName) const { return index_.count(std::string(fieldName)) != 0; }
+bool Layout::Has(std::string_view fieldName) const { return index_.find(fieldName) != index_.end(); }
 
 Field Layout::operator[](std::string_view fieldName) const {
-  auto it = index_.find(std::string(fieldName));
+  auto it = index_.find(fieldName);
   if (it == index_.end()) throw std::out_of_range(name_ + " has no field " + std::string(fieldName));
   return it->second;
 }
 
-Field Layout::At(std::string_view fieldName, int index) const {
-  return (*this)[std::string(fieldName) + "[" + std::to_string(index) + "]"];
+namespace {
+
+// "Name[i]" and "Name[i].Member", made in one buffer kept for the next name.
+std::string_view ElementName(std::string_view name, int index, const std::string_view* member = nullptr) {
+  thread_local std::string key;
+  key.assign(name);
+  key += '[';
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+  key.append(digits, end);
+  key += ']';
+  if (member != nullptr) {
+    key += '.';
+    key += *member;
+  }
+  return key;
 }
 
+}  // namespace
+
+Field Layout::At(std::string_view fieldName, int index) const { return (*this)[ElementName(fieldName, index)]; }
+
 Field Layout::At(std::string_view group, int index, std::string_view member) const {
-  return (*this)[std::string(group) + "[" + std::to_string(index) + "]." + std::string(member)];
+  return (*this)[ElementName(group, index, &member)];
 }
 
 std::vector<std::pair<std::string, Field>> Layout::Leaves() const {

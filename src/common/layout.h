@@ -74,7 +74,12 @@ class Layout {
   std::vector<LayoutRow> rows_;
   std::vector<std::pair<std::string, Field>> flat_;
   std::vector<bool> isGroup_;
-  std::unordered_map<std::string, Field> index_;
+  // Found by a string_view without making a string of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Field, NameHash, std::equal_to<>> index_;
 };
 
 // Cuts `width` bytes at 1-based `pos`. Bytes missing from a short input are

@@ -27,16 +27,35 @@ std::string LowerAscii(std::string_view s) {
 
 // Listings of the folders looked up so far, each kept while the folder's
 // modification time stays the same, or brought up to date by the program's
-// own new files (NoteFileCreated).
+// own new files (NoteFileCreated). While listings are trusted, a listing is
+// kept without looking at the folder's time.
+struct ListedName {
+  std::string name;     // as on disk
+  bool folder = false;  // a folder (or a link to one)
+};
+
 struct CachedListing {
-  std::filesystem::file_time_type mtime;
-  std::unordered_map<std::string, std::string> names;
+  std::filesystem::file_time_type mtime;  // min(): to be listed again once no longer trusted
+  std::unordered_map<std::string, ListedName> names;  // lower case -> entry
   bool listed = false;
+  bool caseVariants = false;  // two names differ only in case: ask the file system
 };
 
 std::unordered_map<std::string, CachedListing>& Listings() {
   static std::unordered_map<std::string, CachedListing> cache;
   return cache;
+}
+
+int& TrustDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+// The cache key of a folder: its normal form without a trailing separator.
+std::string FolderKey(const std::filesystem::path& folder) {
+  std::string key = folder.lexically_normal().string();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
 }
 
 std::unordered_map<std::string, std::string> ListFolder(const std::filesystem::path& folder) {
@@ -49,19 +68,55 @@ std::unordered_map<std::string, std::string> ListFolder(const std::filesystem::p
   return names;
 }
 
+// Lists `folder` into `entry`; false when the folder cannot be listed.
+bool ListInto(const std::filesystem::path& folder, CachedListing& entry) {
+  entry.names.clear();
+  entry.caseVariants = false;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return false;
+  for (std::filesystem::directory_iterator endIt; it != endIt; it.increment(ec)) {
+    if (ec) return false;
+    std::string name = it->path().filename().string();
+    std::error_code typeEc;
+    const bool isFolder = it->is_directory(typeEc);
+    auto [at, added] = entry.names.try_emplace(LowerAscii(name), ListedName{name, isFolder});
+    if (!added) entry.caseVariants = true;  // the first entry of a name wins
+  }
+  entry.listed = true;
+  return true;
+}
+
+// The kept listing of `folder` to be taken as it is, listed now if it was not
+// yet; null when listings are not trusted or the folder cannot be listed.
+CachedListing* TrustedListing(const std::filesystem::path& folder) {
+  if (TrustDepth() == 0) return nullptr;
+  auto& cache = Listings();
+  const std::string key = FolderKey(folder);
+  auto it = cache.find(key);
+  if (it != cache.end() && it->second.listed) return &it->second;
+  CachedListing& entry = cache[key];
+  entry.mtime = std::filesystem::file_time_type::min();
+  if (!ListInto(folder, entry)) {
+    cache.erase(key);
+    return nullptr;
+  }
+  return &entry;
+}
+
 // The entry of `folder` whose name matches `part` ignoring case, or "".
 std::string FindIgnoringCase(const std::filesystem::path& folder, const std::string& part) {
   std::error_code ec;
   auto mtime = std::filesystem::last_write_time(folder, ec);
   if (ec) return {};
-  CachedListing& entry = Listings()[folder.lexically_normal().string()];
+  CachedListing& entry = Listings()[FolderKey(folder)];
   if (!entry.listed || entry.mtime != mtime) {
-    entry.names = ListFolder(folder);
+    ListInto(folder, entry);
     entry.mtime = mtime;
     entry.listed = true;
   }
   auto it = entry.names.find(LowerAscii(part));
-  return it == entry.names.end() ? std::string() : it->second;
+  return it == entry.names.end() ? std::string() : it->second.name;
 }
 
 }  // namespace
@@ -96,7 +151,16 @@ std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::st
     if (!part.empty() && part != ".") {
       std::filesystem::path exact = current / part;
       std::error_code ec;
-      if (lost || std::filesystem::exists(exact, ec)) {
+      const CachedListing* trusted = lost ? nullptr : TrustedListing(current);
+      if (trusted != nullptr && !trusted->caseVariants) {
+        auto it = trusted->names.find(LowerAscii(part));
+        if (it == trusted->names.end()) {
+          lost = true;
+          current = exact;
+        } else {
+          current = current / it->second.name;
+        }
+      } else if (lost || std::filesystem::exists(exact, ec)) {
         current = exact;
       } else {
         std::string found = FindIgnoringCase(current, part);
@@ -116,18 +180,53 @@ std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::st
 
 void NoteFileCreated(const std::filesystem::path& file) {
   auto& cache = Listings();
-  const std::filesystem::path folder = file.parent_path();
-  auto it = cache.find(folder.lexically_normal().string());
+  auto it = cache.find(FolderKey(file.parent_path()));
   if (it == cache.end() || !it->second.listed) return;  // not listed yet: the next lookup lists it
-  std::error_code ec;
-  const auto mtime = std::filesystem::last_write_time(folder, ec);
-  if (ec) {
-    cache.erase(it);
-    return;
+  CachedListing& entry = it->second;
+  if (TrustDepth() > 0) {
+    entry.mtime = std::filesystem::file_time_type::min();
+  } else {
+    std::error_code ec;
+    entry.mtime = std::filesystem::last_write_time(file.parent_path(), ec);
+    if (ec) {
+      cache.erase(it);
+      return;
+    }
   }
   const std::string name = file.filename().string();
-  it->second.names.emplace(LowerAscii(name), name);
-  it->second.mtime = mtime;
+  auto [at, added] = entry.names.try_emplace(LowerAscii(name), ListedName{name, false});
+  if (!added && at->second.name != name) entry.caseVariants = true;
+}
+
+void NoteFileRemoved(const std::filesystem::path& file) {
+  auto& cache = Listings();
+  auto it = cache.find(FolderKey(file.parent_path()));
+  if (it == cache.end() || !it->second.listed) return;
+  const std::string name = file.filename().string();
+  auto at = it->second.names.find(LowerAscii(name));
+  if (at != it->second.names.end() && at->second.name == name) it->second.names.erase(at);
+}
+
+TrustedListings::TrustedListings() { ++TrustDepth(); }
+
+// The listings kept on trust alone are dropped when the outermost scope
+// ends: the next lookup lists their folders again.
+TrustedListings::~TrustedListings() {
+  if (--TrustDepth() > 0) return;
+  auto& cache = Listings();
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second.mtime == std::filesystem::file_time_type::min()) it = cache.erase(it);
+    else ++it;
+  }
+}
+
+KnownEntry KnownInListing(const std::filesystem::path& file) {
+  const CachedListing* listing = TrustedListing(file.parent_path());
+  if (listing == nullptr || listing->caseVariants) return KnownEntry::kUnknown;
+  const std::string name = file.filename().string();
+  auto it = listing->names.find(LowerAscii(name));
+  if (it == listing->names.end() || it->second.name != name) return KnownEntry::kAbsent;
+  return it->second.folder ? KnownEntry::kFolder : KnownEntry::kFile;
 }
 
 FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder), names_(ListFolder(folder)) {}

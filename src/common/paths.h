@@ -35,6 +35,30 @@ std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::st
 // in the time of one lookup. A file made by another program is still seen
 // once the folder's modification time differs from the one noted here.
 void NoteFileCreated(const std::filesystem::path& file);
+// Tells the kept listing of its folder that this program removed `file`.
+void NoteFileRemoved(const std::filesystem::path& file);
+
+// While a job that alone writes the application folder runs, the kept
+// listings are taken as they are: a folder is listed once, at its first
+// lookup, then brought up to date only by the job's own NoteFileCreated and
+// NoteFileRemoved, with no look at the folder's modification time, and a
+// name is resolved from the listing without asking the file system first.
+// A file another program makes in the meantime is seen only after the scope
+// ends. Scopes may nest.
+class TrustedListings {
+ public:
+  TrustedListings();
+  ~TrustedListings();
+  TrustedListings(const TrustedListings&) = delete;
+  TrustedListings& operator=(const TrustedListings&) = delete;
+};
+
+// What the kept listing of its folder says of `file` while listings are
+// trusted: not there, a plain file (or anything but a folder), or a folder.
+// Unknown when listings are not trusted, the folder cannot be listed, or the
+// folder holds names that differ only in letter case.
+enum class KnownEntry { kUnknown, kAbsent, kFile, kFolder };
+KnownEntry KnownInListing(const std::filesystem::path& file);
 
 // The entries of one folder by their names without regard to ASCII letter
 // case, from one listing. For a job that looks up or creates many files in

@@ -21,19 +21,42 @@ namespace {
 // costs more than the exchange and the removal. A missing target is a plain
 // rename, as is a file system that cannot exchange. A folder or anything else
 // that is not a plain file in the target's place is left alone (failure).
+// What a trusted folder listing says of the target spares asking first.
 bool PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-  struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;
+  const KnownEntry known = KnownInListing(target);
+  if (known == KnownEntry::kFolder) return false;
+  bool exists = known == KnownEntry::kFile;
+  if (known == KnownEntry::kUnknown) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return false;
+      exists = true;
+    } else if (errno != ENOENT) {
+      return false;
+    }
+  }
+  // A missing target the listing did not know of makes the plain rename
+  // fail when it is a folder, and replaces it whole when it is a file.
+  if (exists) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-      ::unlink(temporary.c_str());  // a failure here leaves only a stale temporary
-      return true;
+      if (::unlink(temporary.c_str()) != 0 && errno == EISDIR) {
+        // A folder had taken the file's place since the listing: put it back.
+        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+        return false;
+      }
+      return true;  // a failed removal leaves only a stale temporary
     }
     if (errno != EINVAL && errno != ENOTSUP && errno != ENOSYS && errno != ENOENT) return false;
-  } else if (errno != ENOENT) {
-    return false;
   }
   return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+// Removes the temporary unless the trusted listing of its folder says it is
+// not there.
+void RemoveTemporary(const std::filesystem::path& temporary) {
+  if (KnownInListing(temporary) == KnownEntry::kAbsent) return;
+  RemoveFileQuietly(temporary);
+  NoteFileRemoved(temporary);
 }
 
 }  // namespace
@@ -52,28 +75,30 @@ bool ReplaceFileWhole(const std::filesystem::path& target, std::string_view byte
 
 FileReplacement::FileReplacement(std::filesystem::path target)
     : target_(std::move(target)), temporary_(TemporaryBeside(target_)) {
-  RemoveFileQuietly(temporary_);
+  RemoveTemporary(temporary_);
 }
 
 FileReplacement::~FileReplacement() {
-  if (!done_) RemoveFileQuietly(temporary_);
+  if (done_) return;
+  RemoveFileQuietly(temporary_);  // written to without a note: always removed
+  NoteFileRemoved(temporary_);
 }
 
 bool FileReplacement::Commit() {
   if (done_) return false;
   done_ = true;
-  if (PutInPlace(temporary_, target_)) {
-    NoteFileCreated(target_);
-    return true;
-  }
-  RemoveFileQuietly(temporary_);
-  return false;
+  const bool put = PutInPlace(temporary_, target_);
+  if (put) NoteFileCreated(target_);
+  else RemoveFileQuietly(temporary_);
+  NoteFileRemoved(temporary_);
+  return put;
 }
 
 void FileReplacement::Abandon() {
   if (done_) return;
   done_ = true;
   RemoveFileQuietly(temporary_);
+  NoteFileRemoved(temporary_);
 }
 
 }  // namespace konshu

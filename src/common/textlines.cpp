@@ -8,19 +8,35 @@
 
 namespace konshu {
 
-std::string QuotedLine(const std::vector<LineField>& fields) {
-  std::string out;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) out += ',';
-    if (fields[i].quoted) {
+namespace {
+
+template <typename Fields>
+void AppendFields(std::string& out, const Fields& fields) {
+  bool first = true;
+  for (const auto& field : fields) {
+    if (!first) out += ',';
+    first = false;
+    if (field.quoted) {
       out += '"';
-      out += fields[i].value;
+      out += field.value;
       out += '"';
     } else {
-      out += fields[i].value;
+      out += field.value;
     }
   }
+}
+
+}  // namespace
+
+std::string QuotedLine(const std::vector<LineField>& fields) {
+  std::string out;
+  AppendFields(out, fields);
   return out;
+}
+
+void AppendQuotedLine(std::string& out, std::initializer_list<LineFieldView> fields) {
+  AppendFields(out, fields);
+  out += "\r\n";
 }
 
 std::string PlainLine(const std::vector<std::string>& fields) {
@@ -167,12 +183,21 @@ LineWriter::LineWriter(const std::filesystem::path& path, Mode mode)
            std::ios::binary | (mode == Mode::Append ? std::ios::app : std::ios::trunc)) {}
 
 void LineWriter::WriteLine(std::string_view line) {
+  if (into_ != nullptr) {
+    *into_ += line;
+    *into_ += "\r\n";
+    return;
+  }
   std::string whole(line);
   whole += "\r\n";
   out_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
 }
 
 bool LineWriter::Close() {
+  if (into_ != nullptr) {
+    into_ = nullptr;
+    return true;
+  }
   if (!out_.is_open()) return false;
   out_.close();  // a failed flush or close sets the fail state
   return !out_.fail();
@@ -189,7 +214,7 @@ bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::str
 
 namespace konshu {
 
-bool ReplaceLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+std::string LinesText(const std::vector<std::string>& lines) {
   size_t size = 0;
   for (const std::string& line : lines) size += line.size() + 2;
   std::string text;
@@ -198,7 +223,11 @@ bool ReplaceLineFile(const std::filesystem::path& path, const std::vector<std::s
     text += line;
     text += "\r\n";
   }
-  return ReplaceFileWhole(path, text);
+  return text;
+}
+
+bool ReplaceLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  return ReplaceFileWhole(path, LinesText(lines));
 }
 
 }  // namespace konshu

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,17 @@ struct LineField {
 };
 
 std::string QuotedLine(const std::vector<LineField>& fields);
+
+// A field of a line appended in place: the text is only looked at.
+struct LineFieldView {
+  std::string_view value;
+  bool quoted = true;
+  static LineFieldView Text(std::string_view v) { return {v, true}; }
+  static LineFieldView Number(std::string_view v) { return {v, false}; }
+};
+// QuotedLine of the fields and its CR LF, appended to `out`: for the long
+// lists whose lines are gathered into one text.
+void AppendQuotedLine(std::string& out, std::initializer_list<LineFieldView> fields);
 std::string PlainLine(const std::vector<std::string>& fields);
 
 // Splits one line of either form at the commas outside double quotes and
@@ -52,21 +64,28 @@ class LineWriter {
  public:
   enum class Mode { Truncate, Append };
   LineWriter(const std::filesystem::path& path, Mode mode);
-  bool IsOpen() const { return out_.is_open(); }
+  // Lines appended to `into` in memory, for a caller that writes them out
+  // itself.
+  explicit LineWriter(std::string& into) : into_(&into) {}
+  bool IsOpen() const { return into_ != nullptr || out_.is_open(); }
   void WriteLine(std::string_view line);
   // No write has failed so far (lines may still wait in the buffer).
-  bool Ok() const { return static_cast<bool>(out_); }
+  bool Ok() const { return into_ != nullptr || static_cast<bool>(out_); }
   // Flushes and closes the file: true only when every line reached the file
   // and the close succeeded. False when it was never open or already closed.
   bool Close();
 
  private:
   std::ofstream out_;
+  std::string* into_ = nullptr;
 };
 
 // Writes whole lines, each followed by CR LF, in one go, as LineWriter does.
 // False when the file cannot be written, flushed or closed.
 bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode);
+
+// The lines, each followed by CR LF, in one text.
+std::string LinesText(const std::vector<std::string>& lines);
 
 // The lines, each followed by CR LF, as the whole new contents of `path`,
 // put in place only once complete (ReplaceFileWhole): on failure the old

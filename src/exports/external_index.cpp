@@ -31,11 +31,7 @@ bool AddExternalIndexLine(const std::filesystem::path& appFolder, StartedFiles& 
                           const std::optional<std::string>& line) {
   const auto file = ExternalIndexFile(appFolder, raceDate);
   if (!file) return false;
-  std::vector<std::string> lines;
-  if (line) lines.push_back(*line);
-  if (WriteLineFile(started.Start(*file).path, lines, LineWriter::Mode::Append)) return true;
-  started.Failed(*file);
-  return false;
+  return started.Append(*file, line ? *line + "\r\n" : std::string());
 }
 
 }  // namespace konshu

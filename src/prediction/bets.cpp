@@ -3,12 +3,15 @@
 #include "prediction/ranking.h"
 
 #include <algorithm>
+#include <fstream>
 #include <initializer_list>
+#include <string_view>
 
 #include "common/codec.h"
 #include "common/keys.h"
 #include "common/numtext.h"
 #include "common/paths.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "prediction/bet_groups.h"
 
@@ -66,13 +69,19 @@ void WriteBetFile(const BetRaceInput& race, const std::filesystem::path& file, c
   if (!ReplaceLineFile(file, lines)) NoteUnwritten(race, file);
 }
 
-// Appends lines to a file gathered over several steps: to its temporary in
-// `started` when given.
+// Adds text to the end of a file, checked after the close.
+bool AppendToFile(const std::filesystem::path& file, std::string_view text) {
+  std::ofstream out(file, std::ios::binary | std::ios::app);
+  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (out) out.close();
+  return static_cast<bool>(out);
+}
+
+// Appends lines (each with its CR LF) to a file gathered over several
+// steps: to its temporary in `started` when given.
 void AppendBetFile(const BetRaceInput& race, StartedFiles* started, const std::filesystem::path& file,
-                   const std::vector<std::string>& lines) {
-  const std::filesystem::path to = started ? started->Start(file).path : file;
-  if (WriteLineFile(to, lines, LineWriter::Mode::Append)) return;
-  if (started) started->Failed(file);
+                   std::string_view text) {
+  if (started ? started->Append(file, text) : AppendToFile(file, text)) return;
   NoteUnwritten(race, file);
 }
 
@@ -87,10 +96,10 @@ std::filesystem::path TicketFile(const BetRaceInput& race, std::string_view fold
                         race.raceKey.substr(10, 2) + "R.csv");
 }
 
-std::string SortedLine(const std::string& raceKey, const char* kind, const std::string& label,
-                       const std::string& totalText) {
-  return QuotedLine({LineField::Text(raceKey), LineField::Text(kind), LineField::Text(label),
-                     LineField::Number(totalText)});
+void AppendSortedLine(std::string& out, const std::string& raceKey, const char* kind, const std::string& label,
+                      const std::string& totalText) {
+  AppendQuotedLine(out, {LineFieldView::Text(raceKey), LineFieldView::Text(kind), LineFieldView::Text(label),
+                         LineFieldView::Number(totalText)});
 }
 
 // A value written once for the sums that equal it (the correction is 0).
@@ -98,11 +107,13 @@ std::string ValueText(float v, float total, const std::string& totalText) {
   return v == total ? totalText : SingleText(v);
 }
 
-std::string ValueLine(const std::string& raceKey, const char* kind, const std::string& label, float total,
-                      const std::string& totalText, float baseSum, float correctionSum) {
-  return QuotedLine({LineField::Text(raceKey), LineField::Text(kind), LineField::Text(label),
-                     LineField::Number(totalText), LineField::Number(ValueText(baseSum, total, totalText)),
-                     LineField::Number(correctionSum == 0.0f ? "0" : SingleText(correctionSum))});
+void AppendValueLine(std::string& out, const std::string& raceKey, const char* kind, const std::string& label,
+                     float total, const std::string& totalText, float baseSum, float correctionSum) {
+  const std::string base = ValueText(baseSum, total, totalText);
+  const std::string correction = correctionSum == 0.0f ? "0" : SingleText(correctionSum);
+  AppendQuotedLine(out, {LineFieldView::Text(raceKey), LineFieldView::Text(kind), LineFieldView::Text(label),
+                         LineFieldView::Number(totalText), LineFieldView::Number(base),
+                         LineFieldView::Number(correction)});
 }
 
 // Ranks the bets 1..count of a list: the values sorted into descending
@@ -144,11 +155,11 @@ void EmptyLists(int64_t entries, std::initializer_list<std::vector<std::string>*
 // Writes a sorted list: one line per bet, best first.
 void WriteSortedFile(const BetRaceInput& race, std::string_view suffix, const char* kind,
                      const std::vector<std::string>& labels, const std::vector<std::string>& texts, int count) {
-  std::vector<std::string> sorted;
-  sorted.reserve(static_cast<size_t>(count));
+  std::string sorted;
   for (int i = 1; i <= count; ++i)
-    sorted.push_back(SortedLine(race.raceKey, kind, labels[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]));
-  WriteBetFile(race, KaimeFile(race, suffix), sorted);
+    AppendSortedLine(sorted, race.raceKey, kind, labels[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]);
+  const std::filesystem::path file = KaimeFile(race, suffix);
+  if (!ReplaceFileWhole(file, sorted)) NoteUnwritten(race, file);
 }
 
 // Ranks the formed bets and keeps the ranked labels in `ascending` too (the
@@ -202,7 +213,7 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
   const bool files = WritesFiles(race);
 
   // Formation and value lines.
-  std::vector<std::string> valueLines;
+  std::string valueLines;
   for (int a = 1; a <= n; ++a) {
     for (int b = a + 1; b <= n; ++b) {
       const size_t i = static_cast<size_t>(++bets.umarenBetCount);
@@ -217,8 +228,8 @@ void QuinellaAndWideBets(const BetRaceInput& race, RaceBets& bets, Reporter& rep
       bets.pairTotals[i] = total;
       bets.pairTotalTexts[i] = SingleText(total);
       if (files)
-        valueLines.push_back(ValueLine(race.raceKey, "Umaren", bets.umatanBets[i], total, bets.pairTotalTexts[i],
-                                       bets.pairBaseSums[i], bets.pairCorrectionSums[i]));
+        AppendValueLine(valueLines, race.raceKey, "Umaren", bets.umatanBets[i], total, bets.pairTotalTexts[i],
+                        bets.pairBaseSums[i], bets.pairCorrectionSums[i]);
     }
   }
   if (files) AppendBetFile(race, race.startedFiles, KaimeFile(race, ".dat"), valueLines);
@@ -269,7 +280,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
   const bool files = WritesFiles(race);
 
   // Formation and value lines.
-  std::vector<std::string> valueLines;
+  std::string valueLines;
   for (int a = 1; a <= n; ++a) {
     for (int b = a + 1; b <= n; ++b) {
       for (int c = b + 1; c <= n; ++c) {
@@ -284,8 +295,8 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
         bets.trioTotals[k] = base + correction;
         bets.trioTotalTexts[k] = SingleText(bets.trioTotals[k]);
         if (files)
-          valueLines.push_back(ValueLine(race.raceKey, "Sanrenpuku", bets.sanrentanBets[k], bets.trioTotals[k],
-                                         bets.trioTotalTexts[k], base, correction));
+          AppendValueLine(valueLines, race.raceKey, "Sanrenpuku", bets.sanrentanBets[k], bets.trioTotals[k],
+                          bets.trioTotalTexts[k], base, correction);
       }
     }
   }
@@ -324,7 +335,7 @@ void TrioBets(const BetRaceInput& race, RaceBets& bets, HorseNoAtRank& horseNoAt
         lines.push_back(PlainLine({raceId, "0", "6", horses[0], horses[1], horses[2], kStake, "", "", "", "", ""}));
     }
     const std::filesystem::path file = OutputFile(race, "SANRENPUKU", stem + TwoDigits(count) + ".csv");
-    AppendBetFile(race, &started, file, lines);
+    AppendBetFile(race, &started, file, LinesText(lines));
   }
 }
 

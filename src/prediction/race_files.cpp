@@ -251,7 +251,7 @@ void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunP
 
 void EmptyValueFiles(PredictionsState& state, const FolderIndex& kaimeFolder) {
   for (int i = 1; i <= state.RaceCount; ++i)
-    state.startedFiles.Start(kaimeFolder.Resolve(state.RaceKeys[static_cast<size_t>(i)] + ".dat"));
+    state.startedFiles.Name(kaimeFolder.Resolve(state.RaceKeys[static_cast<size_t>(i)] + ".dat"));
 }
 
 }  // namespace konshu

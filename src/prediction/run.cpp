@@ -11,6 +11,7 @@
 #include "common/jvrecords.h"
 #include "common/notes.h"
 #include "common/numtext.h"
+#include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
@@ -252,6 +253,8 @@ void NoteUnnamedCourses(const PredictionsState& state, RunProblems& problems) {
 PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter, const WriterSlots& writers) {
   PredictionsRunResult result;
   state.CurrentRace = 0;
+  // The run alone writes the application folder while it goes on.
+  const TrustedListings trusted;
 
   const FolderIndex raceFolder(AppFile("RACE"));
   const FolderIndex kaimeFolder(AppFile("KAIME"));

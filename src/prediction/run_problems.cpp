@@ -1,7 +1,6 @@
 #include "prediction/run_problems.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "common/replacefile.h"
 
@@ -21,11 +20,7 @@ bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std
 
 void AppendRunFile(StartedFiles& started, const std::filesystem::path& path, std::string_view bytes,
                    std::string_view name, RunProblems& problems) {
-  std::ofstream out(started.Start(path).path, std::ios::binary | std::ios::app);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (out) return;
-  started.Failed(path);
+  if (started.Append(path, bytes)) return;
   NoteFailedFile(problems, std::string(name));
 }
 

@@ -1,27 +1,163 @@
 #include "prediction/started_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "common/paths.h"
 #include "common/recordfile.h"
 
 namespace konshu {
 
-StartedFiles::Started StartedFiles::Start(const std::filesystem::path& file) {
-  auto [it, isNew] = entries_.try_emplace(Key(file));
+StartedFiles& StartedFiles::operator=(StartedFiles&& other) noexcept {
+  if (this != &other) {
+    CloseAll();
+    entries_ = std::move(other.entries_);
+    open_ = other.open_;
+    uses_ = other.uses_;
+    other.entries_.clear();
+    other.open_ = 0;
+  }
+  return *this;
+}
+
+StartedFiles::~StartedFiles() { CloseAll(); }
+
+StartedFiles::Entry& StartedFiles::EntryFor(const std::filesystem::path& file, bool* isNew) {
+  auto [it, added] = entries_.try_emplace(Key(file));
   Entry& entry = it->second;
-  if (isNew) {
+  if (added) {
     entry.file = file;
     entry.replacement = std::make_unique<FileReplacement>(file);
-    entry.failed = !WriteFileBytes(entry.replacement->temporary(), "");
-    NoteFileCreated(entry.replacement->temporary());
   }
+  if (isNew) *isNew = added;
+  entry.lastUse = ++uses_;
+  return entry;
+}
+
+bool StartedFiles::Make(Entry& entry) {
+  if (entry.made) return true;
+  entry.made = true;
+  entry.sizeKnown = true;
+  entry.size = 0;
+  if (!WriteFileBytes(entry.replacement->temporary(), "")) entry.failed = true;
+  NoteFileCreated(entry.replacement->temporary());
+  return !entry.failed;
+}
+
+StartedFiles::Started StartedFiles::Start(const std::filesystem::path& file) {
+  bool isNew = false;
+  Entry& entry = EntryFor(file, &isNew);
+  CloseDescriptor(entry);  // the caller writes by the name, perhaps to a file made anew
+  Make(entry);
+  entry.sizeKnown = false;
   return {entry.replacement->temporary(), isNew};
+}
+
+bool StartedFiles::Name(const std::filesystem::path& file) {
+  bool isNew = false;
+  EntryFor(file, &isNew);
+  return isNew;
+}
+
+std::optional<bool> StartedFiles::Open(const std::filesystem::path& file) {
+  bool isNew = false;
+  Entry& entry = EntryFor(file, &isNew);
+  if (Descriptor(entry) < 0) return std::nullopt;
+  return isNew;
+}
+
+int StartedFiles::Descriptor(Entry& entry) {
+  if (entry.fd >= 0) return entry.fd;
+  if (open_ >= kMaxOpen) {
+    Entry* oldest = nullptr;
+    for (auto& [key, e] : entries_)
+      if (e.fd >= 0 && (oldest == nullptr || e.lastUse < oldest->lastUse)) oldest = &e;
+    if (oldest != nullptr) CloseDescriptor(*oldest);
+  }
+  const int flags = entry.made ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  const int fd = ::open(entry.replacement->temporary().c_str(), flags, 0644);
+  if (fd < 0) {
+    entry.failed = true;
+    return -1;
+  }
+  if (!entry.made) {
+    entry.made = true;
+    entry.size = 0;
+    entry.sizeKnown = true;
+    NoteFileCreated(entry.replacement->temporary());
+  } else {
+    entry.sizeKnown = false;  // written to by its name, or by this program before it was closed
+  }
+  entry.fd = fd;
+  ++open_;
+  return fd;
+}
+
+// A file whose earlier write failed is still written to (its new contents
+// are dropped at Commit all the same), so that each write's own result is
+// reported.
+bool StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool whole) {
+  const int fd = Descriptor(entry);
+  if (fd < 0) return false;
+  if (!whole && !entry.sizeKnown) {
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0) {
+      entry.failed = true;
+      return false;
+    }
+    entry.size = static_cast<uint64_t>(end);
+    entry.sizeKnown = true;
+  }
+  uint64_t at = whole ? 0 : entry.size;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t r = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      entry.failed = true;
+      return false;
+    }
+    done += static_cast<size_t>(r);
+    at += static_cast<uint64_t>(r);
+  }
+  // A shorter whole leaves no end of the earlier contents behind.
+  if (whole && (!entry.sizeKnown || at < entry.size) && ::ftruncate(fd, static_cast<off_t>(at)) != 0) {
+    entry.failed = true;
+    return false;
+  }
+  entry.size = at;
+  entry.sizeKnown = true;
+  return true;
+}
+
+bool StartedFiles::Append(const std::filesystem::path& file, std::string_view bytes) {
+  return WriteAt(EntryFor(file, nullptr), bytes, false);
+}
+
+bool StartedFiles::Rewrite(const std::filesystem::path& file, std::string_view bytes) {
+  return WriteAt(EntryFor(file, nullptr), bytes, true);
+}
+
+void StartedFiles::CloseDescriptor(Entry& entry) {
+  if (entry.fd < 0) return;
+  if (::close(entry.fd) != 0) entry.failed = true;
+  entry.fd = -1;
+  --open_;
+}
+
+void StartedFiles::CloseAll() {
+  for (auto& [key, entry] : entries_) CloseDescriptor(entry);
 }
 
 bool StartedFiles::Contains(const std::filesystem::path& file) const { return entries_.count(Key(file)) != 0; }
 
 std::filesystem::path StartedFiles::Current(const std::filesystem::path& file) const {
   auto it = entries_.find(Key(file));
-  return it == entries_.end() ? file : it->second.replacement->temporary();
+  if (it == entries_.end()) return file;
+  Make(it->second);
+  return it->second.replacement->temporary();
 }
 
 void StartedFiles::Failed(const std::filesystem::path& file) {
@@ -32,6 +168,8 @@ void StartedFiles::Failed(const std::filesystem::path& file) {
 std::vector<std::filesystem::path> StartedFiles::Commit() {
   std::vector<std::filesystem::path> kept;
   for (auto& [key, entry] : entries_) {
+    CloseDescriptor(entry);
+    if (!entry.failed) Make(entry);
     if (entry.failed) {
       entry.replacement->Abandon();
       kept.push_back(entry.file);
@@ -40,6 +178,7 @@ std::vector<std::filesystem::path> StartedFiles::Commit() {
     }
   }
   entries_.clear();
+  open_ = 0;
   return kept;
 }
 

@@ -4,10 +4,18 @@
 // from the first time the job names it and put in the place of the old file
 // only when the job is done with it, so that a failure or a kill never
 // leaves a previously complete file cut. A second run gives the same files.
+//
+// The temporaries written through Append and Rewrite stay open between
+// steps (at most kMaxOpen at a time, the least recently used closed first),
+// and every write reaches the file at once: what the job has written so far
+// can be read back at any time.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/replacefile.h"
@@ -20,18 +28,32 @@ class StartedFiles {
     std::filesystem::path path;  // where this step writes: the file's temporary
     bool isNew = false;          // the first time the job names the file (its head lines go first)
   };
+  static constexpr int kMaxOpen = 48;
 
   StartedFiles() = default;
-  StartedFiles(StartedFiles&&) noexcept = default;
-  StartedFiles& operator=(StartedFiles&&) noexcept = default;
+  StartedFiles(StartedFiles&& other) noexcept = default;
+  StartedFiles& operator=(StartedFiles&& other) noexcept;
   // Started files not yet committed are dropped: the old files stay.
-  ~StartedFiles() = default;
+  ~StartedFiles();
 
   // The first time `file` is named: its temporary made anew and empty (one
   // left by an interrupted job is removed), isNew. Afterwards: the same
-  // temporary, to append to. A temporary that cannot be made counts as a
-  // failed write.
+  // temporary, to append to by its name. A temporary that cannot be made
+  // counts as a failed write.
   Started Start(const std::filesystem::path& file);
+  // Names `file` as started (its temporary is made at the first write, or
+  // empty at Commit) without opening anything; true the first time.
+  bool Name(const std::filesystem::path& file);
+  // Starts `file` if need be and opens its temporary for Append and Rewrite:
+  // whether this is the first time the job names it, or nullopt when the
+  // temporary cannot be made (a failed write).
+  std::optional<bool> Open(const std::filesystem::path& file);
+  // Appends `bytes` to the file's new contents, starting it if need be.
+  // False when the write fails: the file's new contents are then dropped.
+  bool Append(const std::filesystem::path& file, std::string_view bytes);
+  // `bytes` become the whole of the file's new contents so far.
+  bool Rewrite(const std::filesystem::path& file, std::string_view bytes);
+
   bool Contains(const std::filesystem::path& file) const;
   // Where `file`'s contents as the job has them now can be read: its
   // temporary once started, else the file itself.
@@ -49,9 +71,27 @@ class StartedFiles {
     std::filesystem::path file;
     std::unique_ptr<FileReplacement> replacement;
     bool failed = false;
+    bool made = false;       // the temporary exists
+    int fd = -1;             // kept open for Append and Rewrite
+    uint64_t size = 0;       // of the temporary, while sizeKnown
+    bool sizeKnown = false;  // false once written to by its name
+    uint64_t lastUse = 0;
   };
   static std::string Key(const std::filesystem::path& file) { return file.lexically_normal().string(); }
-  std::map<std::string, Entry> entries_;
+  Entry& EntryFor(const std::filesystem::path& file, bool* isNew);
+  // Makes the temporary (empty) if it is not there yet; false on failure.
+  static bool Make(Entry& entry);
+  // The entry's open temporary, opened (and one other closed) if need be;
+  // -1 and the entry failed when it cannot be opened.
+  int Descriptor(Entry& entry);
+  bool WriteAt(Entry& entry, std::string_view bytes, bool whole);
+  // Closes the entry's temporary; a failed close fails the entry.
+  void CloseDescriptor(Entry& entry);
+  void CloseAll();
+
+  mutable std::map<std::string, Entry> entries_;  // Current makes a named temporary
+  int open_ = 0;
+  uint64_t uses_ = 0;
 };
 
 }  // namespace konshu

@@ -145,8 +145,7 @@ bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& talli
   auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
     const std::filesystem::path file = ResolveInFolder(race.appFolder, "TEKICHU/" + name);
     if (race.startedFiles) {
-      if (WriteLineFile(race.startedFiles->Start(file).path, lines, LineWriter::Mode::Truncate)) return true;
-      race.startedFiles->Failed(file);
+      if (race.startedFiles->Rewrite(file, LinesText(lines))) return true;
     } else if (ReplaceLineFile(file, lines)) {
       return true;
     }

@@ -39,24 +39,22 @@ std::optional<std::string> SheetCourseName(const PredictionsState& state) {
 
 DayFile::DayFile(PredictionsState& state, const std::filesystem::path& appFolder, std::string_view relative)
     : started_(state.startedFiles), file_(ResolveInFolder(appFolder, relative)) {
-  const StartedFiles::Started started = started_.Start(file_);
-  isNew_ = started.isNew;
-  out_.emplace(started.path, LineWriter::Mode::Append);
-  if (!out_->IsOpen()) {
-    started_.Failed(file_);
-    throw DaySheetError("cannot open " + file_.string());
-  }
+  const std::optional<bool> isNew = started_.Open(file_);
+  if (!isNew) throw DaySheetError("cannot open " + file_.string());
+  isNew_ = *isNew;
 }
 
 DayFile::~DayFile() {
-  if (out_->IsOpen() && !out_->Close()) started_.Failed(file_);
+  if (!pending_.empty()) started_.Append(file_, pending_);  // a failure keeps the old file
 }
 
 void DayFile::Line(std::string_view line) {
-  out_->WriteLine(line);
-  if (out_->Ok()) return;
-  started_.Failed(file_);
-  throw DaySheetError("cannot write " + file_.string());
+  pending_ += line;
+  pending_ += "\r\n";
+  if (pending_.size() < kPiece) return;
+  const bool written = started_.Append(file_, pending_);
+  pending_.clear();
+  if (!written) throw DaySheetError("cannot write " + file_.string());
 }
 
 std::string DayLine(const PredictionsState& state) {

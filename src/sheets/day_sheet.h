@@ -44,14 +44,16 @@ class DayFile {
   DayFile& operator=(const DayFile&) = delete;
   bool isNew() const { return isNew_; }
   // Writes one whole line and its CR LF; throws DaySheetError when the
-  // write fails.
+  // write fails. Lines wait in memory and go to the file a piece at a time
+  // and when the day file is destroyed.
   void Line(std::string_view line);
 
  private:
+  static constexpr size_t kPiece = 8192;
   StartedFiles& started_;
   std::filesystem::path file_;  // the day file's own name
   bool isNew_ = false;
-  std::optional<LineWriter> out_;
+  std::string pending_;
 };
 
 // The first two lines of a new sheet or hit record: "DY" and "PL".

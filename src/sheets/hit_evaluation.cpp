@@ -171,18 +171,29 @@ void ForEachPayoutMatch(const RaceBets& bets, const Record& payout, std::initial
         std::vector<std::string_view> kumi = combinations("Sanrentan", 6);
         const auto end = std::find(kumi.begin(), kumi.end(), std::string_view("000000"));
         kumi.erase(end, kumi.end());
+        // Each slot's combination as a trio label reads it in each order:
+        // the order puts the slot's k-th horse where the label has horse
+        // take[k]. A combination shorter than six characters matches none.
+        std::vector<std::array<char, 6>> ordered(kumi.size() * 6);
+        std::vector<bool> full(kumi.size());
+        for (size_t s = 0; s < kumi.size(); ++s) {
+          full[s] = kumi[s].size() >= 6;
+          if (!full[s]) continue;
+          for (size_t o = 0; o < 6; ++o)
+            for (size_t k = 0; k < 3; ++k) {
+              const size_t at = static_cast<size_t>(kTrifectaOrders[o].take[k]) * 2;
+              ordered[s * 6 + o][at] = kumi[s][2 * k];
+              ordered[s * 6 + o][at + 1] = kumi[s][2 * k + 1];
+            }
+        }
         for (int n = 1; n <= bets.sanrenpukuBetCount; ++n) {
           const std::string_view bet = label(bets.sanrentanBets, n);
           if (bet.size() < 6) continue;
           for (size_t s = 0; s < kumi.size(); ++s) {
-            const std::string_view c = kumi[s];
-            for (int o = 1; o <= 6; ++o) {
-              const std::array<int, 3>& take = kTrifectaOrders[static_cast<size_t>(o - 1)].take;
-              bool same = true;
-              for (size_t k = 0; k < 3 && same; ++k)
-                same = bet.substr(static_cast<size_t>(take[k]) * 2, 2) == c.substr(2 * k, 2);
-              if (same) onMatch({pass, "Sanrentan", n, static_cast<int>(s), false, o});
-            }
+            if (!full[s]) continue;
+            for (int o = 1; o <= 6; ++o)
+              if (std::equal(bet.begin(), bet.begin() + 6, ordered[s * 6 + static_cast<size_t>(o - 1)].begin()))
+                onMatch({pass, "Sanrentan", n, static_cast<int>(s), false, o});
           }
         }
         break;

@@ -20,7 +20,9 @@ std::string Trim(std::string_view text) {
 
 WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
   WebSiteSettings s;
-  const auto lines = ReadLines(ResolveInFolder(appFolder, kFileName));
+  const std::filesystem::path file = ResolveInFolder(appFolder, kFileName);
+  if (KnownInListing(file) == KnownEntry::kAbsent) return s;  // the folder's listing has no such file
+  const auto lines = ReadLines(file);
   if (!lines) return s;
   const std::pair<std::string_view, std::string WebSiteSettings::*> kNames[] = {
       {"site_address", &WebSiteSettings::siteAddress},

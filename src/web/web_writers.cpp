@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "common/codec.h"
 #include "common/paths.h"
@@ -19,37 +20,43 @@ namespace {
 constexpr std::string_view kPageFolder = "miroz_tandel_yosou";
 constexpr std::string_view kDayFolder = "miroz_tandel_wp";
 
-// A page written whole under its temporary name; Done puts it in place.
+// A page built in memory; Done puts it in place whole.
 class WholePage {
  public:
-  explicit WholePage(const std::filesystem::path& path)
-      : replacement_(path), out_(replacement_.temporary(), LineWriter::Mode::Truncate) {
-    if (!out_.IsOpen()) throw std::runtime_error("cannot open " + path.string());
-  }
+  explicit WholePage(std::filesystem::path path) : path_(std::move(path)), out_(page_) {}
   LineWriter& out() { return out_; }
   void Done() {
-    if (!out_.Close() || !replacement_.Commit())
-      throw std::runtime_error("cannot write " + replacement_.target().string());
+    out_.Close();
+    if (!ReplaceFileWhole(path_, page_)) throw std::runtime_error("cannot write " + path_.string());
   }
 
  private:
-  FileReplacement replacement_;
+  std::filesystem::path path_;
+  std::string page_;
   LineWriter out_;
 };
 
-// The race's part of a day file gathered over the run: appended to the
-// file's temporary, which the run puts in place at its end. A failed write
-// keeps the old file.
+// The race's part of a day file gathered over the run: built in memory and
+// appended to the file's temporary, which the run puts in place at its end.
+// A failed write keeps the old file.
 class DayPart {
  public:
   DayPart(StartedFiles& started, const std::filesystem::path& path)
-      : started_(started), path_(path), start_(started.Start(path)), out_(start_.path, LineWriter::Mode::Append) {
-    if (!out_.IsOpen()) Fail("cannot open ");
+      : started_(started), path_(path), isNew_(started.Open(path)), out_(part_) {
+    if (!isNew_) Fail("cannot open ");
   }
-  bool isNew() const { return start_.isNew; }
+  // A part left unfinished by an error still goes to the file, as far as
+  // it got (a failure keeps the old file).
+  ~DayPart() {
+    if (out_.Close()) started_.Append(path_, part_);
+  }
+  DayPart(const DayPart&) = delete;
+  DayPart& operator=(const DayPart&) = delete;
+  bool isNew() const { return *isNew_; }
   LineWriter& out() { return out_; }
   void Done() {
-    if (!out_.Close()) Fail("cannot write ");
+    out_.Close();
+    if (!started_.Append(path_, part_)) Fail("cannot write ");
   }
 
  private:
@@ -59,7 +66,8 @@ class DayPart {
   }
   StartedFiles& started_;
   std::filesystem::path path_;
-  StartedFiles::Started start_;
+  std::optional<bool> isNew_;
+  std::string part_;
   LineWriter out_;
 };
 

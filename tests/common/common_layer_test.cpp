@@ -256,6 +256,62 @@ TEST(Paths, ListingKeptUpToDateAsFilesAreMade) {
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/none.dat"), kaime / "none.dat");
 }
 
+// While listings are trusted, names and replacements are answered from the
+// listing taken at the first lookup and the program's own notes: a stale
+// temporary and a folder in a file's place are still seen, and a file made by
+// another program meanwhile only once the scope has ended.
+TEST(Paths, TrustedListingsAnswerFromTheListing) {
+  TempDir dir;
+  const auto kaime = dir / "KAIME";
+  std::filesystem::create_directories(kaime / "Folder.dat");
+  ASSERT_TRUE(WriteFileBytes(kaime / "Old.dat", "old"));
+  ASSERT_TRUE(WriteFileBytes(kaime / "New.dat.tmp", "left by a killed job"));
+  {
+    const TrustedListings trusted;
+    EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/old.DAT"), kaime / "Old.dat");
+    EXPECT_EQ(KnownInListing(kaime / "old.dat"), KnownEntry::kAbsent);  // only Old.dat is there
+    EXPECT_EQ(KnownInListing(kaime / "Folder.dat"), KnownEntry::kFolder);
+
+    ASSERT_TRUE(ReplaceFileWhole(kaime / "Old.dat", "replaced"));
+    ASSERT_TRUE(ReplaceFileWhole(kaime / "New.dat", "new"));
+    EXPECT_FALSE(ReplaceFileWhole(kaime / "Folder.dat", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(kaime / "Folder.dat"));
+    EXPECT_EQ(ReadFileBytes(kaime / "Old.dat"), "replaced");
+    EXPECT_EQ(ReadFileBytes(kaime / "New.dat"), "new");
+    EXPECT_FALSE(std::filesystem::exists(kaime / "New.dat.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(kaime / "Old.dat.tmp"));
+    EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/NEW.DAT"), kaime / "New.dat");
+    EXPECT_EQ(KnownInListing(kaime / "New.dat.tmp"), KnownEntry::kAbsent);
+
+    // A folder put in a listed file's place behind the program's back is
+    // not swapped away.
+    ASSERT_TRUE(std::filesystem::remove(kaime / "New.dat"));
+    std::filesystem::create_directory(kaime / "New.dat");
+    EXPECT_FALSE(ReplaceFileWhole(kaime / "New.dat", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(kaime / "New.dat"));
+    EXPECT_FALSE(std::filesystem::exists(kaime / "New.dat.tmp"));
+
+    ASSERT_TRUE(WriteFileBytes(kaime / "Other.dat", "another program's"));
+    EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/OTHER.dat"), kaime / "OTHER.dat");
+  }
+  EXPECT_EQ(KnownInListing(kaime / "Other.dat"), KnownEntry::kUnknown);
+  EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/OTHER.dat"), kaime / "Other.dat");
+}
+
+// Names that differ only in case: the exact one is taken, as without trust.
+TEST(Paths, TrustedListingsWithNamesDifferingInCase) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir / "A.dat", "upper"));
+  ASSERT_TRUE(WriteFileBytes(dir / "a.dat", "lower"));
+  const TrustedListings trusted;
+  EXPECT_EQ(KnownInListing(dir / "a.dat"), KnownEntry::kUnknown);
+  EXPECT_EQ(ResolveInFolder(dir.path(), "a.dat"), dir / "a.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "A.dat"), dir / "A.dat");
+  ASSERT_TRUE(ReplaceFileWhole(dir / "a.dat", "new"));
+  EXPECT_EQ(ReadFileBytes(dir / "A.dat"), "upper");
+  EXPECT_EQ(ReadFileBytes(dir / "a.dat"), "new");
+}
+
 TEST(Paths, AppFolderHasTrailingSeparator) {
   TempDir dir;
   AppFolder::Set(dir.path());
