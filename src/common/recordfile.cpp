@@ -69,15 +69,7 @@ bool RecordFile::Write(int64_t n, std::string_view bytes) {
   if (fd_ < 0 || n < 1) return false;
   std::string buf(bytes.substr(0, static_cast<size_t>(length_)));
   buf.resize(static_cast<size_t>(length_), ' ');
-  off_t offset = static_cast<off_t>((n - 1) * length_);
-  size_t done = 0;
-  while (done < buf.size()) {
-    ssize_t r = ::pwrite(fd_, buf.data() + done, buf.size() - done, offset + static_cast<off_t>(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<size_t>(r);
-  }
-  return true;
+  return WriteAllAt(fd_, buf, static_cast<uint64_t>((n - 1) * length_)) == buf.size();
 }
 
 bool RecordFile::Truncate(int64_t records) {
@@ -237,6 +229,17 @@ size_t WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
+
+size_t WriteAllAt(int fd, std::string_view bytes, uint64_t offset) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t r = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     done += static_cast<size_t>(r);

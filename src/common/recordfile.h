@@ -101,6 +101,8 @@ class MappedFile {
 // writes and interruptions; returns how many bytes were written (fewer than
 // asked only on an error).
 size_t WriteAll(int fd, std::string_view bytes);
+// The same at byte `offset` of the file, without moving its position.
+size_t WriteAllAt(int fd, std::string_view bytes, uint64_t offset);
 // Writes the bytes as the whole file, in place. False when any part of the
 // write or the close fails.
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "common/paths.h"
 #include "common/recordfile.h"
 
@@ -110,18 +108,12 @@ bool StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool whole) {
     entry.size = static_cast<uint64_t>(end);
     entry.sizeKnown = true;
   }
-  uint64_t at = whole ? 0 : entry.size;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t r = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      entry.failed = true;
-      return false;
-    }
-    done += static_cast<size_t>(r);
-    at += static_cast<uint64_t>(r);
+  const uint64_t from = whole ? 0 : entry.size;
+  if (WriteAllAt(fd, bytes, from) < bytes.size()) {
+    entry.failed = true;
+    return false;
   }
+  const uint64_t at = from + bytes.size();
   // A shorter whole leaves no end of the earlier contents behind.
   if (whole && (!entry.sizeKnown || at < entry.size) && ::ftruncate(fd, static_cast<off_t>(at)) != 0) {
     entry.failed = true;
