@@ -274,6 +274,8 @@ TEST(SampleCommandLine, HelpAndBadArguments) {
       {"--out " + out + " --scale two", 2, "konshu-sample: --scale wants a whole number from 1 to 4"},
       {"--out " + out + " --saturday 20261213", 2, "konshu-sample: --saturday wants a Saturday YYYYMMDD"},
       {"--out " + out + " --weeks-back 105", 2, "konshu-sample: --weeks-back wants a whole number from 0 to 104"},
+      {"--out " + out + " --archive-weeks 4294967296", 2,
+       "konshu-sample: --archive-weeks wants a whole number from 0 to 104"},
       {"--out " + out + " --weeks-back 1 --archive-weeks 2", 2,
        "konshu-sample: --archive-weeks wants at most --weeks-back weekends"},
   };

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <ostream>
 #include <string>
 
 #include "common/numtext.h"
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
       options.scale = static_cast<int>(*n);
     } else if (a == "--archive-weeks") {
       const auto n = konshu::WholeNumber(v);
-      if (!n || *n < 0) return Usage("--archive-weeks wants a whole number of at least 0");
+      if (!n || *n < 0 || *n > 104) return Usage("--archive-weeks wants a whole number from 0 to 104");
       archiveWeeks = static_cast<int>(*n);
     } else {
       return Usage("unknown argument " + a);
