@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "calculation/factor_helpers.h"
 #include "common/codec.h"
 #include "common/exrecord.h"
 #include "common/jvrecords.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kKeyWidth = 10;          // PedigreeNo / BreedingNo at position 1
 constexpr int64_t kListProgressSpan = 2000;  // the list bar counts up to 2000 entries
+constexpr int64_t kWeekDays = 6;             // the race days of one week lie within six days
 
 // The values of a list file; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadList(const std::filesystem::path& folder, const char* name) {
@@ -237,10 +239,24 @@ std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder
     const Record entry(se, *bytes);
     entries.push_back({entry.Get("RaceId"), entry.Get("Umaban"), p, 0.0f, false});
   }
-  if (entries.empty()) return entries;
-  const std::string first =
-      std::min_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.raceId < b.raceId; })
-          ->raceId;
+  // The week is the last race day of the entries and the five days before
+  // it. A horse whose last run is older has no entry this week (it was
+  // scratched, or its race cancelled): that run is no race of the week.
+  auto dayOf = [](const std::string& raceId) -> std::optional<int64_t> {
+    if (raceId.size() < 8) return std::nullopt;
+    return DateOfTexts(std::string_view(raceId).substr(0, 4), std::string_view(raceId).substr(4, 2),
+                       std::string_view(raceId).substr(6, 2));
+  };
+  std::optional<int64_t> lastDay;
+  for (const WeekEntryIndex& e : entries)
+    if (const std::optional<int64_t> d = dayOf(e.raceId); d && (!lastDay || *d > *lastDay)) lastDay = d;
+  std::string first;
+  for (const WeekEntryIndex& e : entries) {
+    const std::optional<int64_t> d = dayOf(e.raceId);
+    if (lastDay && (!d || *d < *lastDay - kWeekDays + 1)) continue;
+    if (first.empty() || e.raceId < first) first = e.raceId;
+  }
+  if (first.empty()) return {};
   std::vector<WeekEntryIndex> race;
   for (WeekEntryIndex& e : entries) {
     if (e.raceId != first) continue;

@@ -107,8 +107,10 @@ struct WeekEntryIndex {
 // This week's entries (the last record of each horse's runner file) of the
 // first race of the week (the smallest race id among them), ordered by horse
 // number, each with the index of the last record of its extended-structure
-// file. A horse of `failedHorses`, or whose file's last record is of another
-// race, is marked as not recomputed.
+// file. The week is the entries' last race day and the five days before it:
+// a last record older than that (a horse scratched from its race, or whose
+// race was cancelled) is no entry of the week. A horse of `failedHorses`, or
+// whose file's last record is of another race, is marked as not recomputed.
 std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder,
                                              const std::vector<std::string>& weekHorseList,
                                              const std::vector<std::string>& failedHorses = {});

@@ -170,6 +170,34 @@ TEST_F(ExpansionStep, CleanRunBuildsAndCalculatesEveryHorse) {
   EXPECT_EQ(first[0].raceId, "2024052605020111");
 }
 
+// A horse whose last run lies before the week (its run of the week was
+// scratched) has no entry this week: its old race is not the week's first.
+// The week is the last race day, 2024-05-26, and the five days before it.
+TEST_F(ExpansionStep, FirstRaceIsOfTheWeekWhenAHorseKeepsOnlyOlderRuns) {
+  const std::string kHorseC = "2019100003";
+  Run();
+  struct Case {
+    const char* lastRun;     // month and day of horse C's last run
+    const char* firstRace;   // the race id listed
+    size_t horses;
+  };
+  const Case cases[] = {
+      {"0512", "2024052605020111", 2},  // two weeks before: not of the week
+      {"0520", "2024052605020111", 2},  // six days before: the weekend before
+      {"0521", "2024052105020111", 1},  // five days before: the week's first race
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastRun);
+    Write("UMAGOTOTHISWEEKN/" + kHorseC + ".dat", Runner(kHorseC, "0505", "04") + Runner(kHorseC, c.lastRun, "05"));
+    const std::vector<WeekEntryIndex> first = FirstRaceIndexes(dir_.path(), {kHorseA, kHorseC, kHorseB});
+    ASSERT_EQ(first.size(), c.horses);
+    EXPECT_EQ(first[0].raceId, c.firstRace);
+  }
+  const std::vector<WeekEntryIndex> week = FirstRaceIndexes(dir_.path(), {kHorseA, kHorseC, kHorseB});
+  EXPECT_EQ(week[0].pedigreeNo, kHorseC);
+  EXPECT_FALSE(week[0].recomputed);  // step 5 made no file for it
+}
+
 TEST_F(ExpansionStep, ProgressBarsStartAtZeroAndStayWithinRange) {
   Run();
   std::map<std::string, std::vector<int64_t>> bars;

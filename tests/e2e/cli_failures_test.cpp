@@ -1,5 +1,6 @@
 // The konshu program on the command line when a step fails: the exit code,
-// the step that failed and the steps named as not run.
+// the step that failed and the steps named as not run; the help and bad
+// arguments of konshu and konshu-sample.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -248,6 +249,57 @@ TEST_F(CliFailures, HelpAndBadArguments) {
       EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstErrLine);
       EXPECT_NE(o.err.find("usage: konshu"), std::string::npos);
     }
+  }
+}
+
+// konshu-sample's help goes to standard output with 0 and names every root
+// it writes; a bad argument gives the problem and the usage on standard
+// error with 2, and nothing is written.
+TEST(SampleCommandLine, HelpAndBadArguments) {
+  TempDir work;
+  const std::string out = ShellQuoted((work.path() / "sample").string());
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string firstErrLine;  // "" when standard error stays empty
+  };
+  const std::vector<Case> cases = {
+      {"--help", 0, ""},
+      {"-h", 0, ""},
+      {"--out " + out + " --help", 0, ""},
+      {"", 2, "konshu-sample: --out is missing"},
+      {"--out", 2, "konshu-sample: a value is missing after --out"},
+      {"--out " + out + " --colour red", 2, "konshu-sample: unknown argument --colour"},
+      {"--out " + out + " --scale 5", 2, "konshu-sample: --scale wants a whole number from 1 to 4"},
+      {"--out " + out + " --scale two", 2, "konshu-sample: --scale wants a whole number from 1 to 4"},
+      {"--out " + out + " --saturday 20261213", 2, "konshu-sample: --saturday wants a Saturday YYYYMMDD"},
+      {"--out " + out + " --weeks-back 105", 2, "konshu-sample: --weeks-back wants a whole number from 0 to 104"},
+      {"--out " + out + " --archive-weeks 4294967296", 2,
+       "konshu-sample: --archive-weeks wants a whole number from 0 to 104"},
+      {"--out " + out + " --weeks-back 1 --archive-weeks 2", 2,
+       "konshu-sample: --archive-weeks wants at most --weeks-back weekends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ProgramOutcome o = testing::RunBuiltProgram("konshu-sample", c.args, work.path());
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    if (c.firstErrLine.empty()) {
+      const std::vector<std::string>& usage = o.out;
+      EXPECT_EQ(o.err, "");
+      ASSERT_FALSE(usage.empty());
+      EXPECT_EQ(usage[0].rfind("usage: konshu-sample --out SAMPLEROOT", 0), 0u) << usage[0];
+      for (const char* root : {"app/", "replay-friday/", "replay-sunday/", "replay-monday/",
+                               "replay-archive-<yyyymmdd>/"}) {
+        EXPECT_TRUE(std::any_of(usage.begin(), usage.end(),
+                                [&](const std::string& line) { return line.rfind(std::string("  ") + root, 0) == 0; }))
+            << root;
+      }
+    } else {
+      EXPECT_TRUE(o.out.empty());
+      EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstErrLine);
+      EXPECT_NE(o.err.find("\nusage: konshu-sample --out SAMPLEROOT"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(work.path() / "sample"));
   }
 }
 
