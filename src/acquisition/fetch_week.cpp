@@ -141,6 +141,12 @@ void DownloadDialogModel::CancelDownload() {
   closed_ = true;
 }
 
+void DownloadDialogModel::GiveUp() {
+  if (closed_) return;
+  CancelDownload();
+  gaveUp_ = true;
+}
+
 PollingDownloadDialog::PollingDownloadDialog(Reporter& reporter, Sleep sleep, int64_t stallLimit,
                                              std::chrono::milliseconds deadline, Clock now)
     : reporter_(reporter), sleep_(std::move(sleep)), stallLimit_(stallLimit), deadline_(deadline), now_(std::move(now)) {
@@ -167,7 +173,10 @@ void PollingDownloadDialog::RunModal(DownloadDialogModel& model) {
     }
     if (still >= stallLimit_ || now_() >= end) {
       gaveUp_ = true;
-      model.CancelDownload();
+      model.GiveUp();
+      const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(deadline_).count();
+      reporter_.Status("download", "cancelled: not done within " + std::to_string(minutes) +
+                                       (minutes == 1 ? " minute" : " minutes") + ", or no progress");
     }
   }
 }
@@ -196,7 +205,7 @@ bool ReadyToRead(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, Downloa
     owner.DialogResult = 0;
     DownloadDialogModel model(jv, reporter, owner);
     dialog.RunModal(model);
-    if (model.failed()) error = true;
+    if (model.failed() || model.gaveUp()) error = true;
     if (owner.DialogResult == kVbTrue) return false;
   }
   return true;
@@ -269,7 +278,7 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   };
 
   // An error before the read leaves the previous week's files; a fetch that
-  // found nothing to read, or was cancelled, leaves none.
+  // found nothing to read, or was cancelled by the user, leaves none.
   rc = open();
   if (rc < 0) {
     reporter.Message("JVOpenエラー。RC=" + std::to_string(rc));
@@ -285,7 +294,9 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
     state.DialogResult = 0;
     DownloadDialogModel model(jv, reporter, state);
     dialog.RunModal(model);
-    if (model.failed()) result.error = true;
+    // A download given up (not cancelled by the user) is a failure: the
+    // previous week's files stay.
+    if (model.failed() || model.gaveUp()) result.error = true;
     if (state.DialogResult == kVbTrue) {
       result.cancelled = true;
       if (!result.error) DeleteWeekFiles();

@@ -32,7 +32,8 @@ inline constexpr int16_t kVbTrue = -1;
 // The download dialog QELF2THISWEEKNWKT short of painting. The window (or
 // the command line's stand-in) calls StartDownloadProgress when it opens,
 // PollDownloadStatus on every tick of its timer and CancelDownload on a
-// click of its cancel button, and closes when closed() turns true.
+// click of its cancel button, and closes when closed() turns true. The
+// dialog without a window calls GiveUp instead when it stops waiting.
 class DownloadDialogModel {
  public:
   static constexpr std::string_view kCaption = "QELF2THISWEEKN:ダウンロード 2024.8.12A";
@@ -46,6 +47,10 @@ class DownloadDialogModel {
   // Returns closed().
   bool PollDownloadStatus();
   void CancelDownload();
+  // The download cancelled as CancelDownload does, because it was waited
+  // for too long rather than at the user's wish: the job takes it as a
+  // failure and keeps what it had.
+  void GiveUp();
 
   int64_t progressMinimum() const { return 0; }
   int64_t progressMaximum() const { return progressMaximum_; }
@@ -56,6 +61,8 @@ class DownloadDialogModel {
   bool closed() const { return closed_; }
   // True when the download status reported a failure (its message shown).
   bool failed() const { return failed_; }
+  // True when the download was given up (GiveUp).
+  bool gaveUp() const { return gaveUp_; }
 
  private:
   JvLink& jv_;
@@ -68,6 +75,7 @@ class DownloadDialogModel {
   int timerIntervalMs_ = 0;
   bool closed_ = false;
   bool failed_ = false;
+  bool gaveUp_ = false;
 };
 
 // Shows the download dialog modally over a model and returns when it has
@@ -80,8 +88,8 @@ class DownloadDialog {
 
 // The dialog without a window: polls the status every 10 ms until the
 // model closes. A download whose status has not moved for `stallLimit`
-// polls, or that has not ended by the deadline, is cancelled, as a user
-// would, so the loop always ends.
+// polls, or that has not ended by the deadline, is given up (cancelled as a
+// user would, and said in a "download" status line), so the loop always ends.
 class PollingDownloadDialog : public DownloadDialog {
  public:
   using Sleep = std::function<void(std::chrono::milliseconds)>;
@@ -141,7 +149,8 @@ struct FetchWeekResult {
   DamagedRecordTally damaged;
   // Week files that the fetched ones could not replace.
   std::vector<std::string> failedFiles;
-  // The download was cancelled (by the user, or by the dialog giving up).
+  // The download was cancelled (by the user, or by the dialog giving up;
+  // a download given up is an error, and the previous week's files stay).
   bool cancelled = false;
 
   // True when the closing text or a message reported a failure.
@@ -176,7 +185,7 @@ bool ReadDataSet(JvLink& jv, Reporter& reporter, DamagedReopen reopen, const std
 // What follows a JVOpen of a data set: an error result ("JVOpenエラー。RC="),
 // no data ("該当するデータがありません。") or a download, which the dialog
 // runs modally with `owner` as its owner. True when the job reads; `error`
-// is set when an error message was shown.
+// is set when an error message was shown or the download was given up.
 bool ReadyToRead(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner, int openResult,
                  int32_t readCount, bool& error);
 

@@ -1,12 +1,13 @@
 #include "acquisition/odds_tables.h"
 
 #include <charconv>
-#include <set>
+#include <unordered_map>
 #include <system_error>
 
 #include "acquisition/odds_files.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/oddsentries.h"
 #include "common/paths.h"
@@ -83,7 +84,10 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
   const bool three = entries.horses == 3;
   std::vector<float> table(three ? kIndexes * kIndexes * kIndexes : kIndexes * kIndexes, 0.0f);
   std::string out;
-  std::set<std::string> written;  // a race on several lines has one table
+  // A race on several lines has one table: the one its last line gave, or,
+  // when that could not be written, the one before, and the file is named.
+  std::vector<std::string> races;                 // in the order they first came
+  std::unordered_map<std::string, bool> lastWritten;  // race key -> its last write succeeded
 
   int64_t lineNo = 0;
   const std::string_view all(*text);
@@ -126,10 +130,16 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
     TableText(table, out);
     const std::string name = raceKey + Info(pass).suffix;
     // Replaced whole: a failed write leaves the race's previous table.
-    if (ReplaceFileWhole(folder.Resolve(name), out)) {
-      if (written.insert(raceKey).second) ++result.tables[pass];
+    const bool ok = ReplaceFileWhole(folder.Resolve(name), out);
+    const auto [at, first] = lastWritten.try_emplace(raceKey, ok);
+    if (first) races.push_back(raceKey);
+    at->second = ok;
+  }
+  for (const std::string& raceKey : races) {
+    if (lastWritten[raceKey]) {
+      ++result.tables[pass];
     } else {
-      result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + name);
+      result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + raceKey + Info(pass).suffix);
     }
   }
 }
@@ -153,15 +163,11 @@ const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource) {
 std::string OddsTablesResult::SkipNote() const {
   std::string note;
   if (!skippedLines.empty()) {
-    note += "（レース番号が12桁の数字でない行を飛ばしました:";
-    for (const std::string& s : skippedLines) note += " " + s;
-    note += "）";
+    note += "（レース番号が12桁の数字でない行 " + std::to_string(skippedLines.size()) +
+            " 件を飛ばしました:" + FirstFewItems(skippedLines) + "）";
   }
-  if (!failedFiles.empty()) {
-    note += "（書き込めなかったファイル:";
-    for (const std::string& f : failedFiles) note += " " + f;
-    note += "）";
-  }
+  if (!failedFiles.empty())
+    note += "（書き込めなかったファイル " + std::to_string(failedFiles.size()) + " 件:" + FirstFewItems(failedFiles) + "）";
   return note;
 }
 

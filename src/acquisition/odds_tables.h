@@ -44,7 +44,7 @@ struct OddsTablesResult {
   std::array<int64_t, kOddsPassCount> tables{};  // races whose table was written, per pass
   std::array<int64_t, kOddsPassCount> lines{};   // source lines read per pass
   std::vector<std::string> skippedLines;         // "O6THISWEEKN.dat 3": race key not of 12 digits
-  std::vector<std::string> failedFiles;          // table files that could not be written
+  std::vector<std::string> failedFiles;          // table files that could not be written, each once
 
   // "" for a clean run; otherwise the （…） note that follows the end text.
   std::string SkipNote() const;

@@ -37,6 +37,17 @@ bool IsSafeKey(std::string_view key) {
 
 }  // namespace
 
+ReplayRootState CheckReplayRoot(const std::filesystem::path& root) {
+  if (root.empty()) return ReplayRootState::kNotSet;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return ReplayRootState::kNotAFolder;
+  for (std::string_view folder : {kWeekDataSet, kWeekOddsDataSet, kRealTimeRaceOdds, kRealTimeDay}) {
+    if (std::filesystem::is_directory(ResolveInFolder(root, folder), ec)) return ReplayRootState::kRoot;
+  }
+  if (std::filesystem::is_regular_file(ResolveInFolder(root, "replay.conf"), ec)) return ReplayRootState::kRoot;
+  return ReplayRootState::kNoReplayEntries;
+}
+
 // ---------------------------------------------------------------- settings
 
 JvLinkSettings JvLinkSettings::Load(const std::filesystem::path& appFolder) {
@@ -141,6 +152,7 @@ void ReplayJvLink::SetRoot(std::filesystem::path root) {
 
 void ReplayJvLink::LoadConfig() {
   config_ = ReplayConfig();
+  rootState_ = CheckReplayRoot(root_);
   if (root_.empty()) return;
   if (auto text = ReadFileBytes(ResolveInFolder(root_, "replay.conf"))) config_ = ReplayConfig::Parse(*text);
 }
@@ -186,7 +198,7 @@ int ReplayJvLink::JVOpen(std::string_view dataSet, std::string_view fromTime, in
   lastFileTime = std::string(fromTime);
   if (config_.openResult < 0) return config_.openResult;
   std::error_code ec;
-  if (root_.empty() || !std::filesystem::is_directory(root_, ec)) return kReplayNoRoot;
+  if (rootState_ != ReplayRootState::kRoot) return kReplayNoRoot;
   if (!IsSafeKey(dataSet)) return kReplayNoRoot;
 
   std::filesystem::path folder = ResolveInFolder(root_, dataSet);
@@ -269,7 +281,7 @@ int ReplayJvLink::RealTimeOpen(std::string_view dataSet, std::string_view key) {
   open_ = false;
   cancelled_ = false;
   std::error_code ec;
-  if (root_.empty() || !IsSafeKey(dataSet) || !IsSafeKey(key)) return kReplayNoRoot;
+  if (rootState_ != ReplayRootState::kRoot || !IsSafeKey(dataSet) || !IsSafeKey(key)) return kReplayNoRoot;
   std::filesystem::path file = ResolveInFolder(root_, std::string(dataSet) + "/" + std::string(key));
   if (!std::filesystem::is_regular_file(file, ec)) return 0;  // no data: reads find nothing open
   files_.push_back(file);

@@ -27,7 +27,7 @@
 // replay.conf: one setting per line, "name = value"; blank lines and lines
 // starting with '#' are ignored, and so are lines that do not parse (they
 // are listed by ReplayConfig::problems). It is read when the replay is made,
-// when its root changes and at every JVInit.
+// when its root changes and at every JVInit; so is whether the root is one.
 //   download_count = N          JVOpen's download count (default 0: nothing
 //                               to download). DownloadStatus then answers
 //                               1, 2, ... on its successive calls after an
@@ -45,9 +45,12 @@
 //   read_error = N RC           the N-th JVRead after each open (from 1)
 //                               answers RC instead of what it would give.
 //
-// A root folder that does not exist makes JVOpen answer kReplayNoRoot. A
-// record longer than the read size gives kReplayRecordTooLong (the record
-// is passed over).
+// A root folder that does not exist, or a folder that holds none of the
+// entries above (no data set folder the jobs open, no 0B30, no 0B12, no
+// replay.conf: some other folder given in its place), makes JVOpen and
+// RealTimeOpen answer kReplayNoRoot. A root holding some of them but not the
+// data set asked for has no data (read count 0). A record longer than the
+// read size gives kReplayRecordTooLong (the record is passed over).
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -63,6 +66,11 @@ namespace konshu {
 
 inline constexpr int kReplayNoRoot = -100;
 inline constexpr int kReplayRecordTooLong = -102;
+
+// What a replay root is: one, none set, no folder at all, or a folder that
+// holds none of a replay's entries.
+enum class ReplayRootState { kRoot, kNotSet, kNotAFolder, kNoReplayEntries };
+ReplayRootState CheckReplayRoot(const std::filesystem::path& root);
 
 // The settings file in the application folder, JVLINK.ini: the replay root
 // and the software identifiers, one "name=value" line each (CP932, CR LF).
@@ -133,6 +141,7 @@ class ReplayJvLink : public JvLink {
   std::filesystem::path root_;
   std::filesystem::path settingsFolder_;
   ReplayConfig config_;
+  ReplayRootState rootState_ = ReplayRootState::kNotSet;  // taken with the config
   std::set<std::string> deleted_;  // damaged files deleted since the replay was made
   std::string lastSoftwareId_;
 

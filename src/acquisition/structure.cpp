@@ -474,6 +474,22 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   ShowFactorWeightState(reporter);
   reporter.Status("Text4", "構造体処理を開始しました。しばらくお待ちください。。。。。。。");
   reporter.Pump();
+  result.note = "中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。";
+
+  // Without the week's runners every rebuilt file would come out empty:
+  // the previous ones stay.
+  std::error_code sizeError;
+  const std::uintmax_t runnerBytes = std::filesystem::file_size(AppFile(weekfiles::kRunners), sizeError);
+  if (sizeError || runnerBytes == 0) {
+    result.unusableInput = "（空の週ファイル: " + std::string(weekfiles::kRunners) + "）";
+  } else if (runnerBytes % static_cast<std::uintmax_t>(RaceRunnerLayout().size()) != 0) {
+    result.unusableInput = "（長さがレコードの倍数でない週ファイル: " + std::string(weekfiles::kRunners) + "）";
+  }
+  if (!result.unusableInput.empty()) {
+    result.closingText = "構造体処理終了" + result.unusableInput + "（構造体処理をせずファイルは前回のままです）";
+    reporter.Status("Text4", result.closingText);
+    return result;
+  }
 
   std::vector<std::string> failed;
   SortRaces(failed);
@@ -487,7 +503,6 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   result.failedFiles = failed;
   result.closingText += result.horseFiles.SkipNote();
   reporter.Status("Text4", result.closingText);
-  result.note = "中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。";
   return result;
 }
 

@@ -71,15 +71,20 @@ struct StructureResult {
   std::string closingText;  // the main window's Text4 at the end
   std::string note;         // the structure window's own note box at the end
   std::vector<std::string> failedFiles;  // rebuilt files that kept their previous contents
+  // A week file the step cannot work from (the runner file missing, empty or
+  // cut mid-record): the step stopped before it wrote anything.
+  std::string unusableInput;
   HorseFilesResult horseFiles;
 
   // True when the closing text reported a failure.
-  bool Failed() const { return !failedFiles.empty() || horseFiles.Failed(); }
+  bool Failed() const { return !failedFiles.empty() || !unusableInput.empty() || horseFiles.Failed(); }
 };
 
 // The load step of the structure window: the whole of step ②. Writes the
 // factor-weight state into the main window's Label1 and the start and
-// closing texts into its Text4.
+// closing texts into its Text4. A runner file that is missing, empty or cut
+// mid-record leaves no week to sort: the step then writes nothing, and its
+// closing text names the file.
 StructureResult RunStructureProcessing(Reporter& reporter);
 
 }  // namespace konshu

@@ -1,10 +1,13 @@
 #include "acquisition/week_odds.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "acquisition/odds_files.h"
 #include "common/notes.h"
 #include "common/paths.h"
+#include "common/recordfile.h"
 #include "common/replacefile.h"
 
 namespace konshu {
@@ -14,6 +17,18 @@ struct Route {
   std::string_view type;
   const char* file;
 };
+
+// The kinds of the odds data set: the win and place odds to the trifecta odds.
+bool IsOddsKind(std::string_view type) {
+  return type.size() == 2 && type[0] == 'O' && type[1] >= '1' && type[1] <= '6';
+}
+
+// The lines of a raw odds file as it stands; -1 when there is none.
+int64_t LinesInPlace(const char* name) {
+  const std::optional<std::string> bytes = ReadFileBytes(AppFile(name));
+  if (!bytes) return -1;
+  return static_cast<int64_t>(std::count(bytes->begin(), bytes->end(), '\n'));
+}
 
 WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner,
                          std::string_view softwareId, const std::vector<Route>& routes, std::string_view endText) {
@@ -43,10 +58,14 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
       const std::string_view type = record.substr(0, 2);
       for (size_t i = 0; i < routes.size(); ++i) {
         if (type != routes[i].type) continue;
-        if (!result.damaged.Check(record)) break;  // counted, not taken in
+        if (!result.damaged.Check(record)) return;  // counted, not taken in
         if (!files[i]->Append(record)) ++result.writeFailures;
-        break;
+        return;
       }
+      // The other odds kinds are not this button's; empty lines and records
+      // of no odds kind are counted.
+      if (IsOddsKind(type) || !result.damaged.Check(record)) return;
+      result.unknownKinds.Count(record);
     };
     if (!ReadDataSet(jv, reporter, DamagedReopen::kSecondKindOnly, open, onRecord))
       result.error = true;
@@ -59,15 +78,19 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   files.clear();
   result.replaced = !result.error && result.writeFailures == 0;
   for (size_t i = 0; i < fetched.size(); ++i) {
+    bool inPlace = result.replaced;
     if (!result.replaced) {
       fetched[i]->Abandon();
     } else if (!fetched[i]->Commit()) {
       result.failedFiles.push_back(result.files[i]);
+      inPlace = false;
     }
+    result.linesInPlace.push_back(inPlace ? result.lines[i] : LinesInPlace(routes[i].file));
   }
 
   std::string text(endText);
   text += result.damaged.Note();
+  text += result.unknownKinds.Note();
   if (result.writeFailures > 0) text += "（書き込めなかったレコード " + std::to_string(result.writeFailures) + "件）";
   if (!result.failedFiles.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(result.failedFiles) + "）";
   if (!result.replaced) text += std::string(kWeekOddsKeptNote);
@@ -76,6 +99,39 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
 }
 
 }  // namespace
+
+void UnknownKindTally::Count(std::string_view record) {
+  const std::string_view kind = record.substr(0, 2);
+  bool printable = !kind.empty();
+  for (char c : kind) printable = printable && c > ' ' && c < 0x7f;
+  std::string name;
+  if (printable) {
+    name = kind;
+  } else {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    name = "0x";
+    for (char c : kind) {
+      const auto b = static_cast<unsigned char>(c);
+      name += kHex[b >> 4];
+      name += kHex[b & 15];
+    }
+  }
+  ++total_;
+  for (auto& [k, n] : byKind_) {
+    if (k == name) {
+      ++n;
+      return;
+    }
+  }
+  byKind_.emplace_back(std::move(name), 1);
+}
+
+std::string UnknownKindTally::Note() const {
+  if (byKind_.empty()) return {};
+  std::string note = "（種類の分からないレコード";
+  for (const auto& [kind, n] : byKind_) note += " " + kind + " " + std::to_string(n) + "件";
+  return note + "）";
+}
 
 WeekOddsWindowTexts WeekOddsWindowInitialTexts() {
   return {"今週のオッズ Ver.2024.8.12A", "設定ＯＤＤＳ", "今週のオッズ", "今週の3連単", "Text1"};
@@ -96,9 +152,14 @@ WeekOddsResult FetchWeekTrifectaOdds(JvLink& jv, Reporter& reporter, DownloadDia
 
 std::vector<std::string> WeekOddsSummaryLines(const WeekOddsResult& result) {
   std::vector<std::string> out;
-  for (size_t i = 0; i < result.files.size() && i < result.lines.size(); ++i)
-    out.push_back("week odds " + result.files[i] + ": " + std::to_string(result.lines[i]) + " lines (" +
-                  AppFile(result.files[i]).string() + ")");
+  for (size_t i = 0; i < result.files.size() && i < result.linesInPlace.size(); ++i) {
+    const bool kept = !result.replaced || std::find(result.failedFiles.begin(), result.failedFiles.end(),
+                                                    result.files[i]) != result.failedFiles.end();
+    const int64_t lines = result.linesInPlace[i];
+    std::string what = lines < 0 ? std::string("no file") : std::to_string(lines) + " lines";
+    if (kept && lines >= 0) what += ", kept from before";
+    out.push_back("week odds " + result.files[i] + ": " + what + " (" + AppFile(result.files[i]).string() + ")");
+  }
   return out;
 }
 

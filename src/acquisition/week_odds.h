@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "acquisition/fetch_week.h"
@@ -35,17 +36,36 @@ inline constexpr std::string_view kWeekTrifectaEndText = "3連単オッズ取得
 // be written): the files hold the last odds as they were.
 inline constexpr std::string_view kWeekOddsKeptNote = "（取得できなかったためオッズファイルは前回のままです）";
 
+// Records of the odds data set whose kind is none of the odds kinds (O1 to
+// O6), counted per kind as it stood (printable ASCII as it is, anything
+// else in hexadecimal).
+class UnknownKindTally {
+ public:
+  void Count(std::string_view record);
+  int64_t total() const { return total_; }
+  // "" when nothing was counted; otherwise "（種類の分からないレコード X9 2件）".
+  std::string Note() const;
+
+ private:
+  std::vector<std::pair<std::string, int64_t>> byKind_;
+  int64_t total_ = 0;
+};
+
 struct WeekOddsResult {
-  bool error = false;                     // an error message was shown
+  bool error = false;                     // an error message was shown, or the download was given up
   std::vector<std::string> files;         // the button's raw files
   std::vector<int64_t> lines;             // lines fetched per file
+  std::vector<int64_t> linesInPlace;      // lines of each file in place after the job; -1: no file
   int64_t writeFailures = 0;              // records that could not be written
   DamagedRecordTally damaged;             // odds records cut or of the wrong length: not taken in
+  UnknownKindTally unknownKinds;          // records of no odds kind: passed over
   bool replaced = false;                  // the fetched files took the odds files' place
   std::vector<std::string> failedFiles;   // odds files the fetched ones could not replace
 
   // True when the closing text or a message reported a failure.
-  bool Failed() const { return error || writeFailures > 0 || damaged.total() > 0 || !failedFiles.empty(); }
+  bool Failed() const {
+    return error || writeFailures > 0 || damaged.total() > 0 || unknownKinds.total() > 0 || !failedFiles.empty();
+  }
 };
 
 // "今週のオッズ": O2, O4 and O5 records of the week odds data set. `owner`
@@ -57,7 +77,8 @@ WeekOddsResult FetchWeekOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dia
 WeekOddsResult FetchWeekTrifectaOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner,
                                      std::string_view softwareId);
 
-// summary: lines (lines per raw file, with the files' places).
+// summary: lines (per raw file the lines it holds after the job, whether it
+// was kept from before, and its place).
 std::vector<std::string> WeekOddsSummaryLines(const WeekOddsResult& result);
 
 }  // namespace konshu

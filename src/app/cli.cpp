@@ -39,15 +39,9 @@ std::string OneLine(std::string_view text) {
   return s;
 }
 
+// A download the dialog gave up on is an error of the step that fetched.
 StepOutcome RunFetchWeek(StepContext& c) {
-  const FetchWeekResult r = FetchWeekData(c.jv, c.reporter, c.dialog, c.state, c.settings.ids.weekData);
-  // A download the dialog gave up on was never the user's choice.
-  if (r.cancelled && c.dialog.gaveUp()) {
-    c.reporter.Status("download", "cancelled: not done within " + std::to_string(c.settings.downloadDeadlineMinutes) +
-                                      " minutes, or no progress");
-    return {true};
-  }
-  return {r.Failed()};
+  return {FetchWeekData(c.jv, c.reporter, c.dialog, c.state, c.settings.ids.weekData).Failed()};
 }
 
 // The command line never selects the scratch option, so the structure
@@ -260,8 +254,17 @@ bool IsValueOption(std::string_view arg) { return arg == "--folder" || arg == "-
 // week data and the week odds open a data set, whose error names the root).
 bool ReadsRealTime(std::string_view step) { return step == "II" || step == "III" || step == "scratch"; }
 
-std::string MissingSourceText(const std::string& root, const std::filesystem::path& folder) {
-  const std::string what = root.empty() ? "no replay root is set" : "the replay root " + root + " is not a folder";
+std::string SourceProblemText(ReplayRootState state, const std::string& root, const std::filesystem::path& folder) {
+  std::string what;
+  if (state == ReplayRootState::kNotSet) {
+    what = "no replay root is set";
+  } else if (state == ReplayRootState::kNotAFolder) {
+    what = "the replay root " + root + " is not a folder";
+  } else {
+    what = "the folder " + root + " is no replay root: it holds no data set folder (" + std::string(kWeekDataSet) +
+           ", " + std::string(kWeekOddsDataSet) + "), no " + std::string(kRealTimeRaceOdds) + ", no " +
+           std::string(kRealTimeDay) + " and no replay.conf";
+  }
   return what + "; set it with 設定 in the main window, with --source REPLAYROOT, or as replay_root=REPLAYROOT in " +
          (folder / JvLinkSettings::kFileName).string();
 }
@@ -378,18 +381,22 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   ReplayJvLink jv(settings.replayRoot, AppFolder::Get());
 
   PrintingReporter reporter(out);
-  // A root that is not there is named beside the first error it causes.
-  if (!std::filesystem::is_directory(settings.replayRoot, ec))
-    reporter.SetMissingSource(MissingSourceText(settings.replayRoot, AppFolder::Get()));
+  // A root that is not there, or no root, is named beside the first error it causes.
+  const ReplayRootState rootState = CheckReplayRoot(settings.replayRoot);
+  if (rootState != ReplayRootState::kRoot)
+    reporter.SetMissingSource(SourceProblemText(rootState, settings.replayRoot, AppFolder::Get()));
   PollingDownloadDialog dialog(reporter, {}, 60000, std::chrono::minutes(settings.downloadDeadlineMinutes));
   MainWindowState state;
   StepContext context{jv, reporter, dialog, state, settings};
 
   InitMainWindow(reporter, LocalToday());
   for (size_t i = 0; i < steps.size(); ++i) {
-    // The real-time steps find nothing without a root, and say nothing of it.
-    if (ReadsRealTime(steps[i]->name)) reporter.ShowMissingSource();
-    if (!steps[i]->run(context).failed) continue;
+    // The real-time steps would find nothing without a root and say nothing
+    // of it, and scratch would then rebuild the sorted files from what it
+    // had: they change nothing, the root is named and the step fails.
+    const bool noRoot = ReadsRealTime(steps[i]->name) && rootState != ReplayRootState::kRoot;
+    if (noRoot) reporter.ShowMissingSource();
+    if (!noRoot && !steps[i]->run(context).failed) continue;
     // The later steps would work on what this one left unfinished.
     std::string later;
     for (size_t j = i + 1; j < steps.size(); ++j) later += (later.empty() ? "" : ", ") + std::string(steps[j]->name);

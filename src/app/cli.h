@@ -9,7 +9,8 @@
 // in an error message (JVInit, JVOpen, JVRead or download errors) or in a
 // note of its closing text (records not written or damaged, files not
 // written, failed horses, unreadable inputs), or when a download without a
-// window was given up. "該当するデータがありません。" is a report, not a
+// window was given up, or when II, III or scratch found no replay root (they
+// then change nothing). "該当するデータがありません。" is a report, not a
 // failure, and neither are the factor-weight messages. The steps stop at the
 // first that failed; the later ones are printed as "not run: ...".
 // 2 for bad arguments, with the usage text. --help (or -h) prints the usage
@@ -39,8 +40,9 @@ class PrintingReporter : public Reporter {
   void Status(std::string_view box, std::string_view text) override;
   void Message(std::string_view text) override;
 
-  // A text on the missing replay root, printed as "source: <text>" once:
-  // after the JVOpen error it causes, or when ShowMissingSource is called.
+  // A text on the missing replay root (or a folder that is none), printed as
+  // "source: <text>" once: after the JVOpen error it causes, or when
+  // ShowMissingSource is called.
   void SetMissingSource(std::string text) { missingSource_ = std::move(text); }
   void ShowMissingSource();
 

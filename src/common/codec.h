@@ -16,4 +16,11 @@ std::string Utf8ToCp932(std::string_view utf8);
 // it count as one character; a lead byte at the very end counts alone).
 std::string Cp932Left(std::string_view cp932, size_t chars);
 
+// True when `bytes` are well-formed UTF-8 holding at least one character
+// of three or four bytes (every kana and kanji is one): a text saved as
+// UTF-8 where CP932 was expected. CP932 text with Japanese in it is never
+// such (its double-byte characters mostly begin with bytes that cannot
+// begin a UTF-8 character), and plain ASCII is not taken for UTF-8.
+bool LooksLikeUtf8Text(std::string_view bytes);
+
 }  // namespace konshu

@@ -1,5 +1,6 @@
 #include "common/codetable.h"
 
+#include "common/codec.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
@@ -19,6 +20,7 @@ std::string RowKey(std::string_view kind, std::string_view code) {
 
 CodeTable ParseCodeTable(std::string_view text) {
   CodeTable table;
+  table.savedAsUtf8 = LooksLikeUtf8Text(text);
   const std::vector<std::string> values = SplitInputValues(text);
   size_t v = 0;
   for (int row = 0; row < kCodeTableRows && v < values.size(); ++row) {
@@ -37,7 +39,7 @@ CodeTable LoadCodeTable(const std::filesystem::path& file) {
   return ParseCodeTable(*bytes);
 }
 
-CodeTable LoadCodeTable() { return LoadCodeTable(AppFile("JRACODE\\CodeTable.csv")); }
+CodeTable LoadCodeTable() { return LoadCodeTable(AppFile(kCodeTableFile)); }
 
 std::optional<std::string> LookupCode(const CodeTable& table, std::string_view kind,
                                       std::string_view code, int column) {

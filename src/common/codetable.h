@@ -24,11 +24,19 @@ struct CodeTable {
   // whose rows are filled in by hand has none and is searched row by row;
   // the rows of a parsed table are not changed afterwards.
   std::unordered_map<std::string, int> lastRowOf;
+  // The text read was UTF-8 rather than CP932 (LooksLikeUtf8Text): its
+  // names come out garbled in file names and sheets, and a job that uses
+  // them names the table.
+  bool savedAsUtf8 = false;
 };
+
+// The code table's name under the application folder, as the notes give it.
+inline constexpr const char* kCodeTableFile = "JRACODE\\CodeTable.csv";
 
 // Fills a table from the file's text: values as a sequential reader takes
 // them (SplitInputValues), eight to a row, starting with row 0. At most 501
 // rows are read; a last row with fewer than 8 values keeps what it has.
+// A text that looks like UTF-8 is read all the same, and marked.
 CodeTable ParseCodeTable(std::string_view text);
 
 // Reads "JRACODE\CodeTable.csv" under the application folder. A missing or

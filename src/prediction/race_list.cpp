@@ -95,6 +95,7 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 
 void BuildRaceList(PredictionsState& state, RunProblems& problems) {
   state.codeTable = LoadCodeTable();
+  if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(kCodeTableFile);
 
   // The race file holds the past seasons too: one pass over it keeps only
   // the records that can describe a listed race, those of kinds 2-6 (before

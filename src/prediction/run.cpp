@@ -213,6 +213,7 @@ std::string PredictionsClosingText(const RunProblems& problems) {
   text += ItemsNote("拡張構造ファイルがないか途中で切れているため指数0で最下位にした出走馬", problems.runnersWithoutPast,
                     "頭");
   text += ItemsNote("コード表に競馬場名のない競馬場コード", problems.unnamedCourses);
+  text += ItemsNote("CP932でなくUTF-8で保存されたため名前が化けるコード表", problems.utf8CodeTables);
   return text;
 }
 

@@ -21,11 +21,12 @@ struct RunProblems {
   std::vector<std::string> racesWithoutRunners; // "<RaceKey>" of listed races that got no runner
   std::vector<std::string> runnersWithoutPast;  // "<RaceKey>/<horse number>": extended-structure file missing or cut
   std::vector<std::string> unnamedCourses;      // racecourse codes the code table gives no name for
+  std::vector<std::string> utf8CodeTables;      // a code table read that was saved as UTF-8, not CP932
 
   bool Empty() const {
     return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty() &&
            cutWeekFiles.empty() && emptyWeekFiles.empty() && racesWithoutRunners.empty() &&
-           runnersWithoutPast.empty() && unnamedCourses.empty();
+           runnersWithoutPast.empty() && unnamedCourses.empty() && utf8CodeTables.empty();
   }
 };
 

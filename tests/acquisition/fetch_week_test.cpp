@@ -334,16 +334,20 @@ TEST_F(FetchWeekTest, WeekFileThatCannotBeReplacedIsNamedInTheEndText) {
 
 // An error after the read began: the message as always, and the earlier
 // week's files stay byte for byte; what was read is dropped.
+// A download given up without a window (past its deadline) is an error
+// like a failed one: the earlier week stays, unlike after the user's cancel.
 TEST_F(FetchWeekTest, ErrorDuringTheFetchKeepsTheEarlierWeek) {
   struct Case {
     const char* name;
     std::string conf;
     std::vector<std::string> messages;
+    std::vector<std::string> download;  // the dialog's "download" lines
   };
   const std::vector<Case> cases = {
-      {"read error", "read_error = 3 -502\n", {"JVReadエラー。 RC=-502"}},
-      {"init error", "init_result = -101\n", {"JVInitエラー。RC=-101"}},
-      {"download failure", "download_count = 5\ndownload_fail = -502 2\n", {"ダウンロード失敗。RC=-502"}},
+      {"read error", "read_error = 3 -502\n", {"JVReadエラー。 RC=-502"}, {}},
+      {"init error", "init_result = -101\n", {"JVInitエラー。RC=-101"}, {}},
+      {"download failure", "download_count = 5\ndownload_fail = -502 2\n", {"ダウンロード失敗。RC=-502"}, {}},
+      {"download given up", "download_count = 1000000\n", {}, {"cancelled: not done within 2 minutes, or no progress"}},
   };
   ASSERT_TRUE(WriteReplayFile(Set() / "a", {Ra(kRace1), Se(kRace1, 1), Ra(kRace2)}));
   for (const Case& c : cases) {
@@ -351,31 +355,46 @@ TEST_F(FetchWeekTest, ErrorDuringTheFetchKeepsTheEarlierWeek) {
     Conf(c.conf);
     WriteEarlierWeek();
     reporter_.calls.clear();
-    int sleeps = 0;
-    PollingDownloadDialog dialog(reporter_, [&](std::chrono::milliseconds ms) {
-      EXPECT_EQ(ms.count(), 10);
-      ++sleeps;
-    });
+    auto now = std::chrono::steady_clock::time_point();
+    PollingDownloadDialog dialog(
+        reporter_,
+        [&](std::chrono::milliseconds ms) {
+          EXPECT_EQ(ms.count(), 10);
+          now += ms;
+        },
+        60000, std::chrono::minutes(2), [&] { return now; });
 
     FetchWeekResult r = Fetch(dialog);
 
     EXPECT_TRUE(r.error);
     EXPECT_TRUE(r.Failed());
     EXPECT_EQ(reporter_.Messages(), c.messages);
+    EXPECT_EQ(reporter_.StatusTexts("download"), c.download);
     EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
     EXPECT_TRUE(EarlierWeekKept());
     EXPECT_FALSE(jv_->isOpen());
   }
 }
 
+// A root that is not there, or a folder holding none of a replay's entries
+// (here an application folder given in its place), is an open error: the
+// earlier week stays.
 TEST_F(FetchWeekTest, NoReplayRootKeepsTheEarlierWeek) {
-  WriteEarlierWeek();
-  jv_ = std::make_unique<ReplayJvLink>(root_.path() / "nowhere");
-  ScriptedDialog dialog;
-  FetchWeekResult r = FetchWeekData(*jv_, reporter_, dialog, state_, "id");
-  EXPECT_TRUE(r.error);
-  EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"JVOpenエラー。RC=" + std::to_string(kReplayNoRoot)}));
-  EXPECT_TRUE(EarlierWeekKept());
+  const std::filesystem::path other = root_.path() / "app";
+  std::filesystem::create_directories(other / "KAIME");
+  ASSERT_TRUE(WriteFileBytes(other / "RATHISWEEKN.dat", Ra(kRace1)));
+  for (const std::filesystem::path& root : {root_.path() / "nowhere", other}) {
+    SCOPED_TRACE(root);
+    WriteEarlierWeek();
+    reporter_.calls.clear();
+    jv_ = std::make_unique<ReplayJvLink>(root);
+    ScriptedDialog dialog;
+    FetchWeekResult r = FetchWeekData(*jv_, reporter_, dialog, state_, "id");
+    EXPECT_TRUE(r.error);
+    EXPECT_EQ(reporter_.Messages(), (std::vector<std::string>{"JVOpenエラー。RC=" + std::to_string(kReplayNoRoot)}));
+    EXPECT_EQ(reporter_.LastStatus("Text1"), kFetchEndText);
+    EXPECT_TRUE(EarlierWeekKept());
+  }
 }
 
 std::string ManyEmptyLines(size_t n) {
@@ -508,6 +527,7 @@ TEST(DownloadDialogModel, FailureAndCancel) {
     EXPECT_TRUE(m.closed());
     EXPECT_EQ(jv.cancels, 1);
     EXPECT_EQ(owner.DialogResult, kVbTrue);
+    EXPECT_FALSE(m.gaveUp());  // the user's own cancel
     EXPECT_TRUE(reporter.Messages().empty());
   }
 }
@@ -534,6 +554,9 @@ TEST(PollingDownloadDialog, CancelsADownloadThatNeverMoves) {
   EXPECT_EQ(jv.cancels, 1);
   EXPECT_EQ(owner.DialogResult, kVbTrue);
   EXPECT_TRUE(dialog.gaveUp());
+  EXPECT_TRUE(m.gaveUp());
+  EXPECT_EQ(reporter.StatusTexts("download"),
+            std::vector<std::string>{"cancelled: not done within 30 minutes, or no progress"});
 }
 
 // A download that keeps moving but never ends is cancelled at the deadline.
@@ -559,6 +582,8 @@ TEST(PollingDownloadDialog, CancelsADownloadThatRunsPastTheDeadline) {
   EXPECT_EQ(jv.cancels, 1);
   EXPECT_EQ(owner.DialogResult, kVbTrue);
   EXPECT_EQ(polls, 6000);  // one minute of 10 ms polls
+  EXPECT_EQ(reporter.StatusTexts("download"),
+            std::vector<std::string>{"cancelled: not done within 1 minute, or no progress"});
 }
 
 }  // namespace

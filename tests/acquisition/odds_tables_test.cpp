@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "support/file_size_limit.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -151,7 +152,7 @@ TEST_F(OddsTablesTest, BadKeysAndHorseNumbersArePassedOverAndMissingSourcesCreat
   EXPECT_EQ(r->tables[kPassQuinella], 1);
   EXPECT_EQ(reporter.StatusTexts("Text2"),
             (std::vector<std::string>{"今週のオッズ処理を開始しました。しばらくお待ちください。。。。。。。。",
-                                      "今週のオッズ処理終了（レース番号が12桁の数字でない行を飛ばしました: O2THISWEEKN.dat 1）"}));
+                                      "今週のオッズ処理終了（レース番号が12桁の数字でない行 1 件を飛ばしました: O2THISWEEKN.dat 1）"}));
   const std::vector<std::string> q = Table(kPassQuinella, "202612130611");
   ASSERT_EQ(q.size(), 361u);
   EXPECT_EQ(q[19 * 2 + 3], "8");
@@ -186,7 +187,71 @@ TEST_F(OddsTablesTest, TableThatCannotBeWrittenKeepsThePreviousOne) {
 
   EXPECT_EQ(r.tables[kPassQuinella], 0);
   EXPECT_EQ(ReadFileBytes(dir / table).value_or("<missing>"), "previous table");
-  EXPECT_EQ(r.SkipNote(), "（書き込めなかったファイル: KAIME/202612130611UMARENODDS.dat）");
+  EXPECT_EQ(r.SkipNote(), "（書き込めなかったファイル 1 件: KAIME/202612130611UMARENODDS.dat）");
+}
+
+// On a full disk every table fails: the note names each file once, the
+// first few of them, and counts them all; so does the note on skipped lines.
+TEST_F(OddsTablesTest, ManyFailuresAreCountedAndOnlyTheFirstFewNamed) {
+  std::vector<std::string> lines;
+  for (int race = 1; race <= 7; ++race) {
+    const std::string id = "20261213060502" + std::string(race < 10 ? "0" : "") + std::to_string(race);
+    // Each race on two lines: its table is written twice and fails twice.
+    lines.push_back(OddsRecord("O2", id, {{0, "0102", "000056"}}));
+    lines.push_back(OddsRecord("O2", id, {{0, "0102", "000061"}}));
+  }
+  for (int bad = 0; bad < 6; ++bad) lines.push_back(OddsRecord("O2", "2026121306050XX" + std::to_string(bad), {}));
+  Write("O2THISWEEKN.dat", lines);
+  std::filesystem::create_directories(dir / "KAIME");
+
+  OddsTablesResult r;
+  {
+    testing::FileSizeLimit disk(100);  // no table fits
+    r = OddsTableBuilder(kOddsSourceWeek);
+  }
+
+  EXPECT_EQ(r.tables[kPassQuinella], 0);
+  EXPECT_EQ(r.failedFiles.size(), 7u);
+  EXPECT_EQ(r.SkipNote(),
+            "（レース番号が12桁の数字でない行 6 件を飛ばしました: O2THISWEEKN.dat 15 O2THISWEEKN.dat 16 "
+            "O2THISWEEKN.dat 17 O2THISWEEKN.dat 18 O2THISWEEKN.dat 19 ほか）"
+            "（書き込めなかったファイル 7 件: KAIME/202612130601UMARENODDS.dat KAIME/202612130602UMARENODDS.dat "
+            "KAIME/202612130603UMARENODDS.dat KAIME/202612130604UMARENODDS.dat KAIME/202612130605UMARENODDS.dat ほか）");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "KAIME"), std::filesystem::directory_iterator()), 0);
+}
+
+// A race on two lines has the table of its last line. When that one could
+// not be written the race keeps the table before it and is named; when only
+// an earlier one failed, the race's table is complete and is not named.
+TEST_F(OddsTablesTest, ARaceIsNamedOnlyWhenItsLastTableCouldNotBeWritten) {
+  // One value: 360 lines "0" and one "5.6", 1085 bytes. Every pair valued:
+  // 153 lines "123.4" and 208 lines "0", 1695 bytes.
+  const std::string small = OddsRecord("O2", kRaceA, {{0, "0102", "000056"}});
+  std::vector<Entry> all;
+  for (int a = 1, k = 0; a <= 17; ++a)
+    for (int b = a + 1; b <= 18; ++b, ++k) {
+      char kumi[5];
+      std::snprintf(kumi, sizeof kumi, "%02d%02d", a, b);
+      all.push_back({k, kumi, "001234"});
+    }
+  const std::string big = OddsRecord("O2", kRaceA, all);
+  const std::string table = OddsTableFileName(kPassQuinella, "202612130611");
+  for (bool lastFails : {true, false}) {
+    SCOPED_TRACE(lastFails);
+    std::filesystem::remove_all(dir / "KAIME");
+    Write("O2THISWEEKN.dat", lastFails ? std::vector<std::string>{small, big} : std::vector<std::string>{big, small});
+    OddsTablesResult r;
+    {
+      testing::FileSizeLimit disk(1100);  // the small table fits, the big one does not
+      r = OddsTableBuilder(kOddsSourceWeek);
+    }
+    EXPECT_EQ(r.tables[kPassQuinella], lastFails ? 0 : 1);
+    EXPECT_EQ(r.failedFiles, lastFails ? std::vector<std::string>{table} : std::vector<std::string>{});
+    const std::vector<std::string> lines = Table(kPassQuinella, "202612130611");
+    ASSERT_EQ(lines.size(), 361u);
+    EXPECT_EQ(lines[21], "5.6");
+    EXPECT_EQ(lines[22], "0");
+  }
 }
 
 }  // namespace

@@ -248,6 +248,56 @@ TEST_F(ReplayFixture, RealTimeOpenServesOneFileWithoutMinusOne) {
   EXPECT_EQ(ReadN(jv, 1), (std::vector<Read>{Code(kJvReadNothingOpen)}));
 }
 
+// A folder is a replay root when it holds any of a replay's entries (in
+// any letter case); a folder holding none of them, such as an application
+// folder given in its place, is not, and nothing is opened in it.
+TEST(ReplayRoot, AFolderWithoutAnyReplayEntryIsNoRoot) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> folders;  // made under the root
+    std::vector<std::string> files;    // files made under the root
+    ReplayRootState state;
+  };
+  const std::vector<Case> cases = {
+      {"week data set", {"TOKURACETCVNRCVN"}, {}, ReplayRootState::kRoot},
+      {"odds data set", {"TOKURACETCOVRCOV"}, {}, ReplayRootState::kRoot},
+      {"real-time race odds", {"0B30"}, {}, ReplayRootState::kRoot},
+      {"real-time days in lower case", {"0b12"}, {}, ReplayRootState::kRoot},
+      {"settings alone", {}, {"replay.conf"}, ReplayRootState::kRoot},
+      {"empty folder", {}, {}, ReplayRootState::kNoReplayEntries},
+      {"an application folder", {"KAIME", "RACE", "OPTION1N"}, {"RATHISWEEKN.dat", "JVLINK.ini"},
+       ReplayRootState::kNoReplayEntries},
+      {"a data set name as a file", {}, {"TOKURACETCVNRCVN", "0B12"}, ReplayRootState::kNoReplayEntries},
+      {"settings as a folder", {"replay.conf"}, {}, ReplayRootState::kNoReplayEntries},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const std::string& f : c.folders) std::filesystem::create_directories(dir.path() / f);
+    for (const std::string& f : c.files) ASSERT_TRUE(WriteFileBytes(dir.path() / f, ""));
+    EXPECT_EQ(CheckReplayRoot(dir.path()), c.state);
+
+    ReplayJvLink jv(dir.path());
+    int32_t readCount = -1, downloadCount = -1;
+    const int open = Open(jv, readCount, downloadCount);
+    const int realTime = jv.RealTimeOpen(kRealTimeDay, "20260516");
+    if (c.state == ReplayRootState::kRoot) {
+      EXPECT_EQ(open, 0);
+      EXPECT_EQ(readCount, 0);  // nothing for the week: no data
+      EXPECT_EQ(realTime, 0);
+    } else {
+      EXPECT_EQ(open, kReplayNoRoot);
+      EXPECT_EQ(realTime, kReplayNoRoot);
+    }
+    EXPECT_FALSE(jv.isOpen());
+  }
+  TempDir dir;
+  EXPECT_EQ(CheckReplayRoot(""), ReplayRootState::kNotSet);
+  EXPECT_EQ(CheckReplayRoot(dir.path() / "missing"), ReplayRootState::kNotAFolder);
+  ASSERT_TRUE(WriteFileBytes(dir.path() / "file", ""));
+  EXPECT_EQ(CheckReplayRoot(dir.path() / "file"), ReplayRootState::kNotAFolder);
+}
+
 TEST(ReplayConfig, ParsesSettingsAndListsWhatItCannotRead) {
   ReplayConfig c = ReplayConfig::Parse(
       "# faults\r\n"

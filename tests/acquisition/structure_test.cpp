@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "support/file_size_limit.h"
+#include "support/folder_contents.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -152,6 +154,8 @@ class StructureTest : public ::testing::Test {
   void SetUp() override {
     AppFolder::Set(dir.path());
     std::filesystem::create_directories(dir / "UMAGOTOTHISWEEKN");
+    // A week has runners; the tests that are about them put their own.
+    Put("SETHISWEEKN.dat", {Runner({'2', "20240607", "20240609", "05", "11", "01", "2000100001", "default"})});
   }
 
   void Put(const std::string& name, const std::vector<std::string>& records) {
@@ -351,19 +355,51 @@ TEST_F(StructureTest, PedigreeNumbersThatAreNoFileNamesAreSkippedAndReported) {
   EXPECT_EQ(Bytes("KETTONUMTHISWEEKN.dat"), "\"../evil012\"\r\n\"12345ABCDE\"\r\n\"2015100001\"\r\n");
 }
 
-TEST_F(StructureTest, EmptyWeekGivesEmptyFilesAndTheClosingTextWithZero) {
-  // A per-horse file of an earlier week's horse stays untouched.
-  ASSERT_TRUE(WriteFileBytes(dir / "UMAGOTOTHISWEEKN/2010100001.dat", std::string(555, 'o')));
-  const StructureResult result = RunStep();
+// Without the week's runners there is nothing to sort: a runner file that
+// is missing, empty or cut mid-record stops the step before it writes, and
+// every file of the folder stays as the last complete run left it.
+TEST_F(StructureTest, AMissingEmptyOrCutRunnerFileStopsTheStepBeforeItWrites) {
+  const std::string h = "2015100001";
+  const std::string runner = Runner({'2', "20240607", "20240609", "05", "11", "01", h, "card"});
+  struct Case {
+    const char* name;
+    const char* runnerFile;  // nullptr: no runner file
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {"missing", nullptr, "（空の週ファイル: SETHISWEEKN.dat）"},
+      {"empty", "", "（空の週ファイル: SETHISWEEKN.dat）"},
+      {"cut mid-record", "cut", "（長さがレコードの倍数でない週ファイル: SETHISWEEKN.dat）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("RATHISWEEKN.dat", {Race('2', "20240609", "05", "11", "race")});
+    Put("UMTHISWEEKN.dat", {Master(h, "2005100001")});
+    Put("SETHISWEEKN.dat", {runner, runner});
+    ASSERT_FALSE(RunStep().Failed());
+    // The next week's fetch brings races and masters, but its runner file is unusable.
+    Put("RATHISWEEKN.dat", {Race('2', "20240616", "05", "11", "next")});
+    Put("UMTHISWEEKN.dat", {Master("2016100001", "2006100001")});
+    std::filesystem::remove(dir / "SETHISWEEKN.dat");
+    if (c.runnerFile) {
+      ASSERT_TRUE(WriteFileBytes(dir / "SETHISWEEKN.dat", std::string(c.runnerFile) == "cut" ? runner + runner.substr(0, 100)
+                                                                                            : std::string()));
+    }
+    const std::map<std::string, std::string> before = testing::FolderContents(dir.path());
+    reporter.calls.clear();
 
-  for (const char* name : {"RATHISWEEKNNEW.dat", "RATHISWEEKNNEWd.dat", "SETHISWEEKNNEW.dat", "SETHISWEEKNNEWd.dat",
-                           "UMTHISWEEKNNEW.dat", "KETTONUMTHISWEEKN.dat", "HAHAHANNUMTHISWEEKN.dat"}) {
-    EXPECT_EQ(Bytes(name), "") << name;
+    const StructureResult result = RunStep();
+
+    EXPECT_TRUE(result.Failed());
+    EXPECT_EQ(testing::FolderContents(dir.path()), before);
+    const std::string closing = "構造体処理終了" + c.note + "（構造体処理をせずファイルは前回のままです）";
+    EXPECT_EQ(result.closingText, closing);
+    EXPECT_EQ(reporter.StatusTexts("Text4"),
+              (std::vector<std::string>{"構造体処理を開始しました。しばらくお待ちください。。。。。。。", closing}));
   }
-  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2010100001.dat"), std::string(555, 'o'));
-  EXPECT_EQ(result.closingText, "構造体処理終了  0");
-  EXPECT_EQ(reporter.StatusTexts("Text4"),
-            (std::vector<std::string>{"構造体処理を開始しました。しばらくお待ちください。。。。。。。", "構造体処理終了  0"}));
+  // The last complete run's files are those of the week before.
+  EXPECT_EQ(RaceMarks("RATHISWEEKNNEW.dat"), std::vector<std::string>{"race"});
+  EXPECT_EQ(RunnerMarks("UMAGOTOTHISWEEKN/" + h + ".dat"), std::vector<std::string>{"card"});
 }
 
 // A full disk while the files are rebuilt: each file that could not be

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "support/folder_contents.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -48,6 +51,16 @@ class WeekOddsTest : public ::testing::Test {
   std::string lastId;
 };
 
+// The dialog as a user drives it: cancels the download at once.
+class CancellingDialog : public DownloadDialog {
+ public:
+  void RunModal(DownloadDialogModel& model) override {
+    model.StartDownloadProgress();
+    model.PollDownloadStatus();
+    model.CancelDownload();
+  }
+};
+
 const std::string kRace1 = "2026121206050101";
 const std::string kRace2 = "2026121206050102";
 
@@ -79,6 +92,7 @@ TEST_F(WeekOddsTest, KeepsTheDeliveredBytesOfItsTypesAsLines) {
 }
 
 TEST_F(WeekOddsTest, NoDataLeavesTheButtonsFilesEmpty) {
+  std::filesystem::create_directories(root / "TOKURACETCOVRCOV");  // a replay root without odds
   ASSERT_TRUE(WriteFileBytes(app / "O4THISWEEKN.dat", "old"));
   const WeekOddsResult r = Fetch(false);
   EXPECT_EQ(reporter.Messages(), (std::vector<std::string>{"該当するデータがありません。"}));
@@ -169,6 +183,112 @@ TEST_F(WeekOddsTest, CutOrOverlongOddsRecordsAreCountedAndNamed) {
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(Bytes("O2THISWEEKN.dat"), o2);
   EXPECT_EQ(reporter.LastStatus("Text1"), "オッズ取得完了（壊れたレコード O2 1件）");
+}
+
+// A download the dialog without a window gives up on (past its deadline)
+// is a failed fetch: the last odds stay byte for byte and the end text says
+// so. The user's own cancel in the dialog leaves the button's files empty
+// and the plain end text.
+TEST_F(WeekOddsTest, GivenUpDownloadKeepsTheLastOddsAndTheUsersCancelEmptiesThem) {
+  const std::string o2 = Odds("O2", kRace1), o4 = Odds("O4", kRace1), o5 = Odds("O5", kRace1);
+  const std::string o6 = Odds("O6", kRace1);
+  struct Case {
+    const char* name;
+    bool trifecta;
+    bool userCancels;
+    bool failed;
+    std::string closing;
+    std::vector<std::string> download;  // the "download" lines
+    std::vector<std::string> summary;   // the lines in place
+  };
+  const std::string kept = "（取得できなかったためオッズファイルは前回のままです）";
+  const std::string givenUp = "cancelled: not done within 2 minutes, or no progress";
+  auto line = [&](const char* file, const std::string& what) {
+    return std::string("week odds ") + file + ": " + what + " (" + (app / file).string() + ")";
+  };
+  const std::vector<Case> cases = {
+      {"odds given up", false, false, true, "オッズ取得完了" + kept, {givenUp},
+       {line("O2THISWEEKN.dat", "1 lines, kept from before"), line("O4THISWEEKN.dat", "1 lines, kept from before"),
+        line("O5THISWEEKN.dat", "1 lines, kept from before")}},
+      {"trifecta given up", true, false, true, "3連単オッズ取得完了" + kept, {givenUp},
+       {line("O6THISWEEKN.dat", "1 lines, kept from before")}},
+      {"odds cancelled by the user", false, true, false, "オッズ取得完了", {},
+       {line("O2THISWEEKN.dat", "0 lines"), line("O4THISWEEKN.dat", "0 lines"), line("O5THISWEEKN.dat", "0 lines")}},
+      {"trifecta cancelled by the user", true, true, false, "3連単オッズ取得完了", {},
+       {line("O6THISWEEKN.dat", "0 lines")}},
+  };
+  ASSERT_TRUE(WriteReplayFile(File("0001.jvd"), {o2, o4, o5, o6}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Conf("");
+    ASSERT_FALSE(Fetch(false).Failed());
+    ASSERT_FALSE(Fetch(true).Failed());
+    Conf("download_count = 1000000\n");
+    const std::map<std::string, std::string> before = testing::FolderContents(app.path());
+    reporter.calls.clear();
+
+    ReplayJvLink jv(root.path());
+    auto now = std::chrono::steady_clock::time_point();
+    PollingDownloadDialog polling(
+        reporter, [&](std::chrono::milliseconds ms) { now += ms; }, 60000, std::chrono::minutes(2),
+        [&] { return now; });
+    CancellingDialog cancelling;
+    DownloadDialog& dialog = c.userCancels ? static_cast<DownloadDialog&>(cancelling) : polling;
+    const WeekOddsResult r = c.trifecta ? FetchWeekTrifectaOdds(jv, reporter, dialog, owner, "ID")
+                                        : FetchWeekOdds(jv, reporter, dialog, owner, "ID");
+
+    EXPECT_EQ(r.Failed(), c.failed);
+    EXPECT_TRUE(reporter.Messages().empty());
+    EXPECT_EQ(reporter.StatusTexts("download"), c.download);
+    EXPECT_EQ(reporter.LastStatus("Text1"), c.closing);
+    EXPECT_EQ(WeekOddsSummaryLines(r), c.summary);
+    std::map<std::string, std::string> after = testing::FolderContents(app.path());
+    if (c.userCancels) {
+      for (const char* file : c.trifecta ? std::vector<const char*>{"O6THISWEEKN.dat"}
+                                         : std::vector<const char*>{"O2THISWEEKN.dat", "O4THISWEEKN.dat",
+                                                                    "O5THISWEEKN.dat"}) {
+        EXPECT_EQ(after[file], "") << file;
+        after[file] = before.at(file);
+      }
+    }
+    EXPECT_EQ(after, before);
+  }
+}
+
+// Records of no odds kind in the odds data set (an O2 record whose kind was
+// garbled, bytes that are no kind at all) are counted and named by kind, as
+// cut records are; the other odds kinds are not this button's and pass.
+TEST_F(WeekOddsTest, RecordsOfNoOddsKindAreCountedAndNamed) {
+  const std::string o2 = Odds("O2", kRace1), o6 = Odds("O6", kRace1);
+  std::string garbled = Odds("O2", kRace2);
+  garbled[0] = 'Q';
+  const std::string o3 = "O3" + std::string(60, '5') + "\r\n";
+  const std::string noKind = "\x82\xa0" + std::string(40, ' ') + "\r\n";
+  ASSERT_TRUE(WriteReplayFile(File("0001.jvd"), {o2, garbled, o3, noKind, o6, garbled}));
+
+  const WeekOddsResult r = Fetch(false);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_TRUE(r.replaced);
+  EXPECT_EQ(r.unknownKinds.total(), 3);
+  EXPECT_EQ(Bytes("O2THISWEEKN.dat"), o2);
+  EXPECT_EQ(reporter.LastStatus("Text1"), "オッズ取得完了（種類の分からないレコード Q2 2件 0x82A0 1件）");
+
+  const WeekOddsResult t = Fetch(true);
+  EXPECT_TRUE(t.Failed());
+  EXPECT_EQ(Bytes("O6THISWEEKN.dat"), o6);
+  EXPECT_EQ(reporter.LastStatus("Text1"), "3連単オッズ取得完了（種類の分からないレコード Q2 2件 0x82A0 1件）");
+}
+
+// A fetch that failed on a folder without odds files keeps none: the
+// summary says there is no file, not that it holds 0 lines.
+TEST_F(WeekOddsTest, SummaryOfAFailedFetchWithoutEarlierOddsSaysThereIsNoFile) {
+  ASSERT_TRUE(WriteReplayFile(File("0001.jvd"), {Odds("O6", kRace1)}));
+  Conf("read_error = 1 -502\n");
+  const WeekOddsResult t = Fetch(true);
+  EXPECT_TRUE(t.Failed());
+  EXPECT_FALSE(std::filesystem::exists(app / "O6THISWEEKN.dat"));
+  EXPECT_EQ(WeekOddsSummaryLines(t),
+            std::vector<std::string>{"week odds O6THISWEEKN.dat: no file (" + (app / "O6THISWEEKN.dat").string() + ")"});
 }
 
 }  // namespace

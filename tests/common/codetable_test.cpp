@@ -4,8 +4,10 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/codec.h"
+#include "common/recordfile.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -54,6 +56,43 @@ TEST(CodeTable, ShippedTableAndMissingFile) {
   EXPECT_EQ(Cp932ToUtf8(*sex), "牡馬");
   testing::TempDir dir;
   EXPECT_EQ(LookupCode(LoadCodeTable(dir.path() / "none.csv"), "2202", "1", 2), std::nullopt);
+}
+
+// A code table saved as UTF-8 is told apart from a CP932 one; a CP932 table
+// is never taken for UTF-8.
+TEST(CodeTable, ATableSavedAsUtf8IsMarked) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", false},
+      {"plain ASCII", "2001,05,TOKYO,,,,,\r\n", false},
+      {"Japanese in UTF-8", "2001,05,東京競馬場,東,東京,東京,tokyo,\r\n", true},
+      {"the same in CP932", Utf8ToCp932("2001,05,東京競馬場,東,東京,東京,tokyo,\r\n"), false},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "2001,05,東京,,,,,\r\n", true},
+      {"half-width katakana in CP932", Utf8ToCp932("2001,05,ﾄｳｷｮｳ,,,,,\r\n"), false},
+      {"two-byte UTF-8 characters only", "2001,05,caf\xC3\xA9,,,,,\r\n", false},
+      {"UTF-8 cut in a character", "2001,05,\xE6\x9D\xB1\xE4\xBA", false},
+      {"overlong form", "\xE0\x80\xAF\xE6\x9D\xB1", false},
+      {"surrogate", "\xED\xA0\x80\xE6\x9D\xB1", false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80\xE6\x9D\xB1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LooksLikeUtf8Text(c.bytes), c.utf8);
+    EXPECT_EQ(ParseCodeTable(c.bytes).savedAsUtf8, c.utf8);
+  }
+  const std::filesystem::path shippedFile = std::filesystem::path(KONSHU_SOURCE_DIR) / "data/CodeTable.csv";
+  EXPECT_FALSE(LoadCodeTable(shippedFile).savedAsUtf8);
+  // The shipped table saved again as UTF-8: its codes still match, its names do not.
+  testing::TempDir dir;
+  const std::string shipped = ReadFileBytes(shippedFile).value();
+  ASSERT_TRUE(WriteFileBytes(dir.path() / "CodeTable.csv", Cp932ToUtf8(shipped)));
+  const CodeTable utf8 = LoadCodeTable(dir.path() / "CodeTable.csv");
+  EXPECT_TRUE(utf8.savedAsUtf8);
+  EXPECT_EQ(LookupCode(utf8, "2202", "1", 2), std::optional<std::string>("牡馬"));
 }
 
 }  // namespace

@@ -153,10 +153,10 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
       {"odds", "TOKURACETCOVRCOV/O2", {}, quinella, "O2THISWEEKN.dat", nullptr,
        "QELFOTHISWEEKNWKT.Text1: オッズ取得完了（書き込めなかったファイル: O2THISWEEKN.dat）"},
       {"oddstables", {}, "O2THISWEEKN.dat", quinella, table, nullptr,
-       "Text2: 今週のオッズ処理終了（書き込めなかったファイル: " + table + "）"},
+       "Text2: 今週のオッズ処理終了（書き込めなかったファイル 1 件: " + table + "）"},
       // The load step of every run removes the real-time files: Ⅱ fetches them first.
       {"II,IV", "0B30/" + kRace, {}, quinella, table, nullptr,
-       "Text3: 速報オッズ処理終了（書き込めなかったファイル: " + table + "）"},
+       "Text3: 速報オッズ処理終了（書き込めなかったファイル 1 件: " + table + "）"},
       {"II", "0B30/" + kRace, {}, quinella, "O2RIALTIME.dat", nullptr,
        "QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったレコード 1件）"},
       {"III", "0B30/" + kRace, {}, win, "O1RIALTIME.dat", nullptr,
@@ -194,7 +194,7 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
 
 // A replay root that is not there is named, with the three ways to set it,
 // beside the error it causes; the real-time steps, which show no error,
-// name it before they run.
+// name it in place of running.
 TEST_F(CliFailures, AMissingReplayRootIsNamedWithHowToSetIt) {
   const std::string ini = (app() / "JVLINK.ini").string();
   const std::string how = "; set it with 設定 in the main window, with --source REPLAYROOT, or as "
@@ -209,11 +209,10 @@ TEST_F(CliFailures, AMissingReplayRootIsNamedWithHowToSetIt) {
 
   // No root at all: the folder has no JVLINK.ini and --source is not given.
   o = RunArgs("run --folder " + ShellQuoted(app().string()) + " --steps II");
-  EXPECT_EQ(o.exitCode, 0);
-  ASSERT_GE(o.out.size(), 2u);
-  const auto named = std::find(o.out.begin(), o.out.end(), "source: no replay root is set" + how);
-  ASSERT_NE(named, o.out.end());
-  EXPECT_EQ(*std::next(named), "QELP2RIALTIME.Text1: 速報オッズ取得を開始します。。。。。。");
+  EXPECT_EQ(o.exitCode, 1);
+  ASSERT_FALSE(o.out.empty());
+  EXPECT_EQ(o.out.back(), "source: no replay root is set" + how);
+  EXPECT_TRUE(Lines(o, "QELP2RIALTIME.Text1").empty());
 }
 
 // Help goes to standard output with 0; an option without its value and a

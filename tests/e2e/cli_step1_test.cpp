@@ -94,7 +94,9 @@ TEST_F(CliStep1, ExitCodeTellsErrorsFromReports) {
 }
 
 TEST_F(CliStep1, NoDataIsAReportNotAnError) {
+  // A replay root with real-time data only: nothing for the week.
   std::filesystem::remove_all(root() / "TOKURACETCVNRCVN");
+  std::filesystem::create_directories(root() / "0B12");
   ProgramOutcome o = RunKonshu(work_, Args());
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(o.out.at(3), "message: 該当するデータがありません。");

@@ -74,6 +74,11 @@ class MainWindowTest : public QObject {
   fs::path app_;
   fs::path replay_;
 
+  // A week with one runner: step ② has a week to sort.
+  void WriteRunnerFile() {
+    std::ofstream(app_ / "SETHISWEEKN.dat", std::ios::binary) << RecordBuilder::Of("SE", '2').bytes();
+  }
+
   std::unique_ptr<MainWindow> OpenWindow() {
     auto w = std::make_unique<MainWindow>(replay_);
     w->RunLoadStep(konshu::LocalToday());
@@ -335,6 +340,7 @@ class MainWindowTest : public QObject {
   }
 
   void stepTwoOpensANewStructureWindowPerClick() {
+    WriteRunnerFile();
     auto w = OpenWindow();
     QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
     QTest::mouseClick(w->control("Command4"), Qt::LeftButton);

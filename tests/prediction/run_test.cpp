@@ -113,6 +113,10 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
        "202405260611）"},
       {"empty race list", [](const PredictionFolder& f) { f.Write("RATHISWEEKNNEW.dat", {}); },
        "予想･結果終了（空の週ファイル: RATHISWEEKNNEW.dat）"},
+      // Its codes still match, but its names would come out garbled.
+      {"code table saved as UTF-8",
+       [](const PredictionFolder& f) { f.Write("JRACODE/CodeTable.csv", {PredictionFolder::kCodeTable}); },
+       "予想･結果終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE\\CodeTable.csv）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

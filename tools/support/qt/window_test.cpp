@@ -17,7 +17,9 @@ WindowTestFolders::WindowTestFolders() : dir_(std::make_unique<TempDir>()) {
   app_ = dir_->path() / "app";
   replay_ = dir_->path() / "replay";
   std::filesystem::create_directories(app_);
-  std::filesystem::create_directories(replay_);
+  // A replay root with nothing to serve: its data set folders are empty.
+  std::filesystem::create_directories(replay_ / "TOKURACETCVNRCVN");
+  std::filesystem::create_directories(replay_ / "TOKURACETCOVRCOV");
   AppFolder::Set(app_);
   gui::SetMessageSink([this](QWidget*, const QString& text) {
     messages << text;
