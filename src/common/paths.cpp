@@ -32,9 +32,9 @@ std::string LowerAscii(std::string_view s) {
 // not there as written lists its folder at each lookup, so a file another
 // program made in the meantime is always seen.
 struct ListedName {
-  std::string name;         // as on disk
-  bool folder = false;      // a folder (or a link to one)
-  bool typeKnown = true;    // false: the entry's kind could not be told
+  std::string name;       // as on disk
+  bool folder = false;    // a folder (or a link to one)
+  bool typeKnown = true;  // false: the entry's kind could not be told
 };
 
 struct CachedListing {
