@@ -334,7 +334,7 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
       if (!whole) {
         fetched[f]->Abandon();
       } else if (!fetched[f]->Commit()) {
-        result.failedFiles.push_back(WeekRecordFileNames()[f]);
+        result.failedFiles.push_back(WeekRecordFileNames()[f] + RefusalNote(fetched[f]->target()));
       }
     }
   };

@@ -1,26 +1,29 @@
 #include "acquisition/odds_files.h"
 
+#include <unistd.h>
+
+#include "common/recordfile.h"
+
 namespace konshu::oddsfiles {
 
-RawOddsAppender::RawOddsAppender(const std::filesystem::path& path)
-    : out_(path, std::ios::binary | std::ios::trunc) {}
+RawOddsAppender::RawOddsAppender(const std::filesystem::path& path) : fd_(CreateNewFile(path)) {}
+
+RawOddsAppender::~RawOddsAppender() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 bool RawOddsAppender::Append(std::string_view record) {
-  if (!out_.is_open()) return false;
-  out_.write(record.data(), static_cast<std::streamsize>(record.size()));
-  out_.flush();
-  if (!out_) {
-    out_.clear();
-    return false;
-  }
+  if (fd_ < 0) return false;
+  if (WriteAll(fd_, record) < record.size()) return false;
   ++lines_;
   return true;
 }
 
 bool RawOddsAppender::Close() {
-  if (!out_.is_open()) return false;
-  out_.close();
-  return !out_.fail();
+  if (fd_ < 0) return false;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  return closed;
 }
 
 }  // namespace konshu::oddsfiles

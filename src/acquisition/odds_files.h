@@ -34,12 +34,16 @@ inline constexpr const char* kRealTimePayouts = "HRRIALTIME.dat";
 inline constexpr const char* kTablesFolder = "KAIME";
 
 // Raw odds files kept open for appending while a job routes records into
-// them; a file is emptied when the router is made. A record that cannot be
-// written counts as a failure.
+// them; a file is made anew (CreateNewFile) when the router is made. Each
+// record is written as it comes; one that cannot be written counts as a
+// failure.
 class RawOddsAppender {
  public:
   explicit RawOddsAppender(const std::filesystem::path& path);
-  bool IsOpen() const { return out_.is_open(); }
+  ~RawOddsAppender();
+  RawOddsAppender(const RawOddsAppender&) = delete;
+  RawOddsAppender& operator=(const RawOddsAppender&) = delete;
+  bool IsOpen() const { return fd_ >= 0; }
   // Appends the record's bytes as they are.
   bool Append(std::string_view record);
   // Closes the file; false when it was not open or the close failed.
@@ -47,7 +51,7 @@ class RawOddsAppender {
   int64_t lines() const { return lines_; }
 
  private:
-  std::ofstream out_;
+  int fd_ = -1;
   int64_t lines_ = 0;
 };
 

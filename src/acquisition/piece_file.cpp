@@ -8,7 +8,7 @@
 namespace konshu {
 
 PieceFile::PieceFile(const std::filesystem::path& path)
-    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+    : fd_(CreateNewFile(path)) {
   failed_ = fd_ < 0;
 }
 

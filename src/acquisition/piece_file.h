@@ -12,7 +12,8 @@ namespace konshu {
 
 class PieceFile {
  public:
-  // Creates the file anew (an existing one loses its contents).
+  // Creates the file anew (CreateNewFile: whatever was there under that
+  // name is removed, and the file is never written through a link).
   explicit PieceFile(const std::filesystem::path& path);
   ~PieceFile();
   PieceFile(const PieceFile&) = delete;

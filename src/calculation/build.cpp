@@ -305,7 +305,7 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
       } else if (built != nullptr) {
         (*built)[p] = std::move(out);
       } else if (!ReplaceFileWhole(exPath, out)) {
-        failure = "拡大構造体ファイルを書けません";
+        failure = "拡大構造体ファイルを書けません" + RefusalNote(exPath);
       }
     }
     if (failure.empty()) {

@@ -25,19 +25,20 @@ std::string LowerAscii(std::string_view s) {
   return out;
 }
 
-// Listings of the folders looked up so far, each kept while the folder's
-// modification time stays the same, or brought up to date by the program's
-// own new files (NoteFileCreated). While listings are trusted, a listing is
-// kept without looking at the folder's time.
+// Listings of the folders looked up while a run trusts them
+// (TrustedListings): each taken at the folder's first lookup in that run,
+// brought up to date by the run's own new and removed files, and dropped
+// when the run ends. Outside such a run no listing is kept: a name that is
+// not there as written lists its folder at each lookup, so a file another
+// program made in the meantime is always seen.
 struct ListedName {
-  std::string name;     // as on disk
-  bool folder = false;  // a folder (or a link to one)
+  std::string name;       // as on disk
+  bool folder = false;    // a folder (or a link to one)
+  bool typeKnown = true;  // false: the entry's kind could not be told
 };
 
 struct CachedListing {
-  std::filesystem::file_time_type mtime;  // min(): to be listed again once no longer trusted
   std::unordered_map<std::string, ListedName> names;  // lower case -> entry
-  bool listed = false;
   bool caseVariants = false;  // two names differ only in case: ask the file system
 };
 
@@ -58,14 +59,18 @@ std::string FolderKey(const std::filesystem::path& folder) {
   return key;
 }
 
-std::unordered_map<std::string, std::string> ListFolder(const std::filesystem::path& folder) {
-  std::unordered_map<std::string, std::string> names;
+// Lists `folder`: false when it cannot be listed (or not to its end).
+bool ListFolder(const std::filesystem::path& folder, std::unordered_map<std::string, std::string>& names) {
+  names.clear();
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), endIt; !ec && it != endIt; it.increment(ec)) {
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return false;
+  for (std::filesystem::directory_iterator endIt; it != endIt; it.increment(ec)) {
+    if (ec) return false;
     std::string name = it->path().filename().string();
     names.emplace(LowerAscii(name), name);  // the first entry of a name wins
   }
-  return names;
+  return !ec;
 }
 
 // Lists `folder` into `entry`; false when the folder cannot be listed.
@@ -80,43 +85,40 @@ bool ListInto(const std::filesystem::path& folder, CachedListing& entry) {
     std::string name = it->path().filename().string();
     std::error_code typeEc;
     const bool isFolder = it->is_directory(typeEc);
-    auto [at, added] = entry.names.try_emplace(LowerAscii(name), ListedName{name, isFolder});
+    auto [at, added] = entry.names.try_emplace(LowerAscii(name), ListedName{name, isFolder, !typeEc});
     if (!added) entry.caseVariants = true;  // the first entry of a name wins
   }
-  entry.listed = true;
-  return true;
+  return !ec;
 }
 
-// The kept listing of `folder` to be taken as it is, listed now if it was not
-// yet; null when listings are not trusted or the folder cannot be listed.
+// The listing of `folder` the current run took, listed now if it was not
+// yet; null when listings are not trusted or the folder cannot be listed
+// (nothing is kept then: the next lookup asks again).
 CachedListing* TrustedListing(const std::filesystem::path& folder) {
   if (TrustDepth() == 0) return nullptr;
   auto& cache = Listings();
   const std::string key = FolderKey(folder);
   auto it = cache.find(key);
-  if (it != cache.end() && it->second.listed) return &it->second;
-  CachedListing& entry = cache[key];
-  entry.mtime = std::filesystem::file_time_type::min();
-  if (!ListInto(folder, entry)) {
-    cache.erase(key);
-    return nullptr;
-  }
-  return &entry;
+  if (it != cache.end()) return &it->second;
+  CachedListing listing;
+  if (!ListInto(folder, listing)) return nullptr;
+  return &cache.emplace(key, std::move(listing)).first->second;
 }
 
-// The entry of `folder` whose name matches `part` ignoring case, or "".
+// The entry of `folder` whose name matches `part` ignoring case (the first
+// one listed), or "" when there is none or the folder cannot be listed: the
+// name is then taken as written.
 std::string FindIgnoringCase(const std::filesystem::path& folder, const std::string& part) {
+  const std::string lower = LowerAscii(part);
   std::error_code ec;
-  auto mtime = std::filesystem::last_write_time(folder, ec);
+  std::filesystem::directory_iterator it(folder, ec);
   if (ec) return {};
-  CachedListing& entry = Listings()[FolderKey(folder)];
-  if (!entry.listed || entry.mtime != mtime) {
-    ListInto(folder, entry);
-    entry.mtime = mtime;
-    entry.listed = true;
+  for (std::filesystem::directory_iterator endIt; it != endIt; it.increment(ec)) {
+    if (ec) return {};
+    std::string name = it->path().filename().string();
+    if (name.size() == lower.size() && LowerAscii(name) == lower) return name;
   }
-  auto it = entry.names.find(LowerAscii(part));
-  return it == entry.names.end() ? std::string() : it->second.name;
+  return {};
 }
 
 }  // namespace
@@ -179,29 +181,19 @@ std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::st
 }
 
 void NoteFileCreated(const std::filesystem::path& file) {
-  auto& cache = Listings();
+  auto& cache = Listings();  // empty outside a trusted run
   auto it = cache.find(FolderKey(file.parent_path()));
-  if (it == cache.end() || !it->second.listed) return;  // not listed yet: the next lookup lists it
+  if (it == cache.end()) return;  // not listed yet: the first lookup lists it
   CachedListing& entry = it->second;
-  if (TrustDepth() > 0) {
-    entry.mtime = std::filesystem::file_time_type::min();
-  } else {
-    std::error_code ec;
-    entry.mtime = std::filesystem::last_write_time(file.parent_path(), ec);
-    if (ec) {
-      cache.erase(it);
-      return;
-    }
-  }
   const std::string name = file.filename().string();
-  auto [at, added] = entry.names.try_emplace(LowerAscii(name), ListedName{name, false});
+  auto [at, added] = entry.names.try_emplace(LowerAscii(name), ListedName{name, false, true});
   if (!added && at->second.name != name) entry.caseVariants = true;
 }
 
 void NoteFileRemoved(const std::filesystem::path& file) {
   auto& cache = Listings();
   auto it = cache.find(FolderKey(file.parent_path()));
-  if (it == cache.end() || !it->second.listed) return;
+  if (it == cache.end()) return;
   const std::string name = file.filename().string();
   auto at = it->second.names.find(LowerAscii(name));
   if (at != it->second.names.end() && at->second.name == name) it->second.names.erase(at);
@@ -209,15 +201,11 @@ void NoteFileRemoved(const std::filesystem::path& file) {
 
 TrustedListings::TrustedListings() { ++TrustDepth(); }
 
-// The listings kept on trust alone are dropped when the outermost scope
-// ends: the next lookup lists their folders again.
+// Every listing is dropped when the outermost scope ends: the next run lists
+// its folders again.
 TrustedListings::~TrustedListings() {
   if (--TrustDepth() > 0) return;
-  auto& cache = Listings();
-  for (auto it = cache.begin(); it != cache.end();) {
-    if (it->second.mtime == std::filesystem::file_time_type::min()) it = cache.erase(it);
-    else ++it;
-  }
+  Listings().clear();
 }
 
 KnownEntry KnownInListing(const std::filesystem::path& file) {
@@ -226,12 +214,16 @@ KnownEntry KnownInListing(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
   auto it = listing->names.find(LowerAscii(name));
   if (it == listing->names.end() || it->second.name != name) return KnownEntry::kAbsent;
+  if (!it->second.typeKnown) return KnownEntry::kUnknown;
   return it->second.folder ? KnownEntry::kFolder : KnownEntry::kFile;
 }
 
-FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder), names_(ListFolder(folder)) {}
+FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder) {
+  listed_ = ListFolder(folder, names_);
+}
 
 std::filesystem::path FolderIndex::Resolve(std::string_view name) const {
+  if (!listed_) return ResolveInFolder(folder_, name);  // asks the file system name by name
   auto it = names_.find(LowerAscii(name));
   return folder_ / (it == names_.end() ? std::string(name) : it->second);
 }

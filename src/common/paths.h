@@ -28,23 +28,25 @@ class AppFolder {
 // the result can be used to create the file).
 std::filesystem::path ResolveInFolder(const std::filesystem::path& base, std::string_view relative);
 
-// Tells ResolveInFolder that this program has just made `file` (or put it in
-// place): the kept listing of its folder takes the name in and stays valid,
-// instead of the whole folder being listed again at the next lookup. A job
-// that creates many files one at a time in a growing folder so names each
-// in the time of one lookup. A file made by another program is still seen
-// once the folder's modification time differs from the one noted here.
+// Tells the listing the current trusted run took of its folder (if any)
+// that this program has just made `file` (or put it in place): the listing
+// takes the name in, instead of the folder being listed again at the next
+// lookup. A job that creates many files one at a time in a growing folder
+// so names each in the time of one lookup. Outside a trusted run no listing
+// is kept and this does nothing.
 void NoteFileCreated(const std::filesystem::path& file);
-// Tells the kept listing of its folder that this program removed `file`.
+// Tells the listing of its folder that this program removed `file`.
 void NoteFileRemoved(const std::filesystem::path& file);
 
-// While a job that alone writes the application folder runs, the kept
-// listings are taken as they are: a folder is listed once, at its first
-// lookup, then brought up to date only by the job's own NoteFileCreated and
-// NoteFileRemoved, with no look at the folder's modification time, and a
-// name is resolved from the listing without asking the file system first.
-// A file another program makes in the meantime is seen only after the scope
-// ends. Scopes may nest.
+// One run of a job that alone writes the application folder: while it goes
+// on, a folder is listed once, at its first lookup in the run, then brought
+// up to date only by the job's own NoteFileCreated and NoteFileRemoved, and
+// a name is resolved from the listing without asking the file system first.
+// A file another program makes in the meantime is seen only after the run.
+// Every listing is dropped when the outermost scope ends, and none is kept
+// outside one: a listing is trusted only inside the run that took it, so a
+// file added between runs (or while a window is open) is seen by the next.
+// Scopes may nest.
 class TrustedListings {
  public:
   TrustedListings();
@@ -55,14 +57,17 @@ class TrustedListings {
 
 // What the kept listing of its folder says of `file` while listings are
 // trusted: not there, a plain file (or anything but a folder), or a folder.
-// Unknown when listings are not trusted, the folder cannot be listed, or the
-// folder holds names that differ only in letter case.
+// Unknown when listings are not trusted, the folder cannot be listed, the
+// entry's kind could not be told, or the folder holds names that differ only
+// in letter case.
 enum class KnownEntry { kUnknown, kAbsent, kFile, kFolder };
 KnownEntry KnownInListing(const std::filesystem::path& file);
 
 // The entries of one folder by their names without regard to ASCII letter
 // case, from one listing. For a job that looks up or creates many files in
 // one folder: a name not in the listing resolves to the name as written.
+// When the folder cannot be listed, each name is looked up on its own
+// (ResolveInFolder).
 class FolderIndex {
  public:
   explicit FolderIndex(const std::filesystem::path& folder);
@@ -74,6 +79,7 @@ class FolderIndex {
  private:
   std::filesystem::path folder_;
   std::unordered_map<std::string, std::string> names_;  // lower case -> name on disk
+  bool listed_ = false;
 };
 
 // ResolveInFolder under the application folder.

@@ -255,6 +255,19 @@ bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   return ok;
 }
 
+int CreateNewFile(const std::filesystem::path& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    if (::unlink(path.c_str()) != 0) {
+      errno = EEXIST;
+      return -1;
+    }
+    fd = ::open(path.c_str(), kFlags, 0644);
+  }
+  return fd;
+}
+
 void RemoveFileQuietly(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::remove(path, ec);

@@ -106,6 +106,13 @@ size_t WriteAllAt(int fd, std::string_view bytes, uint64_t offset);
 // Writes the bytes as the whole file, in place. False when any part of the
 // write or the close fails.
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// Creates `path` as a new, empty file open for writing and returns its
+// descriptor (the caller closes it), or -1 with errno set. The file is made
+// with O_CREAT|O_EXCL|O_NOFOLLOW: never written through a symbolic link, and
+// never an entry already there. Whatever is in the way (a temporary left by
+// an interrupted job, a link) is removed and the creation tried once more; a
+// folder in the way stays and the creation fails.
+int CreateNewFile(const std::filesystem::path& path);
 // Removes a file; a missing file is no error.
 void RemoveFileQuietly(const std::filesystem::path& path);
 

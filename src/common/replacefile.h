@@ -5,6 +5,7 @@
 // succeeded. A full disk, a failing write or a killed job then leaves
 // the previous complete file, never a torn one.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace konshu {
@@ -16,12 +17,14 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target);
 // `target` is then as it was and no temporary file is left.
 bool ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes);
 
-// A file written piece by piece under its temporary name (open `temporary()`
-// with any writer), then put in place by Commit. A replacement neither
-// committed nor kept is removed when it goes out of scope.
+// A file written piece by piece under its temporary name, then put in place
+// by Commit. The temporary is made anew by OpenTemporary (or by a writer that
+// makes its file with CreateNewFile): a temporary left behind by an earlier,
+// interrupted job, or a link put under its name, is removed then and never
+// written through. A replacement neither committed nor kept is removed when
+// it goes out of scope.
 class FileReplacement {
  public:
-  // Removes a temporary left behind by an earlier, interrupted job.
   explicit FileReplacement(std::filesystem::path target);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
@@ -29,6 +32,10 @@ class FileReplacement {
 
   const std::filesystem::path& target() const { return target_; }
   const std::filesystem::path& temporary() const { return temporary_; }
+
+  // Makes the temporary anew, empty, and opens it for writing
+  // (CreateNewFile): the descriptor is the caller's to close; -1 on failure.
+  int OpenTemporary();
 
   // Puts the temporary in the target's place (the old file, if any, is
   // removed); on failure the temporary is removed and the target stays as it
@@ -42,5 +49,21 @@ class FileReplacement {
   std::filesystem::path temporary_;
   bool done_ = false;
 };
+
+// Why the system refused to put `target`'s new contents in place at the
+// latest failed replacement of it (the exchange or the rename refused with
+// EPERM or EACCES), as the system's reason in a few words; empty when the
+// latest replacement of `target` succeeded or failed otherwise.
+std::string RefusalReason(const std::filesystem::path& target);
+// "（<reason>）" when the latest replacement of `target` was refused, else
+// "": a note that names the file puts it after the name, to say why.
+std::string RefusalNote(const std::filesystem::path& target);
+
+// The call that exchanges two names in one step: by default renameat2 with
+// RENAME_EXCHANGE. Tests put another in its place to see what a file system
+// that cannot exchange, or one that refuses, does; null puts the default
+// back.
+using ExchangeCall = int (*)(const char* from, const char* to);
+void SetExchangeCallForTesting(ExchangeCall call);
 
 }  // namespace konshu

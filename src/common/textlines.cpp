@@ -1,5 +1,8 @@
 #include "common/textlines.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -165,32 +168,29 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& p
 
 namespace {
 
-// A file started anew replaces the old one rather than emptying it in place,
-// so the close never waits for the old content's blocks to be given back.
-// Only a plain file is removed: a folder of that name still makes the open
-// fail.
-const std::filesystem::path& RemovedWhenStartedAnew(const std::filesystem::path& path, LineWriter::Mode mode) {
-  std::error_code ec;
-  if (mode == LineWriter::Mode::Truncate && std::filesystem::is_regular_file(path, ec))
-    std::filesystem::remove(path, ec);
-  return path;
-}
+// Lines are held until this many bytes wait, then written with one write.
+constexpr size_t kHeldBytes = size_t{1} << 16;
 
 }  // namespace
 
 LineWriter::LineWriter(const std::filesystem::path& path, Mode mode)
-    : out_(RemovedWhenStartedAnew(path, mode),
-           std::ios::binary | (mode == Mode::Append ? std::ios::app : std::ios::trunc)) {}
+    : fd_(mode == Mode::Truncate ? CreateNewFile(path)
+                                 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) {}
+
+LineWriter::~LineWriter() {
+  if (fd_ >= 0) Close();
+}
 
 void LineWriter::WriteLine(std::string_view line) {
-  if (into_ != nullptr) {
-    *into_ += line;
-    *into_ += "\r\n";
-    return;
-  }
-  std::string whole(line);
-  whole += "\r\n";
-  out_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+  std::string& to = into_ != nullptr ? *into_ : held_;
+  to += line;
+  to += "\r\n";
+  if (into_ == nullptr && held_.size() >= kHeldBytes) Flush();
+}
+
+void LineWriter::Flush() {
+  if (fd_ >= 0 && !failed_ && WriteAll(fd_, held_) < held_.size()) failed_ = true;
+  held_.clear();
 }
 
 bool LineWriter::Close() {
@@ -198,9 +198,12 @@ bool LineWriter::Close() {
     into_ = nullptr;
     return true;
   }
-  if (!out_.is_open()) return false;
-  out_.close();  // a failed flush or close sets the fail state
-  return !out_.fail();
+  if (fd_ < 0) return false;
+  Flush();
+  if (::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+  held_ = std::string();
+  return !failed_;
 }
 
 bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode) {

@@ -56,10 +56,11 @@ size_t LeadingLineEnds(std::string_view text, int64_t* lineFeeds = nullptr);
 // Reads a file's lines; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path);
 
-// Writes whole lines, each followed by CR LF. Truncate starts the file anew:
-// an existing file of that name is removed first (so the new content never
-// waits for the old one to reach the disk); Append adds to it, creating it
-// when missing.
+// Writes whole lines, each followed by CR LF. Truncate starts the file anew
+// (CreateNewFile): whatever is there under that name is removed first (so
+// the new content never waits for the old one to reach the disk) and the new
+// file is never written through a link; Append adds to it, creating it when
+// missing. Lines are held and written in large pieces.
 class LineWriter {
  public:
   enum class Mode { Truncate, Append };
@@ -67,16 +68,22 @@ class LineWriter {
   // Lines appended to `into` in memory, for a caller that writes them out
   // itself.
   explicit LineWriter(std::string& into) : into_(&into) {}
-  bool IsOpen() const { return into_ != nullptr || out_.is_open(); }
+  ~LineWriter();
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+  bool IsOpen() const { return into_ != nullptr || fd_ >= 0; }
   void WriteLine(std::string_view line);
   // No write has failed so far (lines may still wait in the buffer).
-  bool Ok() const { return into_ != nullptr || static_cast<bool>(out_); }
+  bool Ok() const { return into_ != nullptr || (fd_ >= 0 && !failed_); }
   // Flushes and closes the file: true only when every line reached the file
   // and the close succeeded. False when it was never open or already closed.
   bool Close();
 
  private:
-  std::ofstream out_;
+  void Flush();
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string held_;
   std::string* into_ = nullptr;
 };
 

@@ -58,7 +58,8 @@ void NoteUnwritten(const BetRaceInput& race, const std::filesystem::path& file) 
   if (!race.unwrittenFiles) return;
   // As the closing text keeps file names: CP932, like the names of the
   // other files of the run.
-  const std::string name = Utf8ToCp932(file.parent_path().filename().string() + "\\" + file.filename().string());
+  const std::string name =
+      Utf8ToCp932(file.parent_path().filename().string() + "\\" + file.filename().string() + RefusalNote(file));
   std::vector<std::string>& unwritten = *race.unwrittenFiles;
   if (std::find(unwritten.begin(), unwritten.end(), name) == unwritten.end()) unwritten.push_back(name);
 }

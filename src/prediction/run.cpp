@@ -13,6 +13,7 @@
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
 #include "prediction/bets.h"
@@ -300,7 +301,7 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   // The files gathered over the races take their places; one whose write
   // failed keeps its old file.
   for (const std::filesystem::path& file : state.startedFiles.Commit())
-    NoteFailedFile(result.problems, RunFileName(appFolder, file));
+    NoteFailedFile(result.problems, RunFileName(appFolder, file) + Utf8ToCp932(RefusalNote(file)));
   if (state.ResultsFinal == 1 && state.RaceCount >= 1) {
     const std::string name = "TEKICHU/" + VenueDayKeyOf(state.RaceIds[1]) + "kaitekiPC.txt";
     for (const std::string& line : SplitLines(ReadFileBytes(ResolveInFolder(appFolder, name)).value_or("")))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/codec.h"
 #include "common/replacefile.h"
 
 namespace konshu {
@@ -14,7 +15,7 @@ void NoteFailedFile(RunProblems& problems, std::string name) {
 bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
                   RunProblems& problems) {
   if (ReplaceFileWhole(path, bytes)) return true;
-  NoteFailedFile(problems, std::string(name));
+  NoteFailedFile(problems, std::string(name) + Utf8ToCp932(RefusalNote(path)));
   return false;
 }
 

@@ -39,7 +39,8 @@ bool StartedFiles::Make(Entry& entry) {
   entry.made = true;
   entry.sizeKnown = true;
   entry.size = 0;
-  if (!WriteFileBytes(entry.replacement->temporary(), "")) entry.failed = true;
+  const int fd = entry.replacement->OpenTemporary();
+  if (fd < 0 || ::close(fd) != 0) entry.failed = true;
   NoteFileCreated(entry.replacement->temporary());
   return !entry.failed;
 }
@@ -74,8 +75,10 @@ int StartedFiles::Descriptor(Entry& entry) {
       if (e.fd >= 0 && (oldest == nullptr || e.lastUse < oldest->lastUse)) oldest = &e;
     if (oldest != nullptr) CloseDescriptor(*oldest);
   }
-  const int flags = entry.made ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  const int fd = ::open(entry.replacement->temporary().c_str(), flags, 0644);
+  // Made anew the first time; opened again later never through a link put
+  // under its name in the meantime.
+  const int fd = entry.made ? ::open(entry.replacement->temporary().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)
+                            : entry.replacement->OpenTemporary();
   if (fd < 0) {
     entry.failed = true;
     return -1;

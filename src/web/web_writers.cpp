@@ -27,7 +27,8 @@ class WholePage {
   LineWriter& out() { return out_; }
   void Done() {
     out_.Close();
-    if (!ReplaceFileWhole(path_, page_)) throw std::runtime_error("cannot write " + path_.string());
+    if (!ReplaceFileWhole(path_, page_))
+      throw std::runtime_error("cannot write " + path_.string() + RefusalNote(path_));
   }
 
  private:
@@ -244,9 +245,11 @@ void FinishDayPrintPages(PredictionsState& state, const std::filesystem::path& a
   std::string failed;
   for (const std::string& name : state.webFiles.unclosedPrintPages) {
     const std::filesystem::path path(name);
-    LineWriter out(state.startedFiles.Start(path).path, LineWriter::Mode::Append);
-    if (out.IsOpen()) ClosingPart(out, c);
-    if (!out.Close()) {
+    std::string part;
+    LineWriter out(part);
+    ClosingPart(out, c);
+    out.Close();
+    if (!state.startedFiles.Append(path, part)) {
       state.startedFiles.Failed(path);
       failed += (failed.empty() ? "" : ", ") + path.string();
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,26 +236,112 @@ TEST(Paths, CaseInsensitiveLookup) {
   EXPECT_EQ(ResolveInFolder(dir.path(), "Option1n/NEW.dat"), dir / "OPTION1N" / "NEW.dat");
 }
 
-// The kept listing of a folder that grows: the program's own new files are
-// found by their names in another case, and so is a file another program
-// made meanwhile.
-TEST(Paths, ListingKeptUpToDateAsFilesAreMade) {
+// Outside a trusted run nothing of a folder is kept: the program's own new
+// files are found by their names in another case, and so is a file another
+// program made meanwhile, also right after the program noted one of its own
+// (the folder's time need not move on).
+TEST(Paths, OutsideARunEveryLookupSeesTheFolderAsItIs) {
   TempDir dir;
   const auto kaime = dir / "KAIME";
   std::filesystem::create_directories(kaime);
-  EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/a.dat"), kaime / "a.dat");  // lists the folder
+  EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/a.dat"), kaime / "a.dat");
   ASSERT_TRUE(ReplaceFileWhole(kaime / "Made.dat", "x"));
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/MADE.DAT"), kaime / "Made.dat");
-  ASSERT_TRUE(ReplaceFileWhole(kaime / "Second.dat", "x"));
-  EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/second.DAT"), kaime / "Second.dat");
-  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/made.dat"), kaime / "Made.dat");
 
-  // Another program's file: the folder's time moves on (set here, as a
-  // clock tick would).
-  ASSERT_TRUE(WriteFileBytes(kaime / "Other.dat", "y"));
-  std::filesystem::last_write_time(kaime, std::filesystem::last_write_time(kaime) + std::chrono::seconds(2));
+  ASSERT_TRUE(WriteFileBytes(kaime / "Other.dat", "another program's"));
+  ASSERT_TRUE(ReplaceFileWhole(kaime / "Second.dat", "x"));  // noted by the program
+  NoteFileCreated(kaime / "Third.dat");
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OTHER.dat"), kaime / "Other.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/second.DAT"), kaime / "Second.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/third.dat"), kaime / "third.dat");  // noted, never made
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/none.dat"), kaime / "none.dat");
+}
+
+// A listing taken before a run (the window's load step) is not trusted in
+// the run: a file added in between is seen under any case, and what the run
+// listed is dropped at its end, so the next run sees a file added after it.
+TEST(Paths, ARunTrustsOnlyTheListingsItTook) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir / "RATHISWEEKN.dat", "x"));
+  EXPECT_EQ(ResolveInFolder(dir.path(), "SERIALTIME.dat"), dir / "SERIALTIME.dat");  // lists the folder
+  EXPECT_EQ(ResolveInFolder(dir.path(), "rathisweekn.DAT"), dir / "RATHISWEEKN.dat");
+  ASSERT_TRUE(WriteFileBytes(dir / "website.INI", "site_address=a"));
+  {
+    const TrustedListings run;
+    EXPECT_EQ(KnownInListing(dir / "website.INI"), KnownEntry::kFile);
+    EXPECT_EQ(ResolveInFolder(dir.path(), "WEBSITE.ini"), dir / "website.INI");
+    ASSERT_TRUE(ReplaceFileWhole(dir / "RACEID.txt", "made by the run"));
+    EXPECT_EQ(KnownInListing(dir / "RACEID.txt"), KnownEntry::kFile);
+  }
+  ASSERT_TRUE(std::filesystem::remove(dir / "website.INI"));
+  ASSERT_TRUE(WriteFileBytes(dir / "Website.Ini", "site_address=b"));
+  ASSERT_TRUE(WriteFileBytes(dir / "Later.dat", "another program's"));
+  {
+    const TrustedListings next;
+    EXPECT_EQ(KnownInListing(dir / "website.INI"), KnownEntry::kAbsent);
+    EXPECT_EQ(KnownInListing(dir / "Website.Ini"), KnownEntry::kFile);
+    EXPECT_EQ(ResolveInFolder(dir.path(), "WEBSITE.ini"), dir / "Website.Ini");
+    EXPECT_EQ(ResolveInFolder(dir.path(), "LATER.DAT"), dir / "Later.dat");
+    {
+      const TrustedListings inner;  // a nested scope keeps the run's listings
+    }
+    ASSERT_TRUE(WriteFileBytes(dir / "During.dat", "another program's, during the run"));
+    EXPECT_EQ(KnownInListing(dir / "During.dat"), KnownEntry::kAbsent);
+  }
+  EXPECT_EQ(KnownInListing(dir / "During.dat"), KnownEntry::kUnknown);
+  EXPECT_EQ(ResolveInFolder(dir.path(), "DURING.dat"), dir / "During.dat");
+}
+
+// While this process may open no more files: a folder that cannot be
+// listed.
+class NoFreeDescriptors {
+ public:
+  NoFreeDescriptors() {
+    ::getrlimit(RLIMIT_NOFILE, &previous_);
+    rlimit none = previous_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_NOFILE, &none);
+  }
+  ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
+  NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+  NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+ private:
+  rlimit previous_{};
+};
+
+// A listing that failed counts for nothing: the name is taken as written
+// meanwhile, and the folder is listed again at the next lookup, in a run or
+// not.
+TEST(Paths, AFailedListingIsNotKept) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir / "Data.TXT", "x"));
+  for (const bool inRun : {false, true}) {
+    SCOPED_TRACE(inRun ? "in a run" : "outside a run");
+    std::optional<TrustedListings> run;
+    if (inRun) run.emplace();
+    std::filesystem::path duringFailure;
+    KnownEntry knownDuringFailure = KnownEntry::kFile;
+    {
+      const NoFreeDescriptors none;
+      duringFailure = ResolveInFolder(dir.path(), "DATA.txt");
+      knownDuringFailure = KnownInListing(dir / "Data.TXT");
+    }
+    EXPECT_EQ(duringFailure, dir / "DATA.txt");
+    EXPECT_EQ(knownDuringFailure, KnownEntry::kUnknown);
+    EXPECT_EQ(ResolveInFolder(dir.path(), "DATA.txt"), dir / "Data.TXT");
+    if (inRun) {
+      EXPECT_EQ(KnownInListing(dir / "Data.TXT"), KnownEntry::kFile);
+    }
+  }
+  // An index of a folder that could not be listed asks for each name.
+  std::optional<FolderIndex> index;
+  {
+    const NoFreeDescriptors none;
+    index.emplace(dir.path());
+  }
+  EXPECT_EQ(index->Resolve("data.txt"), dir / "Data.TXT");
+  EXPECT_EQ(index->Resolve("new.txt"), dir / "new.txt");
 }
 
 // While listings are trusted, names and replacements are answered from the

@@ -140,6 +140,33 @@ class PredictionsWindowTest : public QObject {
       QCOMPARE(lines(fs::path("TANSHO") / (std::string("240526東京") + race + "R.csv")), size_t{1});
   }
 
+  // The site settings put in the application folder after the window
+  // opened (its load step looked there for other files) reach the race pages
+  // of the next run, under any letter case; so does a change before the run
+  // after.
+  void siteSettingsAddedAfterTheLoadReachTheRacePages() {
+    auto w = OpenWindow();
+    const fs::path pages = app_ / "miroz_tandel_yosou";
+    const struct {
+      const char* name;
+      std::string address;
+    } kSettings[] = {{"WEBSITE.ini", "https://keiba.example.org"}, {"website.INI", "https://uma.example.net"}};
+    for (const auto& settings : kSettings) {
+      fs::remove(app_ / "WEBSITE.ini");
+      Write(app_ / settings.name, "site_address = " + settings.address + "\r\n");
+      QTest::mouseClick(w->control("Command8"), Qt::LeftButton);
+      int racePages = 0;
+      for (const char* race : {"1", "2", "3"}) {
+        const fs::path page = pages / (std::string("20240526_tokyo_r") + race + ".txt");
+        const std::string bytes = konshu::ReadFileBytes(page).value_or("");
+        QVERIFY2(!bytes.empty(), page.c_str());
+        racePages += bytes.find("href=\"" + settings.address + "/expectation/") != std::string::npos &&
+                     bytes.find("https://www.example.com") == std::string::npos;
+      }
+      QCOMPARE(racePages, 3);
+    }
+  }
+
   // A second run: Text5 is painted with the start text before the new
   // window is made, not left at the last run's closing text until the first
   // race's text.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/codec.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "prediction/week_fixture.h"
 #include "support/recording_reporter.h"
@@ -174,6 +176,26 @@ class WritersOfAWeek : public SmallWeek {
   std::vector<std::string> log_;
 };
 
+// Links put under the temporary names of the next race's files while the
+// run goes on are never written through.
+TEST_F(WritersOfAWeek, LinksMadeUnderTemporaryNamesDuringTheRunAreNeverWrittenThrough) {
+  folder_.Write("victim.txt", {"someone else's"});
+  const std::vector<std::string> names = {"RACE/202405260611.dat", "KAIME/202405260611SORT.dat",
+                                          "KAIME/202405260611UMARENSORT.dat"};
+  Fake(1, [&](PredictionsState& s) {
+    if (s.CurrentRace != 1) return;
+    for (const std::string& name : names)
+      std::filesystem::create_symlink(folder_ / "victim.txt", TemporaryBeside(folder_ / name));
+  });
+  EXPECT_EQ(RunWithWriters().closingText, "予想･結果終了");
+  EXPECT_EQ(folder_.Read("victim.txt"), "someone else's");
+  for (const std::string& name : names) {
+    EXPECT_FALSE(std::filesystem::is_symlink(folder_ / name)) << name;
+    EXPECT_NE(folder_.Read(name), "someone else's") << name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TemporaryBeside(folder_ / name)))) << name;
+  }
+}
+
 TEST_F(WritersOfAWeek, TheElevenSlotsRunInOrderForEveryRaceAndAnEmptySlotIsSkipped) {
   for (int n = 1; n <= kWriterSlots; ++n)
     if (n != 7) Fake(n);
@@ -311,6 +333,50 @@ TEST_F(SmallWeek, TheClosingTextNamesTheBetFilesThatCouldNotBeWritten) {
   EXPECT_NE(r.closingText.find("（書けないファイル: UMAREN\\240526東京01R.csv UMAREN\\240526中山11R.csv）"),
             std::string::npos)
       << r.closingText;
+}
+
+// Links put under the temporaries' names of every file of a run are never
+// written through: the run replaces them and ends clean.
+TEST_F(SmallWeek, LinksUnderTemporaryNamesAreNeverWrittenThrough) {
+  WriteWeek('2');
+  ASSERT_EQ(Run().closingText, "予想･結果終了");
+  const std::filesystem::path victim = folder_ / "victim.txt";
+  folder_.Write("victim.txt", {"someone else's"});
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder_.path()))
+    if (e.is_regular_file() && e.path() != victim) files.push_back(e.path());
+  for (const std::filesystem::path& file : files) std::filesystem::create_symlink(victim, TemporaryBeside(file));
+  state_ = PredictionsState();
+  EXPECT_EQ(Run().closingText, "予想･結果終了");
+  EXPECT_EQ(folder_.Read("victim.txt"), "someone else's");
+  for (const std::filesystem::path& file : files) {
+    EXPECT_FALSE(std::filesystem::is_symlink(file)) << file;
+  }
+}
+
+int RefusedExchange(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+
+// A second run whose exchanges the system refuses: every file keeps its old
+// contents, and the closing text names each with the reason.
+TEST_F(SmallWeek, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
+  WriteWeek('2');
+  ASSERT_EQ(Run().closingText, "予想･結果終了");
+  const std::string raceFile = folder_.Read("RACE/202405260501.dat");
+  SetExchangeCallForTesting(RefusedExchange);
+  state_ = PredictionsState();
+  const PredictionsRunResult r = Run();
+  SetExchangeCallForTesting(nullptr);
+  const std::string reason = Utf8ToCp932("（許可されていない操作です）");
+  ASSERT_FALSE(r.problems.failedFiles.empty());
+  for (const std::string& name : r.problems.failedFiles)
+    EXPECT_EQ(name.substr(name.size() - std::min(name.size(), reason.size())), reason) << Cp932ToUtf8(name);
+  EXPECT_EQ(r.closingText.rfind("予想･結果終了（書けないファイル: RACETHISWEEKN.dat（許可されていない操作です） ", 0), 0u)
+      << r.closingText;
+  EXPECT_NE(r.closingText.find(" RACE\\202405260501.dat（許可されていない操作です） "), std::string::npos);
+  EXPECT_EQ(folder_.Read("RACE/202405260501.dat"), raceFile);
 }
 
 TEST_F(SmallWeek, RaceFilesThatCouldNotBeWrittenAreNamedBeforeTheValueFiles) {

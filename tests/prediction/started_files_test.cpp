@@ -63,6 +63,34 @@ TEST(StartedFiles, FilesGatheredInTurnsHoldEveryPieceInOrder) {
   EXPECT_TRUE(NoTemporaryLeft(dir.path()));
 }
 
+// A link put under a temporary's name while the job goes on (a stale one
+// before it, or one put in place of a temporary closed to make room) is
+// never written through: the link is replaced when the temporary is made,
+// and a temporary opened again through a link fails, keeping the old file.
+TEST(StartedFiles, NeverWriteThroughALinkUnderATemporaryName) {
+  TempDir dir;
+  const auto victim = dir / "victim.txt";
+  ASSERT_TRUE(WriteFileBytes(victim, "someone else's"));
+  const auto stale = dir / "stale.txt";
+  std::filesystem::create_symlink(victim, TemporaryBeside(stale));
+  const int count = StartedFiles::kMaxOpen + 1;
+  auto file = [&](int i) { return dir / ("day" + std::to_string(i) + ".txt"); };
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(WriteFileBytes(file(i), "old"));
+
+  StartedFiles started;
+  ASSERT_TRUE(started.Append(stale, "new"));
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(started.Append(file(i), "a;"));  // file 0 is closed to make room
+  ASSERT_TRUE(std::filesystem::remove(TemporaryBeside(file(0))));
+  std::filesystem::create_symlink(victim, TemporaryBeside(file(0)));
+  EXPECT_FALSE(started.Append(file(0), "b;"));
+  EXPECT_EQ(started.Commit(), std::vector<std::filesystem::path>{file(0)});
+  EXPECT_EQ(Read(victim), "someone else's");
+  EXPECT_EQ(Read(stale), "new");
+  EXPECT_EQ(Read(file(0)), "old");
+  EXPECT_EQ(Read(file(1)), "a;");
+  EXPECT_TRUE(NoTemporaryLeft(dir.path()));
+}
+
 TEST(StartedFiles, RewriteAndFailedWrites) {
   TempDir dir;
   const auto table = dir / "kaiteki.txt";
