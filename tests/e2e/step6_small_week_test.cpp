@@ -5,6 +5,7 @@
 // it alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -183,6 +184,101 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
     }
     EXPECT_EQ(Differing(expected, FilesOf(folder.path())), "");
   }
+}
+
+// The scratch processing of race day: race 2 is cancelled. Its record of
+// kind "9" stands in the working copy of the race list, and the race list
+// and runner list no longer hold it.
+void CancelRace2(const PredictionFolder& folder) {
+  folder.Write("RATHISWEEKNNEWd.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('9', kRace2).bytes()});
+  folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes()});
+  std::vector<std::string> runners;
+  for (const Runner& r : kRunners)
+    if (r.raceId == kRace1) runners.push_back(RunnerRecord(r.raceId, r.umaban, r.pedigree).bytes());
+  folder.Write("SETHISWEEKNNEW.dat", runners);
+}
+
+// Race 2's own files of the clean run.
+std::vector<std::string> Race2Files() {
+  return {"RACE/" + kKey2 + ".dat",           "KAIME/" + kKey2 + ".dat",
+          "KAIME/" + kKey2 + "SORT.dat",      "KAIME/" + kKey2 + "LUPSORT.dat",
+          "KAIME/" + kKey2 + "UMARENSORT.dat", "KAIME/" + kKey2 + "UMATANSORT.dat",
+          "KAIME/" + kKey2 + "SANRENSORT.dat", "KAIME/" + kKey2 + "SANRENTANSORT.dat",
+          "UMAREN/240526中山11R.csv",          "WIDE/240526中山11R.csv",
+          "UMATAN/240526中山11R.csv",          "SANRENTAN/240526中山11R.csv",
+          "TANSHO/240526中山11R.csv",          "miroz_tandel_yosou/20240526_nakayama_r11.txt"};
+}
+
+// A race cancelled after an earlier run loses the files that run made for it
+// alone, so that no page or ticket of it is published; its day's files and
+// the files of a race cancelled in an earlier week stay.
+TEST(Step6SmallWeek, ARaceCancelledAfterAnEarlierRunLosesItsOwnFiles) {
+  PredictionFolder folder;
+  WriteWeek(folder);
+  ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+  const Files first = FilesOf(folder.path());
+  for (const std::string& name : Race2Files()) ASSERT_EQ(first.count(name), 1u) << name;
+  // A race of last week, cancelled then, whose files that week's run made.
+  const std::string lastWeeks = "2024051905020205";
+  for (const char* name : {"RACE/202405190505.dat", "TANSHO/240519東京05R.csv", "KAIME/202405190505SORT.dat"})
+    ASSERT_TRUE(WriteFileBytes(folder / name, "last week"));
+
+  CancelRace2(folder);
+  folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('9', lastWeeks).bytes(), RaceRecord('2', kRace1).bytes()});
+  EXPECT_EQ(RunStep6().closingText, "予想･結果終了");
+
+  Files expected = first;
+  for (const std::string& name : Race2Files()) expected.erase(name);
+  Files after = FilesOf(folder.path());
+  for (const char* name : {"RACE/202405190505.dat", "TANSHO/240519東京05R.csv", "KAIME/202405190505SORT.dat"})
+    EXPECT_EQ(after.erase(name), 1u) << name;
+  // The inputs, and the files of the whole week the run rebuilds: they
+  // hold race 1 alone.
+  EXPECT_EQ(after.at("RACETHISWEEKN.dat"), "\"" + kKey1 + "\"\r\n");
+  EXPECT_EQ(after.at("SOKUDO/RACEID.txt"), kRace1 + "\r\n");
+  EXPECT_EQ(after.at("SOKUDO/HR20240526.csv").find(kRace2), std::string::npos);
+  for (const char* name : {"RATHISWEEKNNEW.dat", "RATHISWEEKNNEWd.dat", "SETHISWEEKNNEW.dat", "RACETHISWEEKN.dat",
+                           "RACETHISWEEKNSYOSAI.dat", "SOKUDO/RACEID.txt", "SOKUDO/HR20240526.csv"}) {
+    expected.erase(name);
+    after.erase(name);
+  }
+  // Race 1 and the day files of both days are as the first run left them
+  // (race 2's day is not run again).
+  EXPECT_EQ(Differing(expected, after), "");
+}
+
+// A file of the cancelled race that cannot be removed is named.
+TEST(Step6SmallWeek, AFileOfACancelledRaceThatCannotBeRemovedIsNamed) {
+  PredictionFolder folder;
+  WriteWeek(folder);
+  ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+  CancelRace2(folder);
+  // The ticket stands in a folder the run may not change.
+  const fs::path umaren = folder / "UMAREN";
+  fs::permissions(umaren, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::string closing = RunStep6().closingText;
+  const bool refused = fs::exists(umaren / "240526中山11R.csv");
+  fs::permissions(umaren, fs::perms::owner_write, fs::perm_options::add);
+  if (!refused) GTEST_SKIP() << "the folder's permissions do not hold for this user";
+  EXPECT_EQ(closing, "予想･結果終了（消せなかった中止レースのファイル: UMAREN\\240526中山11R.csv）");
+  EXPECT_FALSE(fs::exists(folder / "TANSHO/240526中山11R.csv"));
+}
+
+// On the command line the run that stops ends with 1 and says why.
+TEST(Step6SmallWeek, AStoppedRunEndsTheProgramWithOne) {
+  PredictionFolder folder;
+  WriteWeek(folder);
+  folder.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes().substr(0, 300)});
+  const testing::ProgramOutcome o = testing::RunBuiltProgram(
+      "konshu", "run --folder " + testing::ShellQuoted(folder.path().string()) + " --steps 6", folder.path());
+  EXPECT_EQ(o.exitCode, 1) << o.err;
+  EXPECT_NE(std::find(o.out.begin(), o.out.end(),
+                      "Text5: 予想･結果終了（長さがレコードの倍数でない週ファイル: SETHISWEEKNNEW.dat）"
+                      "（ファイルは何も書いていません）"),
+            o.out.end());
+  EXPECT_FALSE(fs::exists(folder / "RACETHISWEEKN.dat"));
+  EXPECT_TRUE(fs::is_empty(folder / "RACE"));
 }
 
 }  // namespace
