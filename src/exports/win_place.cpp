@@ -130,6 +130,16 @@ void WriteWinPlace(PredictionsState& state, const std::filesystem::path& appFold
   }
 }
 
+// The ticket file of the race of `key` in `folder`: yymmdd, the course name
+// (the racecourse code without one), the race number and "R.csv". The name
+// is the program's own: only the folder is looked up, so a new race's file
+// costs no listing of the files the week already has.
+std::filesystem::path TicketFile(const std::filesystem::path& appFolder, const char* folder, const std::string& key,
+                                 const std::optional<std::string>& courseName) {
+  return ResolveInFolder(appFolder, folder) /
+         (key.substr(2, 6) + CourseNameForFile(courseName, key) + key.substr(10, 2) + "R.csv");
+}
+
 // A ticket file of the race: the lines of the horses ranked 1 and 2.
 void WriteTickets(PredictionsState& state, const std::filesystem::path& appFolder, std::string& lastKey,
                   const char* folder, const char* betKind) {
@@ -143,11 +153,7 @@ void WriteTickets(PredictionsState& state, const std::filesystem::path& appFolde
       if (WholeNumber(state.PredictedRank[static_cast<size_t>(h)]) == rank)
         lines.push_back(PlainLine({key.substr(0, 8), key.substr(8, 2), key.substr(10, 2), betKind,
                                    RightChars(WholeText(h + 100), 2), "100"}));
-  const std::string name =
-      key.substr(2, 6) + CourseNameForFile(SheetCourseName(state), key) + key.substr(10, 2) + "R.csv";
-  // The name is the program's own: only the folder is looked up, so a new
-  // race's file costs no listing of the files the week already has.
-  const std::filesystem::path file = ResolveInFolder(appFolder, folder) / name;
+  const std::filesystem::path file = TicketFile(appFolder, folder, key, SheetCourseName(state));
   if (!ReplaceLineFile(file, lines))
     throw std::runtime_error("cannot write " + file.string());
 }
@@ -164,6 +170,13 @@ void WriteWinPlaceSheet2(PredictionsState& state, const std::filesystem::path& a
 
 void WriteTanshoTickets(PredictionsState& state, const std::filesystem::path& appFolder) {
   WriteTickets(state, appFolder, state.TanshoLastKey, "TANSHO", "01");
+}
+
+std::vector<std::filesystem::path> TanshoTicketFiles(std::string_view jvRaceId, const CodeTable& codeTable,
+                                                     const std::filesystem::path& appFolder) {
+  if (!IsAsciiDigits(jvRaceId, 16)) return {};
+  const std::string key = std::string(jvRaceId.substr(0, 10)) + std::string(jvRaceId.substr(14, 2));
+  return {TicketFile(appFolder, "TANSHO", key, LookupCode(codeTable, "2001", jvRaceId.substr(8, 2), 4))};
 }
 
 void WriteFukushoTickets(PredictionsState& state, const std::filesystem::path& appFolder) {

@@ -5,6 +5,8 @@
 // run writes; FUKUSHO place tickets, which it does not), and the per-race
 // speed file SOKUDO\<JvRaceId>.csv, which the run does not write either.
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "prediction/state.h"
 
@@ -25,6 +27,10 @@ void WriteWinPlaceSheet2(PredictionsState& state, const std::filesystem::path& a
 // written once per run (a call with the last key writes nothing). Throws
 // when the race key names no file or the file cannot be written.
 void WriteTanshoTickets(PredictionsState& state, const std::filesystem::path& appFolder);
+// The race's win ticket file in the application folder (a race id that is
+// not 16 digits has none).
+std::vector<std::filesystem::path> TanshoTicketFiles(std::string_view jvRaceId, const CodeTable& codeTable,
+                                                     const std::filesystem::path& appFolder);
 // Nothing calls the place tickets: they are an operation of the predictions
 // window that its run does not use (the run's writers write win tickets
 // only), so FUKUSHO stays empty. Kept, with its tests, for that window.

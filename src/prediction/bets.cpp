@@ -194,6 +194,15 @@ void RaceBets::Reset(int n) {
   ResetTrios(n);
 }
 
+std::vector<std::filesystem::path> BetFilesOfRace(const BetRaceInput& race) {
+  if (!WritesFiles(race)) return {};
+  std::vector<std::filesystem::path> files;
+  for (const char* suffix : {"UMARENSORT.dat", "UMATANSORT.dat", "SANRENSORT.dat", "SANRENTANSORT.dat"})
+    files.push_back(KaimeFile(race, suffix));
+  for (const char* folder : {"UMAREN", "WIDE", "UMATAN", "SANRENTAN"}) files.push_back(TicketFile(race, folder));
+  return files;
+}
+
 std::string CourseNameForFile(const std::optional<std::string>& courseName, std::string_view raceKey) {
   std::string name = courseName ? SafeFileNamePart(Cp932ToUtf8(*courseName)) : std::string();
   if (name.empty() && raceKey.size() >= 10) name = SafeFileNamePart(raceKey.substr(8, 2));

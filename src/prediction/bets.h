@@ -80,6 +80,11 @@ using HorseNoAtRank = std::array<std::string, 19>;
 // share a name.
 std::string CourseNameForFile(const std::optional<std::string>& courseName, std::string_view raceKey);
 
+// The files the bet stages make for the race alone: its four sorted lists
+// in KAIME and its ticket files in UMAREN, WIDE, UMATAN and SANRENTAN (not
+// the value file, nor the day's formation files).
+std::vector<std::filesystem::path> BetFilesOfRace(const BetRaceInput& race);
+
 // The race's status text in the main window: yyyymmdd, the course name, the
 // race number and "R予想中" (UTF-8).
 std::string RaceStatusText(std::string_view raceKey, const std::optional<std::string>& courseName);

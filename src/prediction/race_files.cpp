@@ -211,7 +211,7 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
   if (last != kNoRunner) state.SeRecordBuf.Assign(std::string_view(runners_).substr(static_cast<size_t>(last), runnerLength));
 }
 
-const std::string* RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, RunProblems& problems) {
+const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, RunProblems& problems) {
   const Places& p = P();
   const auto& race = runnerOf_[static_cast<size_t>(i)];
   int highest = 0;
@@ -220,8 +220,9 @@ const std::string* RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
   const std::string& raceKey = state_.RaceKeys[static_cast<size_t>(i)];
   if (highest == 0) {  // a race without runners: its race file empty
     problems.racesWithoutRunners.push_back(raceKey);
-    WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), "", RaceFileName(raceKey), problems);
-    return nullptr;
+    raceBytes_.clear();
+    WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), raceBytes_, RaceFileName(raceKey), problems);
+    return raceBytes_;
   }
   const size_t runnerLength = static_cast<size_t>(runner_.layout().size());
   raceBytes_.assign(static_cast<size_t>(highest) * kHorseRaceRecordLength, '\0');
@@ -240,8 +241,10 @@ const std::string* RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     raceBytes_.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse_.bytes());
   }
   state_.HorseRecordBuf.Assign(horse_.bytes());
-  if (!WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), raceBytes_, RaceFileName(raceKey), problems)) return nullptr;
-  return &raceBytes_;
+  // A file that cannot be written is named; the race goes on from the bytes
+  // built for it, never from an older file left in its place.
+  WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), raceBytes_, RaceFileName(raceKey), problems);
+  return raceBytes_;
 }
 
 void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems) {

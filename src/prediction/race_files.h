@@ -51,11 +51,13 @@ class RaceFileBuilder {
 
   // Builds the file of race i and replaces it whole (a horse number without
   // a runner below the highest is a record of zero bytes; a race without
-  // runners gets an empty file). A race without runners and a runner without
-  // a whole extended-structure file are noted in `problems`. The file's
-  // bytes as written, valid until the next call; nullptr when the race has
-  // no runner or its file could not be written.
-  const std::string* Build(int i, const FolderIndex& raceFolder, RunProblems& problems);
+  // runners gets an empty file). A race without runners, a runner without
+  // a whole extended-structure file and a file that cannot be written are
+  // noted in `problems`. Returns the file's bytes as built, whether or not
+  // they could be written, valid until the next call.
+  const std::string& Build(int i, const FolderIndex& raceFolder, RunProblems& problems);
+  // Whether any listed race has a runner to write.
+  bool AnyRunner() const { return !runners_.empty(); }
 
  private:
   static constexpr int32_t kNoRunner = -1;

@@ -93,7 +93,8 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
          MakeRaceKey(part(0, 4), part(4, 4), part(8, 2), part(14, 2));
 }
 
-void BuildRaceList(PredictionsState& state, RunProblems& problems) {
+RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
+  RaceList list;
   state.codeTable = LoadCodeTable();
   if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(kCodeTableFile);
 
@@ -110,10 +111,14 @@ void BuildRaceList(PredictionsState& state, RunProblems& problems) {
   std::vector<size_t> beforeResults;  // places in `races`, in file order
   std::unordered_map<std::string, size_t> lastOfPayoutKey;
   std::vector<std::string> kinds;
+  std::vector<std::string> cancelled;
+  list.payoutRecords = payouts.size();
   ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
     const std::string_view kind = bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width));
     kinds.emplace_back(kind);
     const bool before = ListedBeforeResults(kind);
+    if (before) ++list.entryRecords;
+    if (kind == "9") cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
     if (!before && payoutKeys.empty()) return;
     Record ra(raLayout, bytes);
     const std::string key = RaceKeyOf(ra);
@@ -158,7 +163,9 @@ void BuildRaceList(PredictionsState& state, RunProblems& problems) {
     }
   }
 
-  std::string keyLines, detailLines, raceIdLines;
+  std::string& keyLines = list.keyLines;
+  std::string& detailLines = list.detailLines;
+  std::string& raceIdLines = list.raceIdLines;
   state.RaceCount = static_cast<int>(listed.size());
   for (const ListedRace& race : listed) {
     state.RaceKeys.push_back(race.key);
@@ -182,9 +189,37 @@ void BuildRaceList(PredictionsState& state, RunProblems& problems) {
     const std::string course = LookupCodeText(state.codeTable, "2001", race.jvRaceId.substr(8, 2), 4);
     state.List1Items.push_back(RaceListItem(race.jvRaceId, course, final));
   }
-  WriteRunFile(AppFile(weekfiles::kRaceKeyList), keyLines, weekfiles::kRaceKeyList, problems);
-  WriteRunFile(AppFile(kRaceDetailListFile), detailLines, kRaceDetailListFile, problems);
-  WriteRunFile(AppFile(kRaceIdListFile), raceIdLines, kRaceIdListFile, problems);
+
+  // A cancellation the scratch processing took into the working copy is no
+  // longer in the sorted file. Only this week's races count: none before
+  // the first day of the list.
+  ForEachRecordOf(AppFile(weekfiles::kSortedRacesCopy), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
+    if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
+      cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
+  });
+  std::unordered_set<std::string> listedKeys;
+  std::string firstDay;
+  for (const ListedRace& race : listed) {
+    listedKeys.insert(race.key);
+    if (firstDay.empty() || race.key.substr(0, 8) < firstDay) firstDay = race.key.substr(0, 8);
+  }
+  for (std::string& id : cancelled) {
+    if (!IsAsciiDigits(id, 16) || firstDay.empty() || id.substr(0, 8) < firstDay) continue;
+    const std::string key = id.substr(0, 10) + id.substr(14, 2);
+    if (!listedKeys.insert(key).second) continue;  // listed, or named already
+    list.cancelledRaceIds.push_back(std::move(id));
+  }
+  return list;
+}
+
+void WriteRaceListFiles(const RaceList& list, RunProblems& problems) {
+  WriteRunFile(AppFile(weekfiles::kRaceKeyList), list.keyLines, weekfiles::kRaceKeyList, problems);
+  WriteRunFile(AppFile(kRaceDetailListFile), list.detailLines, kRaceDetailListFile, problems);
+  WriteRunFile(AppFile(kRaceIdListFile), list.raceIdLines, kRaceIdListFile, problems);
+}
+
+void BuildRaceList(PredictionsState& state, RunProblems& problems) {
+  WriteRaceListFiles(ListRaces(state, problems), problems);
 }
 
 }  // namespace konshu

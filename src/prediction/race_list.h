@@ -47,9 +47,24 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 // a missing or unreadable file has none and is not created.
 std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout);
 
-// Reads the code table and the race records, sets ResultsFinal, replaces the
-// three list files whole, and fills RaceCount, RaceKeys, RaceIds, PayoutRecordNos,
-// RaceInfo and List1Items.
+// The race list as the run made it, before anything is written: the lines of
+// the three list files, and what the list was made from.
+struct RaceList {
+  std::string keyLines, detailLines, raceIdLines;
+  size_t entryRecords = 0;   // race records of kinds "2" to "6"
+  size_t payoutRecords = 0;  // records of HRTHISWEEKN.dat
+  // The identities (16 characters) of the cancelled races (records of kind
+  // "9") whose race key is not listed, each once, in file order.
+  std::vector<std::string> cancelledRaceIds;
+};
+
+// Reads the code table and the race records, sets ResultsFinal and fills
+// RaceCount, RaceKeys, RaceIds, PayoutRecordNos, RaceInfo and List1Items.
+// Writes nothing.
+RaceList ListRaces(PredictionsState& state, RunProblems& problems);
+// Replaces the three list files whole.
+void WriteRaceListFiles(const RaceList& list, RunProblems& problems);
+// Both.
 void BuildRaceList(PredictionsState& state, RunProblems& problems);
 
 }  // namespace konshu

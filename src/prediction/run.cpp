@@ -51,7 +51,7 @@ void StartVenueDay(RaceContext& c) {
 }
 
 void BuildRaceFile(RaceContext& c) {
-  c.raceFile = c.raceFiles.Build(c.state.CurrentRace, c.raceFolder, c.raceFileProblems);
+  c.raceFile = &c.raceFiles.Build(c.state.CurrentRace, c.raceFolder, c.raceFileProblems);
 }
 
 void RankCurrentRace(RaceContext& c) { RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems, c.raceFile); }
@@ -215,27 +215,88 @@ std::string PredictionsClosingText(const RunProblems& problems) {
                     "頭");
   text += ItemsNote("コード表に競馬場名のない競馬場コード", problems.unnamedCourses);
   text += ItemsNote("CP932でなくUTF-8で保存されたため名前が化けるコード表", problems.utf8CodeTables);
+  if (!problems.noRaceListed.empty()) text += "（予想するレースがありません: " + problems.noRaceListed + "）";
+  if (!problems.unremovedFiles.empty()) text += "（消せなかった中止レースのファイル:" + Names(problems.unremovedFiles) + "）";
+  if (problems.stoppedBeforeWriting) text += "（ファイルは何も書いていません）";
   return text;
 }
 
 // The week lists the run reads by records: one whose length is not a whole
-// number of records lost its end; an empty race list lists no race.
-void NoteWeekLists(RunProblems& problems) {
+// number of records lost its end; an empty race or runner list leaves no
+// race to predict. True when one of them leaves the run nothing to compute:
+// the race or runner list empty, missing or cut.
+bool NoteWeekLists(RunProblems& problems) {
   struct WeekList {
     const char* name;
     const Layout& layout;
-    bool listsRaces;
+    bool needed;  // the run computes nothing without it
   };
   const WeekList lists[] = {{weekfiles::kSortedRaces, RaceDetailLayout(), true},
-                            {weekfiles::kSortedRunners, RaceRunnerLayout(), false},
+                            {weekfiles::kSortedRunners, RaceRunnerLayout(), true},
                             {weekfiles::kPayouts, PayoutLayout(), false}};
+  bool nothing = false;
   for (const WeekList& list : lists) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(AppFile(list.name), ec);
-    if (!ec && size % static_cast<uintmax_t>(list.layout.size()) != 0) problems.cutWeekFiles.push_back(list.name);
-    else if (list.listsRaces && (ec || size == 0)) problems.emptyWeekFiles.push_back(list.name);
+    if (!ec && size % static_cast<uintmax_t>(list.layout.size()) != 0) {
+      problems.cutWeekFiles.push_back(list.name);
+      nothing = nothing || list.needed;
+    } else if (list.needed && (ec || size == 0)) {
+      problems.emptyWeekFiles.push_back(list.name);
+      nothing = true;
+    }
+  }
+  return nothing;
+}
+
+namespace {
+
+// Why a run lists no race, as the closing text says it (UTF-8).
+std::string NoRaceReason(const PredictionsState& state, const RaceList& list) {
+  const std::string races = weekfiles::kSortedRaces, payouts = weekfiles::kPayouts;
+  if (state.ResultsFinal == 1 && list.payoutRecords == 0) {
+    // The last record decides: one of kind "7" at the end of the file makes
+    // the week final, and then only races with payouts are listed.
+    if (list.entryRecords > 0)
+      return races + "の最後のレコードが成績（データ区分7）のため払戻のあるレースを並べますが、" + payouts +
+             "に払戻レコードがありません（出馬表（データ区分2～6）のレコード " +
+             WholeText(static_cast<int64_t>(list.entryRecords)) + "件）";
+    return payouts + "に払戻レコードがありません";
+  }
+  if (state.ResultsFinal == 0 && list.entryRecords == 0) return races + "に出馬表（データ区分2～6）のレコードがありません";
+  return "レースキーが12桁の数字のレースがありません";
+}
+
+// The files an earlier run made for a race that is now cancelled: the race
+// file, the value file and the horse lists, the bet stages' files and the
+// writers' files of that race alone. They go; a file that cannot be removed
+// is named. The day files (rebuilt by this run) and other weeks' files stay.
+void RemoveCancelledRaceFiles(const PredictionsState& state, const RaceList& list, const WriterSlots& writers,
+                              const FolderIndex& raceFolder, const FolderIndex& kaimeFolder,
+                              const std::filesystem::path& appFolder, RunProblems& problems) {
+  for (const std::string& id : list.cancelledRaceIds) {
+    const std::string key = id.substr(0, 10) + id.substr(14, 2);
+    std::vector<std::filesystem::path> files = {raceFolder.Resolve(key + ".dat")};
+    for (const char* suffix : {"", "SORT", "LUPSORT"}) files.push_back(kaimeFolder.Resolve(key + suffix + ".dat"));
+    BetRaceInput race;
+    race.raceKey = key;
+    race.courseName = CourseName(state, key);
+    race.appFolder = appFolder;
+    for (std::filesystem::path& f : BetFilesOfRace(race)) files.push_back(std::move(f));
+    for (int n = 1; n <= kWriterSlots; ++n)
+      if (const RaceFileNames& names = writers.RaceFiles(static_cast<WriterSlot>(n)))
+        for (std::filesystem::path& f : names(id, state.codeTable, appFolder)) files.push_back(std::move(f));
+    for (const std::filesystem::path& file : files) {
+      std::error_code ec;
+      const std::filesystem::file_status status = std::filesystem::symlink_status(file, ec);
+      // Only a file: a folder of that name is no file of the run's.
+      if (ec || !(std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))) continue;
+      if (!std::filesystem::remove(file, ec) && ec) problems.unremovedFiles.push_back(RunFileName(appFolder, file));
+    }
   }
 }
+
+}  // namespace
 
 // The racecourses of the list whose name (or file name word) the code table
 // does not give.
@@ -260,10 +321,28 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
 
   const FolderIndex raceFolder(AppFile("RACE"));
   const FolderIndex kaimeFolder(AppFile("KAIME"));
-  NoteWeekLists(result.problems);
-  BuildRaceList(state, result.problems);
-  NoteUnnamedCourses(state, result.problems);
+  // An input that leaves nothing to compute stops the run before it writes
+  // anything, so that the previous run's files stay as they are.
+  auto stop = [&] {
+    state = PredictionsState();
+    result.problems.stoppedBeforeWriting = true;
+    result.closingText = PredictionsClosingText(result.problems);
+    return result;
+  };
+  if (NoteWeekLists(result.problems)) return stop();
+  const RaceList list = ListRaces(state, result.problems);
+  if (state.RaceCount == 0) {
+    result.problems.noRaceListed = NoRaceReason(state, list);
+    return stop();
+  }
   RaceFileBuilder raceFiles(state, result.problems);
+  if (!raceFiles.AnyRunner()) {
+    for (int i = 1; i <= state.RaceCount; ++i)
+      result.problems.racesWithoutRunners.push_back(state.RaceKeys[static_cast<size_t>(i)]);
+    return stop();
+  }
+  WriteRaceListFiles(list, result.problems);
+  NoteUnnamedCourses(state, result.problems);
   RunProblems raceFileProblems;
   const size_t raceFileFailuresAt = result.problems.failedFiles.size();
   EmptyValueFiles(state, kaimeFolder);
@@ -298,6 +377,7 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
       result.problems.failedWriters.push_back("Finish");
     }
   }
+  RemoveCancelledRaceFiles(state, list, writers, raceFolder, kaimeFolder, appFolder, result.problems);
   // The files gathered over the races take their places; one whose write
   // failed keeps its old file.
   for (const std::filesystem::path& file : state.startedFiles.Commit())

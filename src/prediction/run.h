@@ -49,7 +49,8 @@ struct RaceContext {
   RunProblems& problems;
   const WriterSlots& writers;  // the per-race writers, slots 1 to 11
   const std::filesystem::path& appFolder;
-  // The current race's file as it was written; nullptr when it is to be read.
+  // The current race's file as it was built (written or not); the race is
+  // ranked from these bytes.
   const std::string* raceFile = nullptr;
 };
 

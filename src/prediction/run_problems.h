@@ -17,16 +17,26 @@ struct RunProblems {
   std::vector<std::string> failedWriters;      // "<RaceKey>/<writer>" of per-race writers abandoned on an error
   // Inputs that were missing or short (names in UTF-8):
   std::vector<std::string> cutWeekFiles;        // week lists whose length is not a whole number of records
-  std::vector<std::string> emptyWeekFiles;      // a race list that is missing or empty
+  std::vector<std::string> emptyWeekFiles;      // a race or runner list that is missing or empty
   std::vector<std::string> racesWithoutRunners; // "<RaceKey>" of listed races that got no runner
   std::vector<std::string> runnersWithoutPast;  // "<RaceKey>/<horse number>": extended-structure file missing or cut
   std::vector<std::string> unnamedCourses;      // racecourse codes the code table gives no name for
   std::vector<std::string> utf8CodeTables;      // a code table read that was saved as UTF-8, not CP932
+  // Why the run lists no race although its week list holds records (UTF-8);
+  // empty when it lists races.
+  std::string noRaceListed;
+  // Files of cancelled races made by an earlier run that could not be
+  // removed, relative to the application folder (CP932).
+  std::vector<std::string> unremovedFiles;
+  // The run stopped before it wrote anything: its inputs leave nothing to
+  // compute, and the previous run's files stay as they are.
+  bool stoppedBeforeWriting = false;
 
   bool Empty() const {
     return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty() &&
            cutWeekFiles.empty() && emptyWeekFiles.empty() && racesWithoutRunners.empty() &&
-           runnersWithoutPast.empty() && unnamedCourses.empty() && utf8CodeTables.empty();
+           runnersWithoutPast.empty() && unnamedCourses.empty() && utf8CodeTables.empty() && noRaceListed.empty() &&
+           unremovedFiles.empty() && !stoppedBeforeWriting;
   }
 };
 

@@ -1,18 +1,53 @@
 #include "prediction/started_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "common/paths.h"
 #include "common/recordfile.h"
 
 namespace konshu {
 
+namespace {
+
+// The descriptors the process holds now; 0 when it cannot tell.
+rlim_t OpenDescriptors() {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return 0;
+  rlim_t count = 0;
+  while (const dirent* e = ::readdir(dir))
+    if (e->d_name[0] != '.') ++count;
+  ::closedir(dir);
+  return count > 0 ? count - 1 : 0;  // the listing's own
+}
+
+// How many temporaries stay open at most: kMaxOpen, or a quarter of the
+// descriptors the process may still open when that is less, so that the
+// job's other files (the inputs it reads, the files it replaces whole)
+// always find one.
+int KeptOpenLimit(int wanted) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  const rlim_t open = OpenDescriptors();
+  const rlim_t free = limit.rlim_cur > open ? limit.rlim_cur - open : 0;
+  return static_cast<int>(std::clamp<rlim_t>(free / 4, 1, static_cast<rlim_t>(wanted)));
+}
+
+}  // namespace
+
+StartedFiles::StartedFiles() = default;
+
 StartedFiles& StartedFiles::operator=(StartedFiles&& other) noexcept {
   if (this != &other) {
     CloseAll();
     entries_ = std::move(other.entries_);
     open_ = other.open_;
+    maxOpen_ = other.maxOpen_;
     uses_ = other.uses_;
     other.entries_.clear();
     other.open_ = 0;
@@ -67,18 +102,34 @@ std::optional<bool> StartedFiles::Open(const std::filesystem::path& file) {
   return isNew;
 }
 
+bool StartedFiles::CloseOldest() {
+  Entry* oldest = nullptr;
+  for (auto& [key, e] : entries_)
+    if (e.fd >= 0 && (oldest == nullptr || e.lastUse < oldest->lastUse)) oldest = &e;
+  if (oldest == nullptr) return false;
+  CloseDescriptor(*oldest);
+  return true;
+}
+
 int StartedFiles::Descriptor(Entry& entry) {
   if (entry.fd >= 0) return entry.fd;
-  if (open_ >= kMaxOpen) {
-    Entry* oldest = nullptr;
-    for (auto& [key, e] : entries_)
-      if (e.fd >= 0 && (oldest == nullptr || e.lastUse < oldest->lastUse)) oldest = &e;
-    if (oldest != nullptr) CloseDescriptor(*oldest);
-  }
+  if (maxOpen_ == 0) maxOpen_ = KeptOpenLimit(kMaxOpen);  // at the first open
+  if (open_ >= maxOpen_) CloseOldest();
   // Made anew the first time; opened again later never through a link put
   // under its name in the meantime.
-  const int fd = entry.made ? ::open(entry.replacement->temporary().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)
-                            : entry.replacement->OpenTemporary();
+  const auto openTemporary = [&entry] {
+    return entry.made ? ::open(entry.replacement->temporary().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)
+                      : entry.replacement->OpenTemporary();
+  };
+  int fd = openTemporary();
+  // Out of descriptors: the ones kept open here make room, and fewer stay
+  // open from now on.
+  while (fd < 0 && (errno == EMFILE || errno == ENFILE) && open_ > 0) {
+    maxOpen_ = std::max(1, open_ / 2);
+    while (open_ >= maxOpen_ && CloseOldest()) {
+    }
+    fd = openTemporary();
+  }
   if (fd < 0) {
     entry.failed = true;
     return -1;

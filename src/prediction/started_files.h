@@ -6,9 +6,10 @@
 // leaves a previously complete file cut. A second run gives the same files.
 //
 // The temporaries written through Append and Rewrite stay open between
-// steps (at most kMaxOpen at a time, the least recently used closed first),
-// and every write reaches the file at once: what the job has written so far
-// can be read back at any time.
+// steps (at most kMaxOpen at a time, fewer when the process may open few
+// files, the least recently used closed first), and every write reaches the
+// file at once: what the job has written so far can be read back at any
+// time.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -30,7 +31,7 @@ class StartedFiles {
   };
   static constexpr int kMaxOpen = 48;
 
-  StartedFiles() = default;
+  StartedFiles();
   StartedFiles(StartedFiles&& other) noexcept = default;
   StartedFiles& operator=(StartedFiles&& other) noexcept;
   // Started files not yet committed are dropped: the old files stay.
@@ -81,6 +82,8 @@ class StartedFiles {
   Entry& EntryFor(const std::filesystem::path& file, bool* isNew);
   // Makes the temporary (empty) if it is not there yet; false on failure.
   static bool Make(Entry& entry);
+  // Closes the least recently used open temporary; false when none is open.
+  bool CloseOldest();
   // The entry's open temporary, opened (and one other closed) if need be;
   // -1 and the entry failed when it cannot be opened.
   int Descriptor(Entry& entry);
@@ -91,6 +94,7 @@ class StartedFiles {
 
   mutable std::map<std::string, Entry> entries_;  // Current makes a named temporary
   int open_ = 0;
+  int maxOpen_ = 0;  // temporaries kept open at most; 0 until the first is opened
   uint64_t uses_ = 0;
 };
 

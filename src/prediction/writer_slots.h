@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
+
+#include "common/codetable.h"
 
 namespace konshu {
 
@@ -30,6 +33,12 @@ enum class WriterSlot {
 inline constexpr int kWriterSlots = 11;
 
 using RaceWriter = std::function<void(PredictionsState& state, const std::filesystem::path& appFolder)>;
+// The files a writer makes for one race alone (not its day files), named
+// from the race's identity (16 digits) and the code table, as they stand in
+// the application folder: the run removes them when the race was cancelled
+// after an earlier run wrote them.
+using RaceFileNames = std::function<std::vector<std::filesystem::path>(
+    std::string_view jvRaceId, const CodeTable& codeTable, const std::filesystem::path& appFolder)>;
 
 class WriterSlots {
  public:
@@ -39,10 +48,14 @@ class WriterSlots {
   // closed at the end of the run; an error names "Finish" in the closing text.
   void SetFinish(RaceWriter finish) { finish_ = std::move(finish); }
   const RaceWriter& Finish() const { return finish_; }
+  // The race files of the writer in `slot`; none when not set.
+  void SetRaceFiles(WriterSlot slot, RaceFileNames names) { raceFiles_[Index(slot)] = std::move(names); }
+  const RaceFileNames& RaceFiles(WriterSlot slot) const { return raceFiles_[Index(slot)]; }
 
  private:
   static size_t Index(WriterSlot slot) { return static_cast<size_t>(static_cast<int>(slot) - 1); }
   std::array<RaceWriter, kWriterSlots> writers_{};
+  std::array<RaceFileNames, kWriterSlots> raceFiles_{};
   RaceWriter finish_;
 };
 

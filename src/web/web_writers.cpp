@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/codec.h"
+#include "common/keys.h"
 #include "common/paths.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"
@@ -138,6 +139,13 @@ void ClosingPart(LineWriter& out, const WebPageContext& c) {
   HtmlDocEnd(out);
 }
 
+// The race page: miroz_tandel_yosou/<date>_<course>_r<race number>.txt. The
+// folder is looked up without regard to case; the name is the program's own.
+std::filesystem::path RacePageFile(const std::filesystem::path& appFolder, const WebRaceValues& race,
+                                   const WebPageStrings& s) {
+  return ResolveInFolder(appFolder, kPageFolder) / (race.raceDate + "_" + race.courseFilePart + "_r" + s.WebRaceNo + ".txt");
+}
+
 void ComputeStrings(PredictionsState& state) {
   state.webPageStrings = ComputeWebPageStrings(state.CurrentRaceId(), state.bets.umatanBets, state.SheetTrioLine);
 }
@@ -152,9 +160,7 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
   if (!state.webFiles.writtenRacePages.insert(raceKey).second) return;
 
   const WebPageStrings& s = state.webPageStrings;
-  // The folder is looked up without regard to case; the name is the program's own.
-  const std::filesystem::path path =
-      ResolveInFolder(appFolder, kPageFolder) / (race.raceDate + "_" + race.courseFilePart + "_r" + s.WebRaceNo + ".txt");
+  const std::filesystem::path path = RacePageFile(appFolder, race, s);
   const WebSiteSettings site = WebSiteSettings::Load(appFolder);
   const WebPageContext c{state, s, race, site};
   WholePage page(path);
@@ -186,6 +192,13 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
   HtmlDocEnd(out);
   page.Done();
   ++state.webFiles.racePagesWritten;
+}
+
+std::vector<std::filesystem::path> RacePageFiles(std::string_view jvRaceId, const CodeTable& codeTable,
+                                                 const std::filesystem::path& appFolder) {
+  if (!IsAsciiDigits(jvRaceId, 16)) return {};
+  return {RacePageFile(appFolder, ComputeWebRaceValues(jvRaceId, codeTable),
+                       ComputeWebPageStrings(jvRaceId, {}, {}))};
 }
 
 void WriteDayBlocks(PredictionsState& state, const std::filesystem::path& appFolder) {

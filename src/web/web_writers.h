@@ -7,6 +7,8 @@
 // cannot be opened or written); the file is closed on every path.
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "prediction/state.h"
 
@@ -15,6 +17,10 @@ namespace konshu {
 // Computes the race's web texts into the state, then writes the race's page
 // unless this run already wrote it.
 void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFolder);
+// The race's page in the application folder (a race id that is not 16
+// digits has none).
+std::vector<std::filesystem::path> RacePageFiles(std::string_view jvRaceId, const CodeTable& codeTable,
+                                                 const std::filesystem::path& appFolder);
 
 // Computes the race's web texts into the state and adds the race's block to
 // its day's block file (started anew the first time the run writes the day);

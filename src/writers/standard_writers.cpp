@@ -24,6 +24,9 @@ WriterSlots StandardWriterSlots() {
   slots.Set(WriterSlot::DayBlocks, WriteDayBlocks);
   slots.Set(WriterSlot::DayPrintPage, WriteDayPrintPage);
   slots.Set(WriterSlot::ExternalIndexLine, WriteExternalIndexLine);
+  // The files of a race alone, which go when the race is cancelled.
+  slots.SetRaceFiles(WriterSlot::TanshoTickets, TanshoTicketFiles);
+  slots.SetRaceFiles(WriterSlot::RacePage, RacePageFiles);
   slots.SetFinish(FinishStandardWriters);
   return slots;
 }

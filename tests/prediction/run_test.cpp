@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/codec.h"
 #include "common/replacefile.h"
+#include "common/recordfile.h"
 #include "common/textlines.h"
 #include "prediction/week_fixture.h"
 #include "support/recording_reporter.h"
@@ -106,15 +108,12 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
        },
        "予想･結果終了（拡張構造ファイルがないか途中で切れているため指数0で最下位にした出走馬 2頭: "
        "202405260501/01 202405260611/01）"},
-      {"runner list cut after its second record",
+      {"a race without runners",
        [](const PredictionFolder& f) {
          f.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
-                                        RunnerRecord(kRace1, "02", "2020100002").bytes(), std::string(100, ' ')});
+                                        RunnerRecord(kRace1, "02", "2020100002").bytes()});
        },
-       "予想･結果終了（長さがレコードの倍数でない週ファイル: SETHISWEEKNNEW.dat）（出走馬のないレース 1レース: "
-       "202405260611）"},
-      {"empty race list", [](const PredictionFolder& f) { f.Write("RATHISWEEKNNEW.dat", {}); },
-       "予想･結果終了（空の週ファイル: RATHISWEEKNNEW.dat）"},
+       "予想･結果終了（出走馬のないレース 1レース: 202405260611）"},
       // Its codes still match, but its names would come out garbled.
       {"code table saved as UTF-8",
        [](const PredictionFolder& f) { f.Write("JRACODE/CodeTable.csv", {PredictionFolder::kCodeTable}); },
@@ -133,6 +132,105 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
       folder.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
     c.spoil(folder);
     EXPECT_EQ(RunPredictions(state, reporter, WriterSlots{}).closingText, c.closingText);
+  }
+}
+
+// Every file under `folder` with its bytes.
+std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_regular_file())
+      files[std::filesystem::relative(e.path(), folder).string()] = ReadFileBytes(e.path()).value_or("");
+  return files;
+}
+
+// A race or runner list that leaves nothing to compute stops the run
+// before it writes: the previous run's files stay byte for byte, the
+// closing text names the input and says so, and the run counts as failed.
+TEST(StoppedRun, InputsThatLeaveNothingToComputeChangeNoFile) {
+  const std::string stopped = "（ファイルは何も書いていません）";
+  // A result of an earlier week (kind "7") at the end of the race list
+  // makes the week final: then only races with payouts are listed.
+  const std::string pastResult = RaceRecord('7', "2024051905020205").bytes();
+  struct Case {
+    const char* what;
+    std::function<void(const PredictionFolder&)> spoil;
+    std::string closingText;
+  };
+  const Case cases[] = {
+      {"runner list empty", [](const PredictionFolder& f) { f.Write("SETHISWEEKNNEW.dat", {}); },
+       "予想･結果終了（空の週ファイル: SETHISWEEKNNEW.dat）" + stopped},
+      {"runner list missing",
+       [](const PredictionFolder& f) { std::filesystem::remove(f / "SETHISWEEKNNEW.dat"); },
+       "予想･結果終了（空の週ファイル: SETHISWEEKNNEW.dat）" + stopped},
+      {"runner list cut in its third record",
+       [](const PredictionFolder& f) {
+         f.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
+                                        RunnerRecord(kRace1, "02", "2020100002").bytes(),
+                                        RunnerRecord(kRace2, "01", "2020100003").bytes().substr(0, 100)});
+       },
+       "予想･結果終了（長さがレコードの倍数でない週ファイル: SETHISWEEKNNEW.dat）" + stopped},
+      {"runner list of other races only",
+       [](const PredictionFolder& f) {
+         f.Write("SETHISWEEKNNEW.dat", {RunnerRecord("2024051905020205", "01", "2020100001").bytes()});
+       },
+       "予想･結果終了（出走馬のないレース 2レース: 202405260501 202405260611）" + stopped},
+      {"race list empty", [](const PredictionFolder& f) { f.Write("RATHISWEEKNNEW.dat", {}); },
+       "予想･結果終了（空の週ファイル: RATHISWEEKNNEW.dat）" + stopped},
+      {"race list cut",
+       [](const PredictionFolder& f) {
+         f.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('2', kRace2).bytes(), "RA"});
+       },
+       "予想･結果終了（長さがレコードの倍数でない週ファイル: RATHISWEEKNNEW.dat）" + stopped},
+      {"race list and runner list empty",
+       [](const PredictionFolder& f) {
+         f.Write("RATHISWEEKNNEW.dat", {});
+         f.Write("SETHISWEEKNNEW.dat", {});
+       },
+       "予想･結果終了（空の週ファイル: RATHISWEEKNNEW.dat SETHISWEEKNNEW.dat）" + stopped},
+      {"race list reordered: an earlier week's result last",
+       [&](const PredictionFolder& f) {
+         f.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('2', kRace2).bytes(), pastResult});
+       },
+       "予想･結果終了（予想するレースがありません: RATHISWEEKNNEW.datの最後のレコードが成績（データ区分7）のため"
+       "払戻のあるレースを並べますが、HRTHISWEEKN.datに払戻レコードがありません（出馬表（データ区分2～6）のレコード "
+       "2件））" + stopped},
+      {"race list of results without payouts",
+       [&](const PredictionFolder& f) { f.Write("RATHISWEEKNNEW.dat", {pastResult}); },
+       "予想･結果終了（予想するレースがありません: HRTHISWEEKN.datに払戻レコードがありません）" + stopped},
+      {"race list of entries of kind 1 only",
+       [](const PredictionFolder& f) {
+         f.Write("RATHISWEEKNNEW.dat", {RaceRecord('1', kRace1).bytes(), RaceRecord('1', kRace2).bytes()});
+       },
+       "予想･結果終了（予想するレースがありません: RATHISWEEKNNEW.datに出馬表（データ区分2～6）のレコードがありません）" +
+           stopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PredictionFolder folder;
+    folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('2', kRace2).bytes()});
+    folder.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
+                                        RunnerRecord(kRace1, "02", "2020100002").bytes(),
+                                        RunnerRecord(kRace2, "01", "2020100003").bytes()});
+    for (const char* pedigree : {"2020100001", "2020100002", "2020100003"})
+      folder.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
+    {
+      PredictionsState state;
+      RecordingReporter reporter;
+      ASSERT_EQ(RunPredictions(state, reporter, WriterSlots{}).closingText, "予想･結果終了");
+    }
+    c.spoil(folder);
+    const std::map<std::string, std::string> before = FilesOf(folder.path());
+    ASSERT_EQ(before.count("RACE/202405260501.dat"), 1u);
+    PredictionsState state;
+    RecordingReporter reporter;
+    const PredictionsRunResult r = RunPredictions(state, reporter, WriterSlots{});
+    EXPECT_EQ(r.closingText, c.closingText);
+    EXPECT_FALSE(r.problems.Empty());
+    EXPECT_TRUE(FilesOf(folder.path()) == before);
+    EXPECT_EQ(state.RaceCount, 0);
+    EXPECT_TRUE(state.List1Items.empty());
+    EXPECT_TRUE(reporter.StatusTexts("Text5").empty());
   }
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
+#include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
@@ -88,6 +90,28 @@ TEST(StartedFiles, NeverWriteThroughALinkUnderATemporaryName) {
   EXPECT_EQ(Read(stale), "new");
   EXPECT_EQ(Read(file(0)), "old");
   EXPECT_EQ(Read(file(1)), "a;");
+  EXPECT_TRUE(NoTemporaryLeft(dir.path()));
+}
+
+// With few descriptors left to the process, fewer temporaries stay open:
+// every file gathered in turns is whole, and a file written whole in
+// between still finds a descriptor.
+TEST(StartedFiles, FewDescriptorsLeaveRoomForTheJobsOtherFiles) {
+  TempDir dir;
+  const int count = 20;
+  auto file = [&](int i) { return dir / ("day" + std::to_string(i) + ".txt"); };
+  StartedFiles started;
+  {
+    testing::DescriptorLimit descriptors(6);
+    for (int round = 1; round <= 3; ++round) {
+      for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(started.Append(file(i), "r" + std::to_string(round) + ";")) << i;
+        ASSERT_TRUE(ReplaceFileWhole(dir / "whole.txt", std::to_string(i))) << i;
+      }
+    }
+    EXPECT_TRUE(started.Commit().empty());
+  }
+  for (int i = 0; i < count; ++i) EXPECT_EQ(Read(file(i)), "r1;r2;r3;") << i;
   EXPECT_TRUE(NoTemporaryLeft(dir.path()));
 }
 

@@ -1,0 +1,285 @@
+// Step ⑥ with the program's writers on a small hand-built week: a race file
+// that cannot be written costs that file alone, however it fails; a run
+// whose inputs leave nothing to compute changes no file and ends with 1;
+// a race cancelled after an earlier run loses the files that run made for
+// it alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/exrecord.h"
+#include "common/recordfile.h"
+#include "prediction/run.h"
+#include "prediction/week_fixture.h"
+#include "support/descriptor_limit.h"
+#include "support/file_size_limit.h"
+#include "support/recording_reporter.h"
+#include "support/run_program.h"
+#include "writers/standard_writers.h"
+
+namespace konshu {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PredictionFolder;
+using testing::RaceRecord;
+using testing::RunnerRecord;
+
+// Race 1 of Tokyo (three horses) and race 11 of Nakayama (two), on 26 May
+// 2024.
+const std::string kRace1 = "2024052605020201", kRace2 = "2024052606020211";
+const std::string kKey1 = "202405260501", kKey2 = "202405260611";
+
+// Every file under `folder` with its bytes, by its name relative to it.
+using Files = std::map<std::string, std::string>;
+Files FilesOf(const fs::path& folder) {
+  Files files;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadFileBytes(e.path()).value_or("");
+  return files;
+}
+
+// The names whose bytes differ or that only one side has.
+std::string Differing(const Files& a, const Files& b) {
+  std::string names;
+  for (const auto& [name, bytes] : a)
+    if (!b.count(name) || b.at(name) != bytes) names += name + " ";
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) names += name + "(only after) ";
+  return names;
+}
+
+// This week's extended-structure record of a horse whose index is `index`.
+std::string ExFile(const std::string& pedigree, const std::string& raceId, const std::string& umaban, float index) {
+  Record r = NewExtendedStructureRecord();
+  r.Set("RaceId", raceId);
+  r.Set("FrameNo", "1");
+  r.Set("Umaban", umaban);
+  r.Set("PedigreeNo", pedigree);
+  r.Set("Distance", "1600");
+  r.Set("TrackCode", "10");
+  r.Set("TenkoCode", "1");
+  r.Set("TurfBabaCode", "1");
+  r.Set("DirtBabaCode", "1");
+  r.Set("BirthDate.Year", "2020");
+  r.Set("SexCode", "1");
+  r.Set("Futanjuryou", "570");
+  for (int s = 0; s < kSpeedValueCount; ++s) SetSpeedValue(r, s, index + static_cast<float>(s) / 10.0f);
+  return r.bytes();
+}
+
+struct Runner {
+  std::string raceId, umaban, pedigree;
+  float index;
+};
+const std::vector<Runner> kRunners = {{kRace1, "01", "2020100001", 60.5f}, {kRace1, "02", "2020100002", 62.25f},
+                                      {kRace1, "03", "2020100003", 58.0f}, {kRace2, "01", "2020100004", 61.0f},
+                                      {kRace2, "02", "2020100005", 59.5f}};
+
+// The week before the results in a folder with every output folder of the
+// program; each horse's index raised by `indexShift`.
+void WriteWeek(const PredictionFolder& folder, float indexShift = 0.0f) {
+  for (const char* f : {"TANSHO", "FUKUSHO", "TANFUKU", "TANFUKU2", "SHUTSUBAHYO", "TEKICHU", "miroz_tandel_wp",
+                        "miroz_tandel_yosou", "miroz_tandel_pdf"})
+    fs::create_directories(folder / f);
+  folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('2', kRace2).bytes()});
+  std::vector<std::string> runners;
+  for (const Runner& r : kRunners) {
+    runners.push_back(RunnerRecord(r.raceId, r.umaban, r.pedigree).bytes());
+    folder.Write("UMAGOTOEXTHISWEEKN/" + r.pedigree + "EX.dat",
+                 {ExFile(r.pedigree, r.raceId, r.umaban, r.index + indexShift)});
+  }
+  folder.Write("SETHISWEEKNNEW.dat", runners);
+}
+
+PredictionsRunResult RunStep6() {
+  PredictionsState state;
+  testing::RecordingReporter reporter;
+  return RunPredictions(state, reporter, StandardWriterSlots());
+}
+
+// The files of a clean run of the week in a fresh folder.
+const Files& CleanRun() {
+  static const Files files = [] {
+    PredictionFolder folder;
+    WriteWeek(folder);
+    EXPECT_EQ(RunStep6().closingText, "予想･結果終了");
+    return FilesOf(folder.path());
+  }();
+  return files;
+}
+
+TEST(Step6SmallWeek, ACleanRunWritesEveryKindOfFileOfBothRaces) {
+  const Files& clean = CleanRun();
+  for (const std::string& name :
+       {"RACE/" + kKey1 + ".dat", "KAIME/" + kKey1 + ".dat", "KAIME/" + kKey1 + "SANRENTANSORT.dat",
+        std::string("SANRENPUKU/240526東京02.csv"), std::string("miroz_tandel_yosou/20240526_tokyo_r1.txt"),
+        std::string("miroz_tandel_yosou/20240526_nakayama_r11.txt"), std::string("SOKUDO/HR20240526.csv"),
+        std::string("TANSHO/240526東京01R.csv")})
+    EXPECT_EQ(clean.count(name), 1u) << name;
+  EXPECT_EQ(clean.at("RACE/" + kKey1 + ".dat").size(), 3u * 24022);
+}
+
+// However the write of race 1's file fails, the race is ranked from the
+// bytes built for it: its value and sorted lists, the formation and ticket
+// files, its page and its line of the day's external index are the clean
+// run's. Only the race file is named (and is as it was before the run).
+TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
+  const std::string raceFile = "RACE/" + kKey1 + ".dat";
+  struct Case {
+    const char* what;
+    // Before the run: what stands in the folder.
+    std::function<void(const PredictionFolder&)> before;
+    enum { kNoLimit, kFullDisk, kFewDescriptors } limit;
+    const char* closingText;
+    enum { kWritten, kNone, kAsBefore } raceFile;  // after the run
+  };
+  const std::string named = "予想･結果終了（書けないファイル: RACE\\" + kKey1 + ".dat）";
+  const Case cases[] = {
+      {"a folder in the race file's place",
+       [&](const PredictionFolder& f) { fs::create_directories(f / raceFile / "x"); }, Case::kNoLimit, named.c_str(),
+       Case::kNone},
+      {"a full disk on a fresh folder", [](const PredictionFolder&) {}, Case::kFullDisk, named.c_str(), Case::kNone},
+      // An earlier run of other indexes left its own race file: the race is
+      // not ranked from it.
+      {"a full disk over an earlier run's files",
+       [](const PredictionFolder& f) {
+         WriteWeek(f, 5.0f);
+         RunStep6();
+         WriteWeek(f);
+       },
+       Case::kFullDisk, named.c_str(), Case::kAsBefore},
+      // The run keeps fewer of its gathered files open, and every file is
+      // written.
+      {"few file descriptors", [](const PredictionFolder&) {}, Case::kFewDescriptors, "予想･結果終了",
+       Case::kWritten},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PredictionFolder folder;
+    WriteWeek(folder);
+    c.before(folder);
+    const std::optional<std::string> earlier = ReadFileBytes(folder / raceFile);
+    std::string closing;
+    {
+      std::optional<testing::FileSizeLimit> disk;
+      std::optional<testing::DescriptorLimit> descriptors;
+      // Every file of the week but the race file of three horses fits.
+      if (c.limit == Case::kFullDisk) disk.emplace(3 * 24022 - 1);
+      if (c.limit == Case::kFewDescriptors) descriptors.emplace(8);
+      closing = RunStep6().closingText;
+    }
+    EXPECT_EQ(closing, c.closingText);
+    Files expected = CleanRun();
+    if (c.raceFile == Case::kNone) expected.erase(raceFile);
+    if (c.raceFile == Case::kAsBefore) {
+      ASSERT_TRUE(earlier);
+      ASSERT_NE(*earlier, expected[raceFile]);
+      expected[raceFile] = *earlier;
+    }
+    EXPECT_EQ(Differing(expected, FilesOf(folder.path())), "");
+  }
+}
+
+// The scratch processing of race day: race 2 is cancelled. Its record of
+// kind "9" stands in the working copy of the race list, and the race list
+// and runner list no longer hold it.
+void CancelRace2(const PredictionFolder& folder) {
+  folder.Write("RATHISWEEKNNEWd.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('9', kRace2).bytes()});
+  folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes()});
+  std::vector<std::string> runners;
+  for (const Runner& r : kRunners)
+    if (r.raceId == kRace1) runners.push_back(RunnerRecord(r.raceId, r.umaban, r.pedigree).bytes());
+  folder.Write("SETHISWEEKNNEW.dat", runners);
+}
+
+// Race 2's own files of the clean run.
+std::vector<std::string> Race2Files() {
+  return {"RACE/" + kKey2 + ".dat",           "KAIME/" + kKey2 + ".dat",
+          "KAIME/" + kKey2 + "SORT.dat",      "KAIME/" + kKey2 + "LUPSORT.dat",
+          "KAIME/" + kKey2 + "UMARENSORT.dat", "KAIME/" + kKey2 + "UMATANSORT.dat",
+          "KAIME/" + kKey2 + "SANRENSORT.dat", "KAIME/" + kKey2 + "SANRENTANSORT.dat",
+          "UMAREN/240526中山11R.csv",          "WIDE/240526中山11R.csv",
+          "UMATAN/240526中山11R.csv",          "SANRENTAN/240526中山11R.csv",
+          "TANSHO/240526中山11R.csv",          "miroz_tandel_yosou/20240526_nakayama_r11.txt"};
+}
+
+// A race cancelled after an earlier run loses the files that run made for it
+// alone, so that no page or ticket of it is published; its day's files and
+// the files of a race cancelled in an earlier week stay.
+TEST(Step6SmallWeek, ARaceCancelledAfterAnEarlierRunLosesItsOwnFiles) {
+  PredictionFolder folder;
+  WriteWeek(folder);
+  ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+  const Files first = FilesOf(folder.path());
+  for (const std::string& name : Race2Files()) ASSERT_EQ(first.count(name), 1u) << name;
+  // A race of last week, cancelled then, whose files that week's run made.
+  const std::string lastWeeks = "2024051905020205";
+  for (const char* name : {"RACE/202405190505.dat", "TANSHO/240519東京05R.csv", "KAIME/202405190505SORT.dat"})
+    ASSERT_TRUE(WriteFileBytes(folder / name, "last week"));
+
+  CancelRace2(folder);
+  folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('9', lastWeeks).bytes(), RaceRecord('2', kRace1).bytes()});
+  EXPECT_EQ(RunStep6().closingText, "予想･結果終了");
+
+  Files expected = first;
+  for (const std::string& name : Race2Files()) expected.erase(name);
+  Files after = FilesOf(folder.path());
+  for (const char* name : {"RACE/202405190505.dat", "TANSHO/240519東京05R.csv", "KAIME/202405190505SORT.dat"})
+    EXPECT_EQ(after.erase(name), 1u) << name;
+  // The inputs, and the files of the whole week the run rebuilds: they
+  // hold race 1 alone.
+  EXPECT_EQ(after.at("RACETHISWEEKN.dat"), "\"" + kKey1 + "\"\r\n");
+  EXPECT_EQ(after.at("SOKUDO/RACEID.txt"), kRace1 + "\r\n");
+  EXPECT_EQ(after.at("SOKUDO/HR20240526.csv").find(kRace2), std::string::npos);
+  for (const char* name : {"RATHISWEEKNNEW.dat", "RATHISWEEKNNEWd.dat", "SETHISWEEKNNEW.dat", "RACETHISWEEKN.dat",
+                           "RACETHISWEEKNSYOSAI.dat", "SOKUDO/RACEID.txt", "SOKUDO/HR20240526.csv"}) {
+    expected.erase(name);
+    after.erase(name);
+  }
+  // Race 1 and the day files of both days are as the first run left them
+  // (race 2's day is not run again).
+  EXPECT_EQ(Differing(expected, after), "");
+}
+
+// A file of the cancelled race that cannot be removed is named.
+TEST(Step6SmallWeek, AFileOfACancelledRaceThatCannotBeRemovedIsNamed) {
+  PredictionFolder folder;
+  WriteWeek(folder);
+  ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+  CancelRace2(folder);
+  // The ticket stands in a folder the run may not change.
+  const fs::path umaren = folder / "UMAREN";
+  fs::permissions(umaren, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::string closing = RunStep6().closingText;
+  const bool refused = fs::exists(umaren / "240526中山11R.csv");
+  fs::permissions(umaren, fs::perms::owner_write, fs::perm_options::add);
+  if (!refused) GTEST_SKIP() << "the folder's permissions do not hold for this user";
+  EXPECT_EQ(closing, "予想･結果終了（消せなかった中止レースのファイル: UMAREN\\240526中山11R.csv）");
+  EXPECT_FALSE(fs::exists(folder / "TANSHO/240526中山11R.csv"));
+}
+
+// On the command line the run that stops ends with 1 and says why.
+TEST(Step6SmallWeek, AStoppedRunEndsTheProgramWithOne) {
+  PredictionFolder folder;
+  WriteWeek(folder);
+  folder.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes().substr(0, 300)});
+  const testing::ProgramOutcome o = testing::RunBuiltProgram(
+      "konshu", "run --folder " + testing::ShellQuoted(folder.path().string()) + " --steps 6", folder.path());
+  EXPECT_EQ(o.exitCode, 1) << o.err;
+  EXPECT_NE(std::find(o.out.begin(), o.out.end(),
+                      "Text5: 予想･結果終了（長さがレコードの倍数でない週ファイル: SETHISWEEKNNEW.dat）"
+                      "（ファイルは何も書いていません）"),
+            o.out.end());
+  EXPECT_FALSE(fs::exists(folder / "RACETHISWEEKN.dat"));
+  EXPECT_TRUE(fs::is_empty(folder / "RACE"));
+}
+
+}  // namespace
+}  // namespace konshu
