@@ -9,8 +9,8 @@
 //   R <bytes> <path>  open the file and read that many bytes of it (to its
 //                     end when it is shorter)
 //   W <bytes> <path>  open the file and write that many bytes to it from its
-//                     start (created when missing; an existing file is
-//                     written over, not truncated first)
+//                     start (created when missing, with its folder; an
+//                     existing file is written over, not truncated first)
 // Reads go through one buffer of 1 MiB and writes come from another, both
 // made before the first file is opened: no buffer grows with the files.
 // Exits 1 when a listed file cannot be read or written.
@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -69,8 +70,14 @@ bool ReadPart(const std::string& path, uint64_t bytes, std::vector<char>& buffer
 }
 
 // Writes `bytes` bytes from the start of the file, in pieces from `piece`.
+// A folder the step made for the file is made too.
 bool WritePart(const std::string& path, uint64_t bytes, const std::vector<char>& piece) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  }
   if (fd < 0) return false;
   bool ok = true;
   while (bytes > 0) {

@@ -121,7 +121,7 @@ for scale in $SCALES; do
     cpu=$(medianof "${CPUS[$key]}")
     printf 'scale %s, %s: %s races, %s horses\n' "$scale" "$root" "${RACES[$key]}" "${HORSES[$key]}"
     printf '  step 6: processor %.3f s, wall %.3f s, peak memory %.1f MiB (processor per round: %s)\n' \
-      "$cpu" "$(medianof "${WALLS[$key]}")" "$(awk -v k="$(medianof "${PEAKS[$key]}")" 'BEGIN {print k / 1024}')" "${CPUS[$key]}"
+      "$cpu" "$(medianof "${WALLS[$key]}")" "$(awk -v k="$(medianof "${PEAKS[$key]}")" 'BEGIN {print k / 1024}')" "${CPUS[$key]% }"
     awk -v t="$cpu" -v n="${HORSES[$key]}" -v r="${RACES[$key]}" 'BEGIN {
       if (r > 0) printf "  %.2f ms per race", t * 1e3 / r
       if (n > 0) printf ", %.1f us per horse", t * 1e6 / n
