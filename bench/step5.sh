@@ -66,4 +66,5 @@ done
 awk -v t1="${MEDIAN[1]}" -v t2="${MEDIAN[2]}" -v n1="${COMPUTED[1]}" -v n2="${COMPUTED[2]}" 'BEGIN {
   printf "scale 2 / scale 1: time %.2f, runs computed %.2f\n", (t1 > 0 ? t2 / t1 : 0), (n1 > 0 ? n2 / n1 : 0)
 }'
-awk -v t="${MEDIAN[1]}" 'BEGIN { printf "target: under 2 s for the sample week on one core: %s\n", (t < 2 ? "met" : "NOT met") }'
+awk -v t="${MEDIAN[1]}" -v c="${CPU[1]}" 'BEGIN { printf "target: under 2 s for the sample week on one core: wall time %s, processor time %s\n",
+  (t < 2 ? "met" : "NOT met"), (c < 2 ? "met" : "NOT met") }'
