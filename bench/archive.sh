@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # Times the two archive jobs, `past` (venue-day scan and external index
 # rebuild) and `hits` (the big-payout hit list), as whole processes pinned to
-# one core: on an empty archive, on the main job's 18 venue-days (two archive
-# weekends and Monday) and on 36 (five archive weekends and Monday).
+# one core (BENCH_CORE, default 0): on an empty archive, on the main job's
+# 18 venue-days (two archive weekends and Monday) and on 36 (five archive
+# weekends and Monday).
 #
 # Builds konshu in Release into its own build folder, makes the sample week
 # with five archive weekends, runs steps 1, 2, 4, 5, 6 on the roots that each
-# archive needs, then times each job several times. Reports the median wall
-# time, the peak memory and the time above the empty run per venue-day.
+# archive needs, then times each job several times. The processor time (user
+# + system) and the peak memory come from the kernel, in microseconds
+# (konshu-bench-rusage), the wall time from the clock. Reports the median
+# wall and processor time, the peak memory and the time above the empty run
+# for 18 and 36 venue-days; the targets are decided on the medians.
 #
-# Usage: bench/archive.sh [RUNS]        (default 5 timed runs per job and archive)
-# Environment: BENCH_BUILD_DIR (default build-bench-archive), BENCH_WORK (default
-# a temporary folder, removed at the end).
+# Usage: bench/archive.sh [RUNS]        (default 7 timed runs per job and archive)
+# Environment: BENCH_BUILD_DIR (default build-bench-archive), BENCH_CORE,
+# BENCH_WORK (default a temporary folder, removed at the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RUNS=${1:-5}
+RUNS=${1:-7}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-archive}
 
 . bench/common.sh
+if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
+  bench_build
+fi
 bench_timer
-bench_build
 bench_programs
 bench_work_dir
 
@@ -35,10 +41,6 @@ week "$WORK/18" "$dir/replay-monday"
 cp -a "$WORK/18" "$WORK/36"
 for root in $(echo "$roots" | head -n 3); do week "$WORK/36" "$root"; done
 
-# User plus system time in seconds from the report of GNU time -v: less
-# sensitive than the wall time to other work on the machine.
-cpu_seconds() { awk -F': ' '/User time|System time/ {t += $2} END {printf "%.4f", t}' "$1"; }
-
 declare -A MEDIAN CPU
 for archive in empty 18 36; do
   days=$( (find "$WORK/$archive/TEKICHU" -name '*tekichu.txt' 2>/dev/null || true) | wc -l)
@@ -48,24 +50,24 @@ for archive in empty 18 36; do
     peak=0
     for run in $(seq 1 "$RUNS"); do
       start=$(now)
-      "$TIME" -v -o "$WORK/time.txt" "${PIN[@]}" "$KONSHU" run --folder "$WORK/$archive" --steps "$job" >"$WORK/$job.log"
+      "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$WORK/$archive" --steps "$job" >"$WORK/$job.log"
       end=$(now)
       times+=("$(seconds "$start" "$end")")
-      cpus+=("$(cpu_seconds "$WORK/time.txt")")
-      kb=$(peak_kb "$WORK/time.txt")
+      cpus+=("$(value cpu "$WORK/usage.txt")")
+      kb=$(value peak_kb "$WORK/usage.txt")
       [ "$kb" -gt "$peak" ] && peak=$kb
     done
     MEDIAN[$archive-$job]=$(printf '%s\n' "${times[@]}" | median)
     CPU[$archive-$job]=$(printf '%s\n' "${cpus[@]}" | median)
-    printf '%s, %s venue-days: %s median %.3f s over %d runs (%s), CPU median %.3f s, peak memory %d MiB\n' \
+    printf '%s, %s venue-days: %s wall median %.4f s over %d runs (%s), processor median %.4f s (%s), peak memory %d MiB\n' \
       "$archive" "$days" "$job" "${MEDIAN[$archive-$job]}" "$RUNS" "$(printf '%s ' "${times[@]}")" \
-      "${CPU[$archive-$job]}" "$((peak / 1024))"
+      "${CPU[$archive-$job]}" "$(printf '%s ' "${cpus[@]}")" "$((peak / 1024))"
     grep '^summary: ' "$WORK/$job.log" | head -n 3 | sed 's/^/    /'
   done
 done
 
 for job in past hits; do
-  for kind in wall CPU; do
+  for kind in wall processor; do
     if [ "$kind" = wall ]; then e=${MEDIAN[empty-$job]} a=${MEDIAN[18-$job]} b=${MEDIAN[36-$job]}
     else e=${CPU[empty-$job]} a=${CPU[18-$job]} b=${CPU[36-$job]}; fi
     awk -v j="$job" -v k="$kind" -v e="$e" -v a="$a" -v b="$b" 'BEGIN {

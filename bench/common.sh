@@ -1,11 +1,11 @@
 # Shared by the benchmark scripts: the Release build, the work folder and the median.
 # Expects BUILD_DIR; sets KONSHU, SAMPLE and WORK.
 
-# Builds konshu, konshu-sample and the benchmark programs named as arguments
+# Builds konshu, konshu-sample, konshu-bench-rusage and the benchmark programs named as arguments
 # in Release into $BUILD_DIR.
 bench_build() {
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=OFF >/dev/null
-  cmake --build "$BUILD_DIR" -j4 --target konshu konshu-sample "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -j4 --target konshu konshu-sample konshu-bench-rusage "$@" >/dev/null
 }
 
 # The value of the line "NAME value" in a benchmark program's report FILE.
@@ -30,17 +30,29 @@ bench_work_dir() {
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
-# Wall time in seconds with nanosecond clock readings (GNU time rounds to 10 ms).
+# Wall time in seconds from nanosecond clock readings.
 now() { date +%s%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }
-# The peak memory in KB from the report of GNU time -v.
-peak_kb() { awk -F': ' '/Maximum resident set size/ {print $2}' "$1"; }
 
-# GNU time (for the peak memory) in TIME and, when taskset is there, the
-# prefix that pins a timed run to one core in PIN.
+# The numbers on standard input, one a line, as "median M (min A-B, middle
+# half C-D, N rounds)": the spread of per-round values beside their median.
+spread() {
+  sort -g | awk '{v[NR] = $1}
+    function q(p,   x, i) { x = 1 + (NR - 1) * p; i = int(x); return v[i] + (x - i) * (v[i + 1 > NR ? NR : i + 1] - v[i]) }
+    END { if (NR == 0) { print "no rounds"; exit }
+          printf "median %.3f (min %.3f-%.3f, middle half %.3f-%.3f, %d rounds)\n", q(0.5), v[1], v[NR], q(0.25), q(0.75), NR }'
+}
+
+# The prefix that pins a timed run to one core (BENCH_CORE, default 0) in
+# PIN, when taskset is there, and the program that takes a run's processor
+# time and peak memory from the kernel in RUSAGE (built by bench_build
+# konshu-bench-rusage).
 bench_timer() {
-  TIME=/usr/bin/time
-  [ -x "$TIME" ] || { echo "$(basename "$0"): $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
   PIN=()
-  if command -v taskset >/dev/null; then PIN=(taskset -c 0); fi
+  if command -v taskset >/dev/null; then
+    PIN=(taskset -c "${BENCH_CORE:-0}")
+  else
+    echo "$(basename "$0"): taskset is not installed: runs are not pinned to one core" >&2
+  fi
+  RUSAGE=$(pwd)/$BUILD_DIR/konshu-bench-rusage
 }

@@ -3,10 +3,11 @@
 # set, on a set with every item doubled and on one with 6000 categories in
 # each of the 30 items (linear growth: the time per category should stay
 # within 1.5 times the sample's), and the turf window loaded and shown
-# offscreen on the sample.
+# offscreen on the sample. Every timed program is pinned to one core
+# (BENCH_CORE, default 0).
 #
 # Usage: bench/factorview.sh [RUNS]        (default 11 timed runs each)
-# Environment: BENCH_BUILD_DIR (default build-bench-factorview), BENCH_WORK
+# Environment: BENCH_BUILD_DIR (default build-bench-factorview), BENCH_CORE, BENCH_WORK
 # (default a temporary folder, removed at the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,7 @@ bench_work_dir
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKONSHU_GUI=ON >/dev/null
 cmake --build "$BUILD_DIR" -j4 --target konshu-sample konshu-bench-factorview konshu-bench-factorview-window >/dev/null
 bench_programs
+bench_timer
 LOAD=$(pwd)/$BUILD_DIR/konshu-bench-factorview
 WINDOW=$(pwd)/$BUILD_DIR/konshu-bench-factorview-window
 
@@ -32,7 +34,7 @@ base_per=""
 for set in sample double max; do
   folder=$WORK/$set
   [ "$set" = sample ] && folder=$WORK/sample/app
-  "$LOAD" load "$folder" "$RUNS" >"$WORK/load.txt"
+  "${PIN[@]}" "$LOAD" load "$folder" "$RUNS" >"$WORK/load.txt"
   n=$(value categories "$WORK/load.txt")
   ms=$(value median_ms "$WORK/load.txt")
   kib=$(value peak_kib "$WORK/load.txt")
@@ -43,7 +45,7 @@ for set in sample double max; do
     "$set" "$n" "$ms" "$RUNS" "$per" "$ratio" "$((kib / 1024))"
 done
 
-QT_QPA_PLATFORM=offscreen "$WINDOW" "$WORK/sample/app" "$RUNS" >"$WORK/window.txt" 2>/dev/null
+QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$WINDOW" "$WORK/sample/app" "$RUNS" >"$WORK/window.txt" 2>/dev/null
 printf 'turf window loaded and shown offscreen, sample: median %.3f ms over %d runs, peak memory %d MiB\n' \
   "$(value median_ms "$WORK/window.txt")" "$RUNS" "$(( $(value peak_kib "$WORK/window.txt") / 1024 ))"
 echo "targets: data under 50 ms, window under 500 ms, time per category within 1.5x the sample's"

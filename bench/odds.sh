@@ -5,28 +5,26 @@
 #   race day (the Sunday-morning root): `II,IV` (real-time odds and their
 #             tables), `III` (real-time results) and `2,scratch` next to `2`.
 # Each job runs RUNS times on a fresh copy of a folder prepared with steps 1
-# and 2; the median wall time, the peak memory and the time per race are
-# reported. With BENCH_SCALE2=1 (the default) the tables and the scratch
+# and 2, pinned to one core (BENCH_CORE, default 0); the median wall time,
+# the peak memory (from the kernel: konshu-bench-rusage) and the time per
+# race are reported. With BENCH_SCALE2=1 (the default) the tables and the scratch
 # processing are timed again on a week twice as large.
 #
 # Usage: bench/odds.sh [RUNS]   (default 5)
 # Environment: BENCH_BUILD_DIR (default build-bench-odds), BENCH_NO_BUILD=1,
-# BENCH_SEED (default 20261212), BENCH_SCALE2 (default 1), BENCH_WORK.
+# BENCH_SEED (default 20261212), BENCH_SCALE2 (default 1), BENCH_CORE, BENCH_WORK.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/common.sh
 RUNS=${1:-5}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-odds}
 SEED=${BENCH_SEED:-20261212}
-TIME=/usr/bin/time
-[ -x "$TIME" ] || { echo "odds.sh: $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
-ONE_CORE=()
-command -v taskset >/dev/null && ONE_CORE=(taskset -c 0)
 
 if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
   bench_build
 fi
 bench_programs
+bench_timer
 bench_work_dir
 
 per_race_ms() { awk -v s="$1" -v n="$2" 'BEGIN { if (n > 0) printf "%.2f", s * 1000 / n; else print "-" }'; }
@@ -55,12 +53,12 @@ job() {
     sync
     local t0 t1
     t0=$(now)
-    "$TIME" -v "${ONE_CORE[@]}" "$KONSHU" run --folder "$WORK/app" --source "$dir/sample/replay-$root" \
-      --steps "$steps" >"$WORK/run.log" 2>"$WORK/time.log" ||
+    "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$WORK/app" --source "$dir/sample/replay-$root" \
+      --steps "$steps" >"$WORK/run.log" ||
       { echo "odds.sh: konshu failed on $steps" >&2; cat "$WORK/run.log" >&2; exit 1; }
     t1=$(now)
     times+=("$(seconds "$t0" "$t1")")
-    peaks+=("$(peak_kb "$WORK/time.log")")
+    peaks+=("$(value peak_kb "$WORK/usage.txt")")
   done
   MEDIAN=$(printf '%s\n' "${times[@]}" | median)
   PEAK=$(printf '%s\n' "${peaks[@]}" | sort -g | tail -1)
@@ -71,7 +69,7 @@ job() {
 # real-time files) and IV, which then finds no real-time odds to read.
 baseline() { job "$1" "$2" IV >/dev/null; BASE=$MEDIAN; }
 
-echo "sample week: seed $SEED, $RUNS runs each, one core${ONE_CORE:+ (taskset -c 0)}"
+echo "sample week: seed $SEED, $RUNS runs each, one core${PIN:+ (${PIN[*]})}"
 for scale in 1 2; do
   [ "$scale" = 2 ] && [ "${BENCH_SCALE2:-1}" != 1 ] && break
   dir=$WORK/scale$scale
@@ -90,7 +88,7 @@ for scale in 1 2; do
       rm -rf "$WORK/copy"
       sync
       t0=$(now)
-      "${ONE_CORE[@]}" cp -r "$dir/sample/replay-monday/TOKURACETCOVRCOV" "$WORK/copy"
+      "${PIN[@]}" cp -r "$dir/sample/replay-monday/TOKURACETCOVRCOV" "$WORK/copy"
       t1=$(now)
       cp_times+=("$(seconds "$t0" "$t1")")
     done

@@ -4,11 +4,13 @@
 # Builds konshu in Release into its own build folder, makes the sample week at
 # scale 1 and scale 2, runs steps 1, 2 and 4 once on each, then times step 5
 # alone several times, each time on a fresh copy of the prepared application
-# folder, as a whole process pinned to one core. Reports the median wall time,
-# the peak memory, the time per run computed and the ratio scale 2 / scale 1.
+# folder, as a whole process pinned to one core (BENCH_CORE, default 0).
+# Reports the median wall time (from the clock) and processor time (user +
+# system, from the kernel: konshu-bench-rusage), the peak memory, the time
+# per run computed and the ratio scale 2 / scale 1.
 #
 # Usage: bench/step5.sh [RUNS]        (default 5 timed runs per scale)
-# Environment: BENCH_BUILD_DIR (default build-bench-step5), BENCH_WORK (default
+# Environment: BENCH_BUILD_DIR (default build-bench-step5), BENCH_CORE, BENCH_WORK (default
 # a temporary folder, removed at the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,39 +23,39 @@ bench_build
 bench_programs
 bench_work_dir
 
-# Seconds from GNU time's "h:mm:ss" or "m:ss.cc".
-wall_seconds() {
-  awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"
-}
-
-declare -A MEDIAN PEAK COMPUTED
+declare -A MEDIAN CPU PEAK COMPUTED
 for scale in 1 2; do
   dir=$WORK/scale$scale
   rm -rf "$dir"
   "$SAMPLE" --out "$dir" --scale "$scale" >/dev/null
   "$KONSHU" run --folder "$dir/app" --source "$dir/replay-friday" --steps 1,2,4 >"$dir/prepare.log"
   times=()
+  cpus=()
   peak=0
   computed=""
   for run in $(seq 1 "$RUNS"); do
     copy=$WORK/run-$scale-$run
     rm -rf "$copy"
     cp -a "$dir/app" "$copy"
-    "$TIME" -v -o "$WORK/time.txt" "${PIN[@]}" "$KONSHU" run --folder "$copy" --steps 5 >"$WORK/step5.log"
+    start=$(now)
+    "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$copy" --steps 5 >"$WORK/step5.log"
+    end=$(now)
     grep -q '^Text3: 計算終了$' "$WORK/step5.log" || { echo "scale $scale run $run: step 5 did not end cleanly:" >&2; grep '^Text3' "$WORK/step5.log" >&2; }
-    times+=("$(wall_seconds "$WORK/time.txt")")
-    kb=$(peak_kb "$WORK/time.txt")
+    times+=("$(seconds "$start" "$end")")
+    cpus+=("$(value cpu "$WORK/usage.txt")")
+    kb=$(value peak_kb "$WORK/usage.txt")
     [ "$kb" -gt "$peak" ] && peak=$kb
     computed=$(sed -n 's/^summary: horses: .*runs computed: \([0-9]*\).*/\1/p' "$WORK/step5.log")
     rm -rf "$copy"
   done
   MEDIAN[$scale]=$(printf '%s\n' "${times[@]}" | median)
+  CPU[$scale]=$(printf '%s\n' "${cpus[@]}" | median)
   PEAK[$scale]=$peak
   COMPUTED[$scale]=${computed:-0}
   summary=$(grep '^summary: horses' "$WORK/step5.log" | sed 's/^summary: //')
   printf 'scale %s: %s\n' "$scale" "$summary"
-  printf '  step 5: median %.3f s over %d runs (%s), peak memory %d MiB' \
-    "${MEDIAN[$scale]}" "$RUNS" "$(printf '%s ' "${times[@]}")" "$((peak / 1024))"
+  printf '  step 5: wall median %.3f s over %d runs (%s), processor median %.3f s, peak memory %d MiB' \
+    "${MEDIAN[$scale]}" "$RUNS" "$(printf '%s ' "${times[@]}")" "${CPU[$scale]}" "$((peak / 1024))"
   if [ "${COMPUTED[$scale]}" -gt 0 ]; then
     awk -v t="${MEDIAN[$scale]}" -v n="${COMPUTED[$scale]}" 'BEGIN {printf ", %.1f us per run computed\n", t * 1e6 / n}'
   else
@@ -64,4 +66,5 @@ done
 awk -v t1="${MEDIAN[1]}" -v t2="${MEDIAN[2]}" -v n1="${COMPUTED[1]}" -v n2="${COMPUTED[2]}" 'BEGIN {
   printf "scale 2 / scale 1: time %.2f, runs computed %.2f\n", (t1 > 0 ? t2 / t1 : 0), (n1 > 0 ? n2 / n1 : 0)
 }'
-awk -v t="${MEDIAN[1]}" 'BEGIN { printf "target: under 2 s for the sample week on one core: %s\n", (t < 2 ? "met" : "NOT met") }'
+awk -v t="${MEDIAN[1]}" -v c="${CPU[1]}" 'BEGIN { printf "target: under 2 s for the sample week on one core: wall time %s, processor time %s\n",
+  (t < 2 ? "met" : "NOT met"), (c < 2 ? "met" : "NOT met") }'

@@ -7,43 +7,52 @@
 # Builds konshu in Release into its own build folder, makes the sample week at
 # each scale, runs steps 1, 2, 4 and 5 once on the Friday root and, in a copy
 # of the fresh application folder, on the Monday root. The floor of a prepared
-# folder is what step 6 reads and writes there: one traced run of step 6
-# (strace) lists the files it read and the files it wrote with their sizes,
-# and bench/floor_io.cpp reads and writes the same bytes and nothing else.
+# folder is what step 6 reads and writes there: one run of step 6 traced with
+# strace lists every file it opened in the folder with the bytes it read from
+# it (read calls and mappings) and wrote to it, and bench/floor_io.cpp reads
+# and writes the same bytes of the same files and nothing else.
 #
 # Then RUNS rounds, each timing, for every scale and root in turn, step 6 and
 # its floor once, each on a fresh copy of the prepared application folder, as
-# a whole process pinned to one core. Reports medians of the processor time
-# (user + system, from the kernel's resource usage), the wall time, the peak
-# memory, the time per race and per horse, step 6 / floor, and the growth
-# from one scale to the next, against the targets.
+# a whole process pinned to one core (BENCH_CORE, default 0). Processor time
+# (user + system) and peak memory come from the kernel's resource usage
+# (konshu-bench-rusage). Each round gives its own ratios: step 6 / floor,
+# processor time scale 2 / scale 1 and scale 3 / scale 2, peak memory
+# scale 2 / scale 1. The targets are decided from the medians of these
+# per-round ratios, printed with their spread (lowest to highest, and the
+# middle half of the rounds): rounds that a busy machine slows slow both
+# sides of a ratio alike, so the ratio varies much less than the times.
+# Also reported: medians of the processor time, wall time, peak memory, and
+# the time per race and per horse.
 #
-# Usage: bench/step6.sh [RUNS]        (default 5 rounds)
+# Usage: bench/step6.sh [RUNS]        (default 9 rounds)
 # Environment: BENCH_SCALES (default "1 2 3"), BENCH_BUILD_DIR (default
-# build-bench-step6), BENCH_WORK (default a temporary folder, removed at the
-# end).
+# build-bench-step6), BENCH_CORE, BENCH_WORK (default a temporary folder,
+# removed at the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RUNS=${1:-5}
+RUNS=${1:-9}
 SCALES=${BENCH_SCALES:-1 2 3}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-step6}
 ROOTS="friday monday"
 
 . bench/common.sh
+if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
+  bench_build konshu-bench-floor-io
+fi
 bench_timer
-bench_build konshu-bench-floor-io konshu-bench-rusage
 bench_programs
 bench_work_dir
 FLOOR=$(pwd)/$BUILD_DIR/konshu-bench-floor-io
-RUSAGE=$(pwd)/$BUILD_DIR/konshu-bench-rusage
 HAVE_STRACE=1
 command -v strace >/dev/null || { HAVE_STRACE=0; echo "step6.sh: strace is not installed: no floor" >&2; }
+[ "$RUNS" -ge 5 ] || echo "step6.sh: with fewer than 5 rounds the medians say little" >&2
 
 # Horse records in the race files of an application folder.
 horses() { find "$1/RACE" -name '*.dat' -printf '%s\n' | awk '{n += $1 / 24022} END {print n + 0}'; }
 prepared() { if [ "$2" = monday ]; then echo "$WORK/scale$1/app-monday"; else echo "$WORK/scale$1/app"; fi; }
 
-declare -A CPU WALL PEAK FCPU HORSES RACES
+declare -A HORSES RACES
 for scale in $SCALES; do
   dir=$WORK/scale$scale
   rm -rf "$dir"
@@ -56,7 +65,8 @@ for scale in $SCALES; do
     rm -rf "$copy"
     cp -a "$(prepared "$scale" "$root")" "$copy"
     if [ "$HAVE_STRACE" = 1 ]; then
-      strace -qq -xx -e trace=openat,rename,renameat,renameat2 -o "$WORK/trace.txt" \
+      strace -qq -xx -s 0 -o "$WORK/trace.txt" \
+        -e trace=openat,read,pread64,readv,preadv,write,pwrite64,writev,pwritev,mmap,close,rename,renameat,renameat2 \
         "$KONSHU" run --folder "$copy" --steps 6 >"$WORK/step6.log"
       "$FLOOR" --list "$WORK/trace.txt" "$copy" >"$dir/floor-$root.list"
       rm -f "$WORK/trace.txt"
@@ -69,7 +79,8 @@ for scale in $SCALES; do
   done
 done
 
-# The rounds: every scale and root in turn, step 6 then its floor.
+# The rounds: every scale and root in turn, step 6 then its floor. Values
+# are kept per round: CPUS[key] holds one value a round, in round order.
 declare -A CPUS WALLS PEAKS FCPUS
 for run in $(seq 1 "$RUNS"); do
   for scale in $SCALES; do
@@ -100,60 +111,73 @@ for run in $(seq 1 "$RUNS"); do
 done
 
 each() { printf '%s\n' $1; }
+# The per-round quotients of two lists of per-round values, one a line.
+quotients() { paste <(each "$1") <(each "$2") | awk '{print ($2 > 0 ? $1 / $2 : 0)}'; }
+medianof() { each "$1" | median; }
+echo "$RUNS rounds on core ${BENCH_CORE:-0}; medians, and for the ratios the spread of the per-round values"
 for scale in $SCALES; do
   for root in $ROOTS; do
     key=$scale-$root
-    CPU[$key]=$(each "${CPUS[$key]}" | median)
-    WALL[$key]=$(each "${WALLS[$key]}" | median)
-    PEAK[$key]=$(each "${PEAKS[$key]}" | median)
-    FCPU[$key]=$( [ "$HAVE_STRACE" = 1 ] && each "${FCPUS[$key]}" | median || echo 0)
+    cpu=$(medianof "${CPUS[$key]}")
     printf 'scale %s, %s: %s races, %s horses\n' "$scale" "$root" "${RACES[$key]}" "${HORSES[$key]}"
-    printf '  step 6: processor %.3f s, wall %.3f s, peak memory %.1f MiB (medians of %d rounds; processor: %s)\n' \
-      "${CPU[$key]}" "${WALL[$key]}" "$(awk -v k="${PEAK[$key]}" 'BEGIN {print k / 1024}')" "$RUNS" "${CPUS[$key]}"
-    awk -v t="${CPU[$key]}" -v n="${HORSES[$key]}" -v r="${RACES[$key]}" -v f="${FCPU[$key]}" 'BEGIN {
+    printf '  step 6: processor %.3f s, wall %.3f s, peak memory %.1f MiB (processor per round: %s)\n' \
+      "$cpu" "$(medianof "${WALLS[$key]}")" "$(awk -v k="$(medianof "${PEAKS[$key]}")" 'BEGIN {print k / 1024}')" "${CPUS[$key]% }"
+    awk -v t="$cpu" -v n="${HORSES[$key]}" -v r="${RACES[$key]}" 'BEGIN {
       if (r > 0) printf "  %.2f ms per race", t * 1e3 / r
       if (n > 0) printf ", %.1f us per horse", t * 1e6 / n
       print ""
-      if (f > 0) printf "  floor: processor %.3f s; step 6 / floor %.2f\n", f, t / f
     }'
     if [ "$HAVE_STRACE" = 1 ]; then
-      awk '$1 == "R" {r++} $1 == "W" {w++; b += $2} END {printf "  floor: reads %d files, writes %d files of %.1f MB\n", r, w, b / 1e6}' \
+      printf '  floor: processor %.3f s; ' "$(medianof "${FCPUS[$key]}")"
+      awk '$1 == "R" {r++; rb += $2} $1 == "W" {w++; wb += $2}
+        END {printf "reads %.1f MB in %d opens, writes %.1f MB in %d opens\n", rb / 1e6, r, wb / 1e6, w}' \
         "$WORK/scale$scale/floor-$root.list"
+      echo "  step 6 / floor: $(quotients "${CPUS[$key]}" "${FCPUS[$key]}" | spread)"
     fi
   done
 done
 
+# RATIO[name] holds the median per-round ratio, printed with its spread.
+declare -A RATIO
+ratio() {
+  local name=$1 text
+  text=$(quotients "$2" "$3" | spread)
+  RATIO[$name]=$(echo "$text" | awk '{print $2}')
+  echo "$name: $text"
+}
 previous=""
 for scale in $SCALES; do
   if [ -n "$previous" ]; then
     for root in $ROOTS; do
-      a=$previous-$root b=$scale-$root
-      awk -v r="$root" -v s="$scale" -v p="$previous" -v t1="${CPU[$a]}" -v t2="${CPU[$b]}" -v m1="${PEAK[$a]}" -v m2="${PEAK[$b]}" \
-        -v n1="${HORSES[$a]}" -v n2="${HORSES[$b]}" 'BEGIN {
-        printf "%s: scale %s / scale %s: processor %.2f, peak memory %.2f, horses %.2f\n", r, s, p,
-          (t1 > 0 ? t2 / t1 : 0), (m1 > 0 ? m2 / m1 : 0), (n1 > 0 ? n2 / n1 : 0)
-      }'
+      ratio "$root, processor scale $scale / scale $previous" "${CPUS[$scale-$root]}" "${CPUS[$previous-$root]}"
+      ratio "$root, peak memory scale $scale / scale $previous" "${PEAKS[$scale-$root]}" "${PEAKS[$previous-$root]}"
+      awk -v a="${HORSES[$previous-$root]}" -v b="${HORSES[$scale-$root]}" -v r="$root" -v s="$scale" -v p="$previous" \
+        'BEGIN {if (a > 0) printf "%s, horses scale %s / scale %s: %.2f\n", r, s, p, b / a}'
     done
   fi
   previous=$scale
 done
+if [ "$HAVE_STRACE" = 1 ]; then
+  for root in $ROOTS; do
+    [ -n "${CPUS[1-$root]:-}" ] && RATIO["$root, step 6 / floor at scale 1"]=$(quotients "${CPUS[1-$root]}" "${FCPUS[1-$root]}" | median)
+  done
+fi
 
-# The targets, where the scales they name were measured.
-target() { printf 'target: %s: %s\n' "$1" "$([ "$2" = 1 ] && echo met || echo "NOT met")"; }
-has() { [ -n "${CPU[$1-monday]:-}" ]; }
+# The targets, decided from the medians of the per-round ratios, where the
+# scales they name were measured.
+target() {
+  local name=$1 limit=$2 m=${RATIO[$1]:-}
+  [ -n "$m" ] || return 0
+  printf 'target: %s <= %s: %s (median %.3f)\n' "$name" "$limit" "$(awk -v m="$m" -v l="$limit" 'BEGIN {print (m <= l ? "met" : "NOT met")}')" "$m"
+}
 for root in $ROOTS; do
-  if has 1 && has 2; then
-    target "$root, processor scale 2 / scale 1 <= 2.15" "$(awk -v a="${CPU[1-$root]}" -v b="${CPU[2-$root]}" 'BEGIN {print (b <= 2.15 * a)}')"
-    target "$root, peak memory scale 2 / scale 1 <= 1.3" "$(awk -v a="${PEAK[1-$root]}" -v b="${PEAK[2-$root]}" 'BEGIN {print (b <= 1.3 * a)}')"
-  fi
-  if has 2 && has 3; then
-    target "$root, processor scale 3 / scale 2 <= 1.6" "$(awk -v a="${CPU[2-$root]}" -v b="${CPU[3-$root]}" 'BEGIN {print (b <= 1.6 * a)}')"
-  fi
-  if has 1 && [ "$HAVE_STRACE" = 1 ]; then
-    target "$root, step 6 / floor <= 4 at scale 1" "$(awk -v a="${CPU[1-$root]}" -v f="${FCPU[1-$root]}" 'BEGIN {print (f > 0 && a <= 4 * f)}')"
-  fi
+  target "$root, processor scale 2 / scale 1" 2.15
+  target "$root, peak memory scale 2 / scale 1" 1.3
+  target "$root, processor scale 3 / scale 2" 1.6
+  target "$root, step 6 / floor at scale 1" 4
 done
-if has 1; then
-  target "under 1 s of processor time for the sample week at scale 1" \
-    "$(awk -v f="${CPU[1-friday]}" -v m="${CPU[1-monday]}" 'BEGIN {print (f < 1 && m < 1)}')"
+if [ -n "${CPUS[1-friday]:-}" ] && [ -n "${CPUS[1-monday]:-}" ]; then
+  awk -v f="$(medianof "${CPUS[1-friday]}")" -v m="$(medianof "${CPUS[1-monday]}")" 'BEGIN {
+    printf "target: under 1 s of processor time for the sample week at scale 1: %s (medians %.3f s, %.3f s)\n",
+      (f < 1 && m < 1 ? "met" : "NOT met"), f, m }'
 fi

@@ -1,100 +1,129 @@
 #!/usr/bin/env bash
 # Times steps 1 and 2 (fetching the week's data and the structure
-# processing) on the sample week, next to their floor: a program that does
-# the same reads and writes and nothing else (bench/floor_steps12.cpp).
+# processing) on the sample week next to their floor, and step 2 alone.
 #
 # Builds konshu, konshu-sample and the floor program in Release into their
-# own build folder (or uses BENCH_BUILD_DIR as it is when BENCH_NO_BUILD=1),
-# makes the sample week with a fixed seed, then runs `konshu run --steps 1,2`
-# RUNS times, each time on a fresh copy of the application folder, and the
-# floor as many times: it reads every file of the replay root's week data
-# set and writes anew, into a fresh copy of the application folder, every
-# file the steps wrote, at its size. Reports the median wall time, the
-# median processor time (user + system) and the peak memory of each, and
-# the ratio steps / floor of the medians and of the fastest runs (on a busy
-# machine the fastest runs say more).
+# own build folder (or uses BENCH_BUILD_DIR as it is when BENCH_NO_BUILD=1)
+# and makes the sample week with a fixed seed. The day names the replay root
+# and the folder the steps start from: friday and monday start from the
+# sample's fresh application folder; sunday is Sunday morning, the Friday
+# run's folder (steps 1 and 2 on the Friday root), which already holds the
+# week files and every horse file that step 2 replaces.
 #
-# Usage: bench/steps12.sh [RUNS] [friday|monday]   (default 5 runs, monday)
+# The floor is what steps 1 and 2 read and write there: one run traced with
+# strace lists every file under the folders of the run that the steps
+# opened, with the bytes they read from it (read calls and mappings) and
+# wrote to it, and bench/floor_io.cpp reads and writes the same bytes of the
+# same files and nothing else.
+#
+# Then RUNS rounds, each on fresh copies of the starting folder and pinned
+# to one core (BENCH_CORE, default 0): steps 1 and 2, their floor, and step
+# 2 alone (from a folder where step 1 has run). Processor time (user +
+# system) and peak memory come from the kernel (konshu-bench-rusage), wall
+# time from the clock. Reports per round the ratios steps 1,2 / floor
+# (processor time) and wall / processor of step 2, and decides the targets
+# from their medians, with their spread:
+#   steps 1,2 / floor at most 4;
+#   step 2 wall time within 1.5 times its processor time (Sunday morning).
+#
+# Usage: bench/steps12.sh [RUNS] [friday|monday|sunday]   (default 9 rounds, monday)
 # Environment: BENCH_BUILD_DIR (default build-bench-steps12), BENCH_SCALE
 # (default 1; 2 makes the week twice as large), BENCH_SEED (default
-# 20261212), BENCH_WORK (default a temporary folder, removed at the end).
+# 20261212), BENCH_CORE, BENCH_WORK (default a temporary folder, removed at
+# the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/common.sh
-RUNS=${1:-5}
+RUNS=${1:-9}
 DAY=${2:-monday}
 BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-steps12}
 SCALE=${BENCH_SCALE:-1}
 SEED=${BENCH_SEED:-20261212}
-TIME=/usr/bin/time
-[ -x "$TIME" ] || { echo "steps12.sh: $TIME (GNU time) is needed for the peak memory" >&2; exit 2; }
-case "$DAY" in friday|monday) ;; *) echo "steps12.sh: the day is friday or monday" >&2; exit 2 ;; esac
+case "$DAY" in friday|monday|sunday) ;; *) echo "steps12.sh: the day is friday, monday or sunday" >&2; exit 2 ;; esac
+command -v strace >/dev/null || { echo "steps12.sh: strace is needed for the floor" >&2; exit 2; }
 
 if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
-  bench_build konshu-bench-floor-steps12
+  bench_build konshu-bench-floor-io
 fi
 bench_programs
-FLOOR=$(pwd)/$BUILD_DIR/konshu-bench-floor-steps12
-
+bench_timer
+FLOOR=$(pwd)/$BUILD_DIR/konshu-bench-floor-io
 bench_work_dir
 
-# The processor time (user + system, seconds) from the report of GNU time -v.
-cpu_s() { awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {printf "%.2f", u + s}' "$1"; }
+# Everything the steps touch lies under $WORK/week: the replay root and the
+# application folder the steps run on (week/run, a fresh copy each time).
+"$SAMPLE" --out "$WORK/week" --seed "$SEED" --scale "$SCALE" >/dev/null
+ROOT=$WORK/week/replay-$DAY
+START=$WORK/start
+if [ "$DAY" = sunday ]; then
+  cp -a "$WORK/week/app" "$START"
+  "$KONSHU" run --folder "$START" --source "$WORK/week/replay-friday" --steps 1,2 >"$WORK/prepare.log"
+else
+  cp -a "$WORK/week/app" "$START"
+fi
+# Step 2 alone starts where step 1 has run.
+cp -a "$START" "$WORK/start2"
+"$KONSHU" run --folder "$WORK/start2" --source "$ROOT" --steps 1 >>"$WORK/prepare.log"
+RUN=$WORK/week/run
+fresh() { rm -rf "$RUN"; cp -a "$1" "$RUN"; sync; }  # the copy's writeback is not to fall into the timed run
 
-"$SAMPLE" --out "$WORK/sample" --seed "$SEED" --scale "$SCALE" >/dev/null
-ROOT=$WORK/sample/replay-$DAY
-DATA=$ROOT/TOKURACETCVNRCVN
-BYTES=$(du -sb "$DATA" | cut -f1)
-INPUTS=$(find "$DATA" -type f | wc -l)
-
-# What the steps write: every file of the application folder that a first
-# run made or changed, with its size.
-rm -rf "$WORK/app"
-cp -r "$WORK/sample/app" "$WORK/app"
-touch "$WORK/marker"
-sleep 0.01
-"$KONSHU" run --folder "$WORK/app" --source "$ROOT" --steps 1,2 >"$WORK/run.log" ||
+fresh "$START"
+strace -qq -xx -s 0 -o "$WORK/trace.txt" \
+  -e trace=openat,read,pread64,readv,preadv,write,pwrite64,writev,pwritev,mmap,close,rename,renameat,renameat2 \
+  "$KONSHU" run --folder "$RUN" --source "$ROOT" --steps 1,2 >"$WORK/run.log" ||
   { echo "steps12.sh: konshu failed" >&2; cat "$WORK/run.log" >&2; exit 1; }
-(cd "$WORK/app" && find . -type f -newer "$WORK/marker" -printf '%s %P\n' | sort -k2) >"$WORK/written.list"
-OUT_BYTES=$(awk '{s += $1} END {print s}' "$WORK/written.list")
-OUTPUTS=$(wc -l <"$WORK/written.list")
+"$FLOOR" --list "$WORK/trace.txt" "$WORK/week" >"$WORK/floor.list"
+rm -f "$WORK/trace.txt"
+HORSES=$(find "$RUN/UMAGOTOTHISWEEKN" -type f | wc -l)
 
-step_times=() step_cpus=() step_peaks=() floor_times=() floor_cpus=() floor_peaks=()
+ok() { grep -q '^Text4: 構造体処理終了 ' "$WORK/run.log" || { echo "steps12.sh: $1 did not end cleanly:" >&2; cat "$WORK/run.log" >&2; exit 1; }; }
+STEPS_CPU=() STEPS_WALL=() STEPS_PEAK=() FLOOR_CPU=() FLOOR_WALL=() TWO_CPU=() TWO_WALL=() TWO_PEAK=()
 for i in $(seq 1 "$RUNS"); do
-  rm -rf "$WORK/app"
-  cp -r "$WORK/sample/app" "$WORK/app"
-  sync
+  fresh "$START"
   t0=$(now)
-  "$TIME" -v "$KONSHU" run --folder "$WORK/app" --source "$ROOT" --steps 1,2 >"$WORK/run.log" 2>"$WORK/time.log" ||
-    { echo "steps12.sh: konshu failed" >&2; cat "$WORK/run.log" >&2; exit 1; }
+  "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$RUN" --source "$ROOT" --steps 1,2 >"$WORK/run.log" || true
   t1=$(now)
-  step_times+=("$(seconds "$t0" "$t1")")
-  step_cpus+=("$(cpu_s "$WORK/time.log")")
-  step_peaks+=("$(peak_kb "$WORK/time.log")")
-  rm -rf "$WORK/floor"
-  cp -r "$WORK/sample/app" "$WORK/floor"
-  sync
+  ok "steps 1,2"
+  STEPS_WALL+=("$(seconds "$t0" "$t1")") STEPS_CPU+=("$(value cpu "$WORK/usage.txt")") STEPS_PEAK+=("$(value peak_kb "$WORK/usage.txt")")
+
+  fresh "$START"
   t0=$(now)
-  "$TIME" -v "$FLOOR" "$DATA" "$WORK/written.list" "$WORK/floor" >"$WORK/floor.log" 2>"$WORK/time.log" ||
+  "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$FLOOR" "$WORK/floor.list" "$WORK/week" ||
     { echo "steps12.sh: the floor program failed" >&2; exit 1; }
   t1=$(now)
-  floor_times+=("$(seconds "$t0" "$t1")")
-  floor_cpus+=("$(cpu_s "$WORK/time.log")")
-  floor_peaks+=("$(peak_kb "$WORK/time.log")")
-done
+  FLOOR_WALL+=("$(seconds "$t0" "$t1")") FLOOR_CPU+=("$(value cpu "$WORK/usage.txt")")
 
-STEP=$(printf '%s\n' "${step_times[@]}" | median)
-STEP_CPU=$(printf '%s\n' "${step_cpus[@]}" | median)
-FLOOR_T=$(printf '%s\n' "${floor_times[@]}" | median)
-FLOOR_CPU=$(printf '%s\n' "${floor_cpus[@]}" | median)
-STEP_PEAK=$(printf '%s\n' "${step_peaks[@]}" | sort -g | tail -1)
-FLOOR_PEAK=$(printf '%s\n' "${floor_peaks[@]}" | sort -g | tail -1)
-echo "sample week: seed $SEED, scale $SCALE, $DAY root, $RUNS runs"
-echo "reads $BYTES bytes from $INPUTS files, writes $OUT_BYTES bytes to $OUTPUTS files"
-echo "steps 1,2: median ${STEP} s wall, ${STEP_CPU} s processor, peak ${STEP_PEAK} KB   (runs: ${step_times[*]})"
-echo "floor:     median ${FLOOR_T} s wall, ${FLOOR_CPU} s processor, peak ${FLOOR_PEAK} KB   (runs: ${floor_times[*]})"
-STEP_MIN=$(printf '%s\n' "${step_times[@]}" | sort -g | head -1)
-FLOOR_MIN=$(printf '%s\n' "${floor_times[@]}" | sort -g | head -1)
-awk -v a="$STEP" -v b="$FLOOR_T" -v c="$STEP_MIN" -v d="$FLOOR_MIN" 'BEGIN {
-  if (b > 0 && d > 0) printf "ratio steps 1,2 / floor: %.1f of the medians, %.1f of the fastest runs (%s s / %s s) (target: at most 4)\n", a / b, c / d, c, d
-  else print "ratio steps 1,2 / floor: the floor took no measurable time" }'
+  fresh "$WORK/start2"
+  t0=$(now)
+  "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$RUN" --steps 2 >"$WORK/run.log" || true
+  t1=$(now)
+  ok "step 2"
+  TWO_WALL+=("$(seconds "$t0" "$t1")") TWO_CPU+=("$(value cpu "$WORK/usage.txt")") TWO_PEAK+=("$(value peak_kb "$WORK/usage.txt")")
+done
+rm -rf "$RUN"
+
+# Per-round ratios, one a line.
+ratios() { local -n a=$1 b=$2; for i in "${!a[@]}"; do awk -v x="${a[$i]}" -v y="${b[$i]}" 'BEGIN {print (y > 0 ? x / y : 0)}'; done; }
+each() { printf '%s\n' "$@"; }
+echo "sample week: seed $SEED, scale $SCALE, $DAY, $RUNS rounds on core ${BENCH_CORE:-0}; $HORSES horse files"
+awk '$1 == "R" {r++; rb += $2} $1 == "W" {w++; wb += $2}
+  END {printf "floor: %d opens read %.1f MB, %d opens write %.1f MB (the bytes the steps read and wrote)\n", r, rb / 1e6, w, wb / 1e6}' \
+  "$WORK/floor.list"
+echo "steps 1,2 processor (s):   $(each "${STEPS_CPU[@]}" | spread)"
+echo "steps 1,2 wall (s):        $(each "${STEPS_WALL[@]}" | spread)"
+echo "steps 1,2 peak memory:     $(each "${STEPS_PEAK[@]}" | sort -g | tail -1) KB"
+echo "floor processor (s):       $(each "${FLOOR_CPU[@]}" | spread)"
+echo "floor wall (s):            $(each "${FLOOR_WALL[@]}" | spread)"
+echo "step 2 processor (s):      $(each "${TWO_CPU[@]}" | spread)"
+echo "step 2 wall (s):           $(each "${TWO_WALL[@]}" | spread)"
+echo "step 2 peak memory:        $(each "${TWO_PEAK[@]}" | sort -g | tail -1) KB"
+FLOOR_RATIO=$(ratios STEPS_CPU FLOOR_CPU | spread)
+WALL_RATIO=$(ratios TWO_WALL TWO_CPU | spread)
+STEPS_WALL_RATIO=$(ratios STEPS_WALL STEPS_CPU | spread)
+echo "steps 1,2 / floor, processor time per round: $FLOOR_RATIO"
+echo "steps 1,2 wall / processor per round:        $STEPS_WALL_RATIO"
+echo "step 2 wall / processor per round:           $WALL_RATIO"
+met() { awk -v m="$(echo "$1" | awk '{print $2}')" -v l="$2" 'BEGIN {print (m <= l ? "met" : "NOT met")}'; }
+echo "target: steps 1,2 / floor at most 4 (median per round): $(met "$FLOOR_RATIO" 4)"
+[ "$DAY" = sunday ] && echo "target: step 2 on Sunday morning, wall within 1.5 times processor (median per round): $(met "$WALL_RATIO" 1.5)"
+exit 0
