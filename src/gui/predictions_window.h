@@ -57,10 +57,21 @@ class PredictionsWindow : public QWidget {
   void Place();
   void BuildPages();
   void DrawChart();
-  // Every grid view anew, and the share of the page of the two pair grids.
+  // Every grid view anew, then the shown page fitted to them.
   void RefreshViews();
-  // The pair grids' widths on their page, when it is shown and they changed.
+  // The shown page fitted to its grids: the window higher where the factor
+  // and residual pages lack room for every row, wider where the pair page
+  // or the trifecta page lacks room for every column; the pair grids'
+  // widths on their page.
+  void FitShownPage();
+  // The pair grids' widths on their page, when they changed.
   void SharePairPage();
+  // The size of every page (the tab control's room below its tabs).
+  QSize PageSize() const;
+  // The height page `index` needs to show all of its grid's rows, `width` wide.
+  int HeightForAllRows(int index, int width) const;
+  // The width a page needs to show all the columns of `view`.
+  int WidthForAllColumns(int index, const GridView* view) const;
   void OpenHorseHistory(const GridModel& grid, int row, int column);
 
   GuiReporter reporter_;
