@@ -5,9 +5,9 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QHelpEvent>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 
@@ -338,13 +338,23 @@ void GridView::KeepAllRowsInView() {
 }
 
 void GridView::FitRowHeight() {
-  const int rows = model_->grid().rows() - model_->headerRows();
-  if (!allRowsInView_ || rows <= 0) return;
+  if (!allRowsInView_) return;
+  // The room the rows of open height have: the view's less its frame, its
+  // fixed rows, a horizontal scroll bar and the rows of a set height.
+  const GridModel& grid = model_->grid();
   const QSize content = ContentSize();
-  const int fixed = content.height() - verticalHeader()->length();  // frame and fixed rows
-  const int scroll = content.width() > width() ? horizontalScrollBar()->sizeHint().height() : 0;
+  int room = height() - (content.height() - verticalHeader()->length());
+  if (content.width() > width()) room -= horizontalScrollBar()->sizeHint().height();
+  int open = 0;
+  for (int r = model_->headerRows(); r < grid.rows(); ++r) {
+    if (grid.RowHeight(r) > 0)
+      room -= Px(grid.RowHeight(r));
+    else
+      ++open;
+  }
+  if (open == 0) return;
   const int lowest = QFontMetrics(font()).height() + 2;
-  const int h = std::clamp((height() - fixed - scroll) / rows, lowest, RowHeight());
+  const int h = std::clamp(room / open, lowest, RowHeight());
   if (verticalHeader()->defaultSectionSize() != h) verticalHeader()->setDefaultSectionSize(h);
 }
 
