@@ -272,7 +272,8 @@ void GridView::ApplySizes() {
   const int headerRows = model_->headerRows();
   const int headerColumns = model_->headerColumns();
   const int shownRows = model_->shownRows();
-  verticalHeader()->setDefaultSectionSize(rowHeight);
+  // (A view that keeps all rows in view sets their height below, once.)
+  if (!allRowsInView_) verticalHeader()->setDefaultSectionSize(rowHeight);
   verticalHeader()->setMinimumSectionSize(1);
   for (int r = headerRows; r < shownRows; ++r)
     if (grid.RowHeight(r) > 0) setRowHeight(r - headerRows, Px(grid.RowHeight(r)));

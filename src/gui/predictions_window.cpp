@@ -231,17 +231,20 @@ int PredictionsWindow::HeightForAllRows(int index, int width) const {
   const QLayout* layout = tabs_->widget(index)->layout();
   const QMargins margins = layout->contentsMargins();
   const int inner = width - margins.left() - margins.right();
-  int h = margins.top() + margins.bottom();
-  for (int i = 0; i < layout->count(); ++i) {
-    const QWidget* w = layout->itemAt(i)->widget();
-    if (!w) continue;
-    if (i > 0) h += layout->spacing();
-    if (const auto* view = qobject_cast<const GridView*>(w))
-      h += view->HeightForAllRows(inner);
-    else
-      h += w->hasHeightForWidth() ? w->heightForWidth(inner) : w->sizeHint().height();
+  // The page's margins, spacing and labels, laid out once per width.
+  PageExtent& extent = detailPages_[static_cast<size_t>(index)];
+  if (extent.width != width) {
+    extent.width = width;
+    extent.height = margins.top() + margins.bottom();
+    for (int i = 0; i < layout->count(); ++i) {
+      const QWidget* w = layout->itemAt(i)->widget();
+      if (!w) continue;
+      if (i > 0) extent.height += layout->spacing();
+      if (!qobject_cast<const GridView*>(w))
+        extent.height += w->hasHeightForWidth() ? w->heightForWidth(inner) : w->sizeHint().height();
+    }
   }
-  return h;
+  return extent.height + views_[static_cast<size_t>(index)]->HeightForAllRows(inner);
 }
 
 int PredictionsWindow::WidthForAllColumns(int index, const GridView* view) const {

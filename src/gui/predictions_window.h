@@ -68,7 +68,8 @@ class PredictionsWindow : public QWidget {
   void SharePairPage();
   // The size of every page (the tab control's room below its tabs).
   QSize PageSize() const;
-  // The height page `index` needs to show all of its grid's rows, `width` wide.
+  // The height detail page `index` (factor or residual) needs to show all
+  // of its grid's rows, `width` wide.
   int HeightForAllRows(int index, int width) const;
   // The width a page needs to show all the columns of `view`.
   int WidthForAllColumns(int index, const GridView* view) const;
@@ -89,6 +90,12 @@ class PredictionsWindow : public QWidget {
   int rowBeforePress_ = -1;  // List1's current row when the mouse last went down on it
   QHBoxLayout* pairLayout_ = nullptr;  // the exacta and quinella grids side by side
   bool pairShareStale_ = false;        // their widths changed since the page was last shared
+  // What the factor and the residual page hold besides their grids, at a width.
+  struct PageExtent {
+    int width = -1;
+    int height = 0;
+  };
+  mutable std::array<PageExtent, 2> detailPages_{};
 };
 
 }  // namespace konshu::gui
