@@ -47,6 +47,7 @@ class GridModel {
     columns_ = columns;
     columnWidths_.resize(static_cast<size_t>(columns), 0);
     rowHeights_.resize(static_cast<size_t>(rows), 0);
+    if (!longRows_.empty()) longRows_.resize(static_cast<size_t>(rows), false);
     if (fixedRows_ > rows_) fixedRows_ = rows_;
     if (fixedColumns_ > columns_) fixedColumns_ = columns_;
   }
@@ -80,6 +81,19 @@ class GridModel {
   int RowHeight(int row) const { return row >= 0 && row < rows_ ? rowHeights_[static_cast<size_t>(row)] : 0; }
   void SetRowHeight(int row, int twips) {
     if (row >= 0 && row < rows_) rowHeights_[static_cast<size_t>(row)] = twips;
+  }
+
+  // A row of long texts: a window that fits its columns to their texts
+  // neither widens a column for the cells of such a row nor shows them
+  // whole in place; it shortens a cell longer than its column and shows
+  // the whole text in the cell's tooltip. Kept when the grid is resized.
+  bool IsLongTextRow(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < longRows_.size() && longRows_[static_cast<size_t>(row)];
+  }
+  void SetLongTextRow(int row, bool longTexts = true) {
+    if (row < 0 || row >= rows_) return;
+    if (longRows_.empty()) longRows_.resize(static_cast<size_t>(rows_), false);
+    longRows_[static_cast<size_t>(row)] = longTexts;
   }
 
   // The last row with any text in any cell; -1 when every cell is empty.
@@ -149,6 +163,7 @@ class GridModel {
   std::vector<int> columnWidths_;
   std::vector<int> rowHeights_;
   std::vector<Align> aligns_;
+  std::vector<bool> longRows_;  // empty while no row is marked
 };
 
 }  // namespace konshu

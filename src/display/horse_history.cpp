@@ -235,6 +235,17 @@ const char* const kFactorNames[kFactorItemCount] = {
 
 std::string Shown(std::string_view cp932) { return ShownText(cp932); }
 
+// A row of free texts longer than a name (a name field holds 18
+// double-byte characters in 36 bytes): the silks, the passing orders at a
+// corner, the breeder, the sale. Such a row's texts are long only now and
+// then; the window fits the run columns to the other rows.
+bool LongTextRow(const HistoryRow& row) {
+  constexpr int kNameBytes = 36;
+  for (const Piece& p : row.pieces)
+    if (p.kind == Piece::kText && ExtendedStructureLayout()[p.field].width > kNameBytes) return true;
+  return false;
+}
+
 std::string RowText(const Record& rec, const HistoryRow& row, const CodeTable& codes) {
   std::string out;
   for (const Piece& p : row.pieces) {
@@ -306,6 +317,14 @@ GridModel LoadHorseHistory(std::string_view selectedHorseCell) {
       grid.SetText(281 + k, column, HistoryNumberText(GetSingle(rec, ExtendedStructureLayout().At("SohaFW", k))));
     }
   }
+  static const std::vector<int> longRows = [] {
+    std::vector<int> out;
+    const auto& rows = FieldRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (LongTextRow(rows[i])) out.push_back(static_cast<int>(i) + 1);
+    return out;
+  }();
+  for (int r : longRows) grid.SetLongTextRow(r);
   grid.SetColumnWidth(0, 2000);
   for (int c = 1; c <= column; ++c) {
     grid.SetColumnWidth(c, 1500);

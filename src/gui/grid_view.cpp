@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include "gui/twips.h"
 
@@ -15,6 +17,8 @@ namespace konshu::gui {
 namespace {
 
 QColor ToColor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
+
+constexpr int kCellPadding = 10;  // both sides of a cell's text and the grid line
 
 // A text as measured for its column: trailing blanks take no room.
 QString Measured(const std::string& text) {
@@ -62,6 +66,12 @@ QVariant GridTableModel::Cell(int row, int column, int role) const {
       if (auto c = grid_->Fore(row, column)) return ToColor(*c);
       if (auto c = grid_->Back(row, column)) return ToColor(ContrastText(*c));
       return {};
+    case Qt::ToolTipRole: {
+      // A cell of a long-text row may be shortened on screen: its whole text.
+      if (!grid_->IsLongTextRow(row) || grid_->IsFixed(row, column)) return {};
+      const QString text = Measured(grid_->Text(row, column));
+      return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case Qt::TextAlignmentRole:
       if (row < grid_->fixedRows() || column < grid_->fixedColumns()) return {};
       switch (grid_->ColumnAlign(column)) {
@@ -169,6 +179,40 @@ void GridHeader::PaintCell(QPainter* painter, const QRect& rect, int section, in
   painter->restore();
 }
 
+// ------------------------------------------------------------ the cells
+
+GridDelegate::GridDelegate(const GridTableModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+bool GridDelegate::LongText(const QModelIndex& index) const {
+  return model_->grid().IsLongTextRow(index.row() + model_->headerRows());
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  // A long text is cut short with an ellipsis, its end in the tooltip; the
+  // blanks that pad it to its field neither count nor move the ellipsis.
+  if (LongText(index)) {
+    option->textElideMode = Qt::ElideRight;
+    qsizetype n = option->text.size();
+    while (n > 0 && option->text.at(n - 1).isSpace()) --n;
+    option->text.truncate(n);
+  }
+}
+
+bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) {
+  // The tooltip of a long text only where the cell does not show it whole.
+  if (event && event->type() == QEvent::ToolTip && LongText(index)) {
+    const QString text = index.data(Qt::ToolTipRole).toString();
+    if (text.isEmpty() || option.fontMetrics.horizontalAdvance(text) + kCellPadding <= option.rect.width()) {
+      QToolTip::hideText();
+      event->ignore();
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 // ------------------------------------------------------------ the view
 
 GridView::GridView(const GridModel* grid, QWidget* parent) : QTableView(parent) {
@@ -190,6 +234,7 @@ GridView::GridView(const GridModel* grid, QWidget* parent) : QTableView(parent) 
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(this);
+  setItemDelegate(new GridDelegate(model_, this));
   ApplySizes();
 }
 
@@ -223,12 +268,12 @@ void GridView::Refresh() {
 void GridView::ApplySizes() {
   const GridModel& grid = model_->grid();
   const QFontMetrics metrics(font());
-  constexpr int kPadding = 10;  // both sides of a cell's text and the grid line
-  const int rowHeight = metrics.height() + 6;
+  const int rowHeight = RowHeight();
   const int headerRows = model_->headerRows();
   const int headerColumns = model_->headerColumns();
   const int shownRows = model_->shownRows();
-  verticalHeader()->setDefaultSectionSize(rowHeight);
+  // (A view that keeps all rows in view sets their height below, once.)
+  if (!allRowsInView_) verticalHeader()->setDefaultSectionSize(rowHeight);
   verticalHeader()->setMinimumSectionSize(1);
   for (int r = headerRows; r < shownRows; ++r)
     if (grid.RowHeight(r) > 0) setRowHeight(r - headerRows, Px(grid.RowHeight(r)));
@@ -240,9 +285,12 @@ void GridView::ApplySizes() {
     int w = grid.ColumnWidth(column) > 0 ? Px(grid.ColumnWidth(column))
                                          : std::max(metrics.horizontalAdvance(caption) + 14, 48);
     if (!fit_ || std::find(keptWidths_.begin(), keptWidths_.end(), column) != keptWidths_.end()) return w;
-    for (int r = wrapCaptions_ ? headerRows : 0; r < shownRows; ++r) {
+    // The corner's captions do not wrap: the fixed column is as wide as they are.
+    const bool corner = column < headerColumns;
+    for (int r = wrapCaptions_ && !corner ? headerRows : 0; r < shownRows; ++r) {
       const std::string& text = grid.Text(r, column);
-      if (!text.empty()) w = std::max(w, metrics.horizontalAdvance(Measured(text)) + kPadding);
+      if (!text.empty() && !grid.IsLongTextRow(r))
+        w = std::max(w, metrics.horizontalAdvance(Measured(text)) + kCellPadding);
     }
     return w;
   };
@@ -282,6 +330,38 @@ void GridView::ApplySizes() {
   const QSize headers = HeaderExtent();
   const QMargins margins = viewportMargins();
   if (margins.left() != headers.width() || margins.top() != headers.height()) updateGeometries();
+  FitRowHeight();
+}
+
+void GridView::KeepAllRowsInView() {
+  allRowsInView_ = true;
+  FitRowHeight();
+}
+
+void GridView::FitRowHeight() {
+  if (!allRowsInView_) return;
+  // The room the rows of open height have: the view's less its frame, its
+  // fixed rows, a horizontal scroll bar and the rows of a set height.
+  const GridModel& grid = model_->grid();
+  const QSize content = ContentSize();
+  int room = height() - (content.height() - verticalHeader()->length());
+  if (content.width() > width()) room -= horizontalScrollBar()->sizeHint().height();
+  int open = 0;
+  for (int r = model_->headerRows(); r < grid.rows(); ++r) {
+    if (grid.RowHeight(r) > 0)
+      room -= Px(grid.RowHeight(r));
+    else
+      ++open;
+  }
+  if (open == 0) return;
+  const int lowest = QFontMetrics(font()).height() + 2;
+  const int h = std::clamp(room / open, lowest, RowHeight());
+  if (verticalHeader()->defaultSectionSize() != h) verticalHeader()->setDefaultSectionSize(h);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  FitRowHeight();
 }
 
 QSize GridView::HeaderExtent() const {
@@ -301,6 +381,18 @@ QSize GridView::ContentSize() const {
   const QSize headers = HeaderExtent();
   const int frame = 2 * frameWidth();
   return {frame + headers.width() + horizontalHeader()->length(), frame + headers.height() + verticalHeader()->length()};
+}
+
+int GridView::RowHeight() const { return QFontMetrics(font()).height() + 6; }
+
+int GridView::HeightForAllRows(int width) const {
+  const GridModel& grid = model_->grid();
+  int rows = 0;
+  for (int r = model_->headerRows(); r < grid.rows(); ++r)
+    rows += grid.RowHeight(r) > 0 ? Px(grid.RowHeight(r)) : RowHeight();
+  const QSize content = ContentSize();
+  const int fixed = content.height() - verticalHeader()->length();
+  return fixed + rows + (content.width() > width ? horizontalScrollBar()->sizeHint().height() : 0);
 }
 
 int GridView::ContentHeight(int width) const {

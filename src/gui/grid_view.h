@@ -10,9 +10,14 @@
 // minimums and widens a column to its longest text, trailing blanks not
 // counted (unless the window keeps the column's width), wraps the captions
 // of the fixed rows and, unless asked to show them, does not show the rows
-// after the last row with any text. A grid shown anew starts at its top-left.
+// after the last row with any text. The captions in the corner stay on one
+// line, and the fixed column is as wide as they are. The cells of the
+// grid's long-text rows do not widen their columns: cut short with an
+// ellipsis, they carry their whole text in their tooltips. A grid shown
+// anew starts at its top-left.
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <vector>
 
@@ -82,6 +87,23 @@ class GridHeader : public QHeaderView {
   std::vector<int> bands_;
 };
 
+// Paints the cells: the texts of long-text rows cut short with an
+// ellipsis where the column is narrower, the whole text in the tooltip.
+class GridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  GridDelegate(const GridTableModel* model, QObject* parent);
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  bool LongText(const QModelIndex& index) const;
+  const GridTableModel* model_;
+};
+
 class GridView : public QTableView {
   Q_OBJECT
  public:
@@ -104,18 +126,30 @@ class GridView : public QTableView {
   // ContentSize, and a horizontal scroll bar's more when the columns need
   // more than the width.
   int ContentHeight(int width) const;
+  // The same for every row of the grid, shown or not (rows of the height
+  // the grid leaves open as high as a text row).
+  int HeightForAllRows(int width) const;
+  // The height of a row the grid leaves open: a line of text.
+  int RowHeight() const;
+  // Every row of the grid in view, shown or not: where the view is too low
+  // for them at the height of a text row, the rows it leaves open are
+  // lower, down to the text's own height and a pixel above and below it.
+  void KeepAllRowsInView();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ApplySizes();
+  void FitRowHeight();
   QSize HeaderExtent() const;
   GridHeader* header() const;
   GridTableModel* model_;
   bool fit_ = false;
   std::vector<int> keptWidths_;
   bool wrapCaptions_ = true;
+  bool allRowsInView_ = false;
 };
 
 }  // namespace konshu::gui

@@ -1,11 +1,15 @@
 #include "gui/horse_history_window.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/grid_view.h"
 #include "gui/twips.h"
+#include "gui/window_parts.h"
 
 namespace konshu::gui {
 namespace {
@@ -34,11 +38,24 @@ HorseHistoryWindow* HorseHistoryWindow::Open(std::string_view cellText) {
   if (!instance) instance = new HorseHistoryWindow;
   if (instance->state_.Open(cellText)) {
     instance->view_->Refresh();
+    instance->FitRuns();
     instance->show();
   }
   instance->raise();
   instance->activateWindow();
   return instance;
+}
+
+void HorseHistoryWindow::FitRuns() {
+  // The captions and up to eight runs side by side, as the window was
+  // designed to show them: wider where the screen has room.
+  constexpr int kRunsInView = 8;
+  const int runs = std::min(state_.grid().columns() - 1, kRunsInView);
+  int needed = view_->ContentSize().width() - view_->horizontalHeader()->length() +
+               view_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < runs; ++c) needed += view_->columnWidth(c);
+  const QMargins margins = layout()->contentsMargins();
+  GrowWithinScreen(this, needed - (width() - margins.left() - margins.right()), 0);
 }
 
 void HorseHistoryWindow::closeEvent(QCloseEvent* event) {

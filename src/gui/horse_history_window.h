@@ -29,6 +29,8 @@ class HorseHistoryWindow : public QWidget {
 
  private:
   HorseHistoryWindow();
+  // The window as wide as its loaded runs need, where the screen has room.
+  void FitRuns();
   HorseHistoryWindowState state_;
   GridView* view_;
   QPushButton* command1_;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "gui/grid_view.h"
 #include "gui/horse_history_window.h"
 #include "gui/twips.h"
+#include "gui/window_parts.h"
 #include "prediction/run.h"
 #include "writers/standard_writers.h"
 
@@ -34,6 +36,13 @@ QLabel* Label(const char* name, const char* text) {
   label->setWordWrap(true);
   return label;
 }
+
+// The width a grid view needs for all its columns beside its vertical scroll bar.
+int WidthWithScrollBar(const GridView* v) {
+  return v->ContentSize().width() + v->verticalScrollBar()->sizeHint().width();
+}
+
+constexpr int kFactorPage = 0, kResidualPage = 1, kPairPage = 2, kTrifectaPage = 4;
 
 }  // namespace
 
@@ -59,7 +68,7 @@ PredictionsWindow::PredictionsWindow(Reporter& mainReporter, QWidget* parent)
   Place();
   BuildPages();
   tabs_->setCurrentIndex(1);
-  connect(tabs_, &QTabWidget::currentChanged, this, &PredictionsWindow::SharePairPage);
+  connect(tabs_, &QTabWidget::currentChanged, this, &PredictionsWindow::FitShownPage);
 
   // Every click on a race shows it, also the race shown already (its
   // payouts may have come in since); a click or a key that moves to another
@@ -118,6 +127,9 @@ void PredictionsWindow::BuildPages() {
   // file name at their end stays out of sight.
   views_[0]->FitToTexts({6});
   views_[1]->FitToTexts({5});
+  // The detail grids show every horse of a full field without scrolling.
+  views_[0]->KeepAllRowsInView();
+  views_[1]->KeepAllRowsInView();
   for (size_t i = 2; i < views_.size(); ++i) views_[i]->FitToTexts();
   for (int i = 0; i < 2; ++i) {
     const GridModel* grid = grids[static_cast<size_t>(i)].second;
@@ -204,27 +216,72 @@ void PredictionsWindow::ShowRace(int index) {
 void PredictionsWindow::RefreshViews() {
   for (GridView* v : views_) v->Refresh();
   pairShareStale_ = true;
-  SharePairPage();
+  FitShownPage();
+}
+
+QSize PredictionsWindow::PageSize() const {
+  // Pages share the size of the tab control's stack; a page shown anew may
+  // not have it yet.
+  if (const auto* stack = tabs_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    return stack->size();
+  return tabs_->currentWidget()->size();
+}
+
+int PredictionsWindow::HeightForAllRows(int index, int width) const {
+  const QLayout* layout = tabs_->widget(index)->layout();
+  const QMargins margins = layout->contentsMargins();
+  const int inner = width - margins.left() - margins.right();
+  // The page's margins, spacing and labels, laid out once per width.
+  PageExtent& extent = detailPages_[static_cast<size_t>(index)];
+  if (extent.width != width) {
+    extent.width = width;
+    extent.height = margins.top() + margins.bottom();
+    for (int i = 0; i < layout->count(); ++i) {
+      const QWidget* w = layout->itemAt(i)->widget();
+      if (!w) continue;
+      if (i > 0) extent.height += layout->spacing();
+      if (!qobject_cast<const GridView*>(w))
+        extent.height += w->hasHeightForWidth() ? w->heightForWidth(inner) : w->sizeHint().height();
+    }
+  }
+  return extent.height + views_[static_cast<size_t>(index)]->HeightForAllRows(inner);
+}
+
+int PredictionsWindow::WidthForAllColumns(int index, const GridView* view) const {
+  const QMargins margins = tabs_->widget(index)->layout()->contentsMargins();
+  return WidthWithScrollBar(view) + margins.left() + margins.right();
+}
+
+void PredictionsWindow::FitShownPage() {
+  const int shown = tabs_->currentIndex();
+  if (shown == kPairPage) SharePairPage();
+  // Only a window on screen grows; pages share one size.
+  if (!isVisible()) return;
+  const QSize page = PageSize();
+  int moreWidth = 0, moreHeight = 0;
+  if (shown == kFactorPage || shown == kResidualPage) {
+    // Both detail pages at once, so that the window grows once for both.
+    const int needed = std::max(HeightForAllRows(kFactorPage, page.width()), HeightForAllRows(kResidualPage, page.width()));
+    moreHeight = needed - page.height();
+  } else if (shown == kPairPage) {
+    const QMargins margins = pairLayout_->contentsMargins();
+    moreWidth = WidthWithScrollBar(views_[3]) + WidthWithScrollBar(views_[2]) + pairLayout_->spacing() +
+                margins.left() + margins.right() - page.width();
+  } else if (shown == kTrifectaPage) {
+    moreWidth = WidthForAllColumns(kTrifectaPage, views_[5]) - page.width();
+  }
+  if (moreWidth > 0 || moreHeight > 0) GrowWithinScreen(this, moreWidth, moreHeight);
 }
 
 void PredictionsWindow::SharePairPage() {
   // Done when the page is shown: a layout changed on a hidden page would
   // lay out the whole window on every click.
-  if (!pairShareStale_ || tabs_->currentWidget() != pairLayout_->parentWidget()) return;
+  if (!pairShareStale_) return;
   pairShareStale_ = false;
   // The exacta and quinella grids share their page by the width their
   // columns take: the wider one is not cut while the other has room.
-  const auto need = [](const GridView* v) {
-    return v->ContentSize().width() + v->verticalScrollBar()->sizeHint().width();
-  };
-  pairLayout_->setStretch(0, need(views_[3]));
-  pairLayout_->setStretch(1, need(views_[2]));
-  // A window too narrow for both grows by what they lack.
-  const QMargins margins = pairLayout_->contentsMargins();
-  const int needed = need(views_[3]) + need(views_[2]) + pairLayout_->spacing() + margins.left() + margins.right();
-  // Pages share one size; only the shown one is sure to have it.
-  const int page = tabs_->currentWidget()->width();
-  if (isVisible() && needed > page) resize(width() + needed - page, height());
+  pairLayout_->setStretch(0, WidthWithScrollBar(views_[3]));
+  pairLayout_->setStretch(1, WidthWithScrollBar(views_[2]));
 }
 
 void PredictionsWindow::DrawChart() {

@@ -57,10 +57,22 @@ class PredictionsWindow : public QWidget {
   void Place();
   void BuildPages();
   void DrawChart();
-  // Every grid view anew, and the share of the page of the two pair grids.
+  // Every grid view anew, then the shown page fitted to them.
   void RefreshViews();
-  // The pair grids' widths on their page, when it is shown and they changed.
+  // The shown page fitted to its grids: the window higher where the factor
+  // and residual pages lack room for every row, wider where the pair page
+  // or the trifecta page lacks room for every column; the pair grids'
+  // widths on their page.
+  void FitShownPage();
+  // The pair grids' widths on their page, when they changed.
   void SharePairPage();
+  // The size of every page (the tab control's room below its tabs).
+  QSize PageSize() const;
+  // The height detail page `index` (factor or residual) needs to show all
+  // of its grid's rows, `width` wide.
+  int HeightForAllRows(int index, int width) const;
+  // The width a page needs to show all the columns of `view`.
+  int WidthForAllColumns(int index, const GridView* view) const;
   void OpenHorseHistory(const GridModel& grid, int row, int column);
 
   GuiReporter reporter_;
@@ -78,6 +90,12 @@ class PredictionsWindow : public QWidget {
   int rowBeforePress_ = -1;  // List1's current row when the mouse last went down on it
   QHBoxLayout* pairLayout_ = nullptr;  // the exacta and quinella grids side by side
   bool pairShareStale_ = false;        // their widths changed since the page was last shared
+  // What the factor and the residual page hold besides their grids, at a width.
+  struct PageExtent {
+    int width = -1;
+    int height = 0;
+  };
+  mutable std::array<PageExtent, 2> detailPages_{};
 };
 
 }  // namespace konshu::gui

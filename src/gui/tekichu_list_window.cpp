@@ -34,9 +34,9 @@ TekichuListWindow::TekichuListWindow(BigPayoutList list, QWidget* parent) : QWid
   grid_ = new GridView(&list_.tekichuFG, this);
   grid_->setObjectName(QStringLiteral("tekichuFG"));
   grid_->setGeometry(PxRect(kGridPlace));
-  // The listed hits, not the thousands of empty rows after them.
-  grid_->gridModel()->ShowRowsWithText(true);
-  grid_->Refresh();
+  // The listed hits, not the thousands of empty rows after them; every
+  // column as wide as its texts, so that no text is cut short.
+  grid_->FitToTexts();
 
   auto* label = new QLabel(Utf8(list_.label1), this);
   label->setObjectName(QStringLiteral("Label1"));

@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace konshu::gui {
 
@@ -26,6 +28,16 @@ void ShowInFront(QWidget* window) {
   window->show();
   window->raise();
   window->activateWindow();
+}
+
+void GrowWithinScreen(QWidget* window, int moreWidth, int moreHeight) {
+  const QSize size = window->size();
+  QSize wanted = size + QSize(std::max(moreWidth, 0), std::max(moreHeight, 0));
+  if (const QScreen* screen = window->screen()) {
+    const QSize frame = window->frameGeometry().size() - size;
+    wanted = wanted.boundedTo(screen->availableGeometry().size() - frame).expandedTo(size);
+  }
+  if (wanted != size) window->resize(wanted);
 }
 
 }  // namespace konshu::gui

@@ -25,4 +25,8 @@ bool IsOpen(const QWidget* window);
 // Shows such a window again, in front.
 void ShowInFront(QWidget* window);
 
+// Makes a window larger by what its contents lack, as far as the screen it
+// is on has room (its frame included); never smaller.
+void GrowWithinScreen(QWidget* window, int moreWidth, int moreHeight);
+
 }  // namespace konshu::gui

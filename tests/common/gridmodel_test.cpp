@@ -12,8 +12,11 @@ TEST(GridModel, ResizeKeepsCellsColoursAndSizesThatStillFit) {
   g.SetText(0, 0, "corner");
   g.SetBack(1, 2, {1, 2, 3});
   g.SetColumnWidth(2, 1200);
+  g.SetLongTextRow(1);
   g.Resize(4, 5);  // more columns: cells move to their new places
   EXPECT_EQ(g.Text(1, 2), "x");
+  EXPECT_TRUE(g.IsLongTextRow(1));
+  EXPECT_FALSE(g.IsLongTextRow(3));
   EXPECT_EQ(g.Text(0, 0), "corner");
   EXPECT_EQ(g.Back(1, 2), (Rgb{1, 2, 3}));
   EXPECT_EQ(g.Back(1, 3), std::nullopt);
@@ -23,6 +26,8 @@ TEST(GridModel, ResizeKeepsCellsColoursAndSizesThatStillFit) {
   EXPECT_EQ(g.rows(), 1);
   EXPECT_EQ(g.fixedRows(), 1);
   EXPECT_EQ(g.Text(1, 2), "");
+  g.SetRows(2);  // a row that comes back is a plain row
+  EXPECT_FALSE(g.IsLongTextRow(1));
   g.Resize(0, 0);
   EXPECT_EQ(g.fixedRows(), 0);
   EXPECT_EQ(g.fixedColumns(), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "common/exrecord.h"
 #include "display/horse_history.h"
@@ -300,6 +301,11 @@ TEST(HorseHistory, EveryRowShowsItsField) {
   EXPECT_EQ(g.Text(47, 1).size(), 7u);
   EXPECT_EQ(g.ColumnWidth(0), 2000);
   EXPECT_EQ(g.ColumnWidth(1), 1500);
+  // The rows of free texts longer than a name's 36 bytes are the long-text
+  // rows: silks, the four corners' passing orders, breeder, sale organiser
+  // and sale. The names of horse, sire and dam sire are not.
+  const std::set<int> longRows = {28, 117, 118, 119, 120, 133, 138, 139};
+  for (int r = 0; r < g.rows(); ++r) EXPECT_EQ(g.IsLongTextRow(r), longRows.count(r) == 1) << r;
 }
 
 TEST(HorseHistory, NewestRecordFirstAndZeroBytesNotShown) {

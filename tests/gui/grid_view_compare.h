@@ -49,16 +49,20 @@ inline QString GridViewDifference(const gui::GridView& view, const GridModel& gr
   return {};
 }
 
-// Empty when every shown cell's text, trailing blanks aside, fits its
-// column; otherwise the first cell that is cut. The captions of the fixed
-// rows count only with `captions` (a view that keeps them on one line).
+// Empty when every shown cell's text, trailing blanks (of either width)
+// aside, fits its column; otherwise the first cell that is cut. The
+// captions of the fixed rows count only with `captions` (a view that keeps
+// them on one line), those of the corner always (they never wrap). The
+// cells of long-text rows, which may be cut short, do not count.
 inline QString CutCell(const gui::GridView& view, const GridModel& grid, bool captions) {
   const gui::GridTableModel* m = view.gridModel();
   const int hr = m->headerRows();
   const int hc = m->headerColumns();
   const QFontMetrics metrics(view.font());
-  for (int r = captions ? 0 : hr; r < hr + m->rowCount(); ++r) {
+  for (int r = 0; r < hr + m->rowCount(); ++r) {
+    if (grid.IsLongTextRow(r)) continue;
     for (int c = 0; c < grid.columns(); ++c) {
+      if (r < hr && !captions && c >= hc) continue;
       QString text = QString::fromStdString(grid.Text(r, c));
       while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
       const int width = c < hc ? view.verticalHeader()->width() : view.columnWidth(c - hc);

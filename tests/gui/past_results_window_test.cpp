@@ -181,6 +181,15 @@ class PastResultsWindowTest : public QObject {
     QCOMPARE(tanFuku->model()->data(payout, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     QVERIFY(PlainText(w.control("Text2(0)")).endsWith(QStringLiteral("01R 3歳未勝利ダ1800m  SD=45 晴良")));
     QVERIFY(PlainText(w.control("Text1")).startsWith(QStringLiteral("回収率・的中率は")));
+    // The runner grids' headings whole, "枠・馬番" in the corner included,
+    // on the race's tab and on the tabs of races the day does not have.
+    for (int i = 0; i < konshu::kRaceTabs; ++i) {
+      const std::string name = "RACEFG(" + std::to_string(i) + ")";
+      const GridModel& runners = w.view().races[static_cast<size_t>(i)].runners;
+      QCOMPARE(runners.Text(0, 0), std::string("枠・馬番"));
+      const QString cut = konshu::testing::CutCell(*qobject_cast<GridView*>(w.control(name)), runners, false);
+      QVERIFY2(cut.isEmpty(), qPrintable(Utf8(name) + QStringLiteral(" ") + cut));
+    }
 
     // The next venue-day has no plan file: the light-yellow cell goes back.
     list->setCurrentRow(2);

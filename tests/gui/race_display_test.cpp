@@ -273,12 +273,57 @@ class RaceDisplayTest : public QObject {
         QCoreApplication::processEvents();
         fs::create_directories(shots);
         w.grab().save(QString::fromStdString((shots / ("race" + std::to_string(row) + "-page" + std::to_string(page) + ".png")).string()));
-        // The exacta and quinella grids side by side, each with all its columns in view.
+        // The exacta and quinella grids side by side, each with all its
+        // columns in view; the trifecta grid with its last odds column.
         if (page == 2)
           for (GridView* v : {w.gridViews()[2], w.gridViews()[3]})
             QVERIFY2(v->horizontalScrollBar()->maximum() == 0, qPrintable(v->objectName()));
+        if (page == 4) QCOMPARE(w.gridViews()[5]->horizontalScrollBar()->maximum(), 0);
       }
     }
+  }
+
+  // A race of eighteen runners (Saturday's 06 race 8): the factor and the
+  // residual grids show every horse without scrolling, the winner (horse
+  // 17) too; in the window as designed as well, at the lower rows of the
+  // grid's design.
+  void aFullFieldShowsEveryHorse() {
+    konshu::testing::RecordingReporter main;
+    PredictionsWindow w(main);
+    w.RunLoadStep();
+    w.show();
+    const auto& keys = w.state().RaceKeys;
+    const auto key = std::find(keys.begin() + 1, keys.end(), std::string("202612120608"));
+    QVERIFY(key != keys.end());
+    const QSize designed = w.size();  // as designed, or taller where the screen has room
+    w.list()->setCurrentRow(static_cast<int>(key - keys.begin()) - 1);
+    const auto everyHorseInView = [&](int page) {
+      w.tabs()->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      const GridView* v = w.gridViews()[static_cast<size_t>(page)];
+      QCOMPARE(v->model()->rowCount(), 18);
+      QCOMPARE(v->verticalScrollBar()->maximum(), 0);
+      QVERIFY(v->rowViewportPosition(17) + v->rowHeight(17) <= v->viewport()->height());
+      QCOMPARE(v->model()->headerData(17, Qt::Vertical).toString(), QStringLiteral("8    18"));
+    };
+    for (int page : {1, 0}) everyHorseInView(page);
+    // The screen has room: the window grew, and the rows keep a text row's height.
+    GridView* factor = w.gridViews()[0];
+    QCOMPARE(w.width(), designed.width());
+    QVERIFY(w.height() > 8505 / 15);
+    QCOMPARE(factor->rowHeight(17), factor->RowHeight());
+
+    // Without that room, in the window as designed, the rows are lower, as
+    // the design has them, down to the text's height and a pixel above and
+    // below it: every horse in view.
+    w.resize(13890 / 15, 8505 / 15);
+    QCoreApplication::processEvents();
+    QCOMPARE(factor->verticalScrollBar()->maximum(), 0);
+    QVERIFY(factor->rowViewportPosition(17) + factor->rowHeight(17) <= factor->viewport()->height());
+    QVERIFY(factor->rowHeight(17) < factor->RowHeight());
+    QVERIFY(factor->rowHeight(17) >= QFontMetrics(factor->font()).height() + 2);
+    fs::create_directories(fs::current_path() / "race-display-shots");
+    w.grab().save(QString::fromStdString((fs::current_path() / "race-display-shots" / "full-field-designed.png").string()));
   }
 
   // A larger window gives its room to the race list's height and to the
@@ -300,9 +345,22 @@ class RaceDisplayTest : public QObject {
     PredictionsWindow w(main);
     w.RunLoadStep();
     w.show();
-    w.list()->setCurrentRow(0);
     GridView* factor = w.gridViews()[0];
-    const QModelIndex name = factor->model()->index(0, 5);  // row 1, column 6
+    // The first horse of the week with more runs than the window shows.
+    const GridModel& grid = w.display().factorGrid;
+    const auto runs = [&](int row) {
+      const std::string& cell = grid.Text(row, 6);
+      const fs::path file = app_ / "UMAGOTOEXTHISWEEKN" / cell.substr(cell.size() - 16);
+      return fs::exists(file) ? static_cast<int>(fs::file_size(file) / 2603) : 0;
+    };
+    int horse = 0;
+    for (int race = 0; race < w.list()->count() && horse == 0; ++race) {
+      w.list()->setCurrentRow(race);
+      for (int row = 1; row <= 18 && !grid.Text(row, 6).empty() && horse == 0; ++row)
+        if (runs(row) > 8) horse = row;
+    }
+    QVERIFY(horse > 0);
+    const QModelIndex name = factor->model()->index(horse - 1, 5);  // column 6
     emit factor->clicked(name);
     HorseHistoryWindow* h = HorseHistoryWindow::Instance();
     QVERIFY(h);
@@ -313,15 +371,37 @@ class RaceDisplayTest : public QObject {
     CompareView(h->view(), h->grid());
     // A run column is as wide as its texts, the blanks that pad them to
     // their fields not counted: no text is cut, and the widest padded text
-    // would not fit.
+    // would not fit. The names and free texts are cut short where they are
+    // longer, each with its whole text in its tooltip.
     const QString cut = konshu::testing::CutCell(*h->view(), h->grid(), false);
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
     const QFontMetrics metrics(h->view()->font());
+    int shortened = 0;
     for (int c = 1; c < h->grid().columns(); ++c) {
       int padded = 0;
-      for (int r = 1; r < h->grid().rows(); ++r) padded = std::max(padded, metrics.horizontalAdvance(Utf8(h->grid().Text(r, c))));
+      for (int r = 1; r < h->grid().rows(); ++r) {
+        const QString text = Utf8(h->grid().Text(r, c));
+        padded = std::max(padded, metrics.horizontalAdvance(text));
+        const QVariant tip = h->view()->model()->data(h->view()->model()->index(r - 1, c - 1), Qt::ToolTipRole);
+        if (h->grid().IsLongTextRow(r) && !text.trimmed().isEmpty()) {
+          QString whole = text;
+          while (whole.back().isSpace()) whole.chop(1);
+          QCOMPARE(tip.toString(), whole);
+          if (metrics.horizontalAdvance(tip.toString()) + 6 > h->view()->columnWidth(c - 1)) ++shortened;
+        } else {
+          QVERIFY(!tip.isValid());
+        }
+      }
       QVERIFY(h->view()->columnWidth(c - 1) < padded);
     }
+    // The passing orders at the corners are longer than a run's other texts.
+    QVERIFY(shortened > 0);
+    // The captions and at least seven runs side by side.
+    int whole = 0;
+    for (int c = 0; c + 1 < h->grid().columns(); ++c)
+      if (h->view()->columnViewportPosition(c) + h->view()->columnWidth(c) <= h->view()->viewport()->width()) ++whole;
+    QVERIFY2(whole >= 7, qPrintable(QString::number(whole)));
+    QCOMPARE(h->view()->horizontalScrollBar()->value(), 0);
     const int columns = h->grid().columns();
     QCoreApplication::processEvents();
     fs::create_directories(fs::current_path() / "race-display-shots");

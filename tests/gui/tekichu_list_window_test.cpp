@@ -16,6 +16,7 @@
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
 #include "gui/tekichu_list_window.h"
+#include "grid_view_compare.h"
 #include "support/qt/window_test.h"
 
 using konshu::testing::Quoted;
@@ -36,6 +37,17 @@ void WriteArchive(const fs::path& app, const std::string& payout) {
   WriteCp932Lines(app / "TEKICHU" / "20261213050408lupRCM.txt",
                   {Quoted({"RC", "11", "1540", "11", "", "テスト記念", "3歳以上オープン", "G3", "芝", "1600", "52", "晴良"}),
                    Quoted({"AT", "3", "7", "本線4点目 的中", " 1→ 5→ 3", payout})});
+}
+
+// Two races whose hits are listed: a graded race and one of a short name
+// padded with ideographic blanks, not graded.
+void WriteArchiveOfTwoRaces(const fs::path& app) {
+  WriteCp932Lines(app / "TEKICHU" / "20261213050408lupRCM.txt",
+                  {Quoted({"RC", "11", "1540", "11", "", "テスト記念", "3歳以上オープン", "G3", "芝", "1600", "52", "晴良"}),
+                   Quoted({"AT", "3", "7", "本線4点目 的中", " 1→ 5→ 3", "23450"}),
+                   Quoted({"RC", "12", "1620", "12", "", "若駒カップ　　　　　　　", "2歳オープン", "重賞以外", "ダ",
+                           "1400", "48", "曇稍"}),
+                   Quoted({"AT", "1", "7", "準本線12第6順 的中", "12→ 2→ 4", "193250"})});
 }
 
 QString Cell(QWidget* window, int row, int column) {
@@ -102,6 +114,30 @@ class TekichuListWindowTest : public QObject {
     QCOMPARE(again.size(), 1);
     QCOMPARE(Cell(again[0], 1, 9), QStringLiteral("34560"));
     again[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Every listed cell whole in its column: the grade 重賞以外 (not "重…",
+  // which reads as graded), the hit label with its 的中, the short race
+  // name whose ideographic blanks take no room.
+  void cellsFitTheirColumns() {
+    WriteArchiveOfTwoRaces(folders_->app());
+    konshu::gui::MainWindow main(folders_->replay());
+    main.show();
+    QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
+    QWidget* w = main.bigPayoutListWindow();
+    QVERIFY(w);
+    QCOMPARE(Cell(w, 2, 7), QStringLiteral("若駒カップ　　　　　　　"));
+    QCOMPARE(Cell(w, 2, 10), QStringLiteral("準本線12第6順 的中"));
+    QCOMPARE(Cell(w, 2, 14), QStringLiteral("重賞以外"));
+    auto* grid = w->findChild<konshu::gui::GridView*>(QStringLiteral("tekichuFG"));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    const QString cut = konshu::testing::CutCell(*grid, grid->gridModel()->grid(), false);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    // The padded name, wider than its column of 2200 twips, does not widen it.
+    QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(Cell(w, 2, 7)) > 2200 / 15);
+    QCOMPARE(grid->columnWidth(6), 2200 / 15);
+    w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
