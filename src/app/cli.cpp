@@ -89,7 +89,7 @@ StepOutcome RunPredictionStep(StepContext& c) {
   for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
   PrintSheetSummary(c.reporter, predictions);
   c.reporter.Status("summary", WebSummaryLine(predictions.webFiles));
-  return {!r.problems.Empty()};
+  return {r.Failed()};
 }
 
 // A job window's boxes print with the window's name ("QELFOTHISWEEKNWKT.Text1");
@@ -199,30 +199,37 @@ class WalkTextReporter : public Reporter {
   std::string last_;
 };
 
-// An archive window's load without the window, between its start and end
-// texts in Text6; `job` gives the summary lines and whether it failed.
+// What an archive load leaves for the command line.
+struct ArchiveOutcome {
+  std::string closingText;
+  std::vector<std::string> summary;
+  bool failed = false;
+};
+
+// An archive window's load without the window, between its start and
+// closing texts in Text6.
 template <typename Job>
-StepOutcome RunArchiveJob(StepContext& c, const char* startText, const char* endText, Job job) {
+StepOutcome RunArchiveJob(StepContext& c, const char* startText, Job job) {
   c.reporter.Status(kArchiveStatusBox, startText);
   WalkTextReporter walk(c.reporter);
-  const auto [lines, failed] = job(walk);
+  const ArchiveOutcome outcome = job(walk);
   walk.Flush();
-  c.reporter.Status(kArchiveStatusBox, endText);
-  PrintSummary(c.reporter, lines);
-  return {failed};
+  c.reporter.Status(kArchiveStatusBox, outcome.closingText);
+  PrintSummary(c.reporter, outcome.summary);
+  return {outcome.failed};
 }
 
 // "過去予想成績" and "万馬券リスト".
 StepOutcome RunPastResults(StepContext& c) {
-  return RunArchiveJob(c, kPastResultsStartText, kPastResultsEndText, [](Reporter& reporter) {
+  return RunArchiveJob(c, kPastResultsStartText, [](Reporter& reporter) {
     const PastResults r = LoadPastResults(AppFolder::Get(), reporter);
-    return std::pair{PastResultsSummaryLines(r), PastResultsFailed(r)};
+    return ArchiveOutcome{PastResultsClosingText(r), PastResultsSummaryLines(r), r.Failed()};
   });
 }
 StepOutcome RunBigPayoutList(StepContext& c) {
-  return RunArchiveJob(c, kBigPayoutStartText, kBigPayoutEndText, [](Reporter& reporter) {
+  return RunArchiveJob(c, kBigPayoutStartText, [](Reporter& reporter) {
     const BigPayoutList r = LoadBigPayoutList(AppFolder::Get(), reporter);
-    return std::pair{BigPayoutSummaryLines(r), !r.listWritten};
+    return ArchiveOutcome{BigPayoutClosingText(r), BigPayoutSummaryLines(r), r.Failed()};
   });
 }
 

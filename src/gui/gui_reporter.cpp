@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "common/notes.h"
 #include "gui/twips.h"
 
 namespace konshu::gui {
@@ -159,6 +160,9 @@ QWidget* GuiReporter::Find(std::string_view name) const {
 }
 
 void GuiReporter::Status(std::string_view box, std::string_view text) {
+  auto last = lastTexts_.find(box);
+  if (last == lastTexts_.end()) last = lastTexts_.emplace(std::string(box), std::string()).first;
+  last->second.assign(text);
   QWidget* w = Find(box);
   if (!w) {
     if (next_) next_->Status(box, text);
@@ -178,6 +182,11 @@ void GuiReporter::Status(std::string_view box, std::string_view text) {
 }
 
 void GuiReporter::Message(std::string_view text) { ShowMessage(owner_.data(), Utf8(text)); }
+
+void GuiReporter::JobEnded(std::string_view box, bool failed) {
+  auto last = lastTexts_.find(box);
+  if (last != lastTexts_.end() && ClosingTextNamesFailure(last->second, failed)) Message(last->second);
+}
 
 void GuiReporter::Colour(std::string_view box, uint32_t bgr) {
   QWidget* w = Find(box);

@@ -80,12 +80,19 @@ class GuiReporter : public Reporter {
   // then lets the windows handle their waiting events.
   void Pump() override;
 
+  // The end of a job that wrote its closing text into `box` through this
+  // reporter: when that text names a failure of the job (`failed`: its
+  // result's judgement), the whole text also in a message box, since a
+  // status box shows only its start.
+  void JobEnded(std::string_view box, bool failed);
+
  private:
   QWidget* Find(std::string_view name) const;
 
   QPointer<QWidget> owner_;
   Reporter* next_;
   std::map<std::string, QPointer<QWidget>, std::less<>> boxes_;
+  std::map<std::string, std::string, std::less<>> lastTexts_;  // by box, also those passed on
 };
 
 }  // namespace konshu::gui

@@ -164,6 +164,10 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
        scratchEnd + "（RARIALTIME.datの処理に失敗したため中止処理を終えました）"},
       {"scratch", {}, {}, "", {}, "KETTONUMTHISWEEKN.dat",
        scratchEnd + "（KETTONUMTHISWEEKN.datが読めないため個別ファイルは作成していません）"},
+      {"past", {}, {}, "", "SOKUDO/RACEID.txt", nullptr,
+       "Text6: 過去の予想成績終了（書き込めなかったファイル: SOKUDO/RACEID.txt）"},
+      {"hits", {}, {}, "", "TEKICHU/ATARILIST.txt", nullptr,
+       "Text6: 過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closing);
