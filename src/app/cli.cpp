@@ -1,6 +1,8 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -83,7 +85,7 @@ StepOutcome RunPredictionStep(StepContext& c) {
   for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
   PrintSheetSummary(c.reporter, predictions);
   c.reporter.Status("summary", WebSummaryLine(predictions.webFiles));
-  return {!r.problems.Empty()};
+  return {r.Failed()};
 }
 
 // A job window's boxes print with the window's name ("QELFOTHISWEEKNWKT.Text1");
@@ -193,30 +195,37 @@ class WalkTextReporter : public Reporter {
   std::string last_;
 };
 
-// An archive window's load without the window, between its start and end
-// texts in Text6; `job` gives the summary lines and whether it failed.
+// What an archive load leaves for the command line.
+struct ArchiveOutcome {
+  std::string closingText;
+  std::vector<std::string> summary;
+  bool failed = false;
+};
+
+// An archive window's load without the window, between its start and
+// closing texts in Text6.
 template <typename Job>
-StepOutcome RunArchiveJob(StepContext& c, const char* startText, const char* endText, Job job) {
+StepOutcome RunArchiveJob(StepContext& c, const char* startText, Job job) {
   c.reporter.Status(kArchiveStatusBox, startText);
   WalkTextReporter walk(c.reporter);
-  const auto [lines, failed] = job(walk);
+  const ArchiveOutcome outcome = job(walk);
   walk.Flush();
-  c.reporter.Status(kArchiveStatusBox, endText);
-  PrintSummary(c.reporter, lines);
-  return {failed};
+  c.reporter.Status(kArchiveStatusBox, outcome.closingText);
+  PrintSummary(c.reporter, outcome.summary);
+  return {outcome.failed};
 }
 
 // "過去予想成績" and "万馬券リスト".
 StepOutcome RunPastResults(StepContext& c) {
-  return RunArchiveJob(c, kPastResultsStartText, kPastResultsEndText, [](Reporter& reporter) {
+  return RunArchiveJob(c, kPastResultsStartText, [](Reporter& reporter) {
     const PastResults r = LoadPastResults(AppFolder::Get(), reporter);
-    return std::pair{PastResultsSummaryLines(r), PastResultsFailed(r)};
+    return ArchiveOutcome{PastResultsClosingText(r), PastResultsSummaryLines(r), r.Failed()};
   });
 }
 StepOutcome RunBigPayoutList(StepContext& c) {
-  return RunArchiveJob(c, kBigPayoutStartText, kBigPayoutEndText, [](Reporter& reporter) {
+  return RunArchiveJob(c, kBigPayoutStartText, [](Reporter& reporter) {
     const BigPayoutList r = LoadBigPayoutList(AppFolder::Get(), reporter);
-    return std::pair{BigPayoutSummaryLines(r), !r.listWritten};
+    return ArchiveOutcome{BigPayoutClosingText(r), BigPayoutSummaryLines(r), r.Failed()};
   });
 }
 
@@ -253,6 +262,32 @@ bool IsValueOption(std::string_view arg) { return arg == "--folder" || arg == "-
 // The steps that fetch from the real-time folders of the replay root (the
 // week data and the week odds open a data set, whose error names the root).
 bool ReadsRealTime(std::string_view step) { return step == "II" || step == "III" || step == "scratch"; }
+
+// The window system's own options that the windows pass on: how many values
+// follow each (the "-name=value" forms take theirs inside), -1 for any other
+// option. One or two leading dashes, as the window system takes them.
+int WindowSystemOptionValues(std::string_view arg) {
+  if (!arg.starts_with('-')) return -1;
+  std::string_view name = arg.substr(arg.starts_with("--") ? 2 : 1);
+  const size_t equals = name.find('=');
+  if (equals != std::string_view::npos) {
+    name = name.substr(0, equals);
+    for (std::string_view n : {"style", "stylesheet", "qmljsdebugger"})
+      if (name == n) return 0;
+    return -1;
+  }
+  for (std::string_view n : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet"})
+    if (name == n) return 1;
+  for (std::string_view n : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+    if (name == n) return 0;
+  return -1;
+}
+
+// The window system platforms that open their windows on a display.
+bool NeedsDisplay(std::string_view platform) {
+  return platform.empty() || platform.starts_with("xcb") || platform.starts_with("wayland");
+}
 
 std::string SourceProblemText(ReplayRootState state, const std::string& root, const std::filesystem::path& folder) {
   std::string what;
@@ -336,11 +371,40 @@ std::string GuiArgumentProblem(const std::vector<std::string>& args) {
       ++i;
       continue;
     }
-    // The window system's own options ("-platform NAME") pass; a word that
-    // follows no option is a mistyped command.
-    if (!a.starts_with('-') && (i == 0 || !args[i - 1].starts_with('-'))) return "unknown argument: " + a;
+    if (a == "--steps") return "--steps belongs to the run command: konshu run --folder DIR --steps LIST";
+    // The window system's own options ("-platform NAME") pass with their
+    // values; any other option, or a word that follows no option, is a
+    // mistake.
+    const int values = WindowSystemOptionValues(a);
+    if (values < 0) return "unknown argument: " + a;
+    if (values > 0) {
+      if (i + 1 >= args.size()) return a + " needs a value";
+      ++i;
+    }
   }
   return {};
+}
+
+std::string MissingDisplayText(const std::vector<std::string>& args) {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+  // "-platform NAME" before QT_QPA_PLATFORM; a list "a;b" is tried in turn,
+  // and "name:options" carries the platform's options.
+  std::string platforms = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "-platform" || args[i] == "--platform") platforms = args[i + 1];
+  size_t start = 0;
+  do {
+    const size_t end = std::min(platforms.find(';', start), platforms.size());
+    const std::string_view platform = std::string_view(platforms).substr(start, end - start);
+    if (!NeedsDisplay(platform.substr(0, platform.find(':')))) return {};
+    start = end + 1;
+  } while (start <= platforms.size());
+  return "no display for the windows (DISPLAY and WAYLAND_DISPLAY are not set): start them with xvfb-run, or run "
+         "the steps without windows with `konshu run --folder DIR --steps LIST`";
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -17,11 +17,16 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "gui") guiArgs.erase(guiArgs.begin() + 1);
     // The windows take options only ("--folder DIR", "--source DIR" and the
     // window system's own, such as "-platform NAME").
-    const std::string problem =
-        konshu::cli::GuiArgumentProblem(std::vector<std::string>(guiArgs.begin() + 1, guiArgs.end()));
+    const std::vector<std::string> args(guiArgs.begin() + 1, guiArgs.end());
+    const std::string problem = konshu::cli::GuiArgumentProblem(args);
     if (!problem.empty()) {
       std::cerr << "konshu: " << problem << "\n" << konshu::cli::UsageText();
       return konshu::cli::kExitUsage;
+    }
+    const std::string noDisplay = konshu::cli::MissingDisplayText(args);
+    if (!noDisplay.empty()) {
+      std::cerr << "konshu: " << noDisplay << "\n";
+      return konshu::cli::kExitStepError;
     }
     int guiArgc = static_cast<int>(guiArgs.size());
     guiArgs.push_back(nullptr);

@@ -150,10 +150,18 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   return out;
 }
 
+std::string BigPayoutClosingText(const BigPayoutList& list) {
+  std::string text = kBigPayoutEndText;
+  if (!list.listWritten) text += "（書き込めなかったファイル: TEKICHU/" + std::string(kHitListFile) + "）";
+  return text;
+}
+
 std::vector<std::string> BigPayoutSummaryLines(const BigPayoutList& list, int rows) {
   std::vector<std::string> lines;
-  lines.push_back("hits written to TEKICHU/" + std::string(kHitListFile) + ": " + std::to_string(list.hitLines) +
-                  " hit lines (19 fields), " + std::to_string(list.payoutLines) + " payout lines (22 fields)");
+  const int64_t hitLines = list.listWritten ? list.hitLines : 0;
+  const int64_t payoutLines = list.listWritten ? list.payoutLines : 0;
+  lines.push_back("hits written to TEKICHU/" + std::string(kHitListFile) + ": " + std::to_string(hitLines) +
+                  " hit lines (19 fields), " + std::to_string(payoutLines) + " payout lines (22 fields)");
   lines.push_back("hits listed (above " + std::to_string(kBigPayoutYen) + " yen): " + std::to_string(list.listed));
   const GridModel& g = list.tekichuFG;
   for (int row = 1; row <= rows && row <= list.listed && row < g.rows(); ++row) {
@@ -161,7 +169,9 @@ std::vector<std::string> BigPayoutSummaryLines(const BigPayoutList& list, int ro
     for (int c = 0; c < g.columns(); ++c) cells += (c ? "|" : "") + g.Text(row, c);
     lines.push_back("listed row " + std::to_string(row) + ": " + cells);
   }
-  if (!list.listWritten) lines.push_back("not written: TEKICHU/" + std::string(kHitListFile));
+  if (!list.listWritten)
+    lines.push_back("not written: TEKICHU/" + std::string(kHitListFile) + " (" + std::to_string(list.hitLines) +
+                    " hit lines, " + std::to_string(list.payoutLines) + " payout lines)");
   return lines;
 }
 

@@ -27,18 +27,25 @@ inline constexpr int64_t kBigPayoutYen = 10000;  // listed when paying more
 struct BigPayoutList {
   GridModel tekichuFG;  // 5000 x 20, row 0 and column 0 fixed
   std::string label1 = kBigPayoutNote;
-  int64_t hitLines = 0;     // 19-field lines written
-  int64_t payoutLines = 0;  // 22-field lines written
+  int64_t hitLines = 0;     // 19-field lines made (in ATARILIST.txt when it was written)
+  int64_t payoutLines = 0;  // 22-field lines made
   int64_t listed = 0;       // hits above 10000 yen, also those past the grid's last row
   bool listWritten = true;  // ATARILIST.txt could be written
+  // The hit list could not be written: the closing text names it.
+  bool Failed() const { return !listWritten; }
 };
 
 // The window's load: walks the archive (one progress text per calendar day in
 // Text6, each followed by one pump), reads JRACODE/CodeTable.csv anew.
 BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter& reporter);
 
-// The command line's account: lines written (19- and 22-field), hits
-// listed, and the first `rows` listed rows with their cells joined by "|".
+// The main window's Text6 at the load's end: "過去の的中リスト終了", with a
+// note naming TEKICHU/ATARILIST.txt when it could not be written.
+std::string BigPayoutClosingText(const BigPayoutList& list);
+
+// The command line's account: lines written (19- and 22-field; none when
+// the file could not be written), hits listed, and the first `rows` listed
+// rows with their cells joined by "|".
 std::vector<std::string> BigPayoutSummaryLines(const BigPayoutList& list, int rows = 3);
 
 }  // namespace konshu

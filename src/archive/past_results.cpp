@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "archive/archive_walk.h"
 #include "common/codec.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
@@ -64,9 +66,22 @@ class ValueStream {
   size_t next_ = 0;
 };
 
-// Reads a race after its "RC" and adds it to both files.
+// A file's name as the notes and summaries give it: relative to the
+// application folder, with "/" between folders.
+std::string AppRelative(const std::filesystem::path& file, const std::filesystem::path& appFolder) {
+  return file.lexically_relative(appFolder).generic_string();
+}
+
+void AddFailed(ExternalIndexRebuild& out, std::string name) {
+  if (std::find(out.failedFiles.begin(), out.failedFiles.end(), name) == out.failedFiles.end())
+    out.failedFiles.push_back(std::move(name));
+}
+
+// Reads a race after its "RC" and adds it to both files; `linesByFile`
+// counts the race lines added to each index file.
 void ExportRace(const std::filesystem::path& appFolder, const std::string& key, ValueStream& stream,
-                LineWriter& raceIds, StartedFiles& started, ExternalIndexRebuild& out, Reporter& reporter) {
+                LineWriter& raceIds, StartedFiles& started, std::map<std::string, int64_t>& linesByFile,
+                ExternalIndexRebuild& out, Reporter& reporter) {
   std::array<std::string, kRaceLineValues> race;
   for (std::string& v : race) v = stream.Take();
   const std::string raceId = key + race[2];
@@ -94,14 +109,12 @@ void ExportRace(const std::filesystem::path& appFolder, const std::string& key, 
   for (size_t n = 1; n <= kHorseSlots && slots[n]; ++n) horses.push_back(*slots[n]);
   const std::string date = key.substr(0, 8);
   const auto file = ExternalIndexFile(appFolder, date);
-  if (file && !started.Contains(*file)) ++out.indexFiles;
   std::optional<std::string> line;
   if (!horses.empty()) line = ExternalIndexLine(raceId, horses);
   if (!AddExternalIndexLine(appFolder, started, date, line)) {
-    if (file && std::find(out.failedFiles.begin(), out.failedFiles.end(), file->string()) == out.failedFiles.end())
-      out.failedFiles.push_back(file->string());
-  } else if (line) {
-    ++out.indexLines;
+    if (file) AddFailed(out, AppRelative(*file, appFolder));
+  } else if (file) {
+    linesByFile[file->string()] += line ? 1 : 0;
   }
 }
 
@@ -138,21 +151,38 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   FileReplacement raceIdFile(ResolveInFolder(appFolder, kRaceIdListFile));
   LineWriter raceIds(raceIdFile.temporary(), LineWriter::Mode::Truncate);
   StartedFiles started;
+  std::map<std::string, int64_t> linesByFile;
   for (const std::string& key : keys) {
     if (EntryKey(key) != key) continue;
     const std::optional<std::string> bytes = ReadFileBytes(tekichu.Resolve(key + "lupRCM.txt"));
     if (!bytes) continue;
     ValueStream stream(SplitInputValues(*bytes));
     while (!stream.AtEnd())
-      if (stream.Take() == "RC") ExportRace(appFolder, key, stream, raceIds, started, out, reporter);
+      if (stream.Take() == "RC") ExportRace(appFolder, key, stream, raceIds, started, linesByFile, out, reporter);
   }
-  // Each date's file takes its place once all its races are in.
-  for (const std::filesystem::path& file : started.Commit())
-    if (std::find(out.failedFiles.begin(), out.failedFiles.end(), file.string()) == out.failedFiles.end())
-      out.failedFiles.push_back(file.string());
-  if (!raceIds.Close() || !raceIdFile.Commit())
-    out.failedFiles.insert(out.failedFiles.begin(), raceIdFile.target().string());
+  // Each date's file takes its place once all its races are in; the
+  // counts are of the files that did.
+  for (const std::filesystem::path& file : started.Commit()) {
+    AddFailed(out, AppRelative(file, appFolder));
+    linesByFile.erase(file.string());
+  }
+  std::sort(out.failedFiles.begin(), out.failedFiles.end());
+  out.indexFiles = static_cast<int64_t>(linesByFile.size());
+  for (const auto& [file, lines] : linesByFile) out.indexLines += lines;
+  if (!raceIds.Close() || !raceIdFile.Commit()) {
+    out.failedFiles.insert(out.failedFiles.begin(), AppRelative(raceIdFile.target(), appFolder));
+    out.races = 0;
+  }
   return out;
+}
+
+std::string PastResultsClosingText(const PastResults& r) {
+  std::vector<std::string> failed;
+  if (!r.listWritten) failed.push_back("TEKICHU/" + std::string(kVenueDayListFile));
+  failed.insert(failed.end(), r.index.failedFiles.begin(), r.index.failedFiles.end());
+  std::string text = kPastResultsEndText;
+  if (!failed.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";
+  return text;
 }
 
 std::vector<std::string> PastResultsSummaryLines(const PastResults& r) {
@@ -167,8 +197,6 @@ std::vector<std::string> PastResultsSummaryLines(const PastResults& r) {
   for (const std::string& f : r.index.failedFiles) lines.push_back("not written: " + f);
   return lines;
 }
-
-bool PastResultsFailed(const PastResults& r) { return !r.listWritten || !r.index.failedFiles.empty(); }
 
 PastResults LoadPastResults(const std::filesystem::path& appFolder, Reporter& reporter) {
   const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));

@@ -21,10 +21,12 @@ inline constexpr const char* kPastResultsStartText =
 inline constexpr const char* kPastResultsEndText = "過去の予想成績終了";
 
 struct ExternalIndexRebuild {
-  int64_t races = 0;       // race ids written to SOKUDO/RACEID.txt
-  int64_t indexFiles = 0;  // SOKUDO/HR<date>.csv files started
-  int64_t indexLines = 0;  // race lines written into them
-  std::vector<std::string> failedFiles;  // files that could not be written
+  int64_t races = 0;       // race ids written to SOKUDO/RACEID.txt (none when it could not be written)
+  int64_t indexFiles = 0;  // SOKUDO/HR<date>.csv files written
+  int64_t indexLines = 0;  // race lines in the files written
+  // Files that could not be written, relative to the application folder
+  // ("SOKUDO/RACEID.txt" first, then the index files in name order).
+  std::vector<std::string> failedFiles;
 };
 
 struct PastResults {
@@ -34,6 +36,8 @@ struct PastResults {
   std::vector<std::string> keys;  // the listed venue-day keys, same order
   bool listWritten = true;        // RACEIDYMDLKN.txt could be written
   ExternalIndexRebuild index;
+  // A file could not be written: the closing text names it.
+  bool Failed() const { return !listWritten || !index.failedFiles.empty(); }
 };
 
 // The venue-day scan, then the index rebuild.
@@ -48,10 +52,13 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter);
 ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder, const FolderIndex& tekichu,
                                          const std::vector<std::string>& keys, Reporter& reporter);
 
+// The main window's Text6 at the load's end: "過去の予想成績終了", with a
+// note naming the files that could not be written.
+std::string PastResultsClosingText(const PastResults& r);
+
 // The command line's account of a load: venue-days listed (first and last
 // entry), races in RACEID.txt, index files written, files not written.
 std::vector<std::string> PastResultsSummaryLines(const PastResults& r);
-bool PastResultsFailed(const PastResults& r);
 
 // The venue-day key at the end of a List1 entry, or "" when its last 14
 // characters are not digits (such an entry names no file).

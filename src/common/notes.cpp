@@ -19,6 +19,10 @@ std::string FirstFew(const std::vector<std::string>& items, size_t limit, bool q
 
 std::string FirstFewItems(const std::vector<std::string>& items, size_t limit) { return FirstFew(items, limit, false); }
 
+bool ClosingTextNamesFailure(std::string_view closingText, bool failed) {
+  return failed && closingText.find("（") != std::string_view::npos;
+}
+
 std::string FirstFewQuoted(const std::vector<std::string>& values, size_t limit) {
   return FirstFew(values, limit, true);
 }

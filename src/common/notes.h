@@ -3,6 +3,7 @@
 // something, each in the form "（…）" after the documented text.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace konshu {
@@ -16,5 +17,12 @@ std::string FirstFewItems(const std::vector<std::string>& items, size_t limit = 
 
 // The same for values shown in double quotes.
 std::string FirstFewQuoted(const std::vector<std::string>& values, size_t limit = kNoteItemLimit);
+
+// Whether a job's closing text names a failure: the job failed (`failed`,
+// its result's judgement, which the command line's exit code 1 tells) and
+// the text carries a note. A failure that an error message told while the
+// job ran leaves the text without a note; a note of a job that did not fail
+// (empty lines passed over) names no failure.
+bool ClosingTextNamesFailure(std::string_view closingText, bool failed);
 
 }  // namespace konshu

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "gui/gui_reporter.h"
 #include "gui/twips.h"
 
 namespace konshu::gui {
@@ -75,7 +76,7 @@ void DownloadDialogWindow::reject() { CancelDownload(); }
 void QtDownloadDialog::RunModal(DownloadDialogModel& model) {
   DownloadDialogWindow window(model, owner_);
   if (model.closed()) return;
-  window.exec();
+  RunDialog(window);
 }
 
 }  // namespace konshu::gui

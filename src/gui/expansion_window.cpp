@@ -68,12 +68,14 @@ QWidget* ExpansionWindow::control(const std::string& name) const {
 
 void ExpansionWindow::FixPreviousDay() {
   JobRunning job{this};
-  konshu::FixPreviousDay(reporter_);
+  const PreviousDayFixResult result = konshu::FixPreviousDay(reporter_);
+  reporter_.JobEnded("Text1", result.Failed());
 }
 
 void ExpansionWindow::CalculateExtendedStructures() {
   JobRunning job{this};
-  konshu::CalculateExtendedStructures(reporter_);
+  const ExpansionResult result = konshu::CalculateExtendedStructures(reporter_);
+  reporter_.JobEnded("Text3", result.Failed());
 }
 
 void ExpansionWindow::CloseExpansionWindow() { close(); }

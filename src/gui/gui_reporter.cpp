@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "common/notes.h"
 #include "gui/twips.h"
 
 namespace konshu::gui {
@@ -21,10 +23,16 @@ MessageSink& Sink() {
   return sink;
 }
 
-// Whether an event goes to the open modal dialog: to one of its widgets, or
-// to its window, through which the window system delivers input first.
-bool ToOpenModal(QObject* receiver) {
-  QWidget* modal = QApplication::activeModalWidget();
+// The dialogs jobs wait on through RunDialog, innermost last.
+std::vector<QPointer<QWidget>>& JobDialogs() {
+  static std::vector<QPointer<QWidget>> dialogs;
+  return dialogs;
+}
+
+// Whether an event goes to the open dialog: to one of its widgets, or to its
+// window, through which the window system delivers input first.
+bool ToOpenDialog(QObject* receiver) {
+  QWidget* modal = OpenDialog();
   if (!modal) return false;
   if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == modal;
   if (auto* window = qobject_cast<QWindow*>(receiver)) return window == modal->windowHandle();
@@ -77,7 +85,7 @@ class InputDropper : public QObject {
       default:
         return false;
     }
-    return !ToOpenModal(receiver);
+    return !ToOpenDialog(receiver);
   }
 };
 
@@ -119,7 +127,31 @@ void ShowMessage(QWidget* parent, const QString& text) {
     return;
   }
   QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
-  box.exec();
+  RunDialog(box);
+}
+
+int RunDialog(QDialog& dialog) {
+  if (!JobRunning::Active()) return dialog.exec();
+  dialog.setWindowModality(Qt::NonModal);
+  bool done = false;
+  QEventLoop loop;
+  QObject::connect(&dialog, &QDialog::finished, &loop, [&] {
+    done = true;
+    loop.quit();
+  });
+  JobDialogs().emplace_back(&dialog);
+  dialog.show();
+  if (!done) loop.exec();
+  std::erase_if(JobDialogs(), [&](const QPointer<QWidget>& d) { return d.isNull() || d == &dialog; });
+  dialog.hide();
+  return dialog.result();
+}
+
+QWidget* OpenDialog() {
+  std::vector<QPointer<QWidget>>& dialogs = JobDialogs();
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+    if (*it && (*it)->isVisible()) return it->data();
+  return QApplication::activeModalWidget();
 }
 
 QWidget* GuiReporter::Find(std::string_view name) const {
@@ -128,6 +160,9 @@ QWidget* GuiReporter::Find(std::string_view name) const {
 }
 
 void GuiReporter::Status(std::string_view box, std::string_view text) {
+  auto last = lastTexts_.find(box);
+  if (last == lastTexts_.end()) last = lastTexts_.emplace(std::string(box), std::string()).first;
+  last->second.assign(text);
   QWidget* w = Find(box);
   if (!w) {
     if (next_) next_->Status(box, text);
@@ -147,6 +182,11 @@ void GuiReporter::Status(std::string_view box, std::string_view text) {
 }
 
 void GuiReporter::Message(std::string_view text) { ShowMessage(owner_.data(), Utf8(text)); }
+
+void GuiReporter::JobEnded(std::string_view box, bool failed) {
+  auto last = lastTexts_.find(box);
+  if (last != lastTexts_.end() && ClosingTextNamesFailure(last->second, failed)) Message(last->second);
+}
 
 void GuiReporter::Colour(std::string_view box, uint32_t bgr) {
   QWidget* w = Find(box);

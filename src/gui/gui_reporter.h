@@ -5,6 +5,7 @@
 // does not hold are passed on to the next reporter (a job window's reporter
 // passes the main window's boxes on to the main window's reporter).
 #include <QColor>
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,10 +31,22 @@ using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
 void SetMessageSink(MessageSink sink);  // an empty sink restores the message box
 void ShowMessage(QWidget* parent, const QString& text);
 
+// Shows a dialog and waits until it is done, as a modal dialog does; returns
+// its result. While a job runs the dialog is modal to the job alone: the
+// job's input filter gives it the clicks and keys and drops all others, and
+// the window system does not block the other windows, so that the close box
+// of a window the job holds still reaches it (and waits for the job's end)
+// where a modal dialog would have it dropped. Outside a job it is modal.
+int RunDialog(QDialog& dialog);
+
+// The dialog a job waits on (innermost first), else the open modal dialog;
+// nullptr when there is none.
+QWidget* OpenDialog();
+
 // Held while a job runs: the windows repaint but take no clicks or keys.
-// User input to any window other than an open modal dialog (a message box,
-// the download dialog) is dropped, not kept for after the job. The windows
-// a job names are its own: none of them closes while the job runs. A close
+// User input to any window other than the open dialog (a message box, the
+// download dialog) is dropped, not kept for after the job. The windows a
+// job names are its own: none of them closes while the job runs. A close
 // that arrives meanwhile (the close box, the end of the program) waits and
 // is done when the last job holding that window has ended.
 class JobRunning {
@@ -67,12 +80,19 @@ class GuiReporter : public Reporter {
   // then lets the windows handle their waiting events.
   void Pump() override;
 
+  // The end of a job that wrote its closing text into `box` through this
+  // reporter: when that text names a failure of the job (`failed`: its
+  // result's judgement), the whole text also in a message box, since a
+  // status box shows only its start.
+  void JobEnded(std::string_view box, bool failed);
+
  private:
   QWidget* Find(std::string_view name) const;
 
   QPointer<QWidget> owner_;
   Reporter* next_;
   std::map<std::string, QPointer<QWidget>, std::less<>> boxes_;
+  std::map<std::string, std::string, std::less<>> lastTexts_;  // by box, also those passed on
 };
 
 }  // namespace konshu::gui

@@ -19,6 +19,8 @@
 
 #include "acquisition/fetch_week.h"
 #include "archive/archive_walk.h"
+#include "archive/big_payout_list.h"
+#include "archive/past_results.h"
 #include "acquisition/odds_tables.h"
 #include "archive/venue_day_view.h"
 #include "common/paths.h"
@@ -271,7 +273,8 @@ void MainWindow::ShowJvLinkSettings() { OpenJvLinkSettings(*jvlink_, reporter_);
 void MainWindow::FetchWeekData() {
   JobRunning job{this};
   QtDownloadDialog dialog(this);
-  konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
+  const FetchWeekResult r = konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
+  reporter_.JobEnded("Text1", r.Failed());
 }
 
 void MainWindow::ShowStructureWindow() {
@@ -304,8 +307,9 @@ void MainWindow::BuildOddsTables(int16_t oddsSource) {
   const bool open = IsOpen(oddsTables_);
   if (!open) oddsTables_ = new OddsTablesWindow;
   JobRunning job{this, oddsTables_};
-  RunOddsTablesJob(reporter_, oddsSource, open);
+  const std::optional<OddsTablesResult> r = RunOddsTablesJob(reporter_, oddsSource, open);
   ShowInFront(oddsTables_);
+  reporter_.JobEnded(OddsTablesJobTextsFor(oddsSource).box, r && r->Failed());
 }
 
 void MainWindow::BuildWeekOddsTables() { BuildOddsTables(kOddsSourceWeek); }
@@ -342,6 +346,7 @@ void MainWindow::ShowPredictionsWindow() {
   window->RunLoadStep();
   window->show();
   reporter_.Status(kPredictionsStatusBox, window->closingText());
+  reporter_.JobEnded(kPredictionsStatusBox, window->failed());
   // The scratch option ends with step 6 (a lone option button is cleared
   // only outside its exclusive group).
   if (option && option->isChecked()) {
@@ -371,12 +376,19 @@ void MainWindow::ShowPastResults() {
   JobRunning job{this, pastResults_};
   reporter_.Status(kArchiveStatusBox, kPastResultsStartText);
   reporter_.Pump();
-  if (!IsOpen(pastResults_)) {
+  const bool load = !IsOpen(pastResults_);
+  if (load) {
     pastResults_ = new PastResultsWindow(reporter_);
     pastResults_->RunLoadStep();
   }
   ShowInFront(pastResults_);
-  reporter_.Status(kArchiveStatusBox, kPastResultsEndText);
+  if (!load) {
+    reporter_.Status(kArchiveStatusBox, kPastResultsEndText);
+    return;
+  }
+  const PastResults& r = pastResults_->results();
+  reporter_.Status(kArchiveStatusBox, PastResultsClosingText(r));
+  reporter_.JobEnded(kArchiveStatusBox, r.Failed());
 }
 
 void MainWindow::ShowBigPayoutList() {
@@ -385,11 +397,16 @@ void MainWindow::ShowBigPayoutList() {
   reporter_.Pump();
   if (IsOpen(bigPayoutList_)) {
     ShowInFront(bigPayoutList_);
-  } else {
-    bigPayoutList_ = new TekichuListWindow(LoadBigPayoutList(AppFolder::Get(), reporter_));
-    bigPayoutList_->show();
+    reporter_.Status(kArchiveStatusBox, kBigPayoutEndText);
+    return;
   }
-  reporter_.Status(kArchiveStatusBox, kBigPayoutEndText);
+  BigPayoutList list = LoadBigPayoutList(AppFolder::Get(), reporter_);
+  const std::string closingText = BigPayoutClosingText(list);
+  const bool failed = list.Failed();
+  bigPayoutList_ = new TekichuListWindow(std::move(list));
+  bigPayoutList_->show();
+  reporter_.Status(kArchiveStatusBox, closingText);
+  reporter_.JobEnded(kArchiveStatusBox, failed);
 }
 
 void MainWindow::OpenVerificationPage() {

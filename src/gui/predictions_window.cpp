@@ -195,6 +195,7 @@ void PredictionsWindow::BuildPages() {
 void PredictionsWindow::RunLoadStep() {
   const PredictionsRunResult result = RunPredictions(*state_, reporter_, StandardWriterSlots());
   closingText_ = result.closingText;
+  failed_ = result.Failed();
   *display_ = StartRaceDisplay(*state_);
   RefreshViews();
   list1_->clear();

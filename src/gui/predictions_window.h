@@ -41,6 +41,7 @@ class PredictionsWindow : public QWidget {
   const PredictionsState& state() const { return *state_; }
   const RaceDisplayState& display() const { return *display_; }
   const std::string& closingText() const { return closingText_; }
+  bool failed() const { return failed_; }  // the run skipped or lost something
   QListWidget* list() const { return list1_; }
   QPlainTextEdit* text1() const { return text1_; }
   QTabWidget* tabs() const { return tabs_; }
@@ -79,6 +80,7 @@ class PredictionsWindow : public QWidget {
   std::unique_ptr<PredictionsState> state_;
   std::unique_ptr<RaceDisplayState> display_;
   std::string closingText_;
+  bool failed_ = false;
   QListWidget* list1_ = nullptr;
   QPlainTextEdit* text1_ = nullptr;
   QTabWidget* tabs_ = nullptr;

@@ -26,7 +26,8 @@ RealTimeMenuWindow::RealTimeMenuWindow(ReplayJvLink& jv, const JvLinkSettings& s
 
 void RealTimeMenuWindow::FetchRealTimeOdds() {
   JobRunning job{this};
-  konshu::FetchRealTimeOdds(jv_, reporter_, settings_.ids.realTimeOdds);
+  const RaceOddsFetchResult result = konshu::FetchRealTimeOdds(jv_, reporter_, settings_.ids.realTimeOdds);
+  reporter_.JobEnded("Text1", result.Failed());
 }
 
 void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
@@ -34,9 +35,11 @@ void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
   if (!open) results_ = new RealTimeResultsWindow;
   JobRunning job{this, results_};
   const RunZeroFields raceFiles = RaceFileRunZeroFields();
-  ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, nullptr, &raceFiles);
+  RealTimeResults result;
+  const bool loaded = ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, &result, &raceFiles);
   results_->show();
   results_->raise();
+  reporter_.JobEnded("Text1", loaded && result.Failed());
 }
 
 void RealTimeMenuWindow::ShowJvLinkSettings() { OpenJvLinkSettings(jv_, reporter_); }

@@ -41,7 +41,9 @@ int RunGui(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("konshu"));
   UseJapaneseFont(app);
 
-  // What the application leaves of the arguments once it took its own.
+  // What the application leaves of the arguments once it took its own:
+  // the arguments were checked before, and the window system's options
+  // that this platform does not take ("-display NAME" off X11) pass.
   std::optional<std::filesystem::path> folder;
   std::optional<std::filesystem::path> source;
   const QStringList args = QApplication::arguments();
@@ -50,9 +52,6 @@ int RunGui(int argc, char** argv) {
     if ((a == QLatin1String("--folder") || a == QLatin1String("--source")) && i + 1 < args.size()) {
       std::filesystem::path value(args[++i].toStdString());
       (a == QLatin1String("--folder") ? folder : source) = value;
-    } else {
-      std::cerr << "konshu: unknown argument: " << a.toStdString() << "\n";
-      return 2;
     }
   }
   AppFolder::Set(folder ? *folder : std::filesystem::path(AppFolder::ExecutableFolder()));

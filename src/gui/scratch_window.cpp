@@ -24,7 +24,10 @@ ScratchWindow::ScratchWindow(ReplayJvLink& jv, const JvLinkSettings& settings, Q
   connect(button, &QPushButton::clicked, this, &ScratchWindow::CloseScratchWindow);
 }
 
-void ScratchWindow::RunLoadStep() { InitScratchWindow(jv_, reporter_, settings_.ids.oddsAndResults); }
+void ScratchWindow::RunLoadStep() {
+  const ScratchResult result = InitScratchWindow(jv_, reporter_, settings_.ids.oddsAndResults);
+  reporter_.JobEnded("Text1", result.Failed());
+}
 
 void ScratchWindow::CloseScratchWindow() { close(); }
 

@@ -27,6 +27,7 @@ StructureWindow::StructureWindow(Reporter& mainReporter, QWidget* parent)
 void StructureWindow::RunLoadStep() {
   const StructureResult result = RunStructureProcessing(reporter_);
   text1_->setPlainText(Utf8(result.note));
+  reporter_.JobEnded("Text4", result.Failed());
 }
 
 void StructureWindow::CloseStructureWindow() { close(); }

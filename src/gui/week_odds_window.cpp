@@ -30,13 +30,16 @@ void WeekOddsWindow::ShowJvLinkSettings() { OpenJvLinkSettings(jv_, reporter_); 
 void WeekOddsWindow::FetchWeekOdds() {
   JobRunning job{this};
   QtDownloadDialog dialog(this);
-  konshu::FetchWeekOdds(jv_, reporter_, dialog, owner_, settings_.ids.oddsAndResults);
+  const WeekOddsResult result = konshu::FetchWeekOdds(jv_, reporter_, dialog, owner_, settings_.ids.oddsAndResults);
+  reporter_.JobEnded("Text1", result.Failed());
 }
 
 void WeekOddsWindow::FetchWeekTrifectaOdds() {
   JobRunning job{this};
   QtDownloadDialog dialog(this);
-  konshu::FetchWeekTrifectaOdds(jv_, reporter_, dialog, owner_, settings_.ids.trifectaOdds);
+  const WeekOddsResult result =
+      konshu::FetchWeekTrifectaOdds(jv_, reporter_, dialog, owner_, settings_.ids.trifectaOdds);
+  reporter_.JobEnded("Text1", result.Failed());
 }
 
 }  // namespace konshu::gui

@@ -77,6 +77,8 @@ struct PredictionsRunResult {
   std::vector<std::string> firstDayKindRateLines;
   // "予想･結果終了", followed by what was skipped or not written.
   std::string closingText;
+  // Something was skipped or not written: the closing text names it.
+  bool Failed() const { return !problems.Empty(); }
 };
 
 // The whole run under the application folder: code table, final results,

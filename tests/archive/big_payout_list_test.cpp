@@ -119,6 +119,7 @@ TEST_F(BigPayoutListTest, AFullDiskKeepsTheOldList) {
     r = LoadBigPayoutList(dir.path(), reporter);
   }
   EXPECT_FALSE(r.listWritten);
+  EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）");
   EXPECT_EQ(HitList(), "old\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU" / "ATARILIST.txt.tmp"));
 }
@@ -158,7 +159,46 @@ TEST_F(BigPayoutListTest, MissingTekichuFolderStillGivesTheGridAndSaysSo) {
   const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
   EXPECT_FALSE(r.listWritten);
   EXPECT_EQ(r.tekichuFG.Text(0, 19), "本数");
-  EXPECT_EQ(BigPayoutSummaryLines(r).back(), "not written: TEKICHU/ATARILIST.txt");
+  EXPECT_EQ(BigPayoutSummaryLines(r).back(), "not written: TEKICHU/ATARILIST.txt (0 hit lines, 0 payout lines)");
+  EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）");
+}
+
+// A hit list that cannot be written (a folder in its place) is named in the
+// closing text, and the summary counts no line as written.
+TEST_F(BigPayoutListTest, AListThatCannotBeWrittenIsNamedInTheClosingText) {
+  struct Case {
+    const char* name;
+    bool blocked;
+    std::string closing;
+    std::vector<std::string> summary;  // without the listed rows
+  };
+  const std::vector<Case> cases = {
+      {"clean", false, "過去の的中リスト終了",
+       {"hits written to TEKICHU/ATARILIST.txt: 1 hit lines (19 fields), 3 payout lines (22 fields)",
+        "hits listed (above 10000 yen): 0"}},
+      {"a folder in its place", true, "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）",
+       {"hits written to TEKICHU/ATARILIST.txt: 0 hit lines (19 fields), 0 payout lines (22 fields)",
+        "hits listed (above 10000 yen): 0", "not written: TEKICHU/ATARILIST.txt (1 hit lines, 3 payout lines)"}},
+  };
+  std::vector<std::string> lines = {
+      Quoted({"RC", "1", "1000", "01", "", "2歳未勝利", "2歳未勝利", "", "芝", "1200", "30", "晴良"}),
+      Quoted({"AT", "1", "1", "本線1点目 的中", " 1- 2", "300"})};
+  for (const std::string& p : Payouts()) lines.push_back(p);
+  Record("20260510070101", lines);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir / "TEKICHU" / "ATARILIST.txt");
+    if (c.blocked) std::filesystem::create_directories(dir / "TEKICHU" / "ATARILIST.txt" / "kept");
+    const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
+    EXPECT_EQ(BigPayoutClosingText(r), c.closing);
+    EXPECT_EQ(r.Failed(), c.blocked);
+    EXPECT_EQ(BigPayoutSummaryLines(r), c.summary);
+    const std::string list = HitList();
+    if (c.blocked)
+      EXPECT_TRUE(std::filesystem::is_directory(dir / "TEKICHU" / "ATARILIST.txt" / "kept"));
+    else
+      EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4);  // the hit line and its three payout lines
+  }
 }
 
 TEST_F(BigPayoutListTest, HitsPastTheGridsLastRowAreCountedAndWrittenButNotShown) {

@@ -117,21 +117,75 @@ TEST_F(PastResultsTest, MissingTekichuFolderListsNothing) {
   EXPECT_EQ(reporter.StatusTexts("Text6").size(), 5u * 12 * 31 + 1);
 }
 
-TEST_F(PastResultsTest, FilesThatCannotBeWrittenAreNamedAndTheListStays) {
-  std::filesystem::remove_all(dir / "SOKUDO");
-  Summary("20260511050208", kTokyo);
-  Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
-  const PastResults r = LoadPastResults(dir.path(), reporter);
-  EXPECT_EQ(r.entries.size(), 1u);
-  EXPECT_EQ(r.index.races, 1);
-  EXPECT_EQ(r.index.indexLines, 0);
-  ASSERT_EQ(r.index.failedFiles.size(), 2u);
-  EXPECT_TRUE(r.index.failedFiles[0].ends_with("RACEID.txt"));
-  EXPECT_TRUE(r.index.failedFiles[1].ends_with("HR20260511.csv"));
-  EXPECT_TRUE(PastResultsFailed(r));
-  const std::vector<std::string> lines = PastResultsSummaryLines(r);
-  EXPECT_EQ(lines[0], "venue-days listed: 1 (first: " + r.entries[0] + ", last: " + r.entries[0] + ")");
-  EXPECT_EQ(lines.back(), "not written: " + r.index.failedFiles[1]);
+// A file that cannot be written (its folder missing, or a folder in its
+// place) is named in the closing text; the others are written, and the
+// summary counts only what was written.
+TEST_F(PastResultsTest, FilesThatCannotBeWrittenAreNamedInTheClosingText) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> blocked;  // folders made in the place of these files
+    bool sokudoMissing;
+    std::string closing;
+    std::vector<std::string> summary;  // the lines after "venue-days listed"
+  };
+  const std::string end = "過去の予想成績終了";
+  const std::vector<Case> cases = {
+      {"clean", {}, false, end,
+       {"races in SOKUDO/RACEID.txt: 3", "index files written: 2 (3 race lines)"}},
+      {"no SOKUDO folder", {}, true, end + "（書き込めなかったファイル: SOKUDO/RACEID.txt SOKUDO/HR20260510.csv SOKUDO/HR20260511.csv）",
+       {"races in SOKUDO/RACEID.txt: 0", "index files written: 0 (0 race lines)", "not written: SOKUDO/RACEID.txt",
+        "not written: SOKUDO/HR20260510.csv", "not written: SOKUDO/HR20260511.csv"}},
+      {"venue-day list", {"TEKICHU/RACEIDYMDLKN.txt"}, false,
+       end + "（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt）",
+       {"races in SOKUDO/RACEID.txt: 3", "index files written: 2 (3 race lines)",
+        "not written: TEKICHU/RACEIDYMDLKN.txt"}},
+      {"race ids", {"SOKUDO/RACEID.txt"}, false, end + "（書き込めなかったファイル: SOKUDO/RACEID.txt）",
+       {"races in SOKUDO/RACEID.txt: 0", "index files written: 2 (3 race lines)", "not written: SOKUDO/RACEID.txt"}},
+      {"one date's index", {"SOKUDO/HR20260511.csv"}, false,
+       end + "（書き込めなかったファイル: SOKUDO/HR20260511.csv）",
+       {"races in SOKUDO/RACEID.txt: 3", "index files written: 1 (1 race lines)",
+        "not written: SOKUDO/HR20260511.csv"}},
+  };
+  const std::vector<std::filesystem::path> files = {Tekichu("RACEIDYMDLKN.txt"), dir / "SOKUDO" / "RACEID.txt",
+                                                    dir / "SOKUDO" / "HR20260510.csv",
+                                                    dir / "SOKUDO" / "HR20260511.csv"};
+  const std::vector<std::string> written = {"20260511050208\r\n20260510050207\r\n",
+                                            "2026051105020801\r\n2026051105020802\r\n2026051005020701\r\n",
+                                            "2026051005020701,61714,01\r\n",
+                                            "2026051105020801,61714,01\r\n2026051105020802,61714,01\r\n"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir / "TEKICHU");
+    std::filesystem::remove_all(dir / "SOKUDO");
+    if (!c.sokudoMissing) std::filesystem::create_directories(dir / "SOKUDO");
+    Summary("20260511050208", kTokyo);
+    Summary("20260510050207", kTokyo);
+    // 3600 x 1200 / 70 = 61714.3
+    Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}}),
+                              RaceBlock("02", "1200", {{" 1", " 1", "1.10.00"}})});
+    Record("20260510050207", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
+    for (const std::string& b : c.blocked) std::filesystem::create_directories(dir / b / "kept");
+
+    const PastResults r = LoadPastResults(dir.path(), reporter);
+
+    EXPECT_EQ(PastResultsClosingText(r), c.closing);
+    EXPECT_EQ(r.Failed(), c.closing != end);
+    std::vector<std::string> summary = PastResultsSummaryLines(r);
+    EXPECT_EQ(summary.at(0), "venue-days listed: 2 (first: " + r.entries.at(0) + ", last: " + r.entries.at(1) + ")");
+    summary.erase(summary.begin());
+    EXPECT_EQ(summary, c.summary);
+    // Each file: written as built, or, where it could not be, as it was.
+    for (size_t f = 0; f < files.size(); ++f) {
+      const std::string name = files[f].lexically_relative(dir.path()).generic_string();
+      const bool blocked = std::find(c.blocked.begin(), c.blocked.end(), name) != c.blocked.end();
+      if (blocked)
+        EXPECT_TRUE(std::filesystem::is_directory(files[f] / "kept")) << name;
+      else if (c.sokudoMissing && f > 0)
+        EXPECT_FALSE(std::filesystem::exists(files[f])) << name;
+      else
+        EXPECT_EQ(Bytes(files[f]), written[f]) << name;
+    }
+  }
 }
 
 // On a full disk every file the job rebuilds keeps its old contents whole.
@@ -147,7 +201,10 @@ TEST_F(PastResultsTest, AFullDiskKeepsEveryOldFile) {
     r = LoadPastResults(dir.path(), reporter);
   }
   EXPECT_FALSE(r.listWritten);
-  EXPECT_EQ(r.index.failedFiles.size(), 2u);
+  EXPECT_EQ(r.index.failedFiles, (std::vector<std::string>{"SOKUDO/RACEID.txt", "SOKUDO/HR20260511.csv"}));
+  EXPECT_EQ(PastResultsClosingText(r),
+            "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt "
+            "SOKUDO/HR20260511.csv）");
   for (const auto& f : files) EXPECT_EQ(Bytes(f), "old\r\n") << f;
   for (const char* folder : {"TEKICHU", "SOKUDO"})
     for (const auto& e : std::filesystem::directory_iterator(dir / folder))

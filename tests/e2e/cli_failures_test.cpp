@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,10 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
        scratchEnd + "（RARIALTIME.datの処理に失敗したため中止処理を終えました）"},
       {"scratch", {}, {}, "", {}, "KETTONUMTHISWEEKN.dat",
        scratchEnd + "（KETTONUMTHISWEEKN.datが読めないため個別ファイルは作成していません）"},
+      {"past", {}, {}, "", "SOKUDO/RACEID.txt", nullptr,
+       "Text6: 過去の予想成績終了（書き込めなかったファイル: SOKUDO/RACEID.txt）"},
+      {"hits", {}, {}, "", "TEKICHU/ATARILIST.txt", nullptr,
+       "Text6: 過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closing);
@@ -215,8 +221,36 @@ TEST_F(CliFailures, AMissingReplayRootIsNamedWithHowToSetIt) {
   EXPECT_TRUE(Lines(o, "QELP2RIALTIME.Text1").empty());
 }
 
-// Help goes to standard output with 0; an option without its value and a
-// stray word are bad arguments (2), told before any window is opened.
+// The environment variables that tell the window system where to open,
+// set as a case gives them and put back afterwards.
+class DisplayEnvironment {
+ public:
+  DisplayEnvironment(const char* display, const char* wayland, const char* platform) {
+    for (const char* name : kNames) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    Set("DISPLAY", display);
+    Set("WAYLAND_DISPLAY", wayland);
+    Set("QT_QPA_PLATFORM", platform);
+  }
+  ~DisplayEnvironment() {
+    for (size_t i = 0; i < saved_.size(); ++i) Set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
+  }
+
+ private:
+  static void Set(const char* name, const char* value) {
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+// Help goes to standard output with 0; an option without its value, an
+// option the windows do not take and a stray word are bad arguments (2),
+// told with the usage before any window system is started, with a display
+// and without one.
 TEST_F(CliFailures, HelpAndBadArguments) {
   struct Case {
     std::string args;
@@ -234,20 +268,73 @@ TEST_F(CliFailures, HelpAndBadArguments) {
       {"--folder", 2, "konshu: --folder needs a value"},
       {"gui --source --folder " + folder, 2, "konshu: --source needs a value"},
       {"--folder " + folder + " stray", 2, "konshu: unknown argument: stray"},
+      {"--bogus", 2, "konshu: unknown argument: --bogus"},
+      {"--folder " + folder + " -platform", 2, "konshu: -platform needs a value"},
+      {"--steps 6", 2, "konshu: --steps belongs to the run command: konshu run --folder DIR --steps LIST"},
+      {"gui --folder " + folder + " --steps 6", 2,
+       "konshu: --steps belongs to the run command: konshu run --folder DIR --steps LIST"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
+    for (const char* platform : {static_cast<const char*>(nullptr), "offscreen"}) {
+      SCOPED_TRACE(c.args + (platform ? " (offscreen)" : " (no display)"));
+      DisplayEnvironment environment(nullptr, nullptr, platform);
+      ProgramOutcome o = RunArgs(c.args);
+      EXPECT_EQ(o.exitCode, c.exitCode);
+      if (c.firstErrLine.empty()) {
+        EXPECT_EQ(o.err, "");
+        ASSERT_FALSE(o.out.empty());
+        EXPECT_EQ(o.out[0], "usage: konshu [gui] [--folder DIR] [--source REPLAYROOT]");
+      } else {
+        EXPECT_TRUE(o.out.empty());
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstErrLine);
+        EXPECT_NE(o.err.find("usage: konshu"), std::string::npos);
+      }
+    }
+  }
+}
+
+// The windows without a display to open on: one line that says so, exit 1,
+// before the window system is started. A platform that needs no display,
+// or a display that is set, passes (the missing folder is then told, 2).
+TEST_F(CliFailures, WindowsWithoutADisplaySaySo) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    std::string args;
+    int exitCode;
+    std::string err;
+  };
+  const std::string folder = ShellQuoted(app().string());
+  const std::string gone = (work_.path() / "gone").string();
+  const std::string missing = ShellQuoted(gone);
+  const std::string noDisplay =
+      "konshu: no display for the windows (DISPLAY and WAYLAND_DISPLAY are not set): start them with xvfb-run, or "
+      "run the steps without windows with `konshu run --folder DIR --steps LIST`\n";
+  const std::string noFolder = "konshu: no such folder: " + gone + "\n";
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, nullptr, "--folder " + folder, 1, noDisplay},
+      {nullptr, nullptr, nullptr, "", 1, noDisplay},
+      {"", "", "", "gui --folder " + folder, 1, noDisplay},
+      {nullptr, nullptr, "xcb", "--folder " + folder, 1, noDisplay},
+      {nullptr, nullptr, "wayland;xcb", "--folder " + folder, 1, noDisplay},
+      {nullptr, nullptr, "offscreen", "-platform xcb --folder " + folder, 1, noDisplay},
+      {nullptr, nullptr, "offscreen", "--folder " + missing, 2, noFolder},
+      {nullptr, nullptr, "offscreen", "-style fusion -reverse --folder " + missing, 2, noFolder},
+      {nullptr, nullptr, "minimal:enable_fonts", "--folder " + missing, 2, noFolder},
+      {nullptr, nullptr, "xcb;offscreen", "--folder " + missing, 2, noFolder},
+      {nullptr, nullptr, nullptr, "-platform offscreen --folder " + missing, 2, noFolder},
+      {":99", nullptr, nullptr, "--folder " + missing, 2, noFolder},
+      {nullptr, "wayland-0", nullptr, "--folder " + missing, 2, noFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args + " DISPLAY=" + (c.display ? c.display : "-") + " WAYLAND_DISPLAY=" +
+                 (c.wayland ? c.wayland : "-") + " QT_QPA_PLATFORM=" + (c.platform ? c.platform : "-"));
+    DisplayEnvironment environment(c.display, c.wayland, c.platform);
     ProgramOutcome o = RunArgs(c.args);
     EXPECT_EQ(o.exitCode, c.exitCode);
-    if (c.firstErrLine.empty()) {
-      EXPECT_EQ(o.err, "");
-      ASSERT_FALSE(o.out.empty());
-      EXPECT_EQ(o.out[0], "usage: konshu [gui] [--folder DIR] [--source REPLAYROOT]");
-    } else {
-      EXPECT_TRUE(o.out.empty());
-      EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstErrLine);
-      EXPECT_NE(o.err.find("usage: konshu"), std::string::npos);
-    }
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_TRUE(o.out.empty());
   }
 }
 

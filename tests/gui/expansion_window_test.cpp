@@ -129,6 +129,30 @@ class ExpansionWindowTest : public QObject {
     QCOMPARE(PlainText(w.control("Text1")), QStringLiteral("Text1"));
   }
 
+  // Step 5's closing note in the small Text3 is also shown whole in a
+  // message box when it names a failure; a clean run shows none.
+  void stepFiveShowsAFailureWhole_data() {
+    QTest::addColumn<bool>("listed");  // KETTONUMTHISWEEKN.dat is there
+    QTest::addColumn<QString>("closingText");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("clean") << true << "計算終了" << QStringList();
+    const QString failed = QStringLiteral("計算終了（KETTONUMTHISWEEKN.datが読めないため拡大構造体は作成していません）");
+    QTest::newRow("no horse list") << false << failed << QStringList{failed};
+  }
+
+  void stepFiveShowsAFailureWhole() {
+    QFETCH(bool, listed);
+    QFETCH(QString, closingText);
+    QFETCH(QStringList, messages);
+    if (listed) Write(app_ / "KETTONUMTHISWEEKN.dat", "");
+    Write(app_ / "HAHAHANNUMTHISWEEKN.dat", "");
+    ExpansionWindow w;
+    w.show();
+    QTest::mouseClick(w.control("Command1"), Qt::LeftButton);
+    QCOMPARE(PlainText(w.control("Text3")), closingText);
+    QCOMPARE(folders_->messages, messages);
+  }
+
   // The close box while step 5 runs (announced as some ten minutes): the
   // window stays until the step has ended, then closes and is discarded.
   void closeBoxDuringStepFiveWaitsForItsEnd() {

@@ -1,7 +1,8 @@
 // While a job runs the windows repaint but take no clicks: input that
 // arrives during the job is dropped, not delivered once the job has ended.
 // The windows a job holds do not close while it runs: their close is done
-// when the last job holding them has ended.
+// when the last job holding them has ended, also when their close box is
+// pressed while a dialog of the job is open.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "gui/gui_reporter.h"
+#include "support/qt/window_test.h"
 
 using konshu::gui::GuiReporter;
 using konshu::gui::JobRunning;
@@ -85,6 +87,33 @@ class JobInputTest : public QObject {
     stays.show();
     { JobRunning job{&stays}; }
     QVERIFY(stays.isVisible());
+  }
+
+  // A message box of a job takes the clicks; the close box of the window the
+  // job holds, pressed meanwhile, reaches the window (no modal window blocks
+  // it) and waits for the job's end.
+  void closeBoxBehindAMessageOfTheJobWaits() {
+    QPointer<QWidget> held = new QWidget;
+    held->setAttribute(Qt::WA_DeleteOnClose);
+    held->show();
+    QVERIFY(QTest::qWaitForWindowExposed(held));
+    bool shownAfterPress = false, okTaken = false;
+    {
+      JobRunning job{held};
+      konshu::testing::OnNextModal([&](QWidget* box) {
+        konshu::testing::PressCloseBox(held);
+        shownAfterPress = held && held->isVisible();
+        QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        okTaken = !box->isVisible();
+      });
+      konshu::gui::ShowMessage(held, QStringLiteral("計算終了（失敗 1頭: 2020100001）"));
+      QVERIFY(okTaken);
+      QVERIFY(held && held->isVisible());
+    }
+    QVERIFY(shownAfterPress);
+    QVERIFY(held && !held->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(held.isNull());
   }
 };
 

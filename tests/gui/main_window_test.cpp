@@ -320,6 +320,49 @@ class MainWindowTest : public QObject {
     QVERIFY(!w->isVisible());
   }
 
+  // A job whose closing text names a failure shows the whole text in a
+  // message box at its end as well; a clean run, and a failure that an
+  // error message told already, add none.
+  void aClosingTextThatNamesAFailureIsShownWhole_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("blocked");  // a folder in the place of this file
+    QTest::addColumn<QString>("conf");     // replay.conf
+    QTest::addColumn<QString>("closingText");
+    QTest::addColumn<QStringList>("messages");
+    const QString pastEnd = QStringLiteral("過去の予想成績終了");
+    const QString hitsEnd = QStringLiteral("過去の的中リスト終了");
+    QTest::newRow("past results, clean") << "Command11" << "Text6" << "" << "" << pastEnd << QStringList();
+    QTest::newRow("past results, RACEID.txt not written")
+        << "Command11" << "Text6" << "SOKUDO/RACEID.txt" << ""
+        << pastEnd + "（書き込めなかったファイル: SOKUDO/RACEID.txt）"
+        << QStringList{pastEnd + "（書き込めなかったファイル: SOKUDO/RACEID.txt）"};
+    QTest::newRow("hit list, clean") << "Command15" << "Text6" << "" << "" << hitsEnd << QStringList();
+    QTest::newRow("hit list, ATARILIST.txt not written")
+        << "Command15" << "Text6" << "TEKICHU/ATARILIST.txt" << ""
+        << hitsEnd + "（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"
+        << QStringList{hitsEnd + "（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"};
+    QTest::newRow("① with a JVOpen error") << "Command2" << "Text1" << "" << "open_result = -1\n"
+                                           << "今週開催取得終了" << QStringList{"JVOpenエラー。RC=-1"};
+  }
+
+  void aClosingTextThatNamesAFailureIsShownWhole() {
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, blocked);
+    QFETCH(QString, conf);
+    QFETCH(QString, closingText);
+    QFETCH(QStringList, messages);
+    Touch(app_ / "OPTION1N" / "STALLION.dat");  // ① asks for the factor weights without it
+    std::ofstream(replay_ / "replay.conf") << conf.toStdString();
+    auto w = OpenWindow();
+    if (!blocked.isEmpty()) fs::create_directories(app_ / blocked.toStdString() / "kept");
+    folders_->messages.clear();  // the load step's note on the factor weights
+    QTest::mouseClick(w->control(button.toStdString()), Qt::LeftButton);
+    QCOMPARE(Text(w->control(box.toStdString())), closingText);
+    QCOMPARE(folders_->messages, messages);
+  }
+
   // Step 1's owner closed while its download dialog is open: it stays until
   // the download and the job have ended.
   void closeBoxBehindTheDownloadDialogWaits() {

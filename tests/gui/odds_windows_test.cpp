@@ -212,11 +212,24 @@ class OddsWindowsTest : public QObject {
     QVERIFY(earlier.isNull());
   }
 
-  // The week odds window's close box while its download dialog is open:
-  // the window (the dialog's owner) stays until the job has ended.
+  // The week odds window's close box while the download dialog of either
+  // button is open: the window (the dialog's owner) stays until the job has
+  // ended, then closes.
+  void closeBoxBehindTheOddsDownloadDialogWaits_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("closingText");
+    QTest::newRow("今週のオッズ") << "Command2" << "O2" << "オッズ取得完了";
+    QTest::newRow("今週の3連単") << "Command3" << "O6" << "3連単オッズ取得完了";
+  }
+
   void closeBoxBehindTheOddsDownloadDialogWaits() {
-    QVERIFY(konshu::testing::WriteReplayFile(replay_ / "TOKURACETCOVRCOV" / "O1.dat",
-                                             {RecordBuilder::Of("O2", '4').Raw("RaceId", "2026121206050101").bytes()}));
+    QFETCH(QString, button);
+    QFETCH(QString, record);
+    QFETCH(QString, closingText);
+    QVERIFY(konshu::testing::WriteReplayFile(
+        replay_ / "TOKURACETCOVRCOV" / "O1.dat",
+        {RecordBuilder::Of(record.toStdString(), '4').Raw("RaceId", "2026121206050101").bytes()}));
     std::ofstream(replay_ / "replay.conf") << "download_count = 20\n";
     auto w = OpenWindow();
     QTest::mouseClick(w->control("Command3"), Qt::LeftButton);
@@ -228,12 +241,12 @@ class OddsWindowsTest : public QObject {
       konshu::testing::PressCloseBox(odds);
       shownAfterClose = odds && odds->isVisible();
     });
-    Click(odds, "Command2");
+    Click(odds, qPrintable(button));
 
     QVERIFY(dialogSeen);
     QVERIFY(shownAfterClose);
     QVERIFY(odds && !odds->isVisible());
-    QCOMPARE(Text1Of(odds), QStringLiteral("オッズ取得完了"));
+    QCOMPARE(Text1Of(odds), closingText);
     DeleteClosedWindows();
     QVERIFY(odds.isNull());
     QVERIFY(!w->weekOddsWindow());

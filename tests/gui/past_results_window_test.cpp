@@ -64,9 +64,11 @@ void CompareWithView(PastResultsWindow& w) {
   QCOMPARE(PlainText(w.control("Text1")), Utf8(v.text1));
 }
 
-// Two venue-days of 13 December and one of the 12th, in TEKICHU of `app`.
+// Two venue-days of 13 December and one of the 12th, in TEKICHU of `app`,
+// and the SOKUDO folder the load rebuilds the index in.
 void WriteArchive(const fs::path& app) {
   using namespace konshu::testing;
+  fs::create_directories(app / "SOKUDO");
   std::vector<std::string> summary = SummaryHead();
   for (const auto& l : SummaryRace(1, {"本線1点目"}, {" 3- 5"}, {"1230"}, {"1 2"})) summary.push_back(l);
   WriteDayFile(app, kDayKey, "tekichu.txt", summary);

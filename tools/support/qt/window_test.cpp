@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -12,8 +13,37 @@
 #include "support/tempdir.h"
 
 namespace konshu::testing {
+namespace {
+
+// The windows a modal window blocks, as the window system's events tell.
+class BlockedWindows : public QObject {
+ public:
+  BlockedWindows() { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (auto* window = qobject_cast<QWindow*>(receiver)) {
+      if (event->type() == QEvent::WindowBlocked && !blocked_.contains(window)) {
+        blocked_.insert(window);
+        connect(window, &QObject::destroyed, this, [this, window] { blocked_.remove(window); });
+      }
+      if (event->type() == QEvent::WindowUnblocked) blocked_.remove(window);
+    }
+    return false;
+  }
+  bool Blocked(QWindow* window) const { return blocked_.contains(window); }
+
+ private:
+  QSet<QWindow*> blocked_;
+};
+
+BlockedWindows& Blocked() {
+  static BlockedWindows* blocked = new BlockedWindows;
+  return *blocked;
+}
+
+}  // namespace
 
 WindowTestFolders::WindowTestFolders() : dir_(std::make_unique<TempDir>()) {
+  Blocked();  // from the start, as the window system sees it
   app_ = dir_->path() / "app";
   replay_ = dir_->path() / "replay";
   std::filesystem::create_directories(app_);
@@ -57,18 +87,24 @@ QWidget* OnlyTopLevel(const QString& objectName) {
   return found.size() == 1 ? found[0] : nullptr;
 }
 
+
 void PressCloseBox(QWidget* window) {
-  if (!window->windowHandle()) return;
+  QWindow* handle = window->windowHandle();
+  if (!handle) return;
+  // The window system drops the close of a window that a modal window
+  // blocks, before it reaches the program.
+  if (Blocked().Blocked(handle)) return;
   QCloseEvent close;
-  QCoreApplication::sendEvent(window->windowHandle(), &close);
+  QCoreApplication::sendEvent(handle, &close);
 }
 
 void OnNextModal(std::function<void(QWidget*)> action) {
+  Blocked();  // before the dialog opens
   auto* timer = new QTimer(qApp);
   timer->setObjectName(QStringLiteral("OnNextModal"));
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = gui::OpenDialog()) {
       timer->stop();
       timer->deleteLater();
       action(modal);

@@ -53,10 +53,12 @@ QList<QWidget*> TopLevels(const QString& objectName);
 QWidget* OnlyTopLevel(const QString& objectName);
 
 // Presses the close box of a shown window as the window system does: the
-// close reaches the widget through its window.
+// close reaches the widget through its window, unless a modal window blocks
+// that window (the window system then drops it).
 void PressCloseBox(QWidget* window);
 
-// Runs `action` on the modal window that opens next, once it is open.
+// Runs `action` on the dialog that opens next (a job's dialog or a modal
+// window), once it is open.
 void OnNextModal(std::function<void(QWidget*)> action);
 
 // Presses the close box of `windows` as the window system does, at the next
