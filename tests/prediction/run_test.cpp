@@ -31,6 +31,17 @@ using testing::RunnerRecord;
 
 const std::string kRace1 = "2024052605020201", kRace2 = "2024052606020211";
 
+// Two races of one day: two runners in the first, one in the second, each
+// with an extended-structure file of one blank record.
+void WriteTwoRaceWeek(const PredictionFolder& folder) {
+  folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('2', kRace2).bytes()});
+  folder.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
+                                      RunnerRecord(kRace1, "02", "2020100002").bytes(),
+                                      RunnerRecord(kRace2, "01", "2020100003").bytes()});
+  for (const char* pedigree : {"2020100001", "2020100002", "2020100003"})
+    folder.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
+}
+
 class SmallWeek : public ::testing::Test {
  protected:
   void WriteWeek(char kind) {
@@ -124,12 +135,7 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
     PredictionFolder folder;
     PredictionsState state;
     RecordingReporter reporter;
-    folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('2', kRace2).bytes()});
-    folder.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
-                                        RunnerRecord(kRace1, "02", "2020100002").bytes(),
-                                        RunnerRecord(kRace2, "01", "2020100003").bytes()});
-    for (const char* pedigree : {"2020100001", "2020100002", "2020100003"})
-      folder.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
+    WriteTwoRaceWeek(folder);
     c.spoil(folder);
     EXPECT_EQ(RunPredictions(state, reporter, WriterSlots{}).closingText, c.closingText);
   }
@@ -208,12 +214,7 @@ TEST(StoppedRun, InputsThatLeaveNothingToComputeChangeNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PredictionFolder folder;
-    folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), RaceRecord('2', kRace2).bytes()});
-    folder.Write("SETHISWEEKNNEW.dat", {RunnerRecord(kRace1, "01", "2020100001").bytes(),
-                                        RunnerRecord(kRace1, "02", "2020100002").bytes(),
-                                        RunnerRecord(kRace2, "01", "2020100003").bytes()});
-    for (const char* pedigree : {"2020100001", "2020100002", "2020100003"})
-      folder.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
+    WriteTwoRaceWeek(folder);
     {
       PredictionsState state;
       RecordingReporter reporter;
