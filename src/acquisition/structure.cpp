@@ -444,13 +444,16 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
   // One listing of the folder: a new horse's name looked up on its own would
   // list the growing folder once per horse.
   const FolderIndex existing(folder);
+  // Each old horse file taken out is written over as the next one's new
+  // file, instead of its space being freed each time.
+  FileReplacementChain replacements;
   std::string bytes;
   for (const HorseFile& horse : horses) {
     const std::string name = weekfiles::HorseFileName(horse.number);
     const std::filesystem::path path = existing.Resolve(horse.number + ".dat");
     bytes.clear();
     for (const std::string_view r : horse.records) bytes.append(r);
-    if (ReplaceFileWhole(path, bytes)) {
+    if (replacements.Replace(path, bytes)) {
       ++result.horses;
     } else {
       result.failedFiles.push_back(name);

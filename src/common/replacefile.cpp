@@ -55,6 +55,7 @@ void NoteOutcome(const std::filesystem::path& target, int error) {
 
 enum class Outcome {
   kPut,          // the new contents are in place
+  kPutOldKept,   // the same, and the old file is kept under the temporary's name
   kFailed,       // the target is as it was; the temporary holds the new contents
   kFolderMoved,  // a folder that took the file's place could not be put back:
                  // it stays under the temporary's name and is never removed
@@ -68,8 +69,11 @@ enum class Outcome {
 // rename, as is a file system that cannot exchange. A folder or anything else
 // that is not a plain file in the target's place is left alone (failure).
 // What a trusted folder listing says of the target spares asking first.
-// `error` is the system's error of a failure.
-Outcome PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& target, int& error) {
+// `error` is the system's error of a failure. With `kept`, the old file an
+// exchange takes out is kept under the temporary's name instead of being
+// removed, and `kept` holds what it is (or a zero mode when it is gone).
+Outcome PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& target, int& error,
+                   struct stat* kept) {
   error = 0;
   const KnownEntry known = KnownInListing(target);
   if (known == KnownEntry::kFolder) {
@@ -94,7 +98,15 @@ Outcome PutInPlace(const std::filesystem::path& temporary, const std::filesystem
   // fail when it is a folder, and replaces it whole when it is a file.
   if (exists) {
     if (Exchange()(temporary.c_str(), target.c_str()) == 0) {
-      if (::unlink(temporary.c_str()) == 0 || errno != EISDIR) return Outcome::kPut;  // else a stale temporary at most
+      if (kept != nullptr) {
+        if (::lstat(temporary.c_str(), kept) != 0) {
+          kept->st_mode = 0;
+          return Outcome::kPut;
+        }
+        if (!S_ISDIR(kept->st_mode)) return Outcome::kPutOldKept;
+      } else if (::unlink(temporary.c_str()) == 0 || errno != EISDIR) {
+        return Outcome::kPut;  // else a stale temporary at most
+      }
       // A folder had taken the file's place since the listing: put it back.
       error = EISDIR;
       if (Exchange()(temporary.c_str(), target.c_str()) == 0) return Outcome::kFailed;
@@ -114,6 +126,30 @@ Outcome PutInPlace(const std::filesystem::path& temporary, const std::filesystem
 void RemoveTemporary(const std::filesystem::path& temporary) {
   ::unlink(temporary.c_str());
   NoteFileRemoved(temporary);
+}
+
+// Puts the complete temporary in the place of `target` (PutInPlace), keeps
+// why a refusal was refused and tells the folder listings. On failure the
+// temporary is left for the caller to remove or keep.
+Outcome Settle(const std::filesystem::path& temporary, const std::filesystem::path& target, struct stat* kept) {
+  int error = 0;
+  const Outcome outcome = PutInPlace(temporary, target, error, kept);
+  NoteOutcome(target, error);
+  switch (outcome) {
+    case Outcome::kPut:
+      NoteFileCreated(target);
+      NoteFileRemoved(temporary);
+      break;
+    case Outcome::kPutOldKept:
+      NoteFileCreated(target);
+      break;
+    case Outcome::kFailed:
+      break;
+    case Outcome::kFolderMoved:
+      NoteFileRemoved(temporary);  // the folder is asked for, not listed
+      break;
+  }
+  return outcome;
 }
 
 // Writes all of `bytes` to the new file `fd` and closes it.
@@ -150,28 +186,99 @@ int FileReplacement::OpenTemporary() { return CreateNewFile(temporary_); }
 bool FileReplacement::Commit() {
   if (done_) return false;
   done_ = true;
-  int error = 0;
-  const Outcome outcome = PutInPlace(temporary_, target_, error);
-  NoteOutcome(target_, error);
-  switch (outcome) {
-    case Outcome::kPut:
-      NoteFileCreated(target_);
-      NoteFileRemoved(temporary_);
-      return true;
-    case Outcome::kFailed:
-      RemoveTemporary(temporary_);
-      return false;
-    case Outcome::kFolderMoved:
-      NoteFileRemoved(temporary_);  // the folder is asked for, not listed
-      return false;
-  }
-  return false;
+  const Outcome outcome = Settle(temporary_, target_, nullptr);
+  if (outcome == Outcome::kFailed) RemoveTemporary(temporary_);
+  return outcome == Outcome::kPut;
 }
 
 void FileReplacement::Abandon() {
   if (done_) return;
   done_ = true;
   RemoveTemporary(temporary_);
+}
+
+FileReplacementChain::~FileReplacementChain() { Finish(); }
+
+void FileReplacementChain::Finish() {
+  if (kept_.empty()) return;
+  RemoveTemporary(kept_);
+  kept_.clear();
+}
+
+void FileReplacementChain::Keep(const std::filesystem::path& temporary, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) {
+    RemoveTemporary(temporary);  // a link that stood in the target's place, say
+    return;
+  }
+  kept_ = temporary;
+  keptDevice_ = static_cast<uint64_t>(st.st_dev);
+  keptInode_ = static_cast<uint64_t>(st.st_ino);
+}
+
+// Renames the kept file to `temporary` and opens it for writing, or -1 when
+// there is none or it is not fit to be written over (then nothing is kept).
+// The name is opened without following a link, and without waiting on
+// anything that is not a plain file (O_NONBLOCK, which a plain file's writes
+// ignore); what is opened must be the very file that was kept, with no other
+// name, this user's and with a new file's mode: writing over it then changes
+// nothing but what a new temporary would hold.
+int FileReplacementChain::OpenKept(const std::filesystem::path& temporary, struct stat& st) {
+  if (kept_.empty()) return -1;
+  const std::filesystem::path from = std::move(kept_);
+  kept_.clear();
+  if (::rename(from.c_str(), temporary.c_str()) != 0) {
+    RemoveTemporary(from);
+    return -1;
+  }
+  NoteFileRemoved(from);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == keptDevice_ &&
+      static_cast<uint64_t>(st.st_ino) == keptInode_ && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+      (st.st_mode & 07777) == newMode_)
+    return fd;
+  ::close(fd);
+  return -1;
+}
+
+bool FileReplacementChain::Replace(const std::filesystem::path& target, std::string_view bytes) {
+  const std::filesystem::path temporary = TemporaryBeside(target);
+  struct stat made {};
+  int fd = OpenKept(temporary, made);
+  const bool recycled = fd >= 0;
+  bool known = recycled;  // what `made` says of the temporary
+  if (!recycled) {
+    // Whatever is under the temporary's name (a kept file found unfit
+    // included) is removed and a new file made.
+    fd = CreateNewFile(temporary);
+    if (fd < 0) return false;
+    known = ::fstat(fd, &made) == 0;
+    if (known && newMode_ == 0) newMode_ = made.st_mode & 07777;
+  }
+  bool ok = WriteAll(fd, bytes) == bytes.size();
+  if (ok && recycled) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    // The target is as it was; the temporary is written over by the next.
+    if (known) Keep(temporary, made);
+    else RemoveTemporary(temporary);
+    return false;
+  }
+  struct stat old {};
+  switch (Settle(temporary, target, &old)) {
+    case Outcome::kPut:
+      return true;
+    case Outcome::kPutOldKept:
+      Keep(temporary, old);
+      return true;
+    case Outcome::kFailed:
+      if (known) Keep(temporary, made);
+      else RemoveTemporary(temporary);
+      return false;
+    case Outcome::kFolderMoved:
+      return false;
+  }
+  return false;
 }
 
 std::string RefusalReason(const std::filesystem::path& target) {

@@ -4,6 +4,9 @@
 // file, or a rename when there is none), only when the whole write
 // succeeded. A full disk, a failing write or a killed job then leaves
 // the previous complete file, never a torn one.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -48,6 +51,43 @@ class FileReplacement {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   bool done_ = false;
+};
+
+// Replaces many files whole, one after another, each as ReplaceFileWhole
+// does, but without freeing a replaced file's space each time: the old file
+// an exchange takes out of a target's place is kept, renamed to the next
+// target's temporary name, written over with that target's new contents,
+// cut to their length and exchanged in turn. Only the last one is removed,
+// by Finish or when the chain goes out of scope. A failure or a killed job
+// leaves each target with its old or its new contents whole, and at most one
+// temporary behind (the next job's temporary of that name removes it). The
+// kept file is written only when, under its new name and opened without
+// following a link, it is still the very file taken out, a plain file of
+// this user with no other name and the mode of a new file; else a new
+// temporary is made as FileReplacement does. Targets are taken one at a time
+// by one thread; the kept file lives under the latest target's temporary
+// name until the next Replace.
+class FileReplacementChain {
+ public:
+  FileReplacementChain() = default;
+  ~FileReplacementChain();
+  FileReplacementChain(const FileReplacementChain&) = delete;
+  FileReplacementChain& operator=(const FileReplacementChain&) = delete;
+
+  // Writes `bytes` as the whole new contents of `target`. False on failure;
+  // `target` is then as it was. The chain goes on after a failure.
+  bool Replace(const std::filesystem::path& target, std::string_view bytes);
+  // Removes the kept old file, if any.
+  void Finish();
+
+ private:
+  int OpenKept(const std::filesystem::path& temporary, struct stat& st);
+  void Keep(const std::filesystem::path& temporary, const struct stat& st);
+
+  std::filesystem::path kept_;  // empty when no old file is kept
+  uint64_t keptDevice_ = 0;
+  uint64_t keptInode_ = 0;
+  unsigned newMode_ = 0;        // the permissions of a new temporary; 0 until one is made
 };
 
 // Why the system refused to put `target`'s new contents in place at the

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,271 @@ TEST_F(Exchange, AFolderThatCannotBeSwappedBackIsKept) {
   EXPECT_EQ(g_exchangeCalls, 2);
   EXPECT_EQ(ReadFileBytes(TemporaryBeside(file) / "inside.dat"), "kept");
   EXPECT_EQ(ReadFileBytes(file), "new");
+}
+
+// Files replaced in turn by one chain.
+
+int TemporariesIn(const std::filesystem::path& folder) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".tmp") ++n;
+  return n;
+}
+
+ino_t InodeOf(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+unsigned ModeOf(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+}
+
+// Old files longer and shorter than the new contents, empty and missing: each
+// target ends with exactly its new bytes, the old file taken out of one
+// place holds the next one's, and at most one temporary is there at a time.
+TEST(FileReplacementChain, EachTargetGetsExactlyItsNewBytes) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> old;  // none: no file yet
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"first.dat", std::string(300, 'a'), std::string(100, 'A')},
+      {"longer.dat", std::string(50, 'b'), std::string(5000, 'B')},
+      {"shorter.dat", std::string(9000, 'c'), "C"},
+      {"same.dat", std::string(555, 'd'), std::string(555, 'D')},
+      {"emptied.dat", std::string(700, 'e'), ""},
+      {"was empty.dat", std::string(), std::string(20, 'F')},
+      {"new.dat", std::nullopt, std::string(40, 'G')},
+      {"after new.dat", std::string(10, 'h'), std::string(30, 'H')},
+  };
+  TempDir dir;
+  for (const Case& c : cases)
+    if (c.old) {
+      ASSERT_TRUE(WriteFileBytes(dir / c.name, *c.old));
+    }
+  {
+    FileReplacementChain chain;
+    ino_t takenOut = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const ino_t old = InodeOf(dir / c.name);
+      EXPECT_TRUE(chain.Replace(dir / c.name, c.bytes));
+      EXPECT_EQ(ReadFileBytes(dir / c.name), c.bytes);
+      if (takenOut != 0) {
+        EXPECT_EQ(InodeOf(dir / c.name), takenOut);
+      }
+      takenOut = old;
+      EXPECT_LE(TemporariesIn(dir.path()), 1);
+    }
+  }
+  for (const Case& c : cases) EXPECT_EQ(ReadFileBytes(dir / c.name), c.bytes) << c.name;
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+
+  // Finish removes the last old file before the chain ends.
+  FileReplacementChain chain;
+  EXPECT_TRUE(chain.Replace(dir / "first.dat", "again"));
+  EXPECT_EQ(TemporariesIn(dir.path()), 1);
+  chain.Finish();
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "first.dat"), "again");
+}
+
+// A write that fails (a full disk) keeps that target's old file; the files
+// before and after it are replaced, over the failed one's temporary too.
+TEST(FileReplacementChain, AFailedWriteKeepsTheOldFileAndTheChainGoesOn) {
+  TempDir dir;
+  const std::vector<std::string> names = {"A.dat", "B.dat", "C.dat", "D.dat"};
+  for (const std::string& n : names) ASSERT_TRUE(WriteFileBytes(dir / n, std::string(3000, n[0])));
+  {
+    FileReplacementChain chain;
+    FileSizeLimit disk(1000);
+    EXPECT_TRUE(chain.Replace(dir / "A.dat", std::string(100, 'a')));
+    EXPECT_FALSE(chain.Replace(dir / "B.dat", std::string(2000, 'b')));
+    EXPECT_EQ(TemporariesIn(dir.path()), 1);
+    EXPECT_TRUE(chain.Replace(dir / "C.dat", std::string(500, 'c')));
+    EXPECT_FALSE(chain.Replace(dir / "D.dat", std::string(1001, 'd')));
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "A.dat"), std::string(100, 'a'));
+  EXPECT_EQ(ReadFileBytes(dir / "B.dat"), std::string(3000, 'B'));
+  EXPECT_EQ(ReadFileBytes(dir / "C.dat"), std::string(500, 'c'));
+  EXPECT_EQ(ReadFileBytes(dir / "D.dat"), std::string(3000, 'D'));
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+// Whatever takes the old file's place, or stands under the next temporary's
+// name, is never written: a link (to a file or to nothing), another name of
+// someone's file. The next target gets a new file of its own and its new
+// bytes all the same.
+TEST(FileReplacementChain, NeverWritesThroughWhatTakesTheOldFilesPlace) {
+  enum class Where { kOldFilesName, kNextTemporary };
+  enum class What { kLinkToFile, kLinkToNothing, kSecondName };
+  struct Case {
+    const char* label;
+    Where where;
+    What what;
+  };
+  for (const Case& c : {Case{"link under the old file's name", Where::kOldFilesName, What::kLinkToFile},
+                        Case{"dangling link under the old file's name", Where::kOldFilesName, What::kLinkToNothing},
+                        Case{"second name under the old file's name", Where::kOldFilesName, What::kSecondName},
+                        Case{"link under the next temporary", Where::kNextTemporary, What::kLinkToFile},
+                        Case{"dangling link under the next temporary", Where::kNextTemporary, What::kLinkToNothing},
+                        Case{"second name under the next temporary", Where::kNextTemporary, What::kSecondName}}) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::filesystem::path first = dir / "first.dat";
+    const std::filesystem::path next = dir / "next.dat";
+    const std::filesystem::path victim = dir / "victim.txt";
+    const std::filesystem::path nowhere = dir / "made through a link.txt";
+    ASSERT_TRUE(WriteFileBytes(first, std::string(800, 'f')));
+    ASSERT_TRUE(WriteFileBytes(next, "old next"));
+    ASSERT_TRUE(WriteFileBytes(victim, "someone else's"));
+    {
+      FileReplacementChain chain;
+      ASSERT_TRUE(chain.Replace(first, "new first"));
+      const std::filesystem::path at = c.where == Where::kOldFilesName ? TemporaryBeside(first) : TemporaryBeside(next);
+      std::filesystem::remove(at);
+      switch (c.what) {
+        case What::kLinkToFile: std::filesystem::create_symlink(victim, at); break;
+        case What::kLinkToNothing: std::filesystem::create_symlink(nowhere, at); break;
+        case What::kSecondName: std::filesystem::create_hard_link(victim, at); break;
+      }
+      EXPECT_TRUE(chain.Replace(next, "new next"));
+      EXPECT_FALSE(std::filesystem::is_symlink(next));
+      EXPECT_NE(InodeOf(next), InodeOf(victim));
+    }
+    EXPECT_EQ(ReadFileBytes(first), "new first");
+    EXPECT_EQ(ReadFileBytes(next), "new next");
+    EXPECT_EQ(ReadFileBytes(victim), "someone else's");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_EQ(TemporariesIn(dir.path()), 0);
+  }
+}
+
+// An old file that has another name, or permissions of its own, is not
+// written over: the other name keeps the old contents, and the next target
+// gets a new file with the mode every new file gets.
+TEST(FileReplacementChain, AnOldFileNotLikeANewOneIsNotWrittenOver) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir / "made.dat", "x"));
+  const unsigned newMode = ModeOf(dir / "made.dat");
+  ASSERT_NE(newMode, 0600u);
+  enum class Old { kSecondName, kOwnMode };
+  for (const Old old : {Old::kSecondName, Old::kOwnMode}) {
+    SCOPED_TRACE(static_cast<int>(old));
+    TempDir d;
+    ASSERT_TRUE(WriteFileBytes(d / "A.dat", "old A"));
+    ASSERT_TRUE(WriteFileBytes(d / "B.dat", "old B"));
+    ASSERT_TRUE(WriteFileBytes(d / "C.dat", "old C"));
+    if (old == Old::kSecondName) std::filesystem::create_hard_link(d / "B.dat", d / "backup of B");
+    if (old == Old::kOwnMode) {
+      ASSERT_EQ(::chmod((d / "B.dat").c_str(), 0600), 0);
+    }
+    {
+      FileReplacementChain chain;
+      EXPECT_TRUE(chain.Replace(d / "A.dat", "new A"));
+      EXPECT_TRUE(chain.Replace(d / "B.dat", "new B"));
+      EXPECT_TRUE(chain.Replace(d / "C.dat", "new C"));
+    }
+    EXPECT_EQ(ReadFileBytes(d / "A.dat"), "new A");
+    EXPECT_EQ(ReadFileBytes(d / "B.dat"), "new B");
+    EXPECT_EQ(ReadFileBytes(d / "C.dat"), "new C");
+    EXPECT_EQ(ModeOf(d / "C.dat"), newMode);
+    if (old == Old::kSecondName) {
+      EXPECT_EQ(ReadFileBytes(d / "backup of B"), "old B");
+    }
+    EXPECT_EQ(TemporariesIn(d.path()), 0);
+  }
+}
+
+// A folder in a target's place, or where it cannot be made, fails that
+// target only; the folder stays as it was.
+TEST(FileReplacementChain, AFolderInATargetsPlaceFailsThatTargetOnly) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir / "A.dat", "old A"));
+  std::filesystem::create_directory(dir / "RACE");
+  ASSERT_TRUE(WriteFileBytes(dir / "RACE" / "inside.dat", "kept"));
+  ASSERT_TRUE(WriteFileBytes(dir / "C.dat", "old C"));
+  std::filesystem::create_directories(dir / "D.dat.tmp" / "inside");
+  ASSERT_TRUE(WriteFileBytes(dir / "D.dat", "old D"));
+  {
+    FileReplacementChain chain;
+    EXPECT_TRUE(chain.Replace(dir / "A.dat", "new A"));
+    EXPECT_FALSE(chain.Replace(dir / "RACE", "n"));
+    EXPECT_FALSE(chain.Replace(dir / "A.dat" / "x.dat", "n"));
+    EXPECT_TRUE(chain.Replace(dir / "C.dat", "new C"));
+    EXPECT_FALSE(chain.Replace(dir / "D.dat", "new D"));
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "A.dat"), "new A");
+  EXPECT_EQ(ReadFileBytes(dir / "RACE" / "inside.dat"), "kept");
+  EXPECT_EQ(ReadFileBytes(dir / "C.dat"), "new C");
+  EXPECT_EQ(ReadFileBytes(dir / "D.dat"), "old D");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "D.dat.tmp" / "inside"));
+  EXPECT_EQ(TemporariesIn(dir.path()), 1);  // the folder under D's temporary name
+}
+
+// Without an exchange each new file is renamed over the old one; a refused
+// one keeps the old file and says why, and the chain goes on.
+TEST_F(Exchange, ChainWithoutExchangesRenamesOrSaysWhy) {
+  struct Case {
+    int error;
+    bool put;
+    const char* reason;
+  };
+  for (const Case& c : {Case{EINVAL, true, ""}, Case{ENOTSUP, true, ""}, Case{ENOSYS, true, ""},
+                        Case{EPERM, false, "許可されていない操作です"}, Case{EACCES, false, "許可がありません"}}) {
+    SCOPED_TRACE(c.error);
+    TempDir dir;
+    const std::vector<std::string> names = {"A.dat", "B.dat", "C.dat"};
+    for (const std::string& n : names) ASSERT_TRUE(WriteFileBytes(dir / n, "old " + n));
+    g_exchangeError = c.error;
+    g_exchangeCalls = 0;
+    {
+      FileReplacementChain chain;
+      for (const std::string& n : names) {
+        EXPECT_EQ(chain.Replace(dir / n, "new " + n), c.put);
+        EXPECT_LE(TemporariesIn(dir.path()), 1);
+      }
+      EXPECT_EQ(g_exchangeCalls, 3);
+      for (const std::string& n : names) {
+        EXPECT_EQ(ReadFileBytes(dir / n), (c.put ? "new " : "old ") + n);
+        EXPECT_EQ(RefusalReason(dir / n), c.reason);
+      }
+      SetExchangeCallForTesting(nullptr);
+      EXPECT_TRUE(chain.Replace(dir / "B.dat", "newer B"));
+      EXPECT_EQ(RefusalReason(dir / "B.dat"), "");
+      SetExchangeCallForTesting(FailingExchange);
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "B.dat"), "newer B");
+    EXPECT_EQ(TemporariesIn(dir.path()), 0);
+  }
+}
+
+// A folder put in a listed file's place is swapped back, not kept as the
+// next temporary; a target new to the listing is named in it.
+TEST(FileReplacementChain, AFolderSwappedOutIsPutBack) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "New.dat";
+  ASSERT_TRUE(WriteFileBytes(file, "listed as a file"));
+  ASSERT_TRUE(WriteFileBytes(dir / "Next.dat", "old next"));
+  const TrustedListings run;
+  ASSERT_EQ(KnownInListing(file), KnownEntry::kFile);
+  ASSERT_TRUE(std::filesystem::remove(file));
+  std::filesystem::create_directory(file);
+  ASSERT_TRUE(WriteFileBytes(file / "inside.dat", "kept"));
+  {
+    FileReplacementChain chain;
+    EXPECT_FALSE(chain.Replace(file, "new"));
+    EXPECT_TRUE(chain.Replace(dir / "Next.dat", "new next"));
+    EXPECT_TRUE(chain.Replace(dir / "Added.dat", "added"));
+  }
+  EXPECT_EQ(ReadFileBytes(file / "inside.dat"), "kept");
+  EXPECT_EQ(ReadFileBytes(dir / "Next.dat"), "new next");
+  EXPECT_EQ(KnownInListing(dir / "Added.dat"), KnownEntry::kFile);
+  EXPECT_EQ(ReadFileBytes(dir / "Added.dat"), "added");
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
 }
 
 TEST(Notes, NameTheFirstFewAndSayThereAreMore) {
