@@ -261,7 +261,10 @@ TEST(Step6SmallWeek, AFileOfACancelledRaceThatCannotBeRemovedIsNamed) {
   const bool refused = fs::exists(umaren / "240526中山11R.csv");
   fs::permissions(umaren, fs::perms::owner_write, fs::perm_options::add);
   if (!refused) GTEST_SKIP() << "the folder's permissions do not hold for this user";
-  EXPECT_EQ(closing, "予想･結果終了（消せなかった中止レースのファイル: UMAREN\\240526中山11R.csv）");
+  // The same folder refuses race 1's new ticket: both are named.
+  EXPECT_EQ(closing,
+            "予想･結果終了（書けないファイル: UMAREN\\240526東京01R.csv）"
+            "（消せなかった中止レースのファイル: UMAREN\\240526中山11R.csv）");
   EXPECT_FALSE(fs::exists(folder / "TANSHO/240526中山11R.csv"));
 }
 
