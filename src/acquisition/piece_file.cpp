@@ -7,10 +7,9 @@
 
 namespace konshu {
 
-PieceFile::PieceFile(const std::filesystem::path& path)
-    : fd_(CreateNewFile(path)) {
-  failed_ = fd_ < 0;
-}
+PieceFile::PieceFile(const std::filesystem::path& path) : PieceFile(CreateNewFile(path)) {}
+
+PieceFile::PieceFile(int fd) : fd_(fd) { failed_ = fd_ < 0; }
 
 PieceFile::~PieceFile() { Close(); }
 

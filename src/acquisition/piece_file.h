@@ -15,6 +15,9 @@ class PieceFile {
   // Creates the file anew (CreateNewFile: whatever was there under that
   // name is removed, and the file is never written through a link).
   explicit PieceFile(const std::filesystem::path& path);
+  // Writes to the file open for writing as `fd`, which Close closes; a
+  // negative `fd` fails every write.
+  explicit PieceFile(int fd);
   ~PieceFile();
   PieceFile(const PieceFile&) = delete;
   PieceFile& operator=(const PieceFile&) = delete;

@@ -110,52 +110,49 @@ void SortKeys(std::vector<std::string>& keys, std::vector<int64_t>& index) {
   if (n >= 1) QuickSortUp(keys, index, 1, n);
 }
 
+// What the step writes goes through one chain of replacements: each old
+// file taken out is written over as the next file's new one, so the step
+// frees the space of about one old file, not of every file it replaces.
+// The names of the files that could not be written are kept beside it.
+struct Outputs {
+  FileReplacementChain replacements;
+  std::vector<std::string> failed;
+};
+
 // Replaces a rebuilt file whole; a failure is noted by the file's name and
 // leaves the previous file as it was.
-void WriteOutput(std::string_view name, std::string_view bytes, std::vector<std::string>& failed) {
-  if (!ReplaceFileWhole(AppFile(name), bytes)) failed.emplace_back(name);
+void WriteOutput(Outputs& out, std::string_view name, std::string_view bytes) {
+  if (!out.replacements.Replace(AppFile(name), bytes)) out.failed.emplace_back(name);
 }
 
-// Replaces the rebuilt files `names` whole, each with the records of
-// `source` numbered in `order`, in that order (a number outside the source
-// stands for a blank record). The records stream to the files' temporaries
-// in large pieces; a failure is noted by the file's name and leaves the
-// previous file as it was.
-void WriteInOrder(std::initializer_list<std::string_view> names, std::string_view source, int recordLength,
-                  const std::vector<int64_t>& order, std::vector<std::string>& failed) {
+// Replaces the rebuilt files `names` whole, one after another, each with the
+// records of `source` numbered in `order`, in that order (a number outside
+// the source stands for a blank record). The records stream to the files'
+// temporaries in large pieces; a failure is noted by the file's name and
+// leaves the previous file as it was. A file that is itself `source` (its
+// old contents still read) is `replacingSource`: its old file is removed,
+// never written over.
+void WriteInOrder(Outputs& out, std::initializer_list<std::string_view> names, std::string_view source,
+                  int recordLength, const std::vector<int64_t>& order, bool replacingSource = false) {
   const int64_t count = RecordCount(source, recordLength);
   const std::string blank(static_cast<size_t>(recordLength), ' ');
-  std::vector<std::unique_ptr<FileReplacement>> targets;
-  std::vector<std::unique_ptr<PieceFile>> files;
   for (std::string_view name : names) {
-    targets.push_back(std::make_unique<FileReplacement>(AppFile(name)));
-    files.push_back(std::make_unique<PieceFile>(targets.back()->temporary()));
-  }
-  for (const int64_t x : order) {
-    const std::string_view record = x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank;
-    for (const auto& f : files) f->Append(record);
-  }
-  size_t i = 0;
-  for (std::string_view name : names) {
-    if (!files[i]->Close()) {
-      targets[i]->Abandon();
-      failed.emplace_back(name);
-    } else if (!targets[i]->Commit()) {
-      failed.emplace_back(name);
-    }
-    ++i;
+    const std::filesystem::path target = AppFile(name);
+    PieceFile file(out.replacements.Open(target, order.size() * static_cast<uint64_t>(recordLength)));
+    for (const int64_t x : order) file.Append(x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank);
+    if (!out.replacements.Put(target, file.Close(), !replacingSource)) out.failed.emplace_back(name);
   }
 }
 
 // A list file of quoted ten-character values, one a line.
-void WriteList(std::string_view name, const std::vector<std::string>& values, std::vector<std::string>& failed) {
+void WriteList(Outputs& out, std::string_view name, const std::vector<std::string>& values) {
   std::string text;
   text.reserve(values.size() * 14);
   for (const std::string& v : values) {
     text += QuotedLine({LineField::Text(v)});
     text += "\r\n";
   }
-  WriteOutput(name, text, failed);
+  WriteOutput(out, name, text);
 }
 
 void ShowFactorWeightState(Reporter& reporter) {
@@ -176,7 +173,7 @@ void ShowFactorWeightState(Reporter& reporter) {
   }
 }
 
-void SortRaces(std::vector<std::string>& failed) {
+void SortRaces(Outputs& out) {
   const Layout& ra = RaceDetailLayout();
   const int len = ra.size();
   const WeekRecords races(weekfiles::kRaces, len);
@@ -185,8 +182,8 @@ void SortRaces(std::vector<std::string>& failed) {
   std::vector<int64_t> index;
   FillKeys(races.bytes(), len, key, keys, index);
   SortKeys(keys, index);
-  WriteInOrder({weekfiles::kSortedRaces, weekfiles::kSortedRacesCopy}, races.bytes(), len, MergeOrder(keys, index),
-               failed);
+  WriteInOrder(out, {weekfiles::kSortedRaces, weekfiles::kSortedRacesCopy}, races.bytes(), len,
+               MergeOrder(keys, index));
 }
 
 // The sorted runner records: record numbers into the week's runner file as
@@ -196,7 +193,7 @@ struct SortedRunners {
   std::vector<int64_t> order;
 };
 
-SortedRunners SortRunners(std::vector<std::string>& failed) {
+SortedRunners SortRunners(Outputs& out) {
   const Layout& se = RaceRunnerLayout();
   const int len = se.size();
   const Field kind = se["DataKind"];
@@ -215,7 +212,7 @@ SortedRunners SortRunners(std::vector<std::string>& failed) {
   std::error_code sizeError;
   const std::uintmax_t oldSize = std::filesystem::file_size(runners, sizeError);
   if (sizeError || oldSize != kept.size() * static_cast<size_t>(len)) {  // else nothing to take out: the file stays
-    WriteInOrder({weekfiles::kRunners}, all, len, kept, failed);
+    WriteInOrder(out, {weekfiles::kRunners}, all, len, kept, /*replacingSource=*/true);
   }
 
   KeyMaker key(se, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo", "Umaban",
@@ -226,12 +223,12 @@ SortedRunners SortRunners(std::vector<std::string>& failed) {
   kept = std::vector<int64_t>();
   SortKeys(keys, index);
   sorted.order = MergeOrder(keys, index);
-  WriteInOrder({weekfiles::kSortedRunners, weekfiles::kSortedRunnersCopy}, all, len, sorted.order, failed);
+  WriteInOrder(out, {weekfiles::kSortedRunners, weekfiles::kSortedRunnersCopy}, all, len, sorted.order);
   return sorted;
 }
 
 // Returns the number of horse-master records.
-int64_t SortMasters(std::vector<std::string>& failed) {
+int64_t SortMasters(Outputs& out) {
   const Layout& um = HorseMasterLayout();
   const int len = um.size();
   const WeekRecords masters(weekfiles::kHorseMasters, len);
@@ -247,15 +244,15 @@ int64_t SortMasters(std::vector<std::string>& failed) {
   SortKeys(keys, index);
   std::vector<std::string> horses;
   const std::vector<int64_t> order = MergeOrder(keys, index, &horses);
-  WriteList(weekfiles::kPedigreeList, horses, failed);
-  WriteInOrder({weekfiles::kSortedHorseMasters}, bytes, len, order, failed);
+  WriteList(out, weekfiles::kPedigreeList, horses);
+  WriteInOrder(out, {weekfiles::kSortedHorseMasters}, bytes, len, order);
 
   SortKeys(dams, damIndex);
   std::vector<std::string> damList;
   for (size_t p = 1; p < dams.size(); ++p) {
     if (p == 1 || dams[p] != dams[p - 1]) damList.push_back(dams[p]);
   }
-  WriteList(weekfiles::kDamList, damList, failed);
+  WriteList(out, weekfiles::kDamList, damList);
   return RecordCount(bytes, len);
 }
 
@@ -390,8 +387,10 @@ namespace {
 
 // The per-horse step over the sorted runner records: the records of
 // `runners` numbered in `order`, in that order (a number outside them
-// stands for a blank record).
-HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runners, const std::vector<int64_t>& order) {
+// stands for a blank record). The horse files are replaced through
+// `replacements`.
+HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runners, const std::vector<int64_t>& order,
+                                       FileReplacementChain& replacements) {
   HorseFilesResult result;
   std::optional<std::vector<std::string>> list = weekfiles::ReadNumberList(AppFile(weekfiles::kPedigreeList));
   if (!list) {
@@ -444,9 +443,6 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
   // One listing of the folder: a new horse's name looked up on its own would
   // list the growing folder once per horse.
   const FolderIndex existing(folder);
-  // Each old horse file taken out is written over as the next one's new
-  // file, instead of its space being freed each time.
-  FileReplacementChain replacements;
   std::string bytes;
   for (const HorseFile& horse : horses) {
     const std::string name = weekfiles::HorseFileName(horse.number);
@@ -469,7 +465,8 @@ HorseFilesResult RebuildHorseFiles(Reporter& reporter) {
   const WeekRecords runners(weekfiles::kSortedRunners, len);
   std::vector<int64_t> order(static_cast<size_t>(RecordCount(runners.bytes(), len)));
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int64_t>(i) + 1;
-  return RebuildHorseFilesFrom(reporter, runners.bytes(), order);
+  FileReplacementChain replacements;
+  return RebuildHorseFilesFrom(reporter, runners.bytes(), order, replacements);
 }
 
 StructureResult RunStructureProcessing(Reporter& reporter) {
@@ -494,12 +491,14 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
     return result;
   }
 
-  std::vector<std::string> failed;
-  SortRaces(failed);
-  const SortedRunners runners = SortRunners(failed);
-  const int64_t masters = SortMasters(failed);
+  Outputs out;
+  SortRaces(out);
+  const SortedRunners runners = SortRunners(out);
+  const int64_t masters = SortMasters(out);
   // The per-horse step reads the sorted runner records; they are at hand.
-  result.horseFiles = RebuildHorseFilesFrom(reporter, runners.source.bytes(), runners.order);
+  result.horseFiles = RebuildHorseFilesFrom(reporter, runners.source.bytes(), runners.order, out.replacements);
+  out.replacements.Finish();
+  const std::vector<std::string>& failed = out.failed;
 
   result.closingText = "構造体処理終了 " + BlankSignedText(masters);
   if (!failed.empty()) result.closingText += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";

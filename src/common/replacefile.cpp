@@ -242,37 +242,52 @@ int FileReplacementChain::OpenKept(const std::filesystem::path& temporary, struc
 }
 
 bool FileReplacementChain::Replace(const std::filesystem::path& target, std::string_view bytes) {
+  const int fd = Open(target, bytes.size());
+  if (fd < 0) return false;
+  bool written = WriteAll(fd, bytes) == bytes.size();
+  if (::close(fd) != 0) written = false;
+  return Put(target, written);
+}
+
+int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t length) {
   const std::filesystem::path temporary = TemporaryBeside(target);
-  struct stat made {};
-  int fd = OpenKept(temporary, made);
-  const bool recycled = fd >= 0;
-  bool known = recycled;  // what `made` says of the temporary
-  if (!recycled) {
-    // Whatever is under the temporary's name (a kept file found unfit
-    // included) is removed and a new file made.
-    fd = CreateNewFile(temporary);
-    if (fd < 0) return false;
-    known = ::fstat(fd, &made) == 0;
-    if (known && newMode_ == 0) newMode_ = made.st_mode & 07777;
+  int fd = OpenKept(temporary, made_);
+  madeKnown_ = fd >= 0;
+  if (fd >= 0) {
+    // Cut or grown to the new length first: the writes then go over the
+    // old file's space and nothing is freed after them.
+    if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return fd;
+    ::close(fd);
+    madeKnown_ = false;
   }
-  bool ok = WriteAll(fd, bytes) == bytes.size();
-  if (ok && recycled) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
+  // Whatever is under the temporary's name (a kept file found unfit
+  // included) is removed and a new file made.
+  fd = CreateNewFile(temporary);
+  if (fd < 0) return -1;
+  madeKnown_ = ::fstat(fd, &made_) == 0;
+  if (madeKnown_ && newMode_ == 0) newMode_ = made_.st_mode & 07777;
+  return fd;
+}
+
+bool FileReplacementChain::Put(const std::filesystem::path& target, bool written, bool keepOld) {
+  const std::filesystem::path temporary = TemporaryBeside(target);
+  const bool known = madeKnown_;
+  madeKnown_ = false;
+  if (!written) {
     // The target is as it was; the temporary is written over by the next.
-    if (known) Keep(temporary, made);
+    if (known) Keep(temporary, made_);
     else RemoveTemporary(temporary);
     return false;
   }
   struct stat old {};
-  switch (Settle(temporary, target, &old)) {
+  switch (Settle(temporary, target, keepOld ? &old : nullptr)) {
     case Outcome::kPut:
       return true;
     case Outcome::kPutOldKept:
       Keep(temporary, old);
       return true;
     case Outcome::kFailed:
-      if (known) Keep(temporary, made);
+      if (known) Keep(temporary, made_);
       else RemoveTemporary(temporary);
       return false;
     case Outcome::kFolderMoved:

@@ -77,12 +77,29 @@ class FileReplacementChain {
   // Writes `bytes` as the whole new contents of `target`. False on failure;
   // `target` is then as it was. The chain goes on after a failure.
   bool Replace(const std::filesystem::path& target, std::string_view bytes);
+
+  // The same for contents written piece by piece: Open gives the temporary
+  // of `target`, already `length` bytes long (the kept old file cut or
+  // grown to that length, or a new file), for the caller to write the
+  // `length` bytes from its start and close; -1 on failure. Put then puts
+  // it in `target`'s place, when `written` says every byte was written and
+  // the close succeeded; else the target stays as it was. One target at a
+  // time: each Open is followed by its Put before the next. `keepOld`
+  // false when the old file is still being read (mapped, say): it is then
+  // removed as ReplaceFileWhole does, never written over.
+  int Open(const std::filesystem::path& target, uint64_t length);
+  bool Put(const std::filesystem::path& target, bool written, bool keepOld = true);
+
   // Removes the kept old file, if any.
   void Finish();
 
  private:
   int OpenKept(const std::filesystem::path& temporary, struct stat& st);
   void Keep(const std::filesystem::path& temporary, const struct stat& st);
+
+  // The temporary between Open and Put: what fstat said of it, when it did.
+  struct stat made_ {};
+  bool madeKnown_ = false;
 
   std::filesystem::path kept_;  // empty when no old file is kept
   uint64_t keptDevice_ = 0;

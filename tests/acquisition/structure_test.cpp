@@ -1,6 +1,7 @@
 #include "acquisition/structure.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -229,6 +230,37 @@ TEST_F(StructureTest, EntriesListsLeaveTheRunnerFileAndEverySortedFile) {
   EXPECT_EQ(RunnerMarks("SETHISWEEKNNEW.dat"), sorted);
   EXPECT_EQ(Bytes("SETHISWEEKNNEWd.dat"), Bytes("SETHISWEEKNNEW.dat"));
   EXPECT_EQ(RunnerMarks("UMAGOTOTHISWEEKN/" + h + ".dat"), sorted);
+}
+
+// Run again over last run's files (Sunday morning): the same week gives
+// the same bytes, each file written over an old one the run took out
+// rather than freeing every old file, and no temporary is left.
+TEST_F(StructureTest, ARunAgainWritesOverTheOldFilesItTakesOut) {
+  const std::string h = "2019100002";
+  const std::vector<std::string> runners = {
+      Runner({'7', "20240520", "20240519", "08", "02", "05", h, "past"}),
+      Runner({'2', "20240607", "20240609", "05", "11", "03", h, "card"}),
+  };
+  Put("RATHISWEEKN.dat", {Race('2', "20240609", "05", "11", "race")});
+  Put("SETHISWEEKN.dat", runners);
+  Put("UMTHISWEEKN.dat", {Master(h, "1234500002")});
+  ASSERT_EQ(RunStep().closingText, "構造体処理終了  1");
+  const std::map<std::string, std::string> first = testing::FolderContents(dir.path());
+
+  // Friday's entry list came in again: the runner file loses it while the
+  // records it maps are sorted and spread to the horse files.
+  std::vector<std::string> withEntry = runners;
+  withEntry.push_back(Runner({'1', "20240605", "20240609", "05", "11", "00", h, "entry"}));
+  Put("SETHISWEEKN.dat", withEntry);
+  const auto inode = [&](const std::string& name) {
+    struct stat st {};
+    return ::stat((dir / name).c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const ino_t oldSorted = inode("SETHISWEEKNNEW.dat");
+  EXPECT_EQ(RunStep().closingText, "構造体処理終了  1");
+
+  EXPECT_EQ(testing::FolderContents(dir.path()), first);
+  EXPECT_EQ(inode("SETHISWEEKNNEWd.dat"), oldSorted);
 }
 
 TEST_F(StructureTest, RunnerKeyOrdersByHorseNumberThenPedigreeNumber) {
