@@ -1,6 +1,11 @@
 #include "common/paths.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include <algorithm>
 #include <system_error>
@@ -28,9 +33,9 @@ std::string LowerAscii(std::string_view s) {
 // Listings of the folders looked up while a run trusts them
 // (TrustedListings): each taken at the folder's first lookup in that run,
 // brought up to date by the run's own new and removed files, and dropped
-// when the run ends. Outside such a run no listing is kept: a name that is
-// not there as written lists its folder at each lookup, so a file another
-// program made in the meantime is always seen.
+// when the run ends. Outside such a run a listing is used only after its
+// folder was found unchanged (CheckedListing), so a file another program
+// made in the meantime is always seen.
 struct ListedName {
   std::string name;       // as on disk
   bool folder = false;    // a folder (or a link to one)
@@ -105,20 +110,107 @@ CachedListing* TrustedListing(const std::filesystem::path& folder) {
   return &cache.emplace(key, std::move(listing)).first->second;
 }
 
+// Whether `a` and `b` are the same name but for ASCII letter case.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The names of `folder` as the system lists them, each ended by a NUL;
+// false when the folder cannot be listed (or not to its end).
+bool ListNames(const std::filesystem::path& folder, std::string& names) {
+  names.clear();
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    names += entry->d_name;
+    names += '\0';
+  }
+  const bool whole = errno == 0;
+  ::closedir(dir);
+  return whole;
+}
+
+// The first of `names` (as ListNames gives them) that matches `part`
+// ignoring case, or "".
+std::string FirstIgnoringCase(std::string_view names, std::string_view part) {
+  for (size_t at = 0; at < names.size();) {
+    const size_t end = names.find('\0', at);
+    const std::string_view name = names.substr(at, end - at);
+    if (SameIgnoringCase(name, part)) return std::string(name);
+    at = end + 1;
+  }
+  return {};
+}
+
+// Outside a trusted run, the listings of the folders that did not hold a
+// name as written, each kept only while its folder is unchanged: every
+// lookup compares the folder's identity and its modification and change
+// times with those seen just before the listing was taken, and lists it
+// again when they differ. Any entry made, removed or renamed in a folder
+// changes those times, unless within the same tick of the clock the file
+// system stamps them with: a listing is kept only when that clock has moved
+// on since the folder's last change (StampedBefore).
+struct CheckedListing {
+  std::string names;  // as ListNames gives them
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  timespec changed{};
+};
+
+std::unordered_map<std::string, CheckedListing>& CheckedListings() {
+  static std::unordered_map<std::string, CheckedListing> cache;
+  return cache;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Whether a change stamped from `now` on (the system's coarse clock, the one
+// file systems stamp changes with) surely gets a later time than `stamp`.
+// A stamp of whole seconds comes from a file system that keeps whole
+// seconds, or two: it must be more than two seconds old.
+bool StampedBefore(const timespec& stamp, const timespec& now) {
+  if (stamp.tv_nsec == 0) return stamp.tv_sec + 2 < now.tv_sec;
+  return stamp.tv_sec < now.tv_sec || (stamp.tv_sec == now.tv_sec && stamp.tv_nsec < now.tv_nsec);
+}
+
 // The entry of `folder` whose name matches `part` ignoring case (the first
 // one listed), or "" when there is none or the folder cannot be listed: the
 // name is then taken as written.
 std::string FindIgnoringCase(const std::filesystem::path& folder, const std::string& part) {
-  const std::string lower = LowerAscii(part);
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return {};
-  for (std::filesystem::directory_iterator endIt; it != endIt; it.increment(ec)) {
-    if (ec) return {};
-    std::string name = it->path().filename().string();
-    if (name.size() == lower.size() && LowerAscii(name) == lower) return name;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return {};
+  auto& cache = CheckedListings();
+  const std::string key = FolderKey(folder);
+  auto it = cache.find(key);
+  if (it != cache.end()) {
+    const CheckedListing& kept = it->second;
+    if (kept.device == st.st_dev && kept.inode == st.st_ino && SameTime(kept.modified, st.st_mtim) &&
+        SameTime(kept.changed, st.st_ctim))
+      return FirstIgnoringCase(kept.names, part);
+    cache.erase(it);
   }
-  return {};
+  CheckedListing listing;
+  if (!ListNames(folder, listing.names)) return {};
+  std::string found = FirstIgnoringCase(listing.names, part);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  if (StampedBefore(st.st_mtim, now) && StampedBefore(st.st_ctim, now)) {
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = st.st_mtim;
+    listing.changed = st.st_ctim;
+    cache.emplace(key, std::move(listing));
+  }
+  return found;
 }
 
 }  // namespace

@@ -43,9 +43,10 @@ void NoteFileRemoved(const std::filesystem::path& file);
 // up to date only by the job's own NoteFileCreated and NoteFileRemoved, and
 // a name is resolved from the listing without asking the file system first.
 // A file another program makes in the meantime is seen only after the run.
-// Every listing is dropped when the outermost scope ends, and none is kept
-// outside one: a listing is trusted only inside the run that took it, so a
-// file added between runs (or while a window is open) is seen by the next.
+// Every listing is dropped when the outermost scope ends: a listing is
+// trusted only inside the run that took it, so a file added between runs (or
+// while a window is open) is seen by the next. Outside a run a listing is
+// used only while its folder's times show it unchanged since.
 // Scopes may nest.
 class TrustedListings {
  public:

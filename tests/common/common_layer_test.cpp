@@ -1,11 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/codec.h"
@@ -255,6 +258,42 @@ TEST(Paths, OutsideARunEveryLookupSeesTheFolderAsItIs) {
   EXPECT_EQ(ResolveInFolder(dir.path(), "kaime/second.DAT"), kaime / "Second.dat");
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/third.dat"), kaime / "third.dat");  // noted, never made
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/none.dat"), kaime / "none.dat");
+}
+
+// Outside a run a listing is used again only while its folder is unchanged:
+// one last changed long ago is listed once for many names it does not
+// hold, and a file another program adds or renames then is still seen.
+TEST(Paths, OutsideARunAListingIsUsedOnlyWhileItsFolderIsUnchanged) {
+  TempDir dir;
+  const auto kaime = dir / "KAIME";
+  std::filesystem::create_directories(kaime);
+  ASSERT_TRUE(WriteFileBytes(kaime / "Old.dat", "x"));
+  const auto longAgo = [&] {
+    const timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, kaime.c_str(), times, 0), 0);
+    // The change time is now: the clock moves past it before the listing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  };
+  longAgo();
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OLD.DAT"), kaime / "Old.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/none.dat"), kaime / "none.dat");
+
+  ASSERT_TRUE(WriteFileBytes(kaime / "Other.dat", "another program's"));
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OTHER.dat"), kaime / "Other.dat");
+  longAgo();
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/other.DAT"), kaime / "Other.dat");
+  std::filesystem::rename(kaime / "Other.dat", kaime / "Renamed.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OTHER.dat"), kaime / "OTHER.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/renamed.DAT"), kaime / "Renamed.dat");
+  // A folder of the same name made anew.
+  longAgo();
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OLD.dat"), kaime / "Old.dat");
+  std::filesystem::remove_all(kaime);
+  std::filesystem::create_directories(kaime);
+  ASSERT_TRUE(WriteFileBytes(kaime / "New.dat", "x"));
+  longAgo();
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/NEW.dat"), kaime / "New.dat");
+  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OLD.dat"), kaime / "OLD.dat");
 }
 
 // A listing taken before a run (the window's load step) is not trusted in
