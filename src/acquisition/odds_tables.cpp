@@ -139,7 +139,8 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
     if (lastWritten[raceKey]) {
       ++result.tables[pass];
     } else {
-      result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + raceKey + Info(pass).suffix);
+      const std::string name = raceKey + Info(pass).suffix;
+      result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + name + RefusalNote(folder.Resolve(name)));
     }
   }
 }

@@ -113,7 +113,8 @@ std::string RunnerCancellationKey(std::string_view runnerRecord) {
 
 std::string ScratchResult::SkipNote() const {
   std::string note;
-  if (!failedStep.empty()) note += "（" + failedStep + "の処理に失敗したため中止処理を終えました）";
+  if (!failedStep.empty())
+    note += "（" + failedStep + RefusalNote(AppFile(failedStep)) + "の処理に失敗したため中止処理を終えました）";
   for (const std::string& e : days.readErrors) note += "（読み込みエラー " + e + "）";
   if (days.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(days.writeFailures) + "件）";
   note += horseFiles.SkipNote();

@@ -119,10 +119,17 @@ struct Outputs {
   std::vector<std::string> failed;
 };
 
+// Notes a file that could not be written by its name, with the reason when
+// the system refused to put it in place.
+void NoteFailed(Outputs& out, std::string_view name, const std::filesystem::path& target) {
+  out.failed.push_back(std::string(name) + RefusalNote(target));
+}
+
 // Replaces a rebuilt file whole; a failure is noted by the file's name and
 // leaves the previous file as it was.
 void WriteOutput(Outputs& out, std::string_view name, std::string_view bytes) {
-  if (!out.replacements.Replace(AppFile(name), bytes)) out.failed.emplace_back(name);
+  const std::filesystem::path target = AppFile(name);
+  if (!out.replacements.Replace(target, bytes)) NoteFailed(out, name, target);
 }
 
 // Replaces the rebuilt files `names` whole, one after another, each with the
@@ -140,7 +147,7 @@ void WriteInOrder(Outputs& out, std::initializer_list<std::string_view> names, s
     const std::filesystem::path target = AppFile(name);
     PieceFile file(out.replacements.Open(target, order.size() * static_cast<uint64_t>(recordLength)));
     for (const int64_t x : order) file.Append(x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank);
-    if (!out.replacements.Put(target, file.Close(), !replacingSource)) out.failed.emplace_back(name);
+    if (!out.replacements.Put(target, file.Close(), !replacingSource)) NoteFailed(out, name, target);
   }
 }
 
@@ -452,7 +459,7 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
     if (replacements.Replace(path, bytes)) {
       ++result.horses;
     } else {
-      result.failedFiles.push_back(name);
+      result.failedFiles.push_back(name + RefusalNote(path));
     }
   }
   return result;

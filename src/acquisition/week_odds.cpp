@@ -92,7 +92,11 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   text += result.damaged.Note();
   text += result.unknownKinds.Note();
   if (result.writeFailures > 0) text += "（書き込めなかったレコード " + std::to_string(result.writeFailures) + "件）";
-  if (!result.failedFiles.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(result.failedFiles) + "）";
+  if (!result.failedFiles.empty()) {
+    std::vector<std::string> named;
+    for (const std::string& f : result.failedFiles) named.push_back(f + RefusalNote(AppFile(f)));
+    text += "（書き込めなかったファイル:" + FirstFewItems(named) + "）";
+  }
   if (!result.replaced) text += std::string(kWeekOddsKeptNote);
   reporter.Status("Text1", text);
   return result;

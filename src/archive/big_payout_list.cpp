@@ -147,12 +147,14 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
             for (const std::string& line : SplitLines(*bytes)) reader.Line(SplitLine(line));
           });
   out.listWritten = file.Close() && listFile.Commit();
+  if (!out.listWritten) out.listRefusal = RefusalNote(listFile.target());
   return out;
 }
 
 std::string BigPayoutClosingText(const BigPayoutList& list) {
   std::string text = kBigPayoutEndText;
-  if (!list.listWritten) text += "（書き込めなかったファイル: TEKICHU/" + std::string(kHitListFile) + "）";
+  if (!list.listWritten)
+    text += "（書き込めなかったファイル: TEKICHU/" + std::string(kHitListFile) + list.listRefusal + "）";
   return text;
 }
 

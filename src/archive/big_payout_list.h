@@ -31,6 +31,7 @@ struct BigPayoutList {
   int64_t payoutLines = 0;  // 22-field lines made
   int64_t listed = 0;       // hits above 10000 yen, also those past the grid's last row
   bool listWritten = true;  // ATARILIST.txt could be written
+  std::string listRefusal;  // else why the system refused it, as RefusalNote gives it
   // The hit list could not be written: the closing text names it.
   bool Failed() const { return !listWritten; }
 };

@@ -141,6 +141,7 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
              list.WriteLine(key);
            });
   out.listWritten = list.Close() && listFile.Commit();
+  if (!out.listWritten) out.listRefusal = RefusalNote(listFile.target());
   return out;
 }
 
@@ -163,14 +164,15 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   // Each date's file takes its place once all its races are in; the
   // counts are of the files that did.
   for (const std::filesystem::path& file : started.Commit()) {
-    AddFailed(out, AppRelative(file, appFolder));
+    AddFailed(out, AppRelative(file, appFolder) + RefusalNote(file));
     linesByFile.erase(file.string());
   }
   std::sort(out.failedFiles.begin(), out.failedFiles.end());
   out.indexFiles = static_cast<int64_t>(linesByFile.size());
   for (const auto& [file, lines] : linesByFile) out.indexLines += lines;
   if (!raceIds.Close() || !raceIdFile.Commit()) {
-    out.failedFiles.insert(out.failedFiles.begin(), AppRelative(raceIdFile.target(), appFolder));
+    out.failedFiles.insert(out.failedFiles.begin(),
+                           AppRelative(raceIdFile.target(), appFolder) + RefusalNote(raceIdFile.target()));
     out.races = 0;
   }
   return out;
@@ -178,7 +180,7 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
 
 std::string PastResultsClosingText(const PastResults& r) {
   std::vector<std::string> failed;
-  if (!r.listWritten) failed.push_back("TEKICHU/" + std::string(kVenueDayListFile));
+  if (!r.listWritten) failed.push_back("TEKICHU/" + std::string(kVenueDayListFile) + r.listRefusal);
   failed.insert(failed.end(), r.index.failedFiles.begin(), r.index.failedFiles.end());
   std::string text = kPastResultsEndText;
   if (!failed.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";

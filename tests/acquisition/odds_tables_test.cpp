@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/oddsentries.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/textlines.h"
 #include "support/file_size_limit.h"
 #include "support/record_builder.h"
@@ -223,6 +225,22 @@ TEST_F(OddsTablesTest, ManyFailuresAreCountedAndOnlyTheFirstFewNamed) {
 // A race on two lines has the table of its last line. When that one could
 // not be written the race keeps the table before it and is named; when only
 // an earlier one failed, the race's table is complete and is not named.
+int RefusedExchange(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+
+// Tables made again whose exchange the system refuses are named with the reason.
+TEST_F(OddsTablesTest, ATableWhoseExchangeWasRefusedIsNamedWithTheReason) {
+  Write("O2THISWEEKN.dat", {OddsRecord("O2", kRaceA, {{0, "0102", "000056"}})});
+  ASSERT_TRUE(OddsTableBuilder(kOddsSourceWeek).failedFiles.empty());
+  SetExchangeCallForTesting(RefusedExchange);
+  const OddsTablesResult r = OddsTableBuilder(kOddsSourceWeek);
+  SetExchangeCallForTesting(nullptr);
+  EXPECT_EQ(r.failedFiles, std::vector<std::string>{OddsTableFileName(kPassQuinella, "202612130611") +
+                                                    "（許可されていない操作です）"});
+}
+
 TEST_F(OddsTablesTest, ARaceIsNamedOnlyWhenItsLastTableCouldNotBeWritten) {
   // One value: 360 lines "0" and one "5.6", 1085 bytes. Every pair valued:
   // 153 lines "123.4" and 208 lines "0", 1695 bytes.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -13,6 +14,7 @@
 #include "common/jvrecords.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "support/file_size_limit.h"
 #include "support/folder_contents.h"
 #include "support/record_builder.h"
@@ -468,6 +470,30 @@ TEST_F(StructureTest, FullDiskLeavesThePreviousFilesWholeAndNamesThem) {
             "（書き込めなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2015100001.dat）");
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
+int RefusedExchange(const char*, const char*) {
+  errno = EACCES;
+  return -1;
+}
+
+// A run again whose exchanges the system refuses: each file keeps its old
+// contents and is named with the reason.
+TEST_F(StructureTest, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
+  const std::string h = "2015100003";
+  Put("SETHISWEEKN.dat", {Runner({'2', "20240607", "20240609", "05", "11", "01", h, "card"})});
+  Put("UMTHISWEEKN.dat", {Master(h, "2005100003")});
+  ASSERT_FALSE(RunStep().Failed());
+  const std::string sorted = Bytes("SETHISWEEKNNEW.dat");
+  Put("SETHISWEEKN.dat", {Runner({'7', "20240610", "20240609", "05", "11", "01", h, "result"})});
+  SetExchangeCallForTesting(RefusedExchange);
+  const StructureResult result = RunStep();
+  SetExchangeCallForTesting(nullptr);
+  EXPECT_TRUE(result.Failed());
+  EXPECT_EQ(Bytes("SETHISWEEKNNEW.dat"), sorted);
+  EXPECT_NE(result.closingText.find(" SETHISWEEKNNEW.dat（許可がありません） "), std::string::npos) << result.closingText;
+  EXPECT_NE(result.closingText.find("UMAGOTOTHISWEEKN/" + h + ".dat（許可がありません）"), std::string::npos)
+      << result.closingText;
 }
 
 TEST_F(StructureTest, ManyBadNumbersAreCountedAndOnlyTheFirstFewNamed) {

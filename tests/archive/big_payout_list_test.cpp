@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "archive/archive_fixture.h"
 #include "common/codec.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -199,6 +201,22 @@ TEST_F(BigPayoutListTest, AListThatCannotBeWrittenIsNamedInTheClosingText) {
     else
       EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4);  // the hit line and its three payout lines
   }
+}
+
+int RefusedExchange(const char*, const char*) {
+  errno = EACCES;
+  return -1;
+}
+
+// A second load whose exchange the system refuses names the list with the reason.
+TEST_F(BigPayoutListTest, AListWhoseExchangeWasRefusedIsNamedWithTheReason) {
+  Record("20260510070101", {Quoted({"RC", "1", "1000", "01", "", "2歳未勝利", "2歳未勝利", "", "芝", "1200", "30", "晴良"}),
+                            Quoted({"AT", "1", "1", "本線1点目 的中", " 1- 2", "300"})});
+  ASSERT_FALSE(LoadBigPayoutList(dir.path(), reporter).Failed());
+  SetExchangeCallForTesting(RefusedExchange);
+  const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
+  SetExchangeCallForTesting(nullptr);
+  EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（許可がありません））");
 }
 
 TEST_F(BigPayoutListTest, HitsPastTheGridsLastRowAreCountedAndWrittenButNotShown) {

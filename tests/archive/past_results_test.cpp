@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "archive/archive_fixture.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -186,6 +188,28 @@ TEST_F(PastResultsTest, FilesThatCannotBeWrittenAreNamedInTheClosingText) {
         EXPECT_EQ(Bytes(files[f]), written[f]) << name;
     }
   }
+}
+
+int RefusedExchange(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+
+// A second load whose exchanges the system refuses: each file is named with
+// the reason and keeps what the first load wrote.
+TEST_F(PastResultsTest, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
+  std::filesystem::create_directories(dir / "SOKUDO");
+  Summary("20260511050208", kTokyo);
+  Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
+  ASSERT_FALSE(LoadPastResults(dir.path(), reporter).Failed());
+  const std::string index = Bytes(dir / "SOKUDO" / "HR20260511.csv");
+  SetExchangeCallForTesting(RefusedExchange);
+  const PastResults r = LoadPastResults(dir.path(), reporter);
+  SetExchangeCallForTesting(nullptr);
+  const std::string refused = "（許可されていない操作です）";
+  EXPECT_EQ(PastResultsClosingText(r), "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt" + refused +
+                                           " SOKUDO/RACEID.txt" + refused + " SOKUDO/HR20260511.csv" + refused + "）");
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"), index);
 }
 
 // On a full disk every file the job rebuilds keeps its old contents whole.
