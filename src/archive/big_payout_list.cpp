@@ -133,6 +133,7 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   FileReplacement listFile(tekichu.Resolve(kHitListFile));
   LineWriter file(listFile.temporary(), LineWriter::Mode::Truncate);
   const CodeTable codes = LoadCodeTable(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"));
+  out.codeTableUtf8 = codes.savedAsUtf8;
   HitListReader reader(out, file);
   ArchiveWalk(tekichu, "luprcm.txt")
       .Run(
@@ -155,6 +156,8 @@ std::string BigPayoutClosingText(const BigPayoutList& list) {
   std::string text = kBigPayoutEndText;
   if (!list.listWritten)
     text += "（書き込めなかったファイル: TEKICHU/" + std::string(kHitListFile) + list.listRefusal + "）";
+  if (list.codeTableUtf8)
+    text += "（CP932でなくUTF-8で保存されたため名前が化けるコード表: " + std::string(kCodeTableFile) + "）";
   return text;
 }
 

@@ -32,8 +32,11 @@ struct BigPayoutList {
   int64_t listed = 0;       // hits above 10000 yen, also those past the grid's last row
   bool listWritten = true;  // ATARILIST.txt could be written
   std::string listRefusal;  // else why the system refused it, as RefusalNote gives it
-  // The hit list could not be written: the closing text names it.
-  bool Failed() const { return !listWritten; }
+  // The code table was saved as UTF-8: the racecourse names of the list are garbled.
+  bool codeTableUtf8 = false;
+  // The hit list could not be written, or its names are garbled: the
+  // closing text says which.
+  bool Failed() const { return !listWritten || codeTableUtf8; }
 };
 
 // The window's load: walks the archive (one progress text per calendar day in

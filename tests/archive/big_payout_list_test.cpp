@@ -219,6 +219,18 @@ TEST_F(BigPayoutListTest, AListWhoseExchangeWasRefusedIsNamedWithTheReason) {
   EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（許可がありません））");
 }
 
+// A code table saved as UTF-8 garbles the racecourse names of the list: the
+// closing text names the table and the load counts as failed.
+TEST_F(BigPayoutListTest, ACodeTableSavedAsUtf8IsNamed) {
+  ASSERT_TRUE(WriteFileBytes(dir / "JRACODE" / "CodeTable.csv", "\"2001\",\"05\",\"\",\"\",\"東京\",\"\",\"TOKYO\",\"\"\r\n"));
+  Record("20260510050101", {Quoted({"RC", "1", "1000", "01", "", "2歳未勝利", "2歳未勝利", "", "芝", "1200", "30", "晴良"}),
+                            Quoted({"AT", "1", "1", "本線1点目 的中", " 1- 2", "300"})});
+  const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(BigPayoutClosingText(r),
+            "過去の的中リスト終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE\\CodeTable.csv）");
+}
+
 TEST_F(BigPayoutListTest, HitsPastTheGridsLastRowAreCountedAndWrittenButNotShown) {
   std::vector<std::string> lines = {
       Quoted({"RC", "1", "1000", "01", "", "新馬", "2歳新馬", "", "芝", "1200", "30", "晴良"})};
