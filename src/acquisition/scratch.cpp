@@ -35,8 +35,11 @@ std::optional<std::string> LoadWhole(std::string_view name, int length) {
 }
 
 // The rebuilt file is written aside and put in place only when whole, so a
-// failure keeps the file as it was.
-bool ReplaceWhole(std::string_view name, std::string_view bytes) { return ReplaceFileWhole(AppFile(name), bytes); }
+// failure keeps the file as it was. The job's files go through one chain:
+// each old file taken out is written over as the next one's new file.
+bool ReplaceWhole(FileReplacementChain& replacements, std::string_view name, std::string_view bytes) {
+  return replacements.Replace(AppFile(name), bytes);
+}
 
 struct Kind {
   const char* realTime;    // the fetched records
@@ -49,8 +52,8 @@ struct Kind {
 // Takes the kind "9" records of the real-time file into the working copy
 // (every record with the same key), writes the working copy back when it
 // changed and rebuilds the sorted file without kinds "1" and "9".
-bool TakeCancellations(const Kind& k, std::vector<std::string>& cancelledKeys, int64_t& overwritten, int64_t& kept,
-                       std::string& failedStep) {
+bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::vector<std::string>& cancelledKeys,
+                       int64_t& overwritten, int64_t& kept, std::string& failedStep) {
   const Field kind = RaceDetailLayout()["DataKind"];  // position 3 in every record
   const std::optional<std::string> fetched = LoadWhole(k.realTime, k.length);
   std::optional<std::string> copy = LoadWhole(k.workingCopy, k.length);
@@ -75,7 +78,7 @@ bool TakeCancellations(const Kind& k, std::vector<std::string>& cancelledKeys, i
       ++overwritten;
     }
   }
-  if (overwritten > 0 && !ReplaceWhole(k.workingCopy, *copy)) {
+  if (overwritten > 0 && !ReplaceWhole(replacements, k.workingCopy, *copy)) {
     failedStep = k.workingCopy;
     return false;
   }
@@ -89,7 +92,7 @@ bool TakeCancellations(const Kind& k, std::vector<std::string>& cancelledKeys, i
     rebuilt.append(record);
     ++kept;
   }
-  if (!ReplaceWhole(k.sorted, rebuilt)) {
+  if (!ReplaceWhole(replacements, k.sorted, rebuilt)) {
     failedStep = k.sorted;
     return false;
   }
@@ -126,17 +129,18 @@ ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_v
   result.dates = LastRaceDates();
   result.days = FetchRaceDays(jv, reporter, softwareId, result.dates);
 
+  FileReplacementChain replacements;
   const Kind races{oddsfiles::kRealTimeRaces, weekfiles::kSortedRacesCopy, weekfiles::kSortedRaces, kRaceDetailSize,
                    RaceCancellationKey};
-  if (!TakeCancellations(races, result.cancelledRaces, result.raceRecordsOverwritten, result.racesKept,
+  if (!TakeCancellations(replacements, races, result.cancelledRaces, result.raceRecordsOverwritten, result.racesKept,
                          result.failedStep))
     return result;
   const Kind runners{oddsfiles::kRealTimeRunners, weekfiles::kSortedRunnersCopy, weekfiles::kSortedRunners,
                      kRaceRunnerSize, RunnerCancellationKey};
-  if (!TakeCancellations(runners, result.cancelledRunners, result.runnerRecordsOverwritten, result.runnersKept,
+  if (!TakeCancellations(replacements, runners, result.cancelledRunners, result.runnerRecordsOverwritten, result.runnersKept,
                          result.failedStep))
     return result;
-  result.horseFiles = RebuildHorseFiles(reporter);
+  result.horseFiles = RebuildHorseFiles(reporter, replacements);
   return result;
 }
 

@@ -468,11 +468,15 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
 }  // namespace
 
 HorseFilesResult RebuildHorseFiles(Reporter& reporter) {
+  FileReplacementChain replacements;
+  return RebuildHorseFiles(reporter, replacements);
+}
+
+HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements) {
   const int len = RaceRunnerLayout().size();
   const WeekRecords runners(weekfiles::kSortedRunners, len);
   std::vector<int64_t> order(static_cast<size_t>(RecordCount(runners.bytes(), len)));
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int64_t>(i) + 1;
-  FileReplacementChain replacements;
   return RebuildHorseFilesFrom(reporter, runners.bytes(), order, replacements);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/replacefile.h"
 #include "common/reporter.h"
 
 namespace konshu {
@@ -65,6 +66,9 @@ struct HorseFilesResult {
 // is not later than its own, any other record is added at the end. The
 // windows repaint once per runner record.
 HorseFilesResult RebuildHorseFiles(Reporter& reporter);
+// The same, the horse files replaced through `replacements`, a chain the
+// caller's other replacements go through too.
+HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements);
 
 // What the load step leaves behind.
 struct StructureResult {
