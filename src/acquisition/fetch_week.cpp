@@ -57,13 +57,29 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
+void KindCounts::Add(std::string_view kind) {
+  ++total_;
+  for (auto& [k, n] : byKind_) {
+    if (k == kind) {
+      ++n;
+      return;
+    }
+  }
+  byKind_.emplace_back(std::string(kind), 1);
+}
+
+std::string KindCounts::Note(std::string_view what) const {
+  if (byKind_.empty()) return {};
+  std::string note = "（" + std::string(what);
+  for (const auto& [kind, n] : byKind_) note += " " + kind + " " + std::to_string(n) + "件";
+  return note + "）";
+}
+
 bool DamagedRecordTally::Check(std::string_view record) {
   int64_t lineFeeds = 0;
   if (!record.empty() && IsLineEnd(record[0]) && LeadingLineEnds(record, &lineFeeds) == record.size()) {
     // Empty lines, one or several in a row: each ends in LF (a lone CR counts as one).
-    const int64_t lines = std::max<int64_t>(1, lineFeeds);
-    emptyLines_ += lines;
-    total_ += lines;
+    emptyLines_ += std::max<int64_t>(1, lineFeeds);
     return false;
   }
   if (record.size() < 2) return true;
@@ -71,24 +87,12 @@ bool DamagedRecordTally::Check(std::string_view record) {
   const int size = DeliveredSize(kind);
   if (size == 0) return true;
   if (static_cast<int>(record.size()) == size && record.substr(record.size() - 2) == "\r\n") return true;
-  ++total_;
-  for (auto& [k, n] : byKind_) {
-    if (k == kind) {
-      ++n;
-      return false;
-    }
-  }
-  byKind_.emplace_back(std::string(kind), 1);
+  damaged_.Add(kind);
   return false;
 }
 
 std::string DamagedRecordTally::Note() const {
-  std::string note;
-  if (!byKind_.empty()) {
-    note += "（壊れたレコード";
-    for (const auto& [kind, n] : byKind_) note += " " + kind + " " + std::to_string(n) + "件";
-    note += "）";
-  }
+  std::string note = damaged_.Note("壊れたレコード");
   if (emptyLines_ > 0) note += "（空行 " + std::to_string(emptyLines_) + "件）";
   return note;
 }

@@ -109,6 +109,19 @@ class PollingDownloadDialog : public DownloadDialog {
   bool gaveUp_ = false;
 };
 
+// Records counted by kind, the kinds in the order they were first met.
+class KindCounts {
+ public:
+  void Add(std::string_view kind);
+  int64_t total() const { return total_; }
+  // "" when nothing was counted; otherwise "（<what> RA 2件 SE 1件）".
+  std::string Note(std::string_view what) const;
+
+ private:
+  std::vector<std::pair<std::string, int64_t>> byKind_;
+  int64_t total_ = 0;
+};
+
 // The records of a read loop that are not whole: a record of a known kind
 // (RA, SE, HR, UM, KS, the odds kinds) whose length is not its kind's
 // delivered size or that does not end in CR LF (cut short, overlong,
@@ -119,15 +132,14 @@ class DamagedRecordTally {
  public:
   // True when the loop may go on with `record`; false when it was counted.
   bool Check(std::string_view record);
-  int64_t total() const { return total_; }
+  int64_t total() const { return damaged_.total() + emptyLines_; }
   // "" when nothing was counted; otherwise "（壊れたレコード RA 2件 SE 1件）"
   // and/or "（空行 3件）", kinds in the order they were first met.
   std::string Note() const;
 
  private:
-  std::vector<std::pair<std::string, int64_t>> byKind_;
+  KindCounts damaged_;
   int64_t emptyLines_ = 0;
-  int64_t total_ = 0;
 };
 
 // The five week files in the order step 1 deletes them.

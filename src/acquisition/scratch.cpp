@@ -79,7 +79,7 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
     }
   }
   if (overwritten > 0 && !ReplaceWhole(replacements, k.workingCopy, *copy)) {
-    failedStep = k.workingCopy;
+    failedStep = k.workingCopy + RefusalNote(AppFile(k.workingCopy));
     return false;
   }
 
@@ -93,7 +93,7 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
     ++kept;
   }
   if (!ReplaceWhole(replacements, k.sorted, rebuilt)) {
-    failedStep = k.sorted;
+    failedStep = k.sorted + RefusalNote(AppFile(k.sorted));
     return false;
   }
   return true;
@@ -117,7 +117,7 @@ std::string RunnerCancellationKey(std::string_view runnerRecord) {
 std::string ScratchResult::SkipNote() const {
   std::string note;
   if (!failedStep.empty())
-    note += "（" + failedStep + RefusalNote(AppFile(failedStep)) + "の処理に失敗したため中止処理を終えました）";
+    note += "（" + failedStep + "の処理に失敗したため中止処理を終えました）";
   for (const std::string& e : days.readErrors) note += "（読み込みエラー " + e + "）";
   if (days.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(days.writeFailures) + "件）";
   note += horseFiles.SkipNote();

@@ -43,7 +43,7 @@ struct ScratchResult {
   int64_t runnerRecordsOverwritten = 0;
   int64_t racesKept = 0;    // records of the rebuilt RATHISWEEKNNEW.dat
   int64_t runnersKept = 0;  // records of the rebuilt SETHISWEEKNNEW.dat
-  std::string failedStep;   // "" when every step ran; else the step that ended the job
+  std::string failedStep;   // "" when every step ran; else the step that ended the job (and why, when refused)
   HorseFilesResult horseFiles;
 
   std::string SkipNote() const;

@@ -77,12 +77,14 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   }
   files.clear();
   result.replaced = !result.error && result.writeFailures == 0;
+  std::vector<std::string> notWritten;  // as the closing text names them: with the refusal's reason
   for (size_t i = 0; i < fetched.size(); ++i) {
     bool inPlace = result.replaced;
     if (!result.replaced) {
       fetched[i]->Abandon();
     } else if (!fetched[i]->Commit()) {
       result.failedFiles.push_back(result.files[i]);
+      notWritten.push_back(result.files[i] + RefusalNote(fetched[i]->target()));
       inPlace = false;
     }
     result.linesInPlace.push_back(inPlace ? result.lines[i] : LinesInPlace(routes[i].file));
@@ -92,11 +94,7 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   text += result.damaged.Note();
   text += result.unknownKinds.Note();
   if (result.writeFailures > 0) text += "（書き込めなかったレコード " + std::to_string(result.writeFailures) + "件）";
-  if (!result.failedFiles.empty()) {
-    std::vector<std::string> named;
-    for (const std::string& f : result.failedFiles) named.push_back(f + RefusalNote(AppFile(f)));
-    text += "（書き込めなかったファイル:" + FirstFewItems(named) + "）";
-  }
+  if (!notWritten.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(notWritten) + "）";
   if (!result.replaced) text += std::string(kWeekOddsKeptNote);
   reporter.Status("Text1", text);
   return result;
@@ -120,22 +118,10 @@ void UnknownKindTally::Count(std::string_view record) {
       name += kHex[b & 15];
     }
   }
-  ++total_;
-  for (auto& [k, n] : byKind_) {
-    if (k == name) {
-      ++n;
-      return;
-    }
-  }
-  byKind_.emplace_back(std::move(name), 1);
+  kinds_.Add(name);
 }
 
-std::string UnknownKindTally::Note() const {
-  if (byKind_.empty()) return {};
-  std::string note = "（種類の分からないレコード";
-  for (const auto& [kind, n] : byKind_) note += " " + kind + " " + std::to_string(n) + "件";
-  return note + "）";
-}
+std::string UnknownKindTally::Note() const { return kinds_.Note("種類の分からないレコード"); }
 
 WeekOddsWindowTexts WeekOddsWindowInitialTexts() {
   return {"今週のオッズ Ver.2024.8.12A", "設定ＯＤＤＳ", "今週のオッズ", "今週の3連単", "Text1"};

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "acquisition/fetch_week.h"
@@ -42,13 +41,12 @@ inline constexpr std::string_view kWeekOddsKeptNote = "（取得できなかっ�
 class UnknownKindTally {
  public:
   void Count(std::string_view record);
-  int64_t total() const { return total_; }
+  int64_t total() const { return kinds_.total(); }
   // "" when nothing was counted; otherwise "（種類の分からないレコード X9 2件）".
   std::string Note() const;
 
  private:
-  std::vector<std::pair<std::string, int64_t>> byKind_;
-  int64_t total_ = 0;
+  KindCounts kinds_;
 };
 
 struct WeekOddsResult {

@@ -244,9 +244,7 @@ int FileReplacementChain::OpenKept(const std::filesystem::path& temporary, struc
 bool FileReplacementChain::Replace(const std::filesystem::path& target, std::string_view bytes) {
   const int fd = Open(target, bytes.size());
   if (fd < 0) return false;
-  bool written = WriteAll(fd, bytes) == bytes.size();
-  if (::close(fd) != 0) written = false;
-  return Put(target, written);
+  return Put(target, WriteAndClose(fd, bytes));
 }
 
 int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t length) {

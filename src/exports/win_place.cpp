@@ -130,14 +130,12 @@ void WriteWinPlace(PredictionsState& state, const std::filesystem::path& appFold
   }
 }
 
-// The ticket file of the race of `key` in `folder`: yymmdd, the course name
-// (the racecourse code without one), the race number and "R.csv". The name
-// is the program's own: only the folder is looked up, so a new race's file
-// costs no listing of the files the week already has.
+// The ticket file of the race of `key` in `folder`. The name is the
+// program's own: only the folder is looked up, so a new race's file costs no
+// listing of the files the week already has.
 std::filesystem::path TicketFile(const std::filesystem::path& appFolder, const char* folder, const std::string& key,
                                  const std::optional<std::string>& courseName) {
-  return ResolveInFolder(appFolder, folder) /
-         (key.substr(2, 6) + CourseNameForFile(courseName, key) + key.substr(10, 2) + "R.csv");
+  return ResolveInFolder(appFolder, folder) / TicketFileName(key, courseName);
 }
 
 // A ticket file of the race: the lines of the horses ranked 1 and 2.

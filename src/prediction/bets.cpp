@@ -90,11 +90,9 @@ std::filesystem::path KaimeFile(const BetRaceInput& race, std::string_view suffi
   return OutputFile(race, "KAIME", race.raceKey + std::string(suffix));
 }
 
-// A race's ticket file: yymmdd, the course name, the race number, "R.csv".
+// A race's ticket file in `folder`.
 std::filesystem::path TicketFile(const BetRaceInput& race, std::string_view folder) {
-  return OutputFile(race, folder,
-                    race.raceKey.substr(2, 6) + CourseNameForFile(race.courseName, race.raceKey) +
-                        race.raceKey.substr(10, 2) + "R.csv");
+  return OutputFile(race, folder, TicketFileName(race.raceKey, race.courseName));
 }
 
 void AppendSortedLine(std::string& out, const std::string& raceKey, const char* kind, const std::string& label,
@@ -201,6 +199,11 @@ std::vector<std::filesystem::path> BetFilesOfRace(const BetRaceInput& race) {
     files.push_back(KaimeFile(race, suffix));
   for (const char* folder : {"UMAREN", "WIDE", "UMATAN", "SANRENTAN"}) files.push_back(TicketFile(race, folder));
   return files;
+}
+
+std::string TicketFileName(std::string_view raceKey, const std::optional<std::string>& courseName) {
+  return std::string(raceKey.substr(2, 6)) + CourseNameForFile(courseName, raceKey) + std::string(raceKey.substr(10, 2)) +
+         "R.csv";
 }
 
 std::string CourseNameForFile(const std::optional<std::string>& courseName, std::string_view raceKey) {

@@ -79,6 +79,9 @@ using HorseNoAtRank = std::array<std::string, 19>;
 // code table gives no name, so that the files of different courses never
 // share a name.
 std::string CourseNameForFile(const std::optional<std::string>& courseName, std::string_view raceKey);
+// A race's ticket file name: yymmdd, the course name (CourseNameForFile),
+// the race number and "R.csv".
+std::string TicketFileName(std::string_view raceKey, const std::optional<std::string>& courseName);
 
 // The files the bet stages make for the race alone: its four sorted lists
 // in KAIME and its ticket files in UMAREN, WIDE, UMATAN and SANRENTAN (not
