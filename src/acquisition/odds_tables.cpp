@@ -46,9 +46,8 @@ int HorseNumber(std::string_view two) {
 }
 
 // The table of one pass as file text: every value of the table, one a line,
-// the first index outermost.
-// Most values are 0 and a table holds thousands of them: each line is
-// appended whole, with its length, in one call.
+// the first index outermost. A table holds thousands of values, most of them
+// 0: each line goes in whole, with its length, in one append.
 void TableText(const std::vector<float>& table, std::string& out) {
   constexpr std::string_view kLineEnd = "\r\n";
   constexpr std::string_view kZeroLine = "0\r\n";
