@@ -63,8 +63,8 @@ for archive in empty 18 36; do
     MEDIAN[$archive-$job]=$(printf '%s\n' "${times[@]}" | median)
     CPU[$archive-$job]=$(printf '%s\n' "${cpus[@]}" | median)
     printf '%s, %s venue-days: %s wall median %.4f s over %d runs (%s; waiting for the core left out, median %.4f s), processor median %.4f s (%s), peak memory %d MiB\n' \
-      "$archive" "$days" "$job" "${MEDIAN[$archive-$job]}" "$RUNS" "$(printf '%s ' "${times[@]}")" "$(printf '%s\n' "${waits[@]}" | median)" \
-      "${CPU[$archive-$job]}" "$(printf '%s ' "${cpus[@]}")" "$((peak / 1024))"
+      "$archive" "$days" "$job" "${MEDIAN[$archive-$job]}" "$RUNS" "${times[*]}" "$(printf '%s\n' "${waits[@]}" | median)" \
+      "${CPU[$archive-$job]}" "${cpus[*]}" "$((peak / 1024))"
     grep '^summary: ' "$WORK/$job.log" | head -n 3 | sed 's/^/    /'
   done
 done

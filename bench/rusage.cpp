@@ -11,11 +11,11 @@
 // process held: the part of the wall time a busy machine adds. It is the
 // kernel's scheduler statistics (the second field of /proc/<pid>/schedstat,
 // in nanoseconds): the command's, read when it has ended and before it is
-// reaped, and this program's own while it waited (the wait for a core after
-// the command ended, before its end is seen). The command's is that of its
-// process, which a program that execs (as taskset does) keeps; threads that
-// ended before it are not counted. The line is left out where the kernel
-// keeps no such statistics.
+// reaped, and this program's own from when it starts to wait for the end
+// (its wait for a core after the command ended, before the end is seen).
+// The command's is that of its process, which a program that execs (as
+// taskset does) keeps; threads that ended before it are not counted. The
+// line is left out where the kernel keeps no such statistics.
 //
 // Usage: konshu-bench-rusage [-o FILE] COMMAND [ARGS...]
 // Exits with the command's exit code (127 when it cannot be started).
@@ -58,7 +58,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: konshu-bench-rusage [-o FILE] COMMAND [ARGS...]\n");
     return 2;
   }
-  const double ownBefore = RunDelay("self");
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child < 0) return 127;
@@ -68,7 +67,9 @@ int main(int argc, char** argv) {
     ::_exit(127);
   }
   // Wait for the end but leave the process unreaped: its statistics are
-  // still there to read.
+  // still there to read. This program's own waiting counts from here: before,
+  // the command may be running while this one waits.
+  const double ownBefore = RunDelay("self");
   siginfo_t ended{};
   while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }

@@ -58,7 +58,7 @@ for scale in 1 2; do
   summary=$(grep '^summary: horses' "$WORK/step5.log" | sed 's/^summary: //')
   printf 'scale %s: %s\n' "$scale" "$summary"
   printf '  step 5: wall median %.3f s over %d runs (%s; waiting for the core left out, median %.3f s), processor median %.3f s, peak memory %d MiB' \
-    "${MEDIAN[$scale]}" "$RUNS" "$(printf '%s ' "${times[@]}")" "$(printf '%s\n' "${waits[@]}" | median)" "${CPU[$scale]}" "$((peak / 1024))"
+    "${MEDIAN[$scale]}" "$RUNS" "${times[*]}" "$(printf '%s\n' "${waits[@]}" | median)" "${CPU[$scale]}" "$((peak / 1024))"
   if [ "${COMPUTED[$scale]}" -gt 0 ]; then
     awk -v t="${MEDIAN[$scale]}" -v n="${COMPUTED[$scale]}" 'BEGIN {printf ", %.1f us per run computed\n", t * 1e6 / n}'
   else
