@@ -8,8 +8,9 @@
 # Builds konshu in Release into its own build folder, makes the sample week
 # with five archive weekends, runs steps 1, 2, 4, 5, 6 on the roots that each
 # archive needs, then times each job several times. The processor time (user
-# + system) and the peak memory come from the kernel, in microseconds
-# (konshu-bench-rusage), the wall time from the clock. Reports the median
+# + system), the peak memory and the time a run waited for its core while
+# another process held it come from the kernel (konshu-bench-rusage), the
+# wall time from the clock, less that waiting. Reports the median
 # wall and processor time, the peak memory and the time above the empty run
 # for 18 and 36 venue-days; the targets are decided on the medians.
 #
@@ -40,28 +41,30 @@ for root in $(echo "$roots" | tail -n 2); do week "$WORK/18" "$root"; done
 week "$WORK/18" "$dir/replay-monday"
 cp -a "$WORK/18" "$WORK/36"
 for root in $(echo "$roots" | head -n 3); do week "$WORK/36" "$root"; done
+sync  # the write-back of the copies and the prepared weeks is not to fall into the timed runs
 
 declare -A MEDIAN CPU
 for archive in empty 18 36; do
   days=$( (find "$WORK/$archive/TEKICHU" -name '*tekichu.txt' 2>/dev/null || true) | wc -l)
   for job in past hits; do
     times=()
+    waits=()
     cpus=()
     peak=0
     for run in $(seq 1 "$RUNS"); do
-      start=$(now)
+      sync  # nor that of the run before
       "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$WORK/$archive" --steps "$job" >"$WORK/$job.log"
-      end=$(now)
-      times+=("$(seconds "$start" "$end")")
+      times+=("$(wall_less_waiting "$WORK/usage.txt")")
+      waits+=("$(value run_delay "$WORK/usage.txt")")
       cpus+=("$(value cpu "$WORK/usage.txt")")
       kb=$(value peak_kb "$WORK/usage.txt")
       [ "$kb" -gt "$peak" ] && peak=$kb
     done
     MEDIAN[$archive-$job]=$(printf '%s\n' "${times[@]}" | median)
     CPU[$archive-$job]=$(printf '%s\n' "${cpus[@]}" | median)
-    printf '%s, %s venue-days: %s wall median %.4f s over %d runs (%s), processor median %.4f s (%s), peak memory %d MiB\n' \
-      "$archive" "$days" "$job" "${MEDIAN[$archive-$job]}" "$RUNS" "$(printf '%s ' "${times[@]}")" \
-      "${CPU[$archive-$job]}" "$(printf '%s ' "${cpus[@]}")" "$((peak / 1024))"
+    printf '%s, %s venue-days: %s wall median %.4f s over %d runs (%s; waiting for the core left out, median %.4f s), processor median %.4f s (%s), peak memory %d MiB\n' \
+      "$archive" "$days" "$job" "${MEDIAN[$archive-$job]}" "$RUNS" "${times[*]}" "$(printf '%s\n' "${waits[@]}" | median)" \
+      "${CPU[$archive-$job]}" "${cpus[*]}" "$((peak / 1024))"
     grep '^summary: ' "$WORK/$job.log" | head -n 3 | sed 's/^/    /'
   done
 done

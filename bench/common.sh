@@ -30,6 +30,11 @@ bench_work_dir() {
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
+# The wall time of the run whose konshu-bench-rusage report is FILE, less
+# the time it waited for a core that another process held (the kernel's run
+# delay; on a busy machine this waiting can be most of the wall time).
+wall_less_waiting() { awk '$1 == "wall" {w = $2} $1 == "run_delay" {d = $2} END {printf "%.6f\n", w - d}' "$1"; }
+
 # Wall time in seconds from nanosecond clock readings.
 now() { date +%s%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b - a) / 1e9 }'; }

@@ -3,12 +3,20 @@
 #   Monday:   `odds` (this week's odds fetch) next to `cp -r` of the odds
 #             data set, and `oddstables` (the odds tables);
 #   race day (the Sunday-morning root): `II,IV` (real-time odds and their
-#             tables), `III` (real-time results) and `2,scratch` next to `2`.
+#             tables), `III` (real-time results), and `scratch` (the scratch
+#             processing) side by side with `2`.
 # Each job runs RUNS times on a fresh copy of a folder prepared with steps 1
 # and 2, pinned to one core (BENCH_CORE, default 0); the median wall time,
-# the peak memory (from the kernel: konshu-bench-rusage) and the time per
-# race are reported. With BENCH_SCALE2=1 (the default) the tables and the scratch
-# processing are timed again on a week twice as large.
+# the peak memory and the time per race are reported. The wall time leaves
+# out the time a run waited for its core while another process held it
+# (the kernel's run delay), whose median is printed apart; the processor
+# time, the peak memory and the waiting come from the kernel
+# (konshu-bench-rusage). Step 2 and the scratch processing run in turn in
+# each of RUNS rounds (which goes first alternates), and the target
+# "scratch no slower than step 2" is decided on the median of the
+# per-round ratios scratch / step 2 of their processor times, printed with
+# their spread. With BENCH_SCALE2=1 (the default) the tables and the
+# scratch processing are timed again on a week twice as large.
 #
 # Usage: bench/odds.sh [RUNS]   (default 5)
 # Environment: BENCH_BUILD_DIR (default build-bench-odds), BENCH_NO_BUILD=1,
@@ -42,27 +50,62 @@ prepare() {
   "$KONSHU" run --folder "$dir/prepared-$root" --source "$dir/sample/replay-$root" --steps 1,2 >/dev/null
 }
 
-# job SCALE ROOT STEPS: runs the steps RUNS times on fresh copies; sets MEDIAN and PEAK.
-job() {
+# run_once SCALE ROOT STEPS: runs the steps once on a fresh copy; sets WALL (less
+# the waiting for the core), WAIT (that waiting), CPU and KB.
+run_once() {
   local scale=$1 root=$2 steps=$3
   local dir=$WORK/scale$scale
-  local times=() peaks=()
+  rm -rf "$WORK/app"
+  cp -r "$dir/prepared-$root" "$WORK/app"
+  sync
+  "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$WORK/app" --source "$dir/sample/replay-$root" \
+    --steps "$steps" >"$WORK/run.log" ||
+    { echo "odds.sh: konshu failed on $steps" >&2; cat "$WORK/run.log" >&2; exit 1; }
+  timed "$WORK/usage.txt"
+}
+
+# timed FILE: WALL, WAIT, CPU and KB of the run konshu-bench-rusage reported in FILE.
+timed() {
+  WALL=$(wall_less_waiting "$1") WAIT=$(value run_delay "$1") CPU=$(value cpu "$1") KB=$(value peak_kb "$1")
+  WAIT=${WAIT:-0}
+}
+
+# job SCALE ROOT STEPS: runs the steps RUNS times on fresh copies; sets MEDIAN and PEAK.
+job() {
+  local times=() waits=() peaks=()
   for i in $(seq 1 "$RUNS"); do
-    rm -rf "$WORK/app"
-    cp -r "$dir/prepared-$root" "$WORK/app"
-    sync
-    local t0 t1
-    t0=$(now)
-    "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$WORK/app" --source "$dir/sample/replay-$root" \
-      --steps "$steps" >"$WORK/run.log" ||
-      { echo "odds.sh: konshu failed on $steps" >&2; cat "$WORK/run.log" >&2; exit 1; }
-    t1=$(now)
-    times+=("$(seconds "$t0" "$t1")")
-    peaks+=("$(value peak_kb "$WORK/usage.txt")")
+    run_once "$@"
+    times+=("$WALL")
+    waits+=("$WAIT")
+    peaks+=("$KB")
   done
   MEDIAN=$(printf '%s\n' "${times[@]}" | median)
   PEAK=$(printf '%s\n' "${peaks[@]}" | sort -g | tail -1)
-  printf '  %-12s scale %s: median %s s, peak %s KB   (runs: %s)\n' "$steps" "$scale" "$MEDIAN" "$PEAK" "${times[*]}"
+  printf '  %-12s scale %s: median %s s, peak %s KB   (runs: %s; waiting for the core left out, median %s s)\n' \
+    "$3" "$1" "$MEDIAN" "$PEAK" "${times[*]}" "$(printf '%s\n' "${waits[@]}" | median)"
+}
+
+# scratch_rounds SCALE: step 2 and the scratch processing side by side in
+# each round on the Sunday-morning folder; prints their processor times, the
+# per-round ratios scratch / step 2 and what holds.
+scratch_rounds() {
+  local scale=$1 two=() scratch=() ratios=() walls2=() wallsS=() order c2 cs
+  for i in $(seq 1 "$RUNS"); do
+    if ((i % 2)); then order=(2 scratch); else order=(scratch 2); fi
+    for steps in "${order[@]}"; do
+      run_once "$scale" sunday "$steps"
+      if [ "$steps" = 2 ]; then c2=$CPU two+=("$CPU") walls2+=("$WALL"); else cs=$CPU scratch+=("$CPU") wallsS+=("$WALL"); fi
+    done
+    ratios+=("$(awk -v a="$cs" -v b="$c2" 'BEGIN { print (b > 0 ? a / b : 0) }')")
+  done
+  echo "  step 2 processor (s):    $(printf '%s\n' "${two[@]}" | spread), wall less waiting median $(printf '%s\n' "${walls2[@]}" | median) s"
+  echo "  scratch processor (s):   $(printf '%s\n' "${scratch[@]}" | spread), wall less waiting median $(printf '%s\n' "${wallsS[@]}" | median) s"
+  echo "  scratch / step 2, processor time per round: $(printf '%s\n' "${ratios[@]}" | spread)"
+  printf '%s\n' "${ratios[@]}" | sort -g | awk -v m="$(printf '%s\n' "${ratios[@]}" | median)" '
+    { v[NR] = $1; if ($1 <= 1) k++ }
+    END { printf "  target: scratch no slower than step 2 (median of the per-round ratios at most 1): %s: ", (m <= 1 ? "met" : "NOT met")
+          printf "the scratch processing takes %.2f times the processor time of step 2 (median; from %.2f to %.2f), ", m, v[1], v[NR]
+          printf "no slower in %d of %d rounds\n", k, NR }'
 }
 
 # The start-up cost every run carries: the load step (which removes the
@@ -87,10 +130,9 @@ for scale in 1 2; do
     for i in $(seq 1 "$RUNS"); do
       rm -rf "$WORK/copy"
       sync
-      t0=$(now)
-      "${PIN[@]}" cp -r "$dir/sample/replay-monday/TOKURACETCOVRCOV" "$WORK/copy"
-      t1=$(now)
-      cp_times+=("$(seconds "$t0" "$t1")")
+      "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" cp -r "$dir/sample/replay-monday/TOKURACETCOVRCOV" "$WORK/copy"
+      timed "$WORK/usage.txt"
+      cp_times+=("$WALL")
     done
     COPY=$(printf '%s\n' "${cp_times[@]}" | median)
     echo "  cp -r TOKURACETCOVRCOV: median $COPY s   (runs: ${cp_times[*]})"
@@ -111,8 +153,5 @@ for scale in 1 2; do
     fetched=$(fetched_races)
     echo "  III: $(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" "$fetched") ms per race fetched ($fetched) (target: under 5)"
   fi
-  job "$scale" sunday 2
-  TWO=$MEDIAN
-  job "$scale" sunday 2,scratch
-  awk -v a="$MEDIAN" -v b="$TWO" 'BEGIN { printf "  scratch alone: %.4f s, step 2: %.4f s (target: scratch no slower than 2)\n", a - b, b }'
+  scratch_rounds "$scale"
 done

@@ -5,9 +5,11 @@
 # scale 1 and scale 2, runs steps 1, 2 and 4 once on each, then times step 5
 # alone several times, each time on a fresh copy of the prepared application
 # folder, as a whole process pinned to one core (BENCH_CORE, default 0).
-# Reports the median wall time (from the clock) and processor time (user +
-# system, from the kernel: konshu-bench-rusage), the peak memory, the time
-# per run computed and the ratio scale 2 / scale 1.
+# Reports the median wall time (from the clock, less the time the run waited
+# for its core while another process held it, printed apart) and processor
+# time (user + system), the peak memory, the time per run computed and the
+# ratio scale 2 / scale 1; all but the clock from the kernel
+# (konshu-bench-rusage).
 #
 # Usage: bench/step5.sh [RUNS]        (default 5 timed runs per scale)
 # Environment: BENCH_BUILD_DIR (default build-bench-step5), BENCH_CORE, BENCH_WORK (default
@@ -30,6 +32,7 @@ for scale in 1 2; do
   "$SAMPLE" --out "$dir" --scale "$scale" >/dev/null
   "$KONSHU" run --folder "$dir/app" --source "$dir/replay-friday" --steps 1,2,4 >"$dir/prepare.log"
   times=()
+  waits=()
   cpus=()
   peak=0
   computed=""
@@ -37,11 +40,11 @@ for scale in 1 2; do
     copy=$WORK/run-$scale-$run
     rm -rf "$copy"
     cp -a "$dir/app" "$copy"
-    start=$(now)
+    sync  # the copy's write-back is not to fall into the timed run
     "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$copy" --steps 5 >"$WORK/step5.log"
-    end=$(now)
     grep -q '^Text3: 計算終了$' "$WORK/step5.log" || { echo "scale $scale run $run: step 5 did not end cleanly:" >&2; grep '^Text3' "$WORK/step5.log" >&2; }
-    times+=("$(seconds "$start" "$end")")
+    times+=("$(wall_less_waiting "$WORK/usage.txt")")
+    waits+=("$(value run_delay "$WORK/usage.txt")")
     cpus+=("$(value cpu "$WORK/usage.txt")")
     kb=$(value peak_kb "$WORK/usage.txt")
     [ "$kb" -gt "$peak" ] && peak=$kb
@@ -54,8 +57,8 @@ for scale in 1 2; do
   COMPUTED[$scale]=${computed:-0}
   summary=$(grep '^summary: horses' "$WORK/step5.log" | sed 's/^summary: //')
   printf 'scale %s: %s\n' "$scale" "$summary"
-  printf '  step 5: wall median %.3f s over %d runs (%s), processor median %.3f s, peak memory %d MiB' \
-    "${MEDIAN[$scale]}" "$RUNS" "$(printf '%s ' "${times[@]}")" "${CPU[$scale]}" "$((peak / 1024))"
+  printf '  step 5: wall median %.3f s over %d runs (%s; waiting for the core left out, median %.3f s), processor median %.3f s, peak memory %d MiB' \
+    "${MEDIAN[$scale]}" "$RUNS" "${times[*]}" "$(printf '%s\n' "${waits[@]}" | median)" "${CPU[$scale]}" "$((peak / 1024))"
   if [ "${COMPUTED[$scale]}" -gt 0 ]; then
     awk -v t="${MEDIAN[$scale]}" -v n="${COMPUTED[$scale]}" 'BEGIN {printf ", %.1f us per run computed\n", t * 1e6 / n}'
   else

@@ -19,12 +19,17 @@
 # Then RUNS rounds, each on fresh copies of the starting folder and pinned
 # to one core (BENCH_CORE, default 0): steps 1 and 2, their floor, and step
 # 2 alone (from a folder where step 1 has run). Processor time (user +
-# system) and peak memory come from the kernel (konshu-bench-rusage), wall
-# time from the clock. Reports per round the ratios steps 1,2 / floor
-# (processor time) and wall / processor of step 2, and decides the targets
-# from their medians, with their spread:
+# system), peak memory and the time a run waited for its core while another
+# process held it (the kernel's run delay) come from the kernel, the wall
+# time from the clock (all from konshu-bench-rusage). On a busy machine the
+# waiting can be most of the wall time: it is reported apart, and the wall
+# time the targets judge is the clock's less the waiting. Reports per round
+# the ratios steps 1,2 / floor (processor time) and wall less waiting /
+# processor of step 2, and decides the targets from their medians, with
+# their spread:
 #   steps 1,2 / floor at most 4;
-#   step 2 wall time within 1.5 times its processor time (Sunday morning).
+#   step 2 wall time less its waiting within 1.5 times its processor time
+#   (Sunday morning).
 #
 # Usage: bench/steps12.sh [RUNS] [friday|monday|sunday]   (default 9 rounds, monday)
 # Environment: BENCH_BUILD_DIR (default build-bench-steps12), BENCH_SCALE
@@ -77,28 +82,27 @@ rm -f "$WORK/trace.txt"
 HORSES=$(find "$RUN/UMAGOTOTHISWEEKN" -type f | wc -l)
 
 ok() { grep -q '^Text4: 構造体処理終了 ' "$WORK/run.log" || { echo "steps12.sh: $1 did not end cleanly:" >&2; cat "$WORK/run.log" >&2; exit 1; }; }
-STEPS_CPU=() STEPS_WALL=() STEPS_PEAK=() FLOOR_CPU=() FLOOR_WALL=() TWO_CPU=() TWO_WALL=() TWO_PEAK=()
+STEPS_CPU=() STEPS_WALL=() STEPS_WAIT=() STEPS_OWN=() STEPS_PEAK=() FLOOR_CPU=() FLOOR_WALL=()
+TWO_CPU=() TWO_WALL=() TWO_WAIT=() TWO_OWN=() TWO_PEAK=()
+# The run delay of the last timed run in seconds; 0 where the kernel does not give it.
+waited() { local w; w=$(value run_delay "$WORK/usage.txt"); echo "${w:-0}"; }
 for i in $(seq 1 "$RUNS"); do
   fresh "$START"
-  t0=$(now)
   "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$RUN" --source "$ROOT" --steps 1,2 >"$WORK/run.log" || true
-  t1=$(now)
   ok "steps 1,2"
-  STEPS_WALL+=("$(seconds "$t0" "$t1")") STEPS_CPU+=("$(value cpu "$WORK/usage.txt")") STEPS_PEAK+=("$(value peak_kb "$WORK/usage.txt")")
+  STEPS_WALL+=("$(value wall "$WORK/usage.txt")") STEPS_CPU+=("$(value cpu "$WORK/usage.txt")") STEPS_PEAK+=("$(value peak_kb "$WORK/usage.txt")")
+  STEPS_WAIT+=("$(waited)") STEPS_OWN+=("$(wall_less_waiting "$WORK/usage.txt")")
 
   fresh "$START"
-  t0=$(now)
   "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$FLOOR" "$WORK/floor.list" "$WORK/week" ||
     { echo "steps12.sh: the floor program failed" >&2; exit 1; }
-  t1=$(now)
-  FLOOR_WALL+=("$(seconds "$t0" "$t1")") FLOOR_CPU+=("$(value cpu "$WORK/usage.txt")")
+  FLOOR_WALL+=("$(value wall "$WORK/usage.txt")") FLOOR_CPU+=("$(value cpu "$WORK/usage.txt")")
 
   fresh "$WORK/start2"
-  t0=$(now)
   "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" "$KONSHU" run --folder "$RUN" --steps 2 >"$WORK/run.log" || true
-  t1=$(now)
   ok "step 2"
-  TWO_WALL+=("$(seconds "$t0" "$t1")") TWO_CPU+=("$(value cpu "$WORK/usage.txt")") TWO_PEAK+=("$(value peak_kb "$WORK/usage.txt")")
+  TWO_WALL+=("$(value wall "$WORK/usage.txt")") TWO_CPU+=("$(value cpu "$WORK/usage.txt")") TWO_PEAK+=("$(value peak_kb "$WORK/usage.txt")")
+  TWO_WAIT+=("$(waited)") TWO_OWN+=("$(wall_less_waiting "$WORK/usage.txt")")
 done
 rm -rf "$RUN"
 
@@ -111,19 +115,26 @@ awk '$1 == "R" {r++; rb += $2} $1 == "W" {w++; wb += $2}
   "$WORK/floor.list"
 echo "steps 1,2 processor (s):   $(each "${STEPS_CPU[@]}" | spread)"
 echo "steps 1,2 wall (s):        $(each "${STEPS_WALL[@]}" | spread)"
+echo "  waiting for the core (s): $(each "${STEPS_WAIT[@]}" | spread)"
+echo "  wall less waiting (s):    $(each "${STEPS_OWN[@]}" | spread)"
 echo "steps 1,2 peak memory:     $(each "${STEPS_PEAK[@]}" | sort -g | tail -1) KB"
 echo "floor processor (s):       $(each "${FLOOR_CPU[@]}" | spread)"
 echo "floor wall (s):            $(each "${FLOOR_WALL[@]}" | spread)"
 echo "step 2 processor (s):      $(each "${TWO_CPU[@]}" | spread)"
 echo "step 2 wall (s):           $(each "${TWO_WALL[@]}" | spread)"
+echo "  waiting for the core (s): $(each "${TWO_WAIT[@]}" | spread)"
+echo "  wall less waiting (s):    $(each "${TWO_OWN[@]}" | spread)"
 echo "step 2 peak memory:        $(each "${TWO_PEAK[@]}" | sort -g | tail -1) KB"
 FLOOR_RATIO=$(ratios STEPS_CPU FLOOR_CPU | spread)
-WALL_RATIO=$(ratios TWO_WALL TWO_CPU | spread)
-STEPS_WALL_RATIO=$(ratios STEPS_WALL STEPS_CPU | spread)
-echo "steps 1,2 / floor, processor time per round: $FLOOR_RATIO"
-echo "steps 1,2 wall / processor per round:        $STEPS_WALL_RATIO"
-echo "step 2 wall / processor per round:           $WALL_RATIO"
+WALL_RATIO=$(ratios TWO_OWN TWO_CPU | spread)
+echo "steps 1,2 / floor, processor time per round:       $FLOOR_RATIO"
+echo "steps 1,2 wall less waiting / processor per round: $(ratios STEPS_OWN STEPS_CPU | spread)"
+echo "step 2 wall less waiting / processor per round:    $WALL_RATIO"
+echo "step 2 wall with the waiting / processor per round: $(ratios TWO_WALL TWO_CPU | spread)"
+[ -n "$(value run_delay "$WORK/usage.txt")" ] ||
+  echo "(the kernel gives no run delay here: the waiting is counted as 0 and the wall time taken whole)"
 met() { awk -v m="$(echo "$1" | awk '{print $2}')" -v l="$2" 'BEGIN {print (m <= l ? "met" : "NOT met")}'; }
 echo "target: steps 1,2 / floor at most 4 (median per round): $(met "$FLOOR_RATIO" 4)"
-[ "$DAY" = sunday ] && echo "target: step 2 on Sunday morning, wall within 1.5 times processor (median per round): $(met "$WALL_RATIO" 1.5)"
+[ "$DAY" = sunday ] &&
+  echo "target: step 2 on Sunday morning, wall less waiting within 1.5 times processor (median per round): $(met "$WALL_RATIO" 1.5)"
 exit 0

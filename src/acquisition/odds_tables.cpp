@@ -1,5 +1,6 @@
 #include "acquisition/odds_tables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 #include <system_error>
@@ -45,24 +46,29 @@ int HorseNumber(std::string_view two) {
 }
 
 // The table of one pass as file text: every value of the table, one a line,
-// the first index outermost.
+// the first index outermost. A table holds thousands of values, most of them
+// 0: each line goes in whole, with its length, in one append.
 void TableText(const std::vector<float>& table, std::string& out) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  constexpr std::string_view kZeroLine = "0\r\n";
   out.clear();
   out.reserve(table.size() * 4);
   char buf[64];
   for (float v : table) {
     if (v == 0.0f) {
-      out += "0\r\n";
+      out.append(kZeroLine);
       continue;
     }
-    // The shortest text that gives back the same single, in fixed form.
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    // The shortest text that gives back the same single, in fixed form,
+    // with the line end after it.
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - kLineEnd.size(), v, std::chars_format::fixed);
     if (ec != std::errc()) {
       out += SingleText(v);
+      out.append(kLineEnd);
     } else {
+      end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
       out.append(buf, end);
     }
-    out += "\r\n";
   }
 }
 

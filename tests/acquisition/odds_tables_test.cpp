@@ -119,9 +119,11 @@ TEST_F(OddsTablesTest, ValuesStandOnTheirLinesAndEveryFileHasItsFullLength) {
   for (const std::string& v : quinella) nonZero += v != "0";
   EXPECT_EQ(nonZero, 1);
 
-  // Each line ends in CR LF.
+  // Each line ends in CR LF, a value's as a 0's.
   const std::string bytes = ReadFileBytes(AppFile(OddsTableFileName(kPassQuinella, "202612130611"))).value();
-  EXPECT_EQ(bytes.substr(0, 6), "0\r\n0\r\n");
+  std::string expected;
+  for (int i = 0; i < 361; ++i) expected += i == 21 ? "5.6\r\n" : "0\r\n";
+  EXPECT_EQ(bytes, expected);
 }
 
 TEST_F(OddsTablesTest, LastLineOfARaceWinsAndAShortLineLeavesZeros) {
