@@ -259,11 +259,7 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   reporter.Status("Text1", kFetchStartText);
   reporter.Pump();
 
-  int rc = jv.JVInit(softwareId);
-  if (rc != 0) {
-    reporter.Message("JVInitエラー。RC=" + std::to_string(rc));
-    result.error = true;
-  }
+  if (InitDataClient(jv, reporter, softwareId)) result.error = true;
 
   int32_t readCount = 0;
   std::string lastFileTime;
@@ -281,31 +277,14 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
     return result;
   };
 
-  // An error before the read leaves the previous week's files; a fetch that
-  // found nothing to read, or was cancelled by the user, leaves none.
-  rc = open();
-  if (rc < 0) {
-    reporter.Message("JVOpenエラー。RC=" + std::to_string(rc));
-    result.error = true;
-    return finish();
-  }
-  if (readCount == 0) {
-    reporter.Message(kNoDataMessage);
+  // An error before the read (a download given up among them) leaves the
+  // previous week's files; a fetch that found nothing to read, or was
+  // cancelled by the user, leaves none.
+  const int rc = open();
+  if (!ReadyToRead(jv, reporter, dialog, state, rc, readCount, result.error)) {
+    result.cancelled = rc >= 0 && readCount != 0;  // neither an open error nor no data
     if (!result.error) DeleteWeekFiles();
     return finish();
-  }
-  if (state.DownloadCount > 0) {
-    state.DialogResult = 0;
-    DownloadDialogModel model(jv, reporter, state);
-    dialog.RunModal(model);
-    // A download given up (not cancelled by the user) is a failure: the
-    // previous week's files stay.
-    if (model.failed() || model.gaveUp()) result.error = true;
-    if (state.DialogResult == kVbTrue) {
-      result.cancelled = true;
-      if (!result.error) DeleteWeekFiles();
-      return finish();
-    }
   }
 
   // The records of each file are written in large pieces, each record cut

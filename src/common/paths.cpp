@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 namespace konshu {
@@ -64,36 +66,53 @@ std::string FolderKey(const std::filesystem::path& folder) {
   return key;
 }
 
-// Lists `folder`: false when it cannot be listed (or not to its end).
-bool ListFolder(const std::filesystem::path& folder, std::unordered_map<std::string, std::string>& names) {
-  names.clear();
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return false;
-  for (std::filesystem::directory_iterator endIt; it != endIt; it.increment(ec)) {
-    if (ec) return false;
-    std::string name = it->path().filename().string();
-    names.emplace(LowerAscii(name), name);  // the first entry of a name wins
+// One entry of a folder being listed: its name, and whether it is a folder
+// (or a link to one), which the system is asked only when wanted and the
+// listing itself does not tell.
+class FolderEntry {
+ public:
+  FolderEntry(int folder, const dirent& entry) : folder_(folder), entry_(entry) {}
+  std::string_view name() const { return entry_.d_name; }
+  // True for a folder, false for anything else; nullopt when that cannot be told.
+  std::optional<bool> IsFolder() const {
+    if (entry_.d_type == DT_DIR) return true;
+    if (entry_.d_type != DT_LNK && entry_.d_type != DT_UNKNOWN) return false;
+    struct stat st {};
+    if (::fstatat(folder_, entry_.d_name, &st, 0) != 0) return std::nullopt;
+    return S_ISDIR(st.st_mode);
   }
-  return !ec;
+
+ private:
+  int folder_;
+  const dirent& entry_;
+};
+
+// Lists `folder`: hands `each` every entry but "." and ".." as the system
+// lists them. False when the folder cannot be listed (or not to its end).
+template <typename Each>
+bool ListFolder(const std::filesystem::path& folder, Each&& each) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (dir == nullptr) return false;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) return errno == 0;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    each(FolderEntry(::dirfd(dir.get()), *entry));
+  }
 }
 
 // Lists `folder` into `entry`; false when the folder cannot be listed.
 bool ListInto(const std::filesystem::path& folder, CachedListing& entry) {
   entry.names.clear();
   entry.caseVariants = false;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return false;
-  for (std::filesystem::directory_iterator endIt; it != endIt; it.increment(ec)) {
-    if (ec) return false;
-    std::string name = it->path().filename().string();
-    std::error_code typeEc;
-    const bool isFolder = it->is_directory(typeEc);
-    auto [at, added] = entry.names.try_emplace(LowerAscii(name), ListedName{name, isFolder, !typeEc});
+  return ListFolder(folder, [&entry](const FolderEntry& e) {
+    const std::optional<bool> isFolder = e.IsFolder();
+    auto [at, added] = entry.names.try_emplace(LowerAscii(e.name()),
+                                               ListedName{std::string(e.name()), isFolder.value_or(false), isFolder.has_value()});
     if (!added) entry.caseVariants = true;  // the first entry of a name wins
-  }
-  return !ec;
+  });
 }
 
 // The listing of `folder` the current run took, listed now if it was not
@@ -126,16 +145,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // false when the folder cannot be listed (or not to its end).
 bool ListNames(const std::filesystem::path& folder, std::string& names) {
   names.clear();
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return false;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    names += entry->d_name;
+  return ListFolder(folder, [&names](const FolderEntry& e) {
+    names += e.name();
     names += '\0';
-  }
-  const bool whole = errno == 0;
-  ::closedir(dir);
-  return whole;
+  });
 }
 
 // The first of `names` (as ListNames gives them) that matches `part`
@@ -153,11 +166,13 @@ std::string FirstIgnoringCase(std::string_view names, std::string_view part) {
 // Outside a trusted run, the listings of the folders that did not hold a
 // name as written, each kept only while its folder is unchanged: every
 // lookup compares the folder's identity and its modification and change
-// times with those seen just before the listing was taken, and lists it
-// again when they differ. Any entry made, removed or renamed in a folder
-// changes those times, unless within the same tick of the clock the file
-// system stamps them with: a listing is kept only when that clock has moved
-// on since the folder's last change (StampedBefore).
+// times with those taken just before the listing was, and lists it again
+// when they differ. Any entry made, removed or renamed in a folder changes
+// those times, unless within the same tick of the clock the file system
+// stamps them with: a listing is kept only when that clock, read before the
+// folder's times were taken, had moved on since the folder's last change
+// (StampedBefore). Every change made after that reading, during the listing
+// or after it, is then stamped later than the kept times.
 struct CheckedListing {
   std::string names;  // as ListNames gives them
   dev_t device = 0;
@@ -169,6 +184,24 @@ struct CheckedListing {
 std::unordered_map<std::string, CheckedListing>& CheckedListings() {
   static std::unordered_map<std::string, CheckedListing> cache;
   return cache;
+}
+
+timespec SystemStampClock() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+int SystemFolderStatus(const char* folder, struct stat* status) { return ::stat(folder, status); }
+
+StampClockCall& StampClock() {
+  static StampClockCall call = SystemStampClock;
+  return call;
+}
+
+FolderStatusCall& FolderStatus() {
+  static FolderStatusCall call = SystemFolderStatus;
+  return call;
 }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -186,8 +219,9 @@ bool StampedBefore(const timespec& stamp, const timespec& now) {
 // one listed), or "" when there is none or the folder cannot be listed: the
 // name is then taken as written.
 std::string FindIgnoringCase(const std::filesystem::path& folder, const std::string& part) {
+  const timespec now = StampClock()();
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return {};
+  if (FolderStatus()(folder.c_str(), &st) != 0) return {};
   auto& cache = CheckedListings();
   const std::string key = FolderKey(folder);
   auto it = cache.find(key);
@@ -201,8 +235,6 @@ std::string FindIgnoringCase(const std::filesystem::path& folder, const std::str
   CheckedListing listing;
   if (!ListNames(folder, listing.names)) return {};
   std::string found = FirstIgnoringCase(listing.names, part);
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
   if (StampedBefore(st.st_mtim, now) && StampedBefore(st.st_ctim, now)) {
     listing.device = st.st_dev;
     listing.inode = st.st_ino;
@@ -300,6 +332,11 @@ TrustedListings::~TrustedListings() {
   Listings().clear();
 }
 
+void SetListingClockForTesting(StampClockCall clock, FolderStatusCall status) {
+  StampClock() = clock != nullptr ? clock : SystemStampClock;
+  FolderStatus() = status != nullptr ? status : SystemFolderStatus;
+}
+
 KnownEntry KnownInListing(const std::filesystem::path& file) {
   const CachedListing* listing = TrustedListing(file.parent_path());
   if (listing == nullptr || listing->caseVariants) return KnownEntry::kUnknown;
@@ -311,7 +348,9 @@ KnownEntry KnownInListing(const std::filesystem::path& file) {
 }
 
 FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder) {
-  listed_ = ListFolder(folder, names_);
+  listed_ = ListFolder(folder, [this](const FolderEntry& e) {
+    names_.emplace(LowerAscii(e.name()), std::string(e.name()));  // the first entry of a name wins
+  });
 }
 
 std::filesystem::path FolderIndex::Resolve(std::string_view name) const {

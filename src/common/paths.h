@@ -1,10 +1,13 @@
 #pragma once
 // The application folder and file names inside it.
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+struct stat;
 
 namespace konshu {
 
@@ -55,6 +58,15 @@ class TrustedListings {
   TrustedListings(const TrustedListings&) = delete;
   TrustedListings& operator=(const TrustedListings&) = delete;
 };
+
+// What the listings kept outside a run go by: the clock file systems stamp
+// their changes with (by default the system's coarse real-time clock) and a
+// folder's identity and times (by default stat). Tests put others in their
+// place to play a clock that has moved on, or a file system that stamps
+// whole seconds, without waiting; null puts the default back.
+using StampClockCall = timespec (*)();
+using FolderStatusCall = int (*)(const char* folder, struct stat* status);
+void SetListingClockForTesting(StampClockCall clock, FolderStatusCall status);
 
 // What the kept listing of its folder says of `file` while listings are
 // trusted: not there, a plain file (or anything but a folder), or a folder.

@@ -1,14 +1,12 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/codec.h"
@@ -260,40 +258,186 @@ TEST(Paths, OutsideARunEveryLookupSeesTheFolderAsItIs) {
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/none.dat"), kaime / "none.dat");
 }
 
+// The clock and the folders' times the listings kept outside a run go by,
+// played by a test instead of waited for: every folder looked up has its
+// own identity but was last changed at `stamp` (whole seconds when its
+// nanoseconds are 0, as a file system that keeps no finer ones stamps), and
+// the clock reads `now`. Another program's change can be played at the
+// moment the lookup reads the clock or takes the folder's times.
+class PlayedTimes {
+ public:
+  PlayedTimes(timespec stamp, timespec now) {
+    stamp_ = stamp;
+    now_ = now;
+    SetListingClockForTesting(Now, Status);
+  }
+  ~PlayedTimes() {
+    SetListingClockForTesting(nullptr, nullptr);
+    atClock_ = atTimes_ = nullptr;
+  }
+  PlayedTimes(const PlayedTimes&) = delete;
+  PlayedTimes& operator=(const PlayedTimes&) = delete;
+
+  // The folders change now, and the clock moves on by a tick.
+  void Changed() {
+    stamp_ = now_;
+    now_.tv_nsec += kTickNs;
+  }
+  void SetNow(timespec now) { now_ = now; }
+  void AtClock(std::function<void()> change) { atClock_ = std::move(change); }
+  void AtTimes(std::function<void()> change) { atTimes_ = std::move(change); }
+
+  static constexpr long kTickNs = 4000000;
+
+ private:
+  static void Run(std::function<void()>& change) {
+    if (!change) return;
+    std::function<void()> once = std::move(change);
+    change = nullptr;
+    once();
+  }
+  static timespec Now() {
+    Run(atClock_);
+    return now_;
+  }
+  static int Status(const char* folder, struct stat* st) {
+    Run(atTimes_);
+    if (::stat(folder, st) != 0) return -1;
+    st->st_mtim = stamp_;
+    st->st_ctim = stamp_;
+    return 0;
+  }
+
+  static inline timespec stamp_{};
+  static inline timespec now_{};
+  static inline std::function<void()> atClock_;
+  static inline std::function<void()> atTimes_;
+};
+
+// While this process may open no more files: a folder that cannot be
+// listed, so a name found in it comes from a kept listing.
+class NoFreeDescriptors {
+ public:
+  NoFreeDescriptors() {
+    ::getrlimit(RLIMIT_NOFILE, &previous_);
+    rlimit none = previous_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_NOFILE, &none);
+  }
+  ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
+  NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+  NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+ private:
+  rlimit previous_{};
+};
+
+// ResolveInFolder while no folder can be listed: a name found comes from a
+// kept listing.
+std::filesystem::path ResolveFromAKeptListing(const std::filesystem::path& base, std::string_view relative) {
+  const NoFreeDescriptors none;
+  return ResolveInFolder(base, relative);
+}
+
 // Outside a run a listing is used again only while its folder is unchanged:
-// one last changed long ago is listed once for many names it does not
-// hold, and a file another program adds or renames then is still seen.
+// one last changed before the clock's tick is listed once for many names it
+// does not hold, and a file another program adds or renames then is still
+// seen, as is a folder of the same name made anew.
 TEST(Paths, OutsideARunAListingIsUsedOnlyWhileItsFolderIsUnchanged) {
   TempDir dir;
   const auto kaime = dir / "KAIME";
   std::filesystem::create_directories(kaime);
   ASSERT_TRUE(WriteFileBytes(kaime / "Old.dat", "x"));
-  const auto longAgo = [&] {
-    const timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, kaime.c_str(), times, 0), 0);
-    // The change time is now: the clock moves past it before the listing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  };
-  longAgo();
+  PlayedTimes times({1700000000, 120000000}, {1700000000, 124000000});
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OLD.DAT"), kaime / "Old.dat");
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/none.dat"), kaime / "none.dat");
+  EXPECT_EQ(ResolveFromAKeptListing(dir.path(), "KAIME/old.dat"), kaime / "Old.dat");
 
   ASSERT_TRUE(WriteFileBytes(kaime / "Other.dat", "another program's"));
+  times.Changed();
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OTHER.dat"), kaime / "Other.dat");
-  longAgo();
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/other.DAT"), kaime / "Other.dat");
+  EXPECT_EQ(ResolveFromAKeptListing(dir.path(), "KAIME/OTHER.DAT"), kaime / "Other.dat");
   std::filesystem::rename(kaime / "Other.dat", kaime / "Renamed.dat");
+  times.Changed();
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OTHER.dat"), kaime / "OTHER.dat");
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/renamed.DAT"), kaime / "Renamed.dat");
-  // A folder of the same name made anew.
-  longAgo();
-  EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OLD.dat"), kaime / "Old.dat");
-  std::filesystem::remove_all(kaime);
+
+  // A folder of the same name made anew, with the times of the old one.
+  EXPECT_EQ(ResolveFromAKeptListing(dir.path(), "KAIME/OLD.dat"), kaime / "Old.dat");
+  std::filesystem::rename(kaime, dir / "KAIME.old");
   std::filesystem::create_directories(kaime);
   ASSERT_TRUE(WriteFileBytes(kaime / "New.dat", "x"));
-  longAgo();
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/NEW.dat"), kaime / "New.dat");
   EXPECT_EQ(ResolveInFolder(dir.path(), "KAIME/OLD.dat"), kaime / "OLD.dat");
+}
+
+// A listing is kept only when the clock, read before the folder's times
+// were taken, had moved on past the folder's last change: a change made
+// later in the same tick (the same second, or two, on a file system that
+// stamps whole seconds) leaves the times as they were, and must be seen.
+TEST(Paths, OutsideARunAListingIsKeptOnlyWhenTheFolderChangedBeforeTheClocksTick) {
+  struct Case {
+    const char* name;
+    timespec stamp;
+    timespec now;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"changed in this tick", {1000, 200000000}, {1000, 200000000}, false},
+      {"changed a tick ago", {1000, 200000000}, {1000, 204000000}, true},
+      {"changed in an earlier second", {999, 900000000}, {1000, 100000000}, true},
+      {"whole seconds, the same second", {1000, 0}, {1000, 700000000}, false},
+      {"whole seconds, the next second", {1000, 0}, {1001, 500000000}, false},
+      {"whole seconds, two seconds on", {1000, 0}, {1002, 999999999}, false},
+      {"whole seconds, past two seconds", {1000, 0}, {1003, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "Data.TXT", "x"));
+    const PlayedTimes times(c.stamp, c.now);
+    EXPECT_EQ(ResolveInFolder(dir.path(), "NEW.dat"), dir / "NEW.dat");
+    EXPECT_EQ(ResolveFromAKeptListing(dir.path(), "DATA.txt"), c.kept ? dir / "Data.TXT" : dir / "DATA.txt");
+    if (c.kept) continue;
+    ASSERT_TRUE(WriteFileBytes(dir / "New.dat", "another program's, in the same tick"));
+    EXPECT_EQ(ResolveInFolder(dir.path(), "NEW.dat"), dir / "New.dat");
+  }
+}
+
+// A file another program adds in the same tick as the folder's last change,
+// while a lookup lists the folder, with this process then stalled past the
+// tick (past two seconds on whole-second stamps), is seen by the next
+// lookup whatever moment it came at.
+TEST(Paths, OutsideARunAFileAddedWhileTheFolderIsListedIsSeen) {
+  struct Case {
+    const char* name;
+    timespec stamp;
+    timespec stalledUntil;
+    bool atClock;  // else while the folder's times are taken
+  };
+  const Case cases[] = {
+      {"while the clock is read", {1000, 200000000}, {1000, 204000000}, true},
+      {"while the times are taken", {1000, 200000000}, {1000, 204000000}, false},
+      {"whole seconds, while the clock is read", {1000, 0}, {1003, 0}, true},
+      {"whole seconds, while the times are taken", {1000, 0}, {1003, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    PlayedTimes times(c.stamp, c.stamp);  // the folder changed in this tick
+    const auto addLate = [&] {
+      ASSERT_TRUE(WriteFileBytes(dir / "Late.dat", "another program's, stamped in the same tick"));
+      times.SetNow(c.stalledUntil);
+    };
+    if (c.atClock) {
+      times.AtClock(addLate);
+    } else {
+      times.AtTimes(addLate);
+    }
+    EXPECT_EQ(ResolveInFolder(dir.path(), "EARLY.dat"), dir / "EARLY.dat");
+    EXPECT_EQ(ResolveInFolder(dir.path(), "LATE.dat"), dir / "Late.dat");
+  }
 }
 
 // A listing taken before a run (the window's load step) is not trusted in
@@ -331,32 +475,17 @@ TEST(Paths, ARunTrustsOnlyTheListingsItTook) {
   EXPECT_EQ(ResolveInFolder(dir.path(), "DURING.dat"), dir / "During.dat");
 }
 
-// While this process may open no more files: a folder that cannot be
-// listed.
-class NoFreeDescriptors {
- public:
-  NoFreeDescriptors() {
-    ::getrlimit(RLIMIT_NOFILE, &previous_);
-    rlimit none = previous_;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_NOFILE, &none);
-  }
-  ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
-  NoFreeDescriptors(const NoFreeDescriptors&) = delete;
-  NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
-
- private:
-  rlimit previous_{};
-};
-
 // A listing that failed counts for nothing: the name is taken as written
 // meanwhile, and the folder is listed again at the next lookup, in a run or
 // not.
 TEST(Paths, AFailedListingIsNotKept) {
-  TempDir dir;
-  ASSERT_TRUE(WriteFileBytes(dir / "Data.TXT", "x"));
+  // A clock past the folders' last change: a listing taken outside a run
+  // is kept.
+  const PlayedTimes times({1000, 200000000}, {1000, 204000000});
   for (const bool inRun : {false, true}) {
     SCOPED_TRACE(inRun ? "in a run" : "outside a run");
+    TempDir dir;  // never listed before
+    ASSERT_TRUE(WriteFileBytes(dir / "Data.TXT", "x"));
     std::optional<TrustedListings> run;
     if (inRun) run.emplace();
     std::filesystem::path duringFailure;
@@ -374,6 +503,8 @@ TEST(Paths, AFailedListingIsNotKept) {
     }
   }
   // An index of a folder that could not be listed asks for each name.
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir / "Data.TXT", "x"));
   std::optional<FolderIndex> index;
   {
     const NoFreeDescriptors none;
