@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -289,6 +290,57 @@ bool NeedsDisplay(std::string_view platform) {
   return platform.empty() || platform.starts_with("xcb") || platform.starts_with("wayland");
 }
 
+// The value of an environment variable, or nullptr when it is not set or empty.
+const char* SetValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+// The value of the window system's option `name` ("-platform NAME" or
+// "--platform NAME"; the last one counts), or nullptr when it is not given.
+const char* WindowSystemOption(const std::vector<std::string>& args, std::string_view name) {
+  const char* value = nullptr;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (IsValueOption(a)) {
+      ++i;  // a folder named "-display" is no option
+      continue;
+    }
+    if (a.starts_with("--")) a.remove_prefix(1);
+    if (a.starts_with('-') && a.substr(1) == name) value = args[++i].c_str();
+  }
+  return value;
+}
+
+// Whether an X server answers at `display`, asked as the window system's
+// X11 platform asks (libxcb's connect, with the display's authority). When
+// libxcb cannot be loaded the window system cannot use X either, and tells
+// so itself: the answer is then yes.
+bool XServerAnswers(const char* display) {
+  void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (xcb == nullptr) return true;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+  const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+  const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+  bool answers = true;
+  if (connect && hasError && disconnect) {
+    void* connection = connect(display, nullptr);
+    answers = connection != nullptr && hasError(connection) == 0;
+    disconnect(connection);  // an error connection too
+  }
+  dlclose(xcb);
+  return answers;
+}
+
+// The application folder named on the command line, when it is none.
+std::string FolderProblem(const std::string& folder) {
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec) ? std::string() : "no such folder: " + folder;
+}
+
 std::string SourceProblemText(ReplayRootState state, const std::string& root, const std::filesystem::path& folder) {
   std::string what;
   if (state == ReplayRootState::kNotSet) {
@@ -364,10 +416,12 @@ bool WantsGui(int argc, char** argv) {
 }
 
 std::string GuiArgumentProblem(const std::vector<std::string>& args) {
+  std::vector<std::string> folders;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--folder" || a == "--source") {
       if (i + 1 >= args.size() || IsValueOption(args[i + 1])) return a + " needs a value";
+      if (a == "--folder") folders.push_back(args[i + 1]);
       ++i;
       continue;
     }
@@ -382,20 +436,20 @@ std::string GuiArgumentProblem(const std::vector<std::string>& args) {
       ++i;
     }
   }
+  for (const std::string& folder : folders) {
+    std::string problem = FolderProblem(folder);
+    if (!problem.empty()) return problem;
+  }
   return {};
 }
 
 std::string MissingDisplayText(const std::vector<std::string>& args) {
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-  };
-  if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+  // A Wayland display: which platform the window system takes is its own choice.
+  if (SetValue("WAYLAND_DISPLAY")) return {};
   // "-platform NAME" before QT_QPA_PLATFORM; a list "a;b" is tried in turn,
   // and "name:options" carries the platform's options.
-  std::string platforms = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
-  for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == "-platform" || args[i] == "--platform") platforms = args[i + 1];
+  const char* chosen = WindowSystemOption(args, "platform");
+  const std::string platforms = chosen ? chosen : SetValue("QT_QPA_PLATFORM") ? SetValue("QT_QPA_PLATFORM") : "";
   size_t start = 0;
   do {
     const size_t end = std::min(platforms.find(';', start), platforms.size());
@@ -403,8 +457,16 @@ std::string MissingDisplayText(const std::vector<std::string>& args) {
     if (!NeedsDisplay(platform.substr(0, platform.find(':')))) return {};
     start = end + 1;
   } while (start <= platforms.size());
-  return "no display for the windows (DISPLAY and WAYLAND_DISPLAY are not set): start them with xvfb-run, or run "
-         "the steps without windows with `konshu run --folder DIR --steps LIST`";
+  const std::string how =
+      ": start them with xvfb-run, or run the steps without windows with `konshu run --folder DIR --steps LIST`";
+  // "-display NAME" before DISPLAY.
+  const char* display = WindowSystemOption(args, "display");
+  if (!display) display = SetValue("DISPLAY");
+  if (!display) return "no display for the windows (DISPLAY and WAYLAND_DISPLAY are not set)" + how;
+  if (!XServerAnswers(display)) {
+    return "no display for the windows (no X server answers at " + std::string(display) + ")" + how;
+  }
+  return {};
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -436,8 +498,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!s) return Usage(err, "unknown step: \"" + name + "\"");
     steps.push_back(s);
   }
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return Usage(err, "no such folder: " + folder);
+  if (std::string problem = FolderProblem(folder); !problem.empty()) return Usage(err, problem);
 
   AppFolder::Set(folder);
   JvLinkSettings settings = JvLinkSettings::Load(AppFolder::Get());

@@ -13,9 +13,10 @@
 // then change nothing). "該当するデータがありません。" is a report, not a
 // failure, and neither are the factor-weight messages. The steps stop at the
 // first that failed; the later ones are printed as "not run: ...".
-// 2 for bad arguments, with the usage text (for the windows' too). --help
-// (or -h) prints the usage on standard output and exits 0. The windows
-// without a display to open on exit 1 with one line that says so.
+// 2 for bad arguments, with the usage text (for the windows' too, checked
+// first). --help (or -h) prints the usage on standard output and exits 0.
+// The windows without a display to open on (none named, or no X server
+// answering at the one named) exit 1 with one line that says so.
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -83,14 +84,17 @@ bool WantsGui(int argc, char** argv);
 
 // What is wrong with the windows' arguments (without the program name and
 // "gui"), told before any window system is opened; "" when nothing is.
-// They take --folder DIR, --source REPLAYROOT and the window system's own
-// options ("-platform NAME", "-style NAME", "-reverse", ...).
+// They take --folder DIR (a folder that exists), --source REPLAYROOT and
+// the window system's own options ("-platform NAME", "-style NAME",
+// "-reverse", ...).
 std::string GuiArgumentProblem(const std::vector<std::string>& args);
 
 // Why the windows cannot open, told before the window system is started
-// (which would end the program without a word of use): no display is set
-// (DISPLAY, WAYLAND_DISPLAY) and the platform (-platform NAME, else
-// QT_QPA_PLATFORM) is one that needs a display. "" when they can open.
+// (which would end the program without a word of use): the platform
+// (-platform NAME, else QT_QPA_PLATFORM) is one that needs a display, no
+// Wayland display is set (WAYLAND_DISPLAY), and no X display is named
+// (-display NAME, else DISPLAY) or no X server answers at the one named.
+// "" when they can open.
 std::string MissingDisplayText(const std::vector<std::string>& args);
 
 // Runs `konshu run ...` (args without the program name, from "run" on).

@@ -249,17 +249,17 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
   const size_t len = static_cast<size_t>(kExtendedStructureLength);
   out.clear();
   if (n > 0) {
+    // Every record carries the horse's own pedigree number, which finds its master.
     const Tables::HorseRow* horse = nullptr;
-    {
-      std::optional<std::string> first = runners.Read(1);
-      if (!first) return "出走馬ファイルを読めません";
-      auto it = t.horseByPedigree.find(ExtractField(*first, se["PedigreeNo"]));
-      if (it != t.horseByPedigree.end()) horse = &t.horses[it->second];
-    }
+    if (auto it = t.horseByPedigree.find(pedigreeNo); it != t.horseByPedigree.end()) horse = &t.horses[it->second];
     out.reserve(static_cast<size_t>(n) * len);
     for (int64_t j = 1; j <= n; ++j) {
       std::optional<std::string> runner = runners.Read(j);
       if (!runner) return "出走馬ファイルの" + std::to_string(j) + "件目を読めません";
+      if (std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, *runner)) {
+        summary.foreignHorseFiles[pedigreeNo] = *foreign;
+        return "他の馬のレコードがあります";
+      }
       out += AssembleRecord(t, *runner, horse).bytes();
     }
     // A last record made before the record ahead of it is dropped.

@@ -21,6 +21,9 @@ struct BuildSummary {
   std::vector<std::string> failures;
   // The list entries of those horses, as they stand in the list.
   std::vector<std::string> failedHorses;
+  // Of those, the horses whose runner file holds another horse's records:
+  // the file named with whose (nothing is built from it).
+  std::unordered_map<std::string, std::string> foreignHorseFiles;
 };
 
 // The records built for each horse (by pedigree number), handed to the

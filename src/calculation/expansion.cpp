@@ -48,8 +48,12 @@ bool LoadList(const std::filesystem::path& folder, const char* name, std::vector
   return true;
 }
 
-std::string HorseFileText(const std::string& p) {
-  return IsPedigreeNo(p) ? ExtendedStructureFileName(p) : "\"" + Cp932ToUtf8(p) + "\"";
+// A failed horse as the closing text names it: its extended-structure file,
+// or the runner file it was not built from.
+std::string HorseFileText(const ExpansionResult& r, const std::string& p) {
+  if (!IsPedigreeNo(p)) return "\"" + Cp932ToUtf8(p) + "\"";
+  const auto foreign = r.build.foreignHorseFiles.find(p);
+  return foreign != r.build.foreignHorseFiles.end() ? foreign->second : ExtendedStructureFileName(p);
 }
 
 std::string ClosingText(const ExpansionResult& r) {
@@ -61,7 +65,7 @@ std::string ClosingText(const ExpansionResult& r) {
     // One name past the limit is enough for the note to say there are more.
     std::vector<std::string> names;
     for (size_t i = 0; i < r.failedHorses.size() && i <= kNoteItemLimit; ++i) {
-      names.push_back(HorseFileText(r.failedHorses[i]));
+      names.push_back(HorseFileText(r, r.failedHorses[i]));
     }
     text += "（失敗 " + WholeText(static_cast<int64_t>(r.failedHorses.size())) + "頭:" + FirstFewItems(names) + "）";
   }
@@ -236,6 +240,7 @@ std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder
     if (n == 0) continue;
     std::optional<std::string> bytes = runners.Read(n);
     if (!bytes) continue;
+    if (weekfiles::ForeignHorseFileText(p, *bytes)) continue;  // not the horse's own file: no entry of it is known
     const Record entry(se, *bytes);
     entries.push_back({entry.Get("RaceId"), entry.Get("Umaban"), p, 0.0f, false});
   }

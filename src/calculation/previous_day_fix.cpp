@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "common/jvrecords.h"
 #include "common/keys.h"
@@ -54,36 +55,41 @@ void PutRecord(std::string& bytes, int recordLength, int64_t n, std::string_view
   bytes.replace(static_cast<size_t>(n - 1) * static_cast<size_t>(recordLength), static_cast<size_t>(recordLength), record);
 }
 
-// Rewrites the last record of a horse's file in place, by one positioned
-// write of the whole record: the records before it stay untouched, and the
-// fix gives the same record however often it runs, so running the step
-// again restores a file a failed or killed run left. Returns false when the
-// file could not be read or written; `changed` then stays false.
-bool FixOneHorse(const std::filesystem::path& path, bool& changed) {
+// Rewrites the last record of the horse's file `name` in place, by one
+// positioned write of the whole record: the records before it stay
+// untouched, and the fix gives the same record however often it runs, so
+// running the step again restores a file a failed or killed run left. A file
+// that holds another horse's records is left as it is. Returns "" when the
+// file was fixed or had nothing to fix (`changed` tells which), otherwise
+// the file as the closing text names it.
+std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, bool& changed) {
   changed = false;
   const Layout& se = RaceRunnerLayout();
-  RecordFile file(path, se.size());
-  if (!file.IsOpen()) return false;
+  const size_t len = static_cast<size_t>(se.size());
+  RecordFile file(AppFile(name), se.size());
+  if (!file.IsOpen()) return name;
   const int64_t n = file.Count();
-  if (n == 0) return true;
-  const std::optional<std::string> last = file.Read(n);
-  if (!last) return false;
-  Record r(se, *last);
+  if (n == 0) return {};
+  const std::optional<std::string> bytes = ReadFileBytes(file.path());
+  if (!bytes || bytes->size() < static_cast<size_t>(n) * len) return name;
+  for (int64_t j = 1; j <= n; ++j) {
+    std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, RecordAt(*bytes, se.size(), j));
+    if (foreign) return *foreign;
+  }
+  Record r(se, RecordAt(*bytes, se.size(), n));
   if (n == 1) {
     r.Set("Bataijuu", kFirstRunWeight);
     r.Set("TimeDiff", kNoTimeDiff);
     RestoreBeforeChange(r);
   } else {
-    const std::optional<std::string> before = file.Read(n - 1);
-    if (!before) return false;
-    const std::string weight(Record(se, *before).View("Bataijuu"));
+    const std::string weight(Record(se, RecordAt(*bytes, se.size(), n - 1)).View("Bataijuu"));
     RestoreBeforeChange(r);
     r.Set("TimeDiff", kNoTimeDiff);
     r.Set("Bataijuu", weight);
   }
-  if (!file.Write(n, r.bytes())) return false;
+  if (!file.Write(n, r.bytes())) return name;
   changed = true;
-  return true;
+  return {};
 }
 
 void SetFineAndGood(Record& r) {
@@ -107,10 +113,10 @@ HorseEntryFixResult FixHorseEntryRecords() {
       result.badNumbers.push_back(number);
       continue;
     }
-    const std::string name = weekfiles::HorseFileName(number);
     bool changed = false;
-    if (!FixOneHorse(AppFile(name), changed)) {
-      result.failedFiles.push_back(name);
+    std::string failure = FixOneHorse(weekfiles::HorseFileName(number), number, changed);
+    if (!failure.empty()) {
+      result.failedFiles.push_back(std::move(failure));
     } else if (changed) {
       ++result.horsesFixed;
     }

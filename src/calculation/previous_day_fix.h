@@ -18,7 +18,9 @@ struct HorseEntryFixResult {
   bool listEmpty = false;               // it holds no horse, while step 2's sorted files name horses
   int64_t horsesFixed = 0;              // per-horse files whose last record was rewritten
   std::vector<std::string> badNumbers;  // list entries that are no 10-digit pedigree number
-  std::vector<std::string> failedFiles; // per-horse files that could not be read or written
+  // Per-horse files that could not be read or written, and those holding
+  // another horse's records (named with whose, and left as they are).
+  std::vector<std::string> failedFiles;
 
   bool Failed() const { return listMissing || listEmpty || !badNumbers.empty() || !failedFiles.empty(); }
 };

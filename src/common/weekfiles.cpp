@@ -1,6 +1,7 @@
 #include "common/weekfiles.h"
 
 #include "common/jvrecords.h"
+#include "common/keys.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
@@ -9,6 +10,14 @@ namespace konshu::weekfiles {
 
 std::string HorseFileName(std::string_view pedigreeNo) {
   return std::string(kHorseFolder) + "/" + std::string(pedigreeNo) + ".dat";
+}
+
+std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord) {
+  const std::string owner = ExtractField(runnerRecord, RaceRunnerLayout()["PedigreeNo"]);
+  if (owner == pedigreeNo) return std::nullopt;
+  // A record of zero bytes or blanks names no horse.
+  const std::string whose = IsPedigreeNo(owner) ? "他の馬 " + owner + " の" : "この馬のものでない";
+  return HorseFileName(pedigreeNo) + "（" + whose + "レコードがあります）";
 }
 
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path) {

@@ -36,6 +36,14 @@ inline constexpr const char* kShippedJockeyMasters = "OPTION1N\\KS20190101NEW.da
 // The per-horse runner file of a pedigree number, relative to the application folder.
 std::string HorseFileName(std::string_view pedigreeNo);
 
+// A horse's runner file holds its horse's pedigree number in every record;
+// a file with another horse's records (as a power cut can leave a file
+// whose space held another's) is named rather than computed from. For
+// `runnerRecord` of the file of `pedigreeNo`: nullopt when the record is the
+// horse's own, otherwise the file named with whose record it holds, as
+// "UMAGOTOTHISWEEKN/2020100002.dat（他の馬 2020100009 のレコードがあります）".
+std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord);
+
 // The values of a number list (one quoted value per line), as written;
 // nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path);

@@ -5,9 +5,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 #include <filesystem>
-#include <iostream>
 #include <optional>
-#include <string_view>
 
 #include "acquisition/main_controls.h"
 #include "common/paths.h"
@@ -28,15 +26,6 @@ void UseJapaneseFont(QApplication& app) {
 }
 
 int RunGui(int argc, char** argv) {
-  // The application folder is checked before the window system is opened,
-  // so that a wrong folder is reported on a machine without a display too.
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string_view(argv[i]) == "--folder" && !std::filesystem::is_directory(argv[i + 1])) {
-      std::cerr << "konshu: no such folder: " << argv[i + 1] << "\n";
-      return 2;
-    }
-  }
-
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("konshu"));
   UseJapaneseFont(app);

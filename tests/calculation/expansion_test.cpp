@@ -276,6 +276,29 @@ TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
   EXPECT_EQ(reporter_.LastStatus("Text3"), t);
 }
 
+// A horse's runner file that holds another horse's records (as a power cut
+// can leave a file written into another's space): nothing is built from it,
+// its extended-structure file is left empty, and the closing text names the
+// runner file with whose records it holds; the other horse is computed.
+TEST_F(ExpansionStep, ARunnerFileHoldingAnotherHorsesRecordsIsNamedAndNothingIsBuiltFromIt) {
+  Write("UMAGOTOTHISWEEKN/" + kHorseB + ".dat", Runner(kHorseA, "0519", "03") + Runner(kHorseA, "0526", "01"));
+  Write(ExFile(kHorseB), std::string(kExtendedStructureLength, 'x'));  // an earlier week's file
+
+  const ExpansionResult r = Run();
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseB}));
+  EXPECT_EQ(r.closingText,
+            "計算終了（失敗 1頭: UMAGOTOTHISWEEKN/2019100002.dat（他の馬 2019100001 のレコードがあります））");
+  EXPECT_EQ(reporter_.LastStatus("Text3"), r.closingText);
+  EXPECT_EQ(Read(ExFile(kHorseB)), "");
+  EXPECT_EQ(Read(ExFile(kHorseA)).size(), 2u * kExtendedStructureLength);
+  // The summary takes no entry from the file that is not the horse's own.
+  const std::vector<WeekEntryIndex> first = FirstRaceIndexes(dir_.path(), r.weekHorseList, r.failedHorses);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].pedigreeNo, kHorseA);
+  EXPECT_TRUE(first[0].recomputed);
+}
+
 // The horse list cannot be read, or is empty while step 2 found horses: no
 // extended-structure file is made, and the closing text names the list.
 TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {

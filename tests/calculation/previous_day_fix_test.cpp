@@ -22,6 +22,8 @@ using testing::RecordBuilder;
 using testing::RecordingReporter;
 using testing::TempDir;
 
+constexpr std::string_view kSecond = "2020100002";  // the second horse of the lists
+
 struct Entry {
   std::string weight = "480";
   std::string timeDiff = "0012";
@@ -31,9 +33,10 @@ struct Entry {
   std::string futanBefore = "000";
 };
 
-std::string RunnerRecord(const Entry& e) {
+// A runner record of the horse `pedigree`, whose file holds it.
+std::string RunnerRecord(const Entry& e, std::string_view pedigree = "2020100001") {
   return RecordBuilder::Of("SE", '2')
-      .Raw("PedigreeNo", "2020100001")
+      .Raw("PedigreeNo", pedigree)
       .Raw("Bataijuu", e.weight)
       .Raw("TimeDiff", e.timeDiff)
       .Raw("KishuCode", e.jockey)
@@ -91,7 +94,8 @@ TEST_F(PreviousDayFixTest, LastRecordOfEachHorseLooksAsBeforeTheRace) {
   // One record: a first run.
   Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord({"502", "0015", "01111", "00000", "560", "000"}));
   // Three records: the last takes the weight of the second.
-  const std::string three = RunnerRecord({"470"}) + RunnerRecord({"476"}) + RunnerRecord({"488", "-003"});
+  const std::string three =
+      RunnerRecord({"470"}, kSecond) + RunnerRecord({"476"}, kSecond) + RunnerRecord({"488", "-003"}, kSecond);
   Put("UMAGOTOTHISWEEKN/2020100002.dat", three);
   // No record at all.
   Put("UMAGOTOTHISWEEKN/2020100003.dat", "");
@@ -240,12 +244,43 @@ TEST_F(PreviousDayFixTest, EmptyHorseListIsNamedWhenStepTwoFoundHorses) {
   }
 }
 
+// A horse's file that holds records of another horse (as a power cut can
+// leave a file written into another's space) is named with whose records
+// they are and left as it is; the other horses are fixed.
+TEST_F(PreviousDayFixTest, AFileHoldingAnotherHorsesRecordsIsNamedAndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::string records;  // the second horse's file
+    std::string note;     // after its name in the closing text
+  };
+  const std::string own = RunnerRecord({"470"}, kSecond);
+  const std::vector<Case> cases = {
+      {"the first horse's file", RunnerRecord({"470"}) + RunnerRecord({"476"}), "（他の馬 2020100001 のレコードがあります）"},
+      {"a record of a third horse among its own", own + RunnerRecord({"476"}, "2020100003") + own,
+       "（他の馬 2020100003 のレコードがあります）"},
+      {"a record never written", std::string(555, '\0') + own, "（この馬のものでないレコードがあります）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"2020100002\"\r\n");
+    Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord({"502"}));
+    Put("UMAGOTOTHISWEEKN/2020100002.dat", c.records);
+    const PreviousDayFixResult result = FixPreviousDay(reporter);
+    EXPECT_TRUE(result.Failed());
+    EXPECT_EQ(result.horses.horsesFixed, 1);
+    EXPECT_EQ(RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", RaceRunnerLayout(), 1).Get("Bataijuu"), "440");
+    EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat"), c.records);
+    EXPECT_EQ(result.closingText,
+              "前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2020100002.dat" + c.note + "）");
+  }
+}
+
 // The last record is rewritten in place; a run cut short in the middle of
 // that write leaves a record that a second run makes whole again.
 TEST_F(PreviousDayFixTest, RunningAgainRestoresALastRecordLeftHalfWritten) {
   Put("KETTONUMTHISWEEKN.dat", "\"2020100002\"\r\n");
-  const std::string before =
-      RunnerRecord({"470"}) + RunnerRecord({"476"}) + RunnerRecord({"488", "-003", "01111", "02222", "560", "570"});
+  const std::string before = RunnerRecord({"470"}, kSecond) + RunnerRecord({"476"}, kSecond) +
+                             RunnerRecord({"488", "-003", "01111", "02222", "560", "570"}, kSecond);
   Put("UMAGOTOTHISWEEKN/2020100002.dat", before);
   FixPreviousDay(reporter);
   const std::string fixed = Bytes("UMAGOTOTHISWEEKN/2020100002.dat");
@@ -263,7 +298,8 @@ TEST_F(PreviousDayFixTest, RunningAgainRestoresALastRecordLeftHalfWritten) {
 TEST_F(PreviousDayFixTest, FullDiskLeavesTheFilesAsTheyWereAndNamesThem) {
   Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"2020100002\"\r\n");
   const std::string one = RunnerRecord({"502"});
-  const std::string three = RunnerRecord({"470"}) + RunnerRecord({"476"}) + RunnerRecord({"488"});
+  const std::string three =
+      RunnerRecord({"470"}, kSecond) + RunnerRecord({"476"}, kSecond) + RunnerRecord({"488"}, kSecond);
   Put("UMAGOTOTHISWEEKN/2020100001.dat", one);
   Put("UMAGOTOTHISWEEKN/2020100002.dat", three);
   const std::string races = RaceRecord('1', "05", "01", "3") + RaceRecord('1', "05", "02", "3");

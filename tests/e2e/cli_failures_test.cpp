@@ -293,9 +293,22 @@ TEST_F(CliFailures, HelpAndBadArguments) {
   }
 }
 
-// The windows without a display to open on: one line that says so, exit 1,
-// before the window system is started. A platform that needs no display,
-// or a display that is set, passes (the missing folder is then told, 2).
+// A display number no X server answers at: no server's socket or lock file
+// is there.
+std::string DeadDisplay() {
+  for (int n = 611;; ++n) {
+    const std::string number = std::to_string(n);
+    const bool taken = std::filesystem::exists("/tmp/.X11-unix/X" + number) ||
+                       std::filesystem::exists("/tmp/.X" + number + "-lock");
+    if (!taken) return ":" + number;
+  }
+}
+
+// The windows without a display to open on, or with one named where no X
+// server answers: one line that says so, exit 1, before the window system
+// is started. Bad arguments, a missing folder among them, are told first
+// (2, with the usage), with a display or without; a platform that needs no
+// display passes.
 TEST_F(CliFailures, WindowsWithoutADisplaySaySo) {
   struct Case {
     const char* display;
@@ -312,7 +325,17 @@ TEST_F(CliFailures, WindowsWithoutADisplaySaySo) {
       "konshu: no display for the windows (DISPLAY and WAYLAND_DISPLAY are not set): start them with xvfb-run, or "
       "run the steps without windows with `konshu run --folder DIR --steps LIST`\n";
   const std::string noFolder = "konshu: no such folder: " + gone + "\n";
+  const std::string dead = DeadDisplay();
+  const std::string deadDisplay = "konshu: no display for the windows (no X server answers at " + dead +
+                                  "): start them with xvfb-run, or run the steps without windows with `konshu run "
+                                  "--folder DIR --steps LIST`\n";
   const std::vector<Case> cases = {
+      {dead.c_str(), nullptr, nullptr, "--folder " + folder, 1, deadDisplay},
+      {dead.c_str(), "", "xcb", "gui --folder " + folder, 1, deadDisplay},
+      {nullptr, nullptr, nullptr, "-display " + dead + " --folder " + folder, 1, deadDisplay},
+      {dead.c_str(), nullptr, nullptr, "--folder " + missing, 2, noFolder},
+      {dead.c_str(), nullptr, "offscreen", "--folder " + folder + " --folder " + missing, 2, noFolder},
+      {nullptr, nullptr, nullptr, "--folder " + missing, 2, noFolder},
       {nullptr, nullptr, nullptr, "--folder " + folder, 1, noDisplay},
       {nullptr, nullptr, nullptr, "", 1, noDisplay},
       {"", "", "", "gui --folder " + folder, 1, noDisplay},
@@ -333,7 +356,12 @@ TEST_F(CliFailures, WindowsWithoutADisplaySaySo) {
     DisplayEnvironment environment(c.display, c.wayland, c.platform);
     ProgramOutcome o = RunArgs(c.args);
     EXPECT_EQ(o.exitCode, c.exitCode);
-    EXPECT_EQ(o.err, c.err);
+    if (c.exitCode == 2) {
+      EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), c.err);
+      EXPECT_EQ(o.err.find("\nusage: konshu [gui]"), c.err.size() - 1) << o.err;
+    } else {
+      EXPECT_EQ(o.err, c.err);
+    }
     EXPECT_TRUE(o.out.empty());
   }
 }
