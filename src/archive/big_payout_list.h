@@ -23,6 +23,9 @@ inline constexpr const char* kBigPayoutEndText = "過去の的中リスト終了
 inline constexpr int kHitGridRows = 5000;
 inline constexpr int kHitGridColumns = 20;
 inline constexpr int64_t kBigPayoutYen = 10000;  // listed when paying more
+// The grid's payout column, "配当(円)": its first view shows every column
+// up to and including it whole.
+inline constexpr int kHitPayoutColumn = 9;
 
 struct BigPayoutList {
   GridModel tekichuFG;  // 5000 x 20, row 0 and column 0 fixed

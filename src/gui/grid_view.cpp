@@ -197,6 +197,14 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
     while (n > 0 && option->text.at(n - 1).isSpace()) --n;
     option->text.truncate(n);
   }
+  // A cell the view's right edge cuts is drawn in its part in view: its
+  // text there, whole or ending in an ellipsis at the edge.
+  const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
+  const int edge = view ? view->viewport()->width() : 0;
+  if (view && option->rect.left() < edge && option->rect.right() >= edge) {
+    option->rect.setRight(edge - 1);
+    option->textElideMode = Qt::ElideRight;
+  }
 }
 
 bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -381,6 +389,13 @@ QSize GridView::ContentSize() const {
   const QSize headers = HeaderExtent();
   const int frame = 2 * frameWidth();
   return {frame + headers.width() + horizontalHeader()->length(), frame + headers.height() + verticalHeader()->length()};
+}
+
+int GridView::WidthThroughColumn(int last) const {
+  const int section = last - model_->headerColumns();
+  const int columns =
+      section >= 0 ? horizontalHeader()->sectionPosition(section) + horizontalHeader()->sectionSize(section) : 0;
+  return 2 * frameWidth() + HeaderExtent().width() + columns + verticalScrollBar()->sizeHint().width();
 }
 
 int GridView::RowHeight() const { return QFontMetrics(font()).height() + 6; }

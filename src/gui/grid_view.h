@@ -88,7 +88,10 @@ class GridHeader : public QHeaderView {
 };
 
 // Paints the cells: the texts of long-text rows cut short with an
-// ellipsis where the column is narrower, the whole text in the tooltip.
+// ellipsis where the column is narrower, the whole text in the tooltip; a
+// text that the view's right edge cuts, cut short with an ellipsis at that
+// edge, so that what is left of it never reads as a whole, shorter text
+// ("161" of 16130).
 class GridDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
@@ -122,6 +125,9 @@ class GridView : public QTableView {
                   FitCaptions captions = FitCaptions::Wrap);
   // The size that shows every shown row and column without scrolling.
   QSize ContentSize() const;
+  // The width that shows the grid's columns up to and including `last`
+  // whole beside a vertical scroll bar (every column: the grid's last).
+  int WidthThroughColumn(int last) const;
   // The height that shows every shown row in a view `width` wide: that of
   // ContentSize, and a horizontal scroll bar's more when the columns need
   // more than the width.

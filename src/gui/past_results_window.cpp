@@ -9,6 +9,7 @@
 #include "common/paths.h"
 #include "gui/grid_view.h"
 #include "gui/twips.h"
+#include "gui/window_parts.h"
 
 namespace konshu::gui {
 namespace {
@@ -50,17 +51,18 @@ PastResultsWindow::PastResultsWindow(Reporter& mainReporter, QWidget* parent)
   AddGrid("TekiKaiFG", &view_.tekiKai, tabs, 1, kTekiKaiPlace);
   AddText("Text1", view_.text1, tabs, 1, kText1Place);
   AddGrid("TanFukuFG", &view_.tanFuku, tabs, 3, kTanFukuPlace);
-  AddGrid("TFTekiKaiFG", &view_.tfTekiKai, tabs, 3, kTFTekiKaiPlace, true);
+  AddGrid("TFTekiKaiFG", &view_.tfTekiKai, tabs, 3, kTFTekiKaiPlace, Rows::AtFoot);
 
   QTabWidget* races = NewTabs("SSTab2", tabs->widget(2));
   Register("SSTab2", races);
-  placed_.push_back({races, tabs, kSSTab2Place, false});
+  placed_.push_back({races, tabs, kSSTab2Place, Rows::AsDesigned});
   for (int i = 0; i < kRaceTabs; ++i) races->addTab(new QWidget, Utf8(RaceTabCaption(i)));
   for (int i = 0; i < kRaceTabs; ++i) {
     RaceTab& tab = view_.races[static_cast<size_t>(i)];
     AddText(Indexed("Text2", i), tab.text2, races, i, kText2Place);
-    AddGrid(Indexed("RACEFG", i), &tab.runners, races, i, kRaceGridPlace);
-    AddGrid(Indexed("TKFG", i), &tab.hits, races, i, kHitGridPlace, true);
+    // Every runner of a full field in view.
+    AddGrid(Indexed("RACEFG", i), &tab.runners, races, i, kRaceGridPlace, Rows::AllInView);
+    AddGrid(Indexed("TKFG", i), &tab.hits, races, i, kHitGridPlace, Rows::AtFoot);
   }
   races->setCurrentIndex(kSSTab2StartTab);
   tabs->setCurrentIndex(kSSTab1StartTab);
@@ -85,46 +87,85 @@ QWidget* PastResultsWindow::control(const std::string& name) const {
 }
 
 // A control's twips count from the tab control's corner; its page begins
-// below the tab row. What would reach past the page is cut at its edge. A
-// grid at the foot of its page reaches down as far as its rows need.
-int PastResultsWindow::Place(const Placed& p) const {
+// below the tab row. What would reach past the page is cut at its edge.
+void PastResultsWindow::Place(const Placed& p, PageFit& page) const {
   const int row = p.tabs->tabBar()->sizeHint().height();
   const int frame = 2;
   const int x = Px(p.place.left);
-  const int y = std::max(0, Px(p.place.top) - row);
+  const int y = std::max(0, Px(p.place.top) - row) + page.grown;
   const int pageWidth = p.tabs->width() - 2 * frame;
   const int pageHeight = p.tabs->height() - row - 2 * frame;
   const int width = std::min(Px(p.place.width), pageWidth - x);
-  const int height = Px(p.place.height) + (p.w == control("SSTab2") ? extraHeight_ : 0);
+  int height = Px(p.place.height) + (p.w == control("SSTab2") ? extraHeight_ : 0);
   auto* grid = qobject_cast<GridView*>(p.w);
-  const int wanted = grid && p.wholeRows ? std::max(height, grid->ContentHeight(width)) : height;
+  int wanted = height;
+  if (grid && p.rows == Rows::AllInView) {
+    int grow = std::max(0, grid->HeightForAllRows(width) - height);
+    if (page.cap >= 0) grow = std::min(grow, page.cap - page.grown);
+    height += grow;
+    wanted = height;
+    page.grown += grow;
+  } else if (grid && p.rows == Rows::AtFoot) {
+    wanted = std::max(height, grid->ContentHeight(width));
+  }
   p.w->setGeometry(x, y, width, std::min(wanted, pageHeight - y));
-  return grid && p.wholeRows ? std::max(0, wanted - (pageHeight - y)) : 0;
+  if (p.rows != Rows::AsDesigned) page.lacking = std::max(page.lacking, wanted - (pageHeight - y));
 }
 
-// As designed; the window and its tab controls taller by what the grids at
-// the foot of their pages need to show every row. They grow, never shrink,
-// as the texts change.
+std::map<const QWidget*, PastResultsWindow::PageFit> PastResultsWindow::PlaceAll(
+    const std::map<const QWidget*, int>& caps) const {
+  control("SSTab1")->setGeometry(Px(kSSTab1Place.left), Px(kSSTab1Place.top), Px(kSSTab1Place.width),
+                                 Px(kSSTab1Place.height) + extraHeight_);
+  std::map<const QWidget*, PageFit> pages;
+  for (const Placed& p : placed_) {
+    const QWidget* on = p.w->parentWidget();
+    auto [it, added] = pages.try_emplace(on);
+    if (added) {
+      const auto cap = caps.find(on);
+      if (cap != caps.end()) it->second.cap = cap->second;
+    }
+    Place(p, it->second);
+  }
+  return pages;
+}
+
+// As designed; the window and its tab controls taller by what the grids
+// need to show every row, as far as the screen has room. They grow, never
+// shrink, as the texts change. Where the screen has no more room, a grid
+// that keeps its rows in view gives back what its page lacks: its rows are
+// lower.
 void PastResultsWindow::Layout() {
-  for (int pass = 0; pass < 2; ++pass) {
-    control("SSTab1")->setGeometry(Px(kSSTab1Place.left), Px(kSSTab1Place.top), Px(kSSTab1Place.width),
-                                   Px(kSSTab1Place.height) + extraHeight_);
+  std::map<const QWidget*, int> caps;
+  for (int pass = 0; pass < 4; ++pass) {
+    const std::map<const QWidget*, PageFit> pages = PlaceAll(caps);
     int shortfall = 0;
-    for (const Placed& p : placed_) shortfall = std::max(shortfall, Place(p));
-    if (shortfall == 0) break;
-    extraHeight_ += shortfall;
-    resize(width(), height() + shortfall);
+    for (const auto& [on, fit] : pages) shortfall = std::max(shortfall, fit.lacking);
+    if (shortfall == 0) return;
+    const int before = height();
+    GrowWithinScreen(this, 0, shortfall);
+    if (height() > before) {
+      extraHeight_ += height() - before;
+      continue;
+    }
+    bool capped = false;
+    for (const auto& [on, fit] : pages)
+      if (fit.lacking > 0 && fit.grown > 0) {
+        caps[on] = std::max(0, fit.grown - fit.lacking);
+        capped = true;
+      }
+    if (!capped) return;
   }
 }
 
 QWidget* PastResultsWindow::AddGrid(const std::string& name, const GridModel* grid, QTabWidget* tabs, int page,
-                                    const TwipPlace& place, bool wholeRows) {
+                                    const TwipPlace& place, Rows rows) {
   auto* view = new GridView(grid, tabs->widget(page));
   Register(name, view);
   // Columns as designed at least and as wide as their texts, captions
   // wrapped; every designed row shown.
   view->FitToTexts({}, GridView::FitRows::All);
-  placed_.push_back({view, tabs, place, wholeRows});
+  if (rows == Rows::AllInView) view->KeepAllRowsInView();
+  placed_.push_back({view, tabs, place, rows});
   grids_.push_back(view);
   return view;
 }
@@ -135,7 +176,7 @@ QPlainTextEdit* PastResultsWindow::AddText(const std::string& name, const std::s
   Register(name, edit);
   edit->setReadOnly(true);
   edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  placed_.push_back({edit, tabs, place, false});
+  placed_.push_back({edit, tabs, place, Rows::AsDesigned});
   return edit;
 }
 

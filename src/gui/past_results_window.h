@@ -41,20 +41,33 @@ class PastResultsWindow : public QWidget {
   const PastResults& results() const { return results_; }
 
  private:
+  // How a grid takes the height of its page: as designed; at the foot of
+  // its page, reaching down as far as its rows need; or with every row in
+  // view, taller by what its rows need and the controls below it lower.
+  enum class Rows { AsDesigned, AtFoot, AllInView };
   // A control on page `page` of `tabs`, placed by its twips.
   struct Placed {
     QWidget* w;
     const QTabWidget* tabs;
     TwipPlace place;
-    bool wholeRows;  // a grid that shows all its rows where the page has room
+    Rows rows;
+  };
+  // A page as its controls are placed, top down.
+  struct PageFit {
+    int cap = -1;     // the most its grids may grow; -1: as much as they need
+    int grown = 0;    // what they grew, and so moved the controls below them down
+    int lacking = 0;  // the pixels the page lacks for its controls
   };
   QWidget* AddGrid(const std::string& name, const GridModel* grid, QTabWidget* tabs, int page,
-                   const TwipPlace& place, bool wholeRows = false);
+                   const TwipPlace& place, Rows rows = Rows::AsDesigned);
   QPlainTextEdit* AddText(const std::string& name, const std::string& text, QTabWidget* tabs, int page,
                           const TwipPlace& place);
   void Register(const std::string& name, QWidget* widget);
-  // Places `p`; returns the pixels its page lacks for it.
-  int Place(const Placed& p) const;
+  // Places `p` on its page.
+  void Place(const Placed& p, PageFit& page) const;
+  // Places every control, each page's grids growing at most by its cap;
+  // returns the pages as placed.
+  std::map<const QWidget*, PageFit> PlaceAll(const std::map<const QWidget*, int>& caps) const;
   void Layout();
   void Render();
 

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QValueAxis>
@@ -23,6 +24,7 @@
 #include "gui/horse_history_window.h"
 #include "gui/twips.h"
 #include "gui/window_parts.h"
+#include "prediction/race_list.h"
 #include "prediction/run.h"
 #include "writers/standard_writers.h"
 
@@ -38,9 +40,7 @@ QLabel* Label(const char* name, const char* text) {
 }
 
 // The width a grid view needs for all its columns beside its vertical scroll bar.
-int WidthWithScrollBar(const GridView* v) {
-  return v->ContentSize().width() + v->verticalScrollBar()->sizeHint().width();
-}
+int WidthWithScrollBar(const GridView* v) { return v->WidthThroughColumn(v->gridModel()->grid().columns() - 1); }
 
 constexpr int kFactorPage = 0, kResidualPage = 1, kPairPage = 2, kTrifectaPage = 4;
 
@@ -93,11 +93,38 @@ void PredictionsWindow::Place() {
   // As designed at the designed size; what the window has beyond it goes to
   // the race list's height and to the header's and the pages' size.
   const PredictionsWindowSpec& spec = konshu::PredictionsWindow();
+  // The race list wider by what it was given for its items, the header and
+  // the pages to the right by as much.
   const int more = std::max(0, width() - Px(spec.width));
   const int taller = std::max(0, height() - Px(spec.height));
-  list1_->setGeometry(Px(spec.listLeft), Px(spec.listTop), Px(spec.listWidth), Px(spec.listHeight) + taller);
-  text1_->setGeometry(Px(4200), Px(360), Px(9495) + more, Px(615));
-  tabs_->setGeometry(Px(4200), Px(1200), Px(9495) + more, Px(6855) + taller);
+  const int wider = std::min(listWider_, more);
+  list1_->setGeometry(Px(spec.listLeft), Px(spec.listTop), Px(spec.listWidth) + wider, Px(spec.listHeight) + taller);
+  text1_->setGeometry(Px(4200) + wider, Px(360), Px(9495) + more - wider, Px(615));
+  tabs_->setGeometry(Px(4200) + wider, Px(1200), Px(9495) + more - wider, Px(6855) + taller);
+}
+
+void PredictionsWindow::FitList() {
+  // Only a window on screen grows.
+  if (!isVisible()) return;
+  // The items' labels, within the items' margins, beside the vertical scroll bar.
+  const QFontMetrics metrics(list1_->font());
+  int labels = 0;
+  for (const std::string& item : state_->List1Items)
+    labels = std::max(labels, metrics.horizontalAdvance(Utf8(Cp932ToUtf8(RaceListLabel(item)))));
+  if (labels == 0) return;
+  const int margin = list1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list1_) + 1;
+  const int needed = labels + 2 * margin + 2 * list1_->frameWidth() + list1_->verticalScrollBar()->sizeHint().width() -
+                     Px(konshu::PredictionsWindow().listWidth);
+  if (needed <= listWider_) return;
+  const int before = width();
+  GrowWithinScreen(this, needed - listWider_, 0);
+  listWider_ += width() - before;
+  Place();
+}
+
+void PredictionsWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitList();
 }
 
 void PredictionsWindow::resizeEvent(QResizeEvent* event) {
@@ -200,6 +227,7 @@ void PredictionsWindow::RunLoadStep() {
   RefreshViews();
   list1_->clear();
   for (const std::string& item : state_->List1Items) list1_->addItem(Utf8(Cp932ToUtf8(item)));
+  FitList();
 }
 
 void PredictionsWindow::ShowRace(int index) {

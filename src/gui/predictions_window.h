@@ -52,10 +52,14 @@ class PredictionsWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Place();
+  // The race list as wide as its items, the window wider by as much, as
+  // far as the screen has room.
+  void FitList();
   void BuildPages();
   void DrawChart();
   // Every grid view anew, then the shown page fitted to them.
@@ -89,6 +93,7 @@ class PredictionsWindow : public QWidget {
   QBarCategoryAxis* categories_ = nullptr;
   QValueAxis* values_ = nullptr;
   std::array<GridView*, 7> views_{};
+  int listWider_ = 0;  // the pixels the race list has beyond its design for its items
   int rowBeforePress_ = -1;  // List1's current row when the mouse last went down on it
   QHBoxLayout* pairLayout_ = nullptr;  // the exacta and quinella grids side by side
   bool pairShareStale_ = false;        // their widths changed since the page was last shared

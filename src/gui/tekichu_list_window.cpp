@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 #include <utility>
 
 #include "gui/grid_view.h"
 #include "gui/twips.h"
+#include "gui/window_parts.h"
 
 namespace konshu::gui {
 namespace {
@@ -53,6 +55,20 @@ TekichuListWindow::TekichuListWindow(BigPayoutList list, QWidget* parent) : QWid
   }
   label->setFont(face);
   label_ = label;
+}
+
+void TekichuListWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window wider, as far as the screen has room, by what the grid
+  // lacks to show the columns up to the payouts whole.
+  GrowWithinScreen(this, grid_->WidthThroughColumn(kHitPayoutColumn) - grid_->width(), 0);
+}
+
+void TekichuListWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!grid_) return;
+  // The grid takes the width the window has beyond its design.
+  grid_->setGeometry(PxRect(kGridPlace).adjusted(0, 0, std::max(0, width() - Px(kWindowWidth)), 0));
 }
 
 // The grid reads the list until it is gone: it goes first.

@@ -21,6 +21,10 @@ class TekichuListWindow : public QWidget {
   QWidget* control(const std::string& name) const;
   const BigPayoutList& list() const { return list_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   BigPayoutList list_;
   GridView* grid_ = nullptr;

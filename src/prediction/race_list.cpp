@@ -93,6 +93,13 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
          MakeRaceKey(part(0, 4), part(4, 4), part(8, 2), part(14, 2));
 }
 
+std::string_view RaceListLabel(std::string_view item) {
+  constexpr size_t kKey = 12;  // the race key's characters
+  std::string_view label = item.substr(0, item.size() > kKey ? item.size() - kKey : 0);
+  while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+  return label;
+}
+
 RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   RaceList list;
   state.codeTable = LoadCodeTable();

@@ -42,6 +42,9 @@ std::string_view GoingCodeFor(std::string_view trackCode, std::string_view turfG
 // The list item of a race: date, racecourse code and name, meeting, day,
 // race number, "R", 9 blanks (10 with final results) and the race key.
 std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName, bool resultsFinal);
+// What the list shows of an item: the item up to its "R", without the
+// blanks and the race key that follow out of sight.
+std::string_view RaceListLabel(std::string_view item);
 
 // Every whole record of a week file in the application folder, read only:
 // a missing or unreadable file has none and is not created.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -198,6 +199,49 @@ class PastResultsWindowTest : public QObject {
     CompareWithView(w);
     QVERIFY(!tanFuku->model()->data(payout, Qt::BackgroundRole).isValid());
     QCOMPARE(PlainText(w.control("Text2(0)")), QStringLiteral("2026年12月12日5回中山3日目  "));
+  }
+
+  // A race of eighteen runners: every runner in view without scrolling,
+  // the last of the predicted order (here the winner) too, at a text row's
+  // height where the screen has room; the hits whole below them.
+  void aFullFieldShowsEveryRunner() {
+    std::vector<std::string> horses;
+    for (int rank = 1; rank <= 18; ++rank) {
+      const std::string n = std::to_string(rank), number = (rank < 10 ? " " : "") + n;
+      horses.push_back(Quoted({"HS", n, std::to_string((rank + 1) / 2), number, number, number,
+                               rank == 18 ? " 1" : (rank < 9 ? " " : "") + std::to_string(rank + 1), "牡", " 3",
+                               rank == 18 ? "ラストホース" : "テストホース", "57.0", "騎手一郎", "調教師太", "1.52.34",
+                               "1.53.10", "37.80", "38.20"}));
+    }
+    konshu::testing::WriteDayFile(app_, konshu::testing::kDayKey, "tekichu.txt", konshu::testing::SummaryHead());
+    konshu::testing::WriteDayFile(app_, konshu::testing::kDayKey, "lupRCM.txt",
+                                  konshu::testing::RecordRace(1, "テスト特別", "3歳以上1勝クラス", horses,
+                                                              {Quoted({"AT", "1", "7", "伏兵1点目 的中", "18→ 1→ 2", "93250"})}));
+    konshu::testing::RecordingReporter main;
+    PastResultsWindow w(main);
+    w.RunLoadStep();
+    w.show();
+    qobject_cast<QListWidget*>(w.control("List1"))->setCurrentRow(0);
+    qobject_cast<QTabWidget*>(w.control("SSTab1"))->setCurrentIndex(2);
+    auto* races = qobject_cast<QTabWidget*>(w.control("SSTab2"));
+    races->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+
+    auto* runners = qobject_cast<GridView*>(w.control("RACEFG(0)"));
+    QCOMPARE(runners->model()->rowCount(), 18);
+    QCOMPARE(runners->model()->data(runners->model()->index(17, 5)).toString(), QStringLiteral("ラストホース"));
+    QCOMPARE(runners->model()->data(runners->model()->index(17, 2)).toString(), QStringLiteral("01"));
+    QCOMPARE(runners->verticalScrollBar()->maximum(), 0);
+    QVERIFY(runners->rowViewportPosition(17) + runners->rowHeight(17) <= runners->viewport()->height());
+    QCOMPARE(runners->rowHeight(17), runners->RowHeight());
+    // The window grew for them, within the screen.
+    QVERIFY(w.height() > 12375 / 15);
+    QVERIFY(w.screen()->availableGeometry().contains(w.frameGeometry()));
+    auto* hits = qobject_cast<GridView*>(w.control("TKFG(0)"));
+    QVERIFY(hits->geometry().top() > runners->geometry().bottom());
+    QVERIFY(hits->geometry().bottom() < races->widget(0)->height());
+    QCOMPARE(hits->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(hits->model()->data(hits->model()->index(6, 2)).toString(), QStringLiteral("93250"));
   }
 
   void mainWindowShowsOneWindowLoadedBeforeItsFirstShow() {

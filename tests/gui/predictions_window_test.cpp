@@ -117,14 +117,18 @@ class PredictionsWindowTest : public QObject {
     QCOMPARE(windows.size(), 2);
     for (QWidget* p : windows) {
       QCOMPARE(p->windowTitle(), QStringLiteral("予想・結果  Ver.2026.5.18WKT"));
-      // As designed, and taller by what the detail pages need to show a
-      // full field where the screen has room; the race list takes that room.
-      QCOMPARE(p->width(), 13890 / 15);
+      // As designed, taller by what the detail pages need to show a full
+      // field and wider by what the race list needs for its items, where
+      // the screen has room; the race list takes that room, the header and
+      // the pages move right by what it is wider.
+      const int wider = p->width() - 13890 / 15;
       const int taller = p->height() - 8505 / 15;
-      QVERIFY(taller >= 0);
+      QVERIFY(wider >= 0 && taller >= 0);
       auto* list = p->findChild<QListWidget*>(QStringLiteral("List1"));
       QVERIFY(list);
-      QCOMPARE(list->geometry(), QRect(240 / 15, 360 / 15, 3255 / 15, 7440 / 15 + taller));
+      QCOMPARE(list->geometry(), QRect(240 / 15, 360 / 15, 3255 / 15 + wider, 7440 / 15 + taller));
+      QCOMPARE(p->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->geometry(),
+               QRect(4200 / 15 + wider, 360 / 15, 9495 / 15, 615 / 15));
       QCOMPARE(list->count(), 3);
       QCOMPARE(list->item(0)->text(), QStringLiteral("2024年05月26日05東京02回02日01R         202405260501"));
     }

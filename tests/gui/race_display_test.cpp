@@ -199,6 +199,16 @@ class RaceDisplayTest : public QObject {
     w.RunLoadStep();
     w.show();
     QVERIFY(w.list()->count() > 0);
+    // Every item whole in the list as far as its "R" ("…中山05回03日08R"),
+    // the race key after it out of sight.
+    for (int i = 0; i < w.list()->count(); ++i) {
+      const QString item = w.list()->item(i)->text();
+      const QString label = item.chopped(12).trimmed();
+      QVERIFY(label.endsWith(QLatin1Char('R')));
+      const int end = w.list()->visualItemRect(w.list()->item(i)).left() +
+                      QFontMetrics(w.list()->font()).horizontalAdvance(label);
+      QVERIFY2(end < w.list()->viewport()->width(), qPrintable(item));
+    }
     QCOMPARE(w.tabs()->count(), 7);
     QCOMPARE(w.tabs()->currentIndex(), 1);
     QCOMPARE(w.tabs()->tabText(2), QStringLiteral("馬連･馬単"));

@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QtTest>
 #include <filesystem>
 
 #include "archive/archive_fixture.h"
+#include "archive/big_payout_list.h"
 #include "common/paths.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
@@ -87,6 +89,8 @@ class TekichuListWindowTest : public QObject {
     QCOMPARE(Cell(w, 1, 8), QStringLiteral("３連単"));
     QCOMPARE(Cell(w, 1, 9), QStringLiteral("23450"));
     auto* grid = w->findChild<konshu::gui::GridView*>(QStringLiteral("tekichuFG"));
+    // As designed: its columns up to the payouts fit.
+    QCOMPARE(w->size(), QSize(11910 / 15, 11565 / 15));
     QCOMPARE(grid->geometry(), QRect(32, 24, 729, 705));
     // The one listed hit, not the grid's 5000 rows.
     QCOMPARE(grid->model()->rowCount(), 1);
@@ -137,6 +141,33 @@ class TekichuListWindowTest : public QObject {
     // The padded name, wider than its column of 2200 twips, does not widen it.
     QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(Cell(w, 2, 7)) > 2200 / 15);
     QCOMPARE(grid->columnWidth(6), 2200 / 15);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Race names wider than their column's design: the window opens wider,
+  // within the screen, so that its first view shows every column up to
+  // and including the payouts whole.
+  void thePayoutsShowWhole() {
+    WriteCp932Lines(folders_->app() / "TEKICHU" / "20261213050408lupRCM.txt",
+                    {Quoted({"RC", "11", "1540", "11", "", "ジャパンダートクラシックチャレンジステークス", "3歳以上オープン", "G1",
+                             "ダ", "2100", "52", "晴良"}),
+                     Quoted({"AT", "3", "7", "本線4点目 的中", " 1→ 5→ 3", "16130"})});
+    konshu::gui::MainWindow main(folders_->replay());
+    main.show();
+    QTest::mouseClick(main.control("Command15"), Qt::LeftButton);
+    QWidget* w = main.bigPayoutListWindow();
+    QVERIFY(w);
+    auto* grid = w->findChild<konshu::gui::GridView*>(QStringLiteral("tekichuFG"));
+    const int payout = konshu::kHitPayoutColumn - 1;  // the view's column: column 0 is the fixed one
+    QCOMPARE(grid->model()->headerData(payout, Qt::Horizontal).toString(), QStringLiteral("配当(円)"));
+    QCOMPARE(grid->model()->data(grid->model()->index(0, payout)).toString(), QStringLiteral("16130"));
+    QVERIFY(grid->columnViewportPosition(payout) + grid->columnWidth(payout) <= grid->viewport()->width());
+    QVERIFY(w->width() > 11910 / 15);
+    QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    // The grid takes the window's width beyond its design; the note keeps its place.
+    QCOMPARE(grid->geometry(), QRect(32, 24, 729 + w->width() - 11910 / 15, 705));
+    QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label1"))->geometry(), QRect(40, 744, 713, 17));
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

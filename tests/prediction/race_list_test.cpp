@@ -128,6 +128,11 @@ TEST(RaceList, TheListItem) {
             "2024年05月26日05東京02回02日11R          202405260511");
   EXPECT_EQ(Cp932ToUtf8(RaceListItem("2024052699020211", "", false)),
             "2024年05月26日9902回02日11R         202405269911");
+  // What the list shows of them.
+  for (bool final : {false, true})
+    EXPECT_EQ(Cp932ToUtf8(std::string(RaceListLabel(RaceListItem("2024052605020211", Utf8ToCp932("東京"), final)))),
+              "2024年05月26日05東京02回02日11R");
+  EXPECT_EQ(RaceListLabel("202405260511"), "");
 }
 
 TEST(RaceList, RaceTableColumns) {
