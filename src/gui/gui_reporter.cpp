@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QScreen>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <algorithm>
 
 #include "common/notes.h"
@@ -146,8 +146,12 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
   const int textHeight = std::max(60, area.height() - 320);
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   const QFontMetrics metrics(label ? label->font() : box.font());
+  // A word longer than a line is wrapped anywhere once the box has reached
+  // its widest: the taller of the two ways is taken.
   const auto height = [&](const QString& t) {
-    return metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, t).height();
+    const QRect lines(0, 0, textWidth, 1 << 20);
+    return std::max(metrics.boundingRect(lines, Qt::TextWordWrap, t).height(),
+                    metrics.boundingRect(lines, Qt::TextWrapAnywhere, t).height());
   };
   // Each list cut to its first names; then, while too tall, fewer notes.
   const std::string whole = text.toStdString();

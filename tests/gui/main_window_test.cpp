@@ -450,6 +450,33 @@ class MainWindowTest : public QObject {
     QVERIFY(box.insideScreenWithDetails);
   }
 
+  // However the text runs long (many notes, a word longer than any line,
+  // many lines), the box stays inside the screen with its buttons, its head
+  // shorter than the text and the whole in its details.
+  void aLongFailureBoxStaysInsideTheScreen_data() {
+    QTest::addColumn<QString>("text");
+    QString notes = QStringLiteral("計算終了");
+    for (int i = 0; i < 300; ++i) notes += QStringLiteral("（注記%1: a b）").arg(i);
+    QTest::newRow("many notes") << notes;
+    QTest::newRow("one long word") << QStringLiteral("計算終了（書けないファイル: %1）").arg(QString(20000, QLatin1Char('x')));
+    QTest::newRow("many lines") << QStringLiteral("計算終了\n").repeated(400);
+  }
+
+  void aLongFailureBoxStaysInsideTheScreen() {
+    QFETCH(QString, text);
+    auto w = OpenWindow();
+    konshu::gui::SetMessageSink({});
+    konshu::testing::MessageBoxCatcher boxes;
+    konshu::gui::ShowFailure(w.get(), QStringLiteral("⑤ 計算"), text);
+    QCOMPARE(boxes.shown.size(), 1);
+    const konshu::testing::ShownMessageBox& box = boxes.shown[0];
+    QVERIFY(box.insideScreen);
+    QVERIFY(box.buttonsInsideScreen);
+    QVERIFY(box.insideScreenWithDetails);
+    QVERIFY(box.text.size() < text.size());
+    QCOMPARE(box.details, text);
+  }
+
   // Step 1's owner closed while its download dialog is open: it stays until
   // the download and the job have ended.
   void closeBoxBehindTheDownloadDialogWaits() {
