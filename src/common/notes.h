@@ -25,4 +25,17 @@ std::string FirstFewQuoted(const std::vector<std::string>& values, size_t limit 
 // (empty lines passed over) names no failure.
 bool ClosingTextNamesFailure(std::string_view closingText, bool failed);
 
+// How wide a UTF-8 text is in half-width columns: an ASCII or half-width
+// katakana character takes one, any other two.
+size_t TextColumns(std::string_view utf8);
+
+// The head of a long message for a box of little room (UTF-8 in and out):
+// the text before its notes and its first notes. Each list of names in a
+// note, after the note's first colon and parted by "、" or by blanks, keeps
+// its first `itemLimit` names followed by " … ほか N件" (N the names left
+// out). The whole is at most `columns` wide; where the notes do not fit,
+// it ends with "…" after the last whole note, and a text too wide on its
+// own is cut there. A text that needs none of this is returned as it is.
+std::string MessageHead(std::string_view text, size_t columns, size_t itemLimit = kNoteItemLimit);
+
 }  // namespace konshu

@@ -1,5 +1,6 @@
 #include "gui/gui_reporter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,8 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <algorithm>
 
 #include "common/notes.h"
@@ -121,13 +125,60 @@ void PaintBackground(QWidget* widget, const QColor& colour) {
 
 void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
 
-void ShowMessage(QWidget* parent, const QString& text) {
+namespace {
+
+// A message box with `text`, or its head where the whole would make the box
+// taller than the screen's available area: the whole text is then in the
+// box's details, which scroll.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
   if (Sink()) {
     Sink()(parent, text);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, title, QString(), QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  // The box wraps its text at about half the screen's width, at most 500
+  // pixels less the icon and the margins, and keeps room for its title bar,
+  // its buttons and its details (a few lines of their own).
+  const int textWidth = std::max(200, std::min(area.width() / 2, 500) - 120);
+  const int textHeight = std::max(60, area.height() - 320);
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  const QFontMetrics metrics(label ? label->font() : box.font());
+  // A word longer than a line is wrapped anywhere once the box has reached
+  // its widest: the taller of the two ways is taken.
+  const auto height = [&](const QString& t) {
+    const QRect lines(0, 0, textWidth, 1 << 20);
+    return std::max(metrics.boundingRect(lines, Qt::TextWordWrap, t).height(),
+                    metrics.boundingRect(lines, Qt::TextWrapAnywhere, t).height());
+  };
+  // Each list cut to its first names; then, while too tall, fewer notes.
+  const std::string whole = text.toStdString();
+  size_t columns = TextColumns(whole);
+  std::string head = MessageHead(whole, columns);
+  while (columns > 8 && height(Utf8(head)) > textHeight) {
+    columns = columns * 3 / 4;
+    head = MessageHead(whole, columns);
+  }
+  box.setText(Utf8(head));
+  if (head != whole) box.setDetailedText(text);
   RunDialog(box);
+}
+
+}  // namespace
+
+void ShowMessage(QWidget* parent, const QString& text) {
+  ShowBox(parent, QMessageBox::NoIcon, QCoreApplication::applicationName(), text);
+}
+
+void ShowFailure(QWidget* parent, const QString& title, const QString& text) {
+  ShowBox(parent, QMessageBox::Warning, title.isEmpty() ? QCoreApplication::applicationName() : title, text);
+}
+
+QString JobName(const QWidget* window, const char* button) {
+  const auto* b = window ? window->findChild<QAbstractButton*>(QString::fromLatin1(button)) : nullptr;
+  return b ? b->text().simplified() : QString();
 }
 
 int RunDialog(QDialog& dialog) {
@@ -183,9 +234,11 @@ void GuiReporter::Status(std::string_view box, std::string_view text) {
 
 void GuiReporter::Message(std::string_view text) { ShowMessage(owner_.data(), Utf8(text)); }
 
-void GuiReporter::JobEnded(std::string_view box, bool failed) {
+void GuiReporter::JobEnded(std::string_view box, bool failed, const QString& job) {
   auto last = lastTexts_.find(box);
-  if (last != lastTexts_.end() && ClosingTextNamesFailure(last->second, failed)) Message(last->second);
+  if (last == lastTexts_.end() || !ClosingTextNamesFailure(last->second, failed)) return;
+  QWidget* owner = owner_.data();
+  ShowFailure(owner, job.isEmpty() && owner ? owner->window()->windowTitle() : job, Utf8(last->second));
 }
 
 void GuiReporter::Colour(std::string_view box, uint32_t bgr) {

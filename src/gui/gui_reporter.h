@@ -30,6 +30,14 @@ void PaintBackground(QWidget* widget, const QColor& colour);
 using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
 void SetMessageSink(MessageSink sink);  // an empty sink restores the message box
 void ShowMessage(QWidget* parent, const QString& text);
+// The message of a failed job: a warning under the title `title`. Like every
+// message box it stays within the screen with its buttons in view: a text
+// too long for that shows its head, and the whole text in the details.
+void ShowFailure(QWidget* parent, const QString& title, const QString& text);
+
+// The job a button of `window` starts, as the button's caption names it (its
+// blanks made single): the title of the job's failure box.
+QString JobName(const QWidget* window, const char* button);
 
 // Shows a dialog and waits until it is done, as a modal dialog does; returns
 // its result. While a job runs the dialog is modal to the job alone: the
@@ -82,9 +90,10 @@ class GuiReporter : public Reporter {
 
   // The end of a job that wrote its closing text into `box` through this
   // reporter: when that text names a failure of the job (`failed`: its
-  // result's judgement), the whole text also in a message box, since a
-  // status box shows only its start.
-  void JobEnded(std::string_view box, bool failed);
+  // result's judgement), the text also in a failure box, since a status box
+  // shows only its start. The box's title is `job` (the job's button), or
+  // else the owner window's.
+  void JobEnded(std::string_view box, bool failed, const QString& job = {});
 
  private:
   QWidget* Find(std::string_view name) const;

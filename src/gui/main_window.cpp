@@ -274,7 +274,7 @@ void MainWindow::FetchWeekData() {
   JobRunning job{this};
   QtDownloadDialog dialog(this);
   const FetchWeekResult r = konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
-  reporter_.JobEnded("Text1", r.Failed());
+  reporter_.JobEnded("Text1", r.Failed(), JobName(this, "Command2"));
 }
 
 void MainWindow::ShowStructureWindow() {
@@ -309,7 +309,8 @@ void MainWindow::BuildOddsTables(int16_t oddsSource) {
   JobRunning job{this, oddsTables_};
   const std::optional<OddsTablesResult> r = RunOddsTablesJob(reporter_, oddsSource, open);
   ShowInFront(oddsTables_);
-  reporter_.JobEnded(OddsTablesJobTextsFor(oddsSource).box, r && r->Failed());
+  reporter_.JobEnded(OddsTablesJobTextsFor(oddsSource).box, r && r->Failed(),
+                     JobName(this, oddsSource == kOddsSourceWeek ? "Command7" : "Command13"));
 }
 
 void MainWindow::BuildWeekOddsTables() { BuildOddsTables(kOddsSourceWeek); }
@@ -346,7 +347,7 @@ void MainWindow::ShowPredictionsWindow() {
   window->RunLoadStep();
   window->show();
   reporter_.Status(kPredictionsStatusBox, window->closingText());
-  reporter_.JobEnded(kPredictionsStatusBox, window->failed());
+  reporter_.JobEnded(kPredictionsStatusBox, window->failed(), JobName(this, "Command8"));
   // The scratch option ends with step 6 (a lone option button is cleared
   // only outside its exclusive group).
   if (option && option->isChecked()) {
@@ -388,7 +389,7 @@ void MainWindow::ShowPastResults() {
   }
   const PastResults& r = pastResults_->results();
   reporter_.Status(kArchiveStatusBox, PastResultsClosingText(r));
-  reporter_.JobEnded(kArchiveStatusBox, r.Failed());
+  reporter_.JobEnded(kArchiveStatusBox, r.Failed(), JobName(this, "Command11"));
 }
 
 void MainWindow::ShowBigPayoutList() {
@@ -406,7 +407,7 @@ void MainWindow::ShowBigPayoutList() {
   bigPayoutList_ = new TekichuListWindow(std::move(list));
   bigPayoutList_->show();
   reporter_.Status(kArchiveStatusBox, closingText);
-  reporter_.JobEnded(kArchiveStatusBox, failed);
+  reporter_.JobEnded(kArchiveStatusBox, failed, JobName(this, "Command15"));
 }
 
 void MainWindow::OpenVerificationPage() {

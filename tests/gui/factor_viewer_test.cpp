@@ -187,8 +187,8 @@ class FactorViewerTest : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     CompareWindow(w, copy);
-    // Screenshots into factor-viewer-shots: the page each window opens on.
-    const fs::path shots = fs::current_path() / "factor-viewer-shots";
+    // Screenshots into the test's folder: the page each window opens on.
+    const fs::path shots = dir_->path() / "factor-viewer-shots";
     fs::create_directories(shots);
     QCoreApplication::processEvents();
     w->grab().save(QString::fromStdString((shots / (copy.name + (app == sampleApp_ ? "-sample" : "-fixture") + ".png")).string()));

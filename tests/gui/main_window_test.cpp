@@ -320,47 +320,161 @@ class MainWindowTest : public QObject {
     QVERIFY(!w->isVisible());
   }
 
-  // A job whose closing text names a failure shows the whole text in a
-  // message box at its end as well; a clean run, and a failure that an
+  // Every job end that can fail: a closing text that names a failure is
+  // shown in a failure box as well, titled with the job's button or its
+  // window, with the warning icon, the whole text in it or in its details,
+  // inside the screen with its buttons. A clean run, and a failure that an
   // error message told already, add none.
-  void aClosingTextThatNamesAFailureIsShownWhole_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("blocked");  // a folder in the place of this file
-    QTest::addColumn<QString>("conf");     // replay.conf
-    QTest::addColumn<QString>("closingText");
-    QTest::addColumn<QStringList>("messages");
-    const QString pastEnd = QStringLiteral("過去の予想成績終了");
-    const QString hitsEnd = QStringLiteral("過去の的中リスト終了");
-    QTest::newRow("past results, clean") << "Command11" << "Text6" << "" << "" << pastEnd << QStringList();
+  void aFailingJobShowsItsClosingTextInAFailureBox_data() {
+    QTest::addColumn<QStringList>("clicks");  // "Command2" in the main window, "<window>:<button>" in another
+    QTest::addColumn<QStringList>("setup");   // see Prepare
+    QTest::addColumn<QString>("status");      // "<window>:<box>" holding the closing text
+    QTest::addColumn<QString>("end");         // the closing text's start
+    QTest::addColumn<QString>("title");       // of the failure box; empty: none
+    QTest::addColumn<QStringList>("messages"); // the other message boxes
+    const QString main = QStringLiteral("QELF1THISWEEKNWKT"), expansion = QStringLiteral("QELMW8BEXPDTHISWEEKNWKT"),
+                  weekOdds = QStringLiteral("QELFOTHISWEEKNWKT"), realTime = QStringLiteral("QELP2RIALTIME");
+    const auto at = [](const QString& window, const char* control) { return window + ':' + QLatin1String(control); };
+    QTest::newRow("① a week file not written")
+        << QStringList{"Command2"} << QStringList{"replay", "blocked:RATHISWEEKN.dat"} << at(main, "Text1")
+        << "今週開催取得終了（" << "① 今週開催取得" << QStringList();
+    QTest::newRow("① with a JVOpen error") << QStringList{"Command2"} << QStringList{"conf:open_result = -1\n"}
+                                           << at(main, "Text1") << "今週開催取得終了" << ""
+                                           << QStringList{"JVOpenエラー。RC=-1"};
+    QTest::newRow("② without runners") << QStringList{"Command4"} << QStringList() << at(main, "Text4")
+                                        << "構造体処理終了（" << "Ver.2024.8.12A　構造体" << QStringList();
+    QTest::newRow("scratch, its real-time races not written")
+        << QStringList{"Option1", "Command4"} << QStringList{"runner", "blocked:RARIALTIME.dat"}
+        << at(QStringLiteral("CHUSIRIALTIME"), "Text1") << "中止処理終了コマンドボタンは" << "中止処理 Ver.2024.6.29Z"
+        << QStringList();
+    QTest::newRow("④ without a horse list") << QStringList{"Command6", at(expansion, "Command3")} << QStringList()
+                                             << at(expansion, "Text1") << "前日固定終了（" << "④ 前日固定"
+                                             << QStringList();
+    QTest::newRow("⑤ without a horse list") << QStringList{"Command6", at(expansion, "Command1")} << QStringList()
+                                             << at(expansion, "Text3") << "計算終了（" << "⑤ 計算(約１0分）"
+                                             << QStringList();
+    QTest::newRow("⑥ without a week") << QStringList{"Command8"} << QStringList() << at(main, "Text5")
+                                       << "予想･結果終了（" << "⑥ *** 予想・結果 ***" << QStringList();
+    QTest::newRow("odds tables, a line skipped") << QStringList{"Command7"} << QStringList{"badOdds:O2THISWEEKN.dat"}
+                                                 << at(main, "Text2") << "今週のオッズ処理終了（" << "オッズ処理"
+                                                 << QStringList();
+    QTest::newRow("Ⅳ odds tables, a line skipped")
+        << QStringList{"Command13"} << QStringList{"badOdds:O2RIALTIME.dat"} << at(main, "Text3")
+        << "速報オッズ処理終了（" << "Ⅳ 速報処理(一括）" << QStringList();
+    QTest::newRow("week odds not written")
+        << QStringList{"Command3", at(weekOdds, "Command2")} << QStringList{"blocked:O2THISWEEKN.dat"}
+        << at(weekOdds, "Text1") << "オッズ取得完了（" << "今週のオッズ" << QStringList{"該当するデータがありません。"};
+    QTest::newRow("week trifecta odds not written")
+        << QStringList{"Command3", at(weekOdds, "Command3")} << QStringList{"blocked:O6THISWEEKN.dat"}
+        << at(weekOdds, "Text1") << "3連単オッズ取得完了（" << "今週の3連単"
+        << QStringList{"該当するデータがありません。"};
+    QTest::newRow("Ⅱ real-time odds, a race id not digits")
+        << QStringList{"Command12", at(realTime, "Command1")} << QStringList{"badRaces:RATHISWEEKNNEW.dat"}
+        << at(realTime, "Text1") << "速報オッズ取得完了（" << "Ⅱ 速報オッズ情報" << QStringList();
+    QTest::newRow("Ⅲ real-time results, a race id not digits")
+        << QStringList{"Command12", at(realTime, "Command2")} << QStringList{"badRaces:RATHISWEEKN.dat"}
+        << at(realTime, "Text1") << "速報払戻等取得及び処理完了（" << "Ⅲ 速報着順等情報" << QStringList();
+    QTest::newRow("past results, clean") << QStringList{"Command11"} << QStringList() << at(main, "Text6")
+                                         << "過去の予想成績終了" << "" << QStringList();
     QTest::newRow("past results, RACEID.txt not written")
-        << "Command11" << "Text6" << "SOKUDO/RACEID.txt" << ""
-        << pastEnd + "（書き込めなかったファイル: SOKUDO/RACEID.txt）"
-        << QStringList{pastEnd + "（書き込めなかったファイル: SOKUDO/RACEID.txt）"};
-    QTest::newRow("hit list, clean") << "Command15" << "Text6" << "" << "" << hitsEnd << QStringList();
+        << QStringList{"Command11"} << QStringList{"blocked:SOKUDO/RACEID.txt"} << at(main, "Text6")
+        << "過去の予想成績終了（" << "過去予想成績" << QStringList();
+    QTest::newRow("hit list, clean") << QStringList{"Command15"} << QStringList() << at(main, "Text6")
+                                     << "過去の的中リスト終了" << "" << QStringList();
     QTest::newRow("hit list, ATARILIST.txt not written")
-        << "Command15" << "Text6" << "TEKICHU/ATARILIST.txt" << ""
-        << hitsEnd + "（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"
-        << QStringList{hitsEnd + "（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"};
-    QTest::newRow("① with a JVOpen error") << "Command2" << "Text1" << "" << "open_result = -1\n"
-                                           << "今週開催取得終了" << QStringList{"JVOpenエラー。RC=-1"};
+        << QStringList{"Command15"} << QStringList{"blocked:TEKICHU/ATARILIST.txt"} << at(main, "Text6")
+        << "過去の的中リスト終了（" << "万馬券リスト" << QStringList();
   }
 
-  void aClosingTextThatNamesAFailureIsShownWhole() {
-    QFETCH(QString, button);
-    QFETCH(QString, box);
-    QFETCH(QString, blocked);
-    QFETCH(QString, conf);
-    QFETCH(QString, closingText);
+  // Puts what a case needs into the folders, after the load step (which
+  // removes the real-time files): "replay" (a week of records to fetch),
+  // "conf:<replay.conf>", "runner" (a week of one runner), "blocked:<file>"
+  // (a folder in its place), "badOdds:<file>" (an odds line whose race is
+  // not 12 digits), "badRaces:<file>" (a race record whose id is blank).
+  void Prepare(const QStringList& setup) {
+    for (const QString& item : setup) {
+      const QString what = item.section(QLatin1Char(':'), 0, 0);
+      const std::string arg = item.section(QLatin1Char(':'), 1).toStdString();
+      if (what == QLatin1String("replay")) WriteReplay("");
+      if (what == QLatin1String("conf")) std::ofstream(replay_ / "replay.conf") << arg;
+      if (what == QLatin1String("runner")) WriteRunnerFile();
+      if (what == QLatin1String("blocked")) fs::create_directories(app_ / arg / "kept");
+      if (what == QLatin1String("badOdds")) std::ofstream(app_ / arg, std::ios::binary) << "O24" << std::string(20, ' ') << "\r\n";
+      if (what == QLatin1String("badRaces")) std::ofstream(app_ / arg, std::ios::binary) << RecordBuilder::Of("RA", '2').Raw("RaceId", std::string(16, ' ')).bytes();
+    }
+  }
+
+  void aFailingJobShowsItsClosingTextInAFailureBox() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, setup);
+    QFETCH(QString, status);
+    QFETCH(QString, end);
+    QFETCH(QString, title);
     QFETCH(QStringList, messages);
-    Touch(app_ / "OPTION1N" / "STALLION.dat");  // ① asks for the factor weights without it
-    std::ofstream(replay_ / "replay.conf") << conf.toStdString();
+    Touch(app_ / "OPTION1N" / "KYOSOBA.dat");   // the factor weights: no note on them
+    Touch(app_ / "OPTION1N" / "STALLION.dat");
     auto w = OpenWindow();
-    if (!blocked.isEmpty()) fs::create_directories(app_ / blocked.toStdString() / "kept");
-    folders_->messages.clear();  // the load step's note on the factor weights
-    QTest::mouseClick(w->control(button.toStdString()), Qt::LeftButton);
-    QCOMPARE(Text(w->control(box.toStdString())), closingText);
-    QCOMPARE(folders_->messages, messages);
+    Prepare(setup);
+    QVERIFY(folders_->messages.isEmpty());
+    konshu::gui::SetMessageSink({});  // the message boxes themselves
+    konshu::testing::MessageBoxCatcher boxes;
+    for (const QString& click : clicks) {
+      QWidget* window = click.contains(QLatin1Char(':')) ? konshu::testing::OnlyTopLevel(click.section(':', 0, 0)) : w.get();
+      QVERIFY2(window, qPrintable(click));
+      QWidget* button = window->findChild<QWidget*>(click.section(':', -1));
+      QVERIFY2(button, qPrintable(click));
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QWidget* window = konshu::testing::OnlyTopLevel(status.section(':', 0, 0));
+    QVERIFY2(window, qPrintable(status));
+    const QString closingText = Text(window->findChild<QWidget*>(status.section(':', 1)));
+    QVERIFY2(closingText.startsWith(end), qPrintable(closingText));
+    QCOMPARE(closingText.contains(QStringLiteral("（")), !title.isEmpty());
+
+    QStringList others;
+    QList<konshu::testing::ShownMessageBox> failures;
+    for (const konshu::testing::ShownMessageBox& box : boxes.shown) {
+      if (box.warning)
+        failures << box;
+      else
+        others << box.text;
+    }
+    QCOMPARE(others, messages);
+    QCOMPARE(failures.size(), title.isEmpty() ? 0 : 1);
+    if (failures.isEmpty()) return;
+    const konshu::testing::ShownMessageBox& box = failures[0];
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.details.isEmpty() ? box.text : box.details, closingText);
+    QVERIFY(box.insideScreen);
+    QVERIFY(box.buttonsInsideScreen);
+    QVERIFY(box.insideScreenWithDetails);
+  }
+
+  // However the text runs long (many notes, a word longer than any line,
+  // many lines), the box stays inside the screen with its buttons, its head
+  // shorter than the text and the whole in its details.
+  void aLongFailureBoxStaysInsideTheScreen_data() {
+    QTest::addColumn<QString>("text");
+    QString notes = QStringLiteral("計算終了");
+    for (int i = 0; i < 300; ++i) notes += QStringLiteral("（注記%1: a b）").arg(i);
+    QTest::newRow("many notes") << notes;
+    QTest::newRow("one long word") << QStringLiteral("計算終了（書けないファイル: %1）").arg(QString(20000, QLatin1Char('x')));
+    QTest::newRow("many lines") << QStringLiteral("計算終了\n").repeated(400);
+  }
+
+  void aLongFailureBoxStaysInsideTheScreen() {
+    QFETCH(QString, text);
+    auto w = OpenWindow();
+    konshu::gui::SetMessageSink({});
+    konshu::testing::MessageBoxCatcher boxes;
+    konshu::gui::ShowFailure(w.get(), QStringLiteral("⑤ 計算"), text);
+    QCOMPARE(boxes.shown.size(), 1);
+    const konshu::testing::ShownMessageBox& box = boxes.shown[0];
+    QVERIFY(box.insideScreen);
+    QVERIFY(box.buttonsInsideScreen);
+    QVERIFY(box.insideScreenWithDetails);
+    QVERIFY(box.text.size() < text.size());
+    QCOMPARE(box.details, text);
   }
 
   // Step 1's owner closed while its download dialog is open: it stays until

@@ -298,7 +298,7 @@ class PastResultsWindowTest : public QObject {
   }
 
   // The archive of the sample Monday's run: every entry, clicked, shows its
-  // models. Screenshots into past-results-shots: the window as it opens,
+  // models. Screenshots into the test's folder: the window as it opens,
   // and its four tabs showing the newest venue-day.
   void sampleMondayArchive() {
     konshu::testing::TempDir dir;
@@ -318,7 +318,7 @@ class PastResultsWindowTest : public QObject {
     PastResultsWindow w(main);
     w.RunLoadStep();
     w.show();
-    const fs::path shots = fs::current_path() / "past-results-shots";
+    const fs::path shots = dir.path() / "past-results-shots";
     fs::create_directories(shots);
     QCoreApplication::processEvents();
     w.grab().save(QString::fromStdString((shots / "past-results-opened.png").string()));

@@ -222,7 +222,7 @@ class RaceDisplayTest : public QObject {
     }
     // Without a dead heat in the sample, the last race.
     if (rows.size() < 2) rows.push_back(w.list()->count() - 1);
-    const fs::path shots = fs::current_path() / "race-display-shots";
+    const fs::path shots = dir_->path() / "race-display-shots";
     for (int row : rows) {
       // Scrolled to the bottom right, each grid shows the next race from its top-left.
       for (GridView* v : w.gridViews()) {
@@ -332,8 +332,8 @@ class RaceDisplayTest : public QObject {
     QVERIFY(factor->rowViewportPosition(17) + factor->rowHeight(17) <= factor->viewport()->height());
     QVERIFY(factor->rowHeight(17) < factor->RowHeight());
     QVERIFY(factor->rowHeight(17) >= QFontMetrics(factor->font()).height() + 2);
-    fs::create_directories(fs::current_path() / "race-display-shots");
-    w.grab().save(QString::fromStdString((fs::current_path() / "race-display-shots" / "full-field-designed.png").string()));
+    fs::create_directories(dir_->path() / "race-display-shots");
+    w.grab().save(QString::fromStdString((dir_->path() / "race-display-shots" / "full-field-designed.png").string()));
   }
 
   // A larger window gives its room to the race list's height and to the
@@ -414,8 +414,8 @@ class RaceDisplayTest : public QObject {
     QCOMPARE(h->view()->horizontalScrollBar()->value(), 0);
     const int columns = h->grid().columns();
     QCoreApplication::processEvents();
-    fs::create_directories(fs::current_path() / "race-display-shots");
-    h->grab().save(QString::fromStdString((fs::current_path() / "race-display-shots" / "history.png").string()));
+    fs::create_directories(dir_->path() / "race-display-shots");
+    h->grab().save(QString::fromStdString((dir_->path() / "race-display-shots" / "history.png").string()));
 
     // A second horse while open: raised, unchanged.
     emit factor->clicked(factor->model()->index(1, 5));

@@ -4,6 +4,7 @@
 // from the window offscreen and in the other from the command line, and the
 // SHUTSUBAHYO and TEKICHU folders come out byte for byte the same.
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "gui/gui_reporter.h"
+#include "gui/main_window.h"
 #include "gui/predictions_window.h"
 #include "gui/run_gui.h"
 #include "support/qt/window_test.h"
@@ -42,17 +44,26 @@ class Step6SheetsTest : public QObject {
 
   std::unique_ptr<konshu::testing::TempDir> dir_;
 
-  // Steps 1, 2, 4, 5 on `root`, then step 6 in a copy from the command line
-  // and in another copy from the window; the two copies' sheet folders.
-  void compareWindowWithCommandLine(const char* root, const char* results) {
+  // The application folder after steps 1, 2, 4, 5 on `root`, made once.
+  fs::path Prepared(const char* root) {
     const fs::path dir = dir_->path();
     const fs::path prepared = dir / (std::string("prepared-") + root);
+    if (fs::exists(prepared)) return prepared;
     fs::copy(dir / "app", prepared, fs::copy_options::recursive);
     const auto prepare = RunBuiltProgram("konshu",
                                          "run --folder " + ShellQuoted(prepared.string()) + " --source " +
                                              ShellQuoted((dir / (std::string("replay-") + root)).string()) + " --steps 1,2,4,5",
                                          dir);
-    QCOMPARE(prepare.exitCode, 0);
+    if (prepare.exitCode != 0) return {};
+    return prepared;
+  }
+
+  // Steps 1, 2, 4, 5 on `root`, then step 6 in a copy from the command line
+  // and in another copy from the window; the two copies' sheet folders.
+  void compareWindowWithCommandLine(const char* root, const char* results) {
+    const fs::path dir = dir_->path();
+    const fs::path prepared = Prepared(root);
+    QVERIFY(!prepared.empty());
     const fs::path cli = dir / (std::string("cli-") + root), window = dir / (std::string("window-") + root);
     fs::copy(prepared, cli, fs::copy_options::recursive);
     fs::copy(prepared, window, fs::copy_options::recursive);
@@ -97,6 +108,42 @@ class Step6SheetsTest : public QObject {
 
   void fridayWindowWritesTheCommandLinesSheets() { compareWindowWithCommandLine("friday", "not final"); }
   void mondayWindowWritesTheCommandLinesSheets() { compareWindowWithCommandLine("monday", "final"); }
+
+  // A file in the place of TEKICHU: every sheet of the week fails and the
+  // closing text runs long. Its failure box stays inside the 1920 x 1080
+  // screen with OK in view, its details shown or not; it shows the head of
+  // the text, with the whole in its details.
+  void failureBoxOfALongClosingTextFitsTheScreen() {
+    const fs::path prepared = Prepared("friday");
+    QVERIFY(!prepared.empty());
+    const fs::path app = dir_->path() / "tekichu-file";
+    fs::copy(prepared, app, fs::copy_options::recursive);
+    fs::remove_all(app / "TEKICHU");
+    QVERIFY(konshu::WriteFileBytes(app / "TEKICHU", "not a folder"));
+    konshu::AppFolder::Set(app);
+    konshu::gui::SetMessageSink({});
+    konshu::testing::MessageBoxCatcher boxes;
+    {
+      konshu::gui::MainWindow w(dir_->path() / "replay-friday");
+      w.show();
+      QTest::mouseClick(w.control("Command8"), Qt::LeftButton);
+      const QString closingText = qobject_cast<QPlainTextEdit*>(w.control("Text5"))->toPlainText();
+      QVERIFY2(closingText.size() > 5000, qPrintable(QString::number(closingText.size())));
+      QCOMPARE(boxes.shown.size(), 1);
+      const konshu::testing::ShownMessageBox& box = boxes.shown[0];
+      QCOMPARE(box.title, QStringLiteral("⑥ *** 予想・結果 ***"));
+      QVERIFY(box.warning);
+      QVERIFY(box.insideScreen);
+      QVERIFY(box.buttonsInsideScreen);
+      QVERIFY(box.insideScreenWithDetails);
+      QCOMPARE(box.details, closingText);
+      QVERIFY(box.text.startsWith(QStringLiteral("予想･結果終了（")));
+      QVERIFY(box.text.contains(QStringLiteral("… ほか ")));
+      QVERIFY(box.text.size() < closingText.size());
+      w.close();
+    }
+    konshu::gui::SetMessageSink([](QWidget*, const QString&) {});
+  }
 };
 
 QTEST_MAIN(Step6SheetsTest)

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -109,6 +112,66 @@ void OnNextModal(std::function<void(QWidget*)> action) {
       timer->deleteLater();
       action(modal);
     }
+  });
+  timer->start();
+}
+
+namespace {
+
+// Whether `widget` lies inside its screen's available area, its frame too.
+bool InsideScreen(const QWidget* widget) {
+  const QRect area = widget->screen()->availableGeometry();
+  const QWidget* window = widget->window();
+  const QRect frame = window->frameGeometry();
+  const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  return area.contains(frame) && area.contains(rect);
+}
+
+// The box's buttons: OK, and the one that shows its details.
+QList<QAbstractButton*> Buttons(const QMessageBox* box) {
+  QList<QAbstractButton*> buttons;
+  for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+    if (button->isVisible()) buttons << button;
+  return buttons;
+}
+
+bool ButtonsInsideScreen(const QMessageBox* box) {
+  for (const QAbstractButton* button : Buttons(box))
+    if (!InsideScreen(button)) return false;
+  return !Buttons(box).isEmpty();
+}
+
+ShownMessageBox Looks(QMessageBox* box) {
+  ShownMessageBox shown;
+  shown.title = box->windowTitle();
+  shown.warning = box->icon() == QMessageBox::Warning;
+  shown.text = box->text();
+  shown.details = box->detailedText();
+  shown.insideScreen = InsideScreen(box);
+  shown.buttonsInsideScreen = ButtonsInsideScreen(box);
+  shown.insideScreenWithDetails = shown.insideScreen && shown.buttonsInsideScreen;
+  // The details button shows the details; the box grows by them.
+  for (QAbstractButton* button : Buttons(box)) {
+    if (button == box->button(QMessageBox::Ok)) continue;
+    button->click();
+    QCoreApplication::processEvents();
+    shown.insideScreenWithDetails = InsideScreen(box) && ButtonsInsideScreen(box);
+  }
+  return shown;
+}
+
+}  // namespace
+
+MessageBoxCatcher::MessageBoxCatcher() {
+  Blocked();  // before the box opens
+  auto* timer = new QTimer(this);
+  timer->setInterval(5);
+  connect(timer, &QTimer::timeout, this, [this] {
+    auto* box = qobject_cast<QMessageBox*>(gui::OpenDialog());
+    if (!box || !box->isVisible() || box->property("caught").toBool()) return;
+    box->setProperty("caught", true);
+    shown << Looks(box);
+    box->button(QMessageBox::Ok)->click();
   });
   timer->start();
 }

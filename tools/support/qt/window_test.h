@@ -61,6 +61,27 @@ void PressCloseBox(QWidget* window);
 // window), once it is open.
 void OnNextModal(std::function<void(QWidget*)> action);
 
+// What a message box showed, as it was open: its title, whether it warned,
+// its text and details, and whether it and its buttons lay inside the
+// screen's available area (its details shown too, when it had any).
+struct ShownMessageBox {
+  QString title;
+  bool warning = false;
+  QString text;
+  QString details;
+  bool insideScreen = false;
+  bool buttonsInsideScreen = false;
+  bool insideScreenWithDetails = false;
+};
+
+// Keeps every message box that opens from now on until the object goes:
+// its looks in `shown`, then presses its OK button.
+class MessageBoxCatcher : public QObject {
+ public:
+  MessageBoxCatcher();
+  QList<ShownMessageBox> shown;
+};
+
 // Presses the close box of `windows` as the window system does, at the next
 // turn of the event loop at which `when` holds (at once when empty): while a
 // job runs, at one of its event pumps. Windows already gone or not shown
