@@ -147,8 +147,9 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
             if (!bytes) return;
             for (const std::string& line : SplitLines(*bytes)) reader.Line(SplitLine(line));
           });
-  out.listWritten = file.Close() && listFile.Commit();
-  if (!out.listWritten) out.listRefusal = RefusalNote(listFile.target());
+  const WriteResult written = file.Close() ? listFile.Commit() : WriteResult{file.error()};
+  out.listWritten = static_cast<bool>(written);
+  out.listRefusal = written.Note();
   return out;
 }
 

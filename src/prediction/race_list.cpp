@@ -9,6 +9,7 @@
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/numtext.h"
+#include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
@@ -215,7 +216,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
 void WriteRaceListFiles(const RaceList& list, RunProblems& problems) {
   WriteRunFile(AppFile(weekfiles::kRaceKeyList), list.keyLines, weekfiles::kRaceKeyList, problems);
   WriteRunFile(AppFile(kRaceDetailListFile), list.detailLines, kRaceDetailListFile, problems);
-  WriteRunFile(AppFile(kRaceIdListFile), list.raceIdLines, kRaceIdListFile, problems);
+  WriteRunFile(AppFile(kRaceIdListFile), list.raceIdLines, ShownFileName(kRaceIdListFile), problems);
 }
 
 void BuildRaceList(PredictionsState& state, RunProblems& problems) {

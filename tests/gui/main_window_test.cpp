@@ -335,13 +335,13 @@ class MainWindowTest : public QObject {
     QTest::newRow("past results, clean") << "Command11" << "Text6" << "" << "" << pastEnd << QStringList();
     QTest::newRow("past results, RACEID.txt not written")
         << "Command11" << "Text6" << "SOKUDO/RACEID.txt" << ""
-        << pastEnd + "（書き込めなかったファイル: SOKUDO/RACEID.txt）"
-        << QStringList{pastEnd + "（書き込めなかったファイル: SOKUDO/RACEID.txt）"};
+        << pastEnd + "（書き込めなかったファイル: SOKUDO/RACEID.txt（ディレクトリです））"
+        << QStringList{pastEnd + "（書き込めなかったファイル: SOKUDO/RACEID.txt（ディレクトリです））"};
     QTest::newRow("hit list, clean") << "Command15" << "Text6" << "" << "" << hitsEnd << QStringList();
     QTest::newRow("hit list, ATARILIST.txt not written")
         << "Command15" << "Text6" << "TEKICHU/ATARILIST.txt" << ""
-        << hitsEnd + "（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"
-        << QStringList{hitsEnd + "（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"};
+        << hitsEnd + "（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ディレクトリです））"
+        << QStringList{hitsEnd + "（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ディレクトリです））"};
     QTest::newRow("① with a JVOpen error") << "Command2" << "Text1" << "" << "open_result = -1\n"
                                            << "今週開催取得終了" << QStringList{"JVOpenエラー。RC=-1"};
   }
