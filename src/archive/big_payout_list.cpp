@@ -158,7 +158,7 @@ std::string BigPayoutClosingText(const BigPayoutList& list) {
   if (!list.listWritten)
     text += "（書き込めなかったファイル: TEKICHU/" + std::string(kHitListFile) + list.listRefusal + "）";
   if (list.codeTableUtf8)
-    text += "（CP932でなくUTF-8で保存されたため名前が化けるコード表: " + std::string(kCodeTableFile) + "）";
+    text += "（CP932でなくUTF-8で保存されたため名前が化けるコード表: " + ShownFileName(kCodeTableFile) + "）";
   return text;
 }
 

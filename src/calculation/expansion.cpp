@@ -49,7 +49,7 @@ bool LoadList(const std::filesystem::path& folder, const char* name, std::vector
 }
 
 std::string HorseFileText(const std::string& p) {
-  return IsPedigreeNo(p) ? ExtendedStructureFileName(p) : "\"" + Cp932ToUtf8(p) + "\"";
+  return IsPedigreeNo(p) ? ShownFileName(ExtendedStructureFileName(p)) : "\"" + Cp932ToUtf8(p) + "\"";
 }
 
 std::string ClosingText(const ExpansionResult& r) {

@@ -97,7 +97,7 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   RaceList list;
   state.codeTable = LoadCodeTable();
-  if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(kCodeTableFile);
+  if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(ShownFileName(kCodeTableFile));
 
   // The race file holds the past seasons too: one pass over it keeps only
   // the records that can describe a listed race, those of kinds 2-6 (before

@@ -231,7 +231,7 @@ TEST_F(BigPayoutListTest, ACodeTableSavedAsUtf8IsNamed) {
   const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(BigPayoutClosingText(r),
-            "過去の的中リスト終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE\\CodeTable.csv）");
+            "過去の的中リスト終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE/CodeTable.csv）");
 }
 
 TEST_F(BigPayoutListTest, HitsPastTheGridsLastRowAreCountedAndWrittenButNotShown) {

@@ -270,7 +270,7 @@ TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
   EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseA, "20191X0003", kHorseB}));
   const std::string& t = r.closingText;
   EXPECT_EQ(t.rfind("計算終了（失敗 3頭:", 0), 0u) << t;
-  EXPECT_NE(t.find(ExtendedStructureFileName(kHorseA)), std::string::npos) << t;
+  EXPECT_NE(t.find("UMAGOTOEXTHISWEEKN/" + kHorseA + "EX.dat"), std::string::npos) << t;
   EXPECT_NE(t.find("\"20191X0003\""), std::string::npos) << t;
   EXPECT_NE(t.find("QA1ShogTotalData201901N2025.dat"), std::string::npos) << t;
   EXPECT_EQ(reporter_.LastStatus("Text3"), t);

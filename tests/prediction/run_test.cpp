@@ -128,7 +128,7 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
       // Its codes still match, but its names would come out garbled.
       {"code table saved as UTF-8",
        [](const PredictionFolder& f) { f.Write("JRACODE/CodeTable.csv", {PredictionFolder::kCodeTable}); },
-       "予想･結果終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE\\CodeTable.csv）"},
+       "予想･結果終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE/CodeTable.csv）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -409,6 +409,25 @@ TEST_F(WritersOfAWeek, AThrowingWriterIsNamedAndTheNextOneRuns) {
       << r.closingText;
   // The tables still follow the writers.
   EXPECT_NE(folder_.Read("TEKICHU/" + kDay2 + "kaitekiPC.txt"), "<missing>");
+}
+
+// A writer stopped at a file it cannot write is named once with that file,
+// relative to the application folder and with the system's reason, however
+// many races it stops at; one stopped at another file is named again.
+TEST_F(WritersOfAWeek, AWriterStoppedAtAFileIsNamedOnceWithTheFile) {
+  Fake(2, [this](PredictionsState&) {
+    throw FileWriteError("cannot open", folder_ / "TEKICHU" / "20240526lup.txt", ENOTDIR);
+  });
+  Fake(9, [this](PredictionsState& s) {
+    throw FileWriteError("cannot write", folder_ / "miroz_tandel_wp" / (s.CurrentRaceKey() + ".txt"), ENOSPC);
+  });
+  const PredictionsRunResult r = RunWithWriters();
+  EXPECT_EQ(r.problems.failedWriters,
+            (std::vector<std::string>{
+                Utf8ToCp932("WriteHitRecord（cannot open TEKICHU/20240526lup.txt（ディレクトリではありません））"),
+                Utf8ToCp932("WriteDayBlocks（cannot write miroz_tandel_wp/202405260501.txt（デバイスに空き領域がありません））"),
+                Utf8ToCp932("WriteDayBlocks（cannot write miroz_tandel_wp/202405260611.txt（デバイスに空き領域がありません））")}));
+  EXPECT_EQ(r.closingText.find(folder_.path().string()), std::string::npos) << r.closingText;
 }
 
 TEST_F(SmallWeek, BeforeTheResultsNoTableIsWrittenAndTheSummaryNamesTheBestBets) {
