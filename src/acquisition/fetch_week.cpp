@@ -316,8 +316,8 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
     for (int f = 0; f < kWeekFileCount; ++f) {
       if (!whole) {
         fetched[f]->Abandon();
-      } else if (!fetched[f]->Commit()) {
-        result.failedFiles.push_back(WeekRecordFileNames()[f] + RefusalNote(fetched[f]->target()));
+      } else if (const WriteResult put = fetched[f]->Commit(); !put) {
+        result.failedFiles.push_back(WeekRecordFileNames()[f] + put.Note());
       }
     }
   };

@@ -93,7 +93,7 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
   // A race on several lines has one table: the one its last line gave, or,
   // when that could not be written, the one before, and the file is named.
   std::vector<std::string> races;                 // in the order they first came
-  std::unordered_map<std::string, bool> lastWritten;  // race key -> its last write succeeded
+  std::unordered_map<std::string, WriteResult> lastWritten;  // race key -> how its last write went
 
   int64_t lineNo = 0;
   const std::string_view all(*text);
@@ -136,17 +136,18 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
     TableText(table, out);
     const std::string name = raceKey + Info(pass).suffix;
     // Replaced whole: a failed write leaves the race's previous table.
-    const bool ok = ReplaceFileWhole(folder.Resolve(name), out);
-    const auto [at, first] = lastWritten.try_emplace(raceKey, ok);
+    const WriteResult written = ReplaceFileWhole(folder.Resolve(name), out);
+    const auto [at, first] = lastWritten.try_emplace(raceKey, written);
     if (first) races.push_back(raceKey);
-    at->second = ok;
+    at->second = written;
   }
   for (const std::string& raceKey : races) {
-    if (lastWritten[raceKey]) {
+    const WriteResult& written = lastWritten[raceKey];
+    if (written) {
       ++result.tables[pass];
     } else {
       const std::string name = raceKey + Info(pass).suffix;
-      result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + name + RefusalNote(folder.Resolve(name)));
+      result.failedFiles.push_back(std::string(oddsfiles::kTablesFolder) + "/" + name + written.Note());
     }
   }
 }

@@ -4,17 +4,20 @@
 #include <unistd.h>
 
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 
 namespace konshu {
 
 PieceFile::PieceFile(const std::filesystem::path& path) : PieceFile(CreateNewFile(path)) {}
 
-PieceFile::PieceFile(int fd) : fd_(fd) { failed_ = fd_ < 0; }
+PieceFile::PieceFile(int fd) : fd_(fd) {
+  if (fd_ < 0) error_ = FailedWithErrno().error;
+}
 
 PieceFile::~PieceFile() { Close(); }
 
 void PieceFile::Append(std::string_view bytes) {
-  if (failed_) return;
+  if (error_ != 0) return;
   if (bytes.size() >= kPieceSize) {  // a large piece of its own: written as it is
     Flush();
     WriteOut(bytes);
@@ -26,7 +29,7 @@ void PieceFile::Append(std::string_view bytes) {
 }
 
 void PieceFile::AppendPadded(std::string_view bytes, size_t length) {
-  if (failed_) return;
+  if (error_ != 0) return;
   if (pending_.capacity() < kPieceSize) pending_.reserve(kPieceSize + length);
   const std::string_view kept = bytes.substr(0, length);
   pending_.append(kept);
@@ -40,24 +43,24 @@ void PieceFile::Flush() {
 }
 
 void PieceFile::WriteOut(std::string_view bytes) {
-  if (failed_) return;
+  if (error_ != 0) return;
   const size_t done = WriteAll(fd_, bytes);
-  if (done < bytes.size()) failed_ = true;
+  if (done < bytes.size()) error_ = FailedWithErrno().error;
   written_ += done;
 }
 
 bool PieceFile::Close() {
   if (!closed_) {
     closed_ = true;
-    if (!failed_) Flush();
+    if (error_ == 0) Flush();
     if (fd_ >= 0 && ::close(fd_) != 0) {
-      failed_ = true;
+      if (error_ == 0) error_ = FailedWithErrno().error;
       written_ = 0;  // a failed close vouches for none of it
     }
     fd_ = -1;
     pending_ = std::string();
   }
-  return !failed_;
+  return error_ == 0;
 }
 
 }  // namespace konshu

@@ -16,7 +16,8 @@ class PieceFile {
   // name is removed, and the file is never written through a link).
   explicit PieceFile(const std::filesystem::path& path);
   // Writes to the file open for writing as `fd`, which Close closes; a
-  // negative `fd` fails every write.
+  // negative `fd` fails every write, for the reason errno gives of the call
+  // that gave it.
   explicit PieceFile(int fd);
   ~PieceFile();
   PieceFile(const PieceFile&) = delete;
@@ -31,6 +32,9 @@ class PieceFile {
   // Bytes that reached the file so far (before Close, not the ones held);
   // 0 after a close that failed.
   uint64_t written() const { return written_; }
+  // The system's error of the open, write or close that failed; 0 while
+  // none did.
+  int error() const { return error_; }
 
   static constexpr size_t kPieceSize = size_t{1} << 20;
 
@@ -41,7 +45,7 @@ class PieceFile {
   int fd_ = -1;
   std::string pending_;
   uint64_t written_ = 0;
-  bool failed_ = false;
+  int error_ = 0;
   bool closed_ = false;
 };
 

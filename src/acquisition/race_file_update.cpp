@@ -61,11 +61,13 @@ class RaceFiles {
     for (auto& [key, file] : files_) {
       if (!file || file->changed.empty()) continue;
       RecordFile out(file->path, f_.recordLength);
-      bool ok = out.IsOpen();
+      // The system's error of the open or write that failed, named with the file.
+      int error = out.IsOpen() ? 0 : FailedWithErrno().error;
       const size_t len = static_cast<size_t>(f_.recordLength);
       for (int64_t n : file->changed)
-        ok = ok && out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len));
-      if (!ok) result_.failedFiles.push_back("RACE/" + key + ".dat");
+        if (error == 0 && !out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len)))
+          error = FailedWithErrno().error;
+      if (error != 0) result_.failedFiles.push_back("RACE/" + key + ".dat" + FailureNote(error));
     }
   }
 

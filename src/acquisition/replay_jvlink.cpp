@@ -81,7 +81,7 @@ bool JvLinkSettings::Save(const std::filesystem::path& appFolder) const {
       Utf8ToCp932("trifecta_odds_id=" + ids.trifectaOdds)};
   if (downloadDeadlineMinutes != kDefaultDownloadDeadlineMinutes)
     lines.push_back("download_deadline_minutes=" + std::to_string(downloadDeadlineMinutes));
-  return ReplaceLineFile(ResolveInFolder(appFolder, kFileName), lines);
+  return static_cast<bool>(ReplaceLineFile(ResolveInFolder(appFolder, kFileName), lines));
 }
 
 // ------------------------------------------------------------------ config

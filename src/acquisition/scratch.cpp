@@ -79,7 +79,7 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
     }
   }
   if (overwritten > 0 && !ReplaceWhole(replacements, k.workingCopy, *copy)) {
-    failedStep = k.workingCopy + RefusalNote(AppFile(k.workingCopy));
+    failedStep = k.workingCopy + FailureNote(replacements.error());
     return false;
   }
 
@@ -93,7 +93,7 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
     ++kept;
   }
   if (!ReplaceWhole(replacements, k.sorted, rebuilt)) {
-    failedStep = k.sorted + RefusalNote(AppFile(k.sorted));
+    failedStep = k.sorted + FailureNote(replacements.error());
     return false;
   }
   return true;

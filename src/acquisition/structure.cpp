@@ -119,17 +119,17 @@ struct Outputs {
   std::vector<std::string> failed;
 };
 
-// Notes a file that could not be written by its name, with the reason when
-// the system refused to put it in place.
-void NoteFailed(Outputs& out, std::string_view name, const std::filesystem::path& target) {
-  out.failed.push_back(std::string(name) + RefusalNote(target));
+// Notes a file that could not be written by its name, with the system's
+// reason (`error`, of the step that failed).
+void NoteFailed(Outputs& out, std::string_view name, int error) {
+  out.failed.push_back(std::string(name) + FailureNote(error));
 }
 
 // Replaces a rebuilt file whole; a failure is noted by the file's name and
 // leaves the previous file as it was.
 void WriteOutput(Outputs& out, std::string_view name, std::string_view bytes) {
   const std::filesystem::path target = AppFile(name);
-  if (!out.replacements.Replace(target, bytes)) NoteFailed(out, name, target);
+  if (!out.replacements.Replace(target, bytes)) NoteFailed(out, name, out.replacements.error());
 }
 
 // Replaces the rebuilt files `names` whole, one after another, each with the
@@ -147,7 +147,9 @@ void WriteInOrder(Outputs& out, std::initializer_list<std::string_view> names, s
     const std::filesystem::path target = AppFile(name);
     PieceFile file(out.replacements.Open(target, order.size() * static_cast<uint64_t>(recordLength)));
     for (const int64_t x : order) file.Append(x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank);
-    if (!out.replacements.Put(target, file.Close(), !replacingSource)) NoteFailed(out, name, target);
+    const bool written = file.Close();
+    if (!out.replacements.Put(target, written, !replacingSource))
+      NoteFailed(out, name, written ? out.replacements.error() : file.error());
   }
 }
 
@@ -459,7 +461,7 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
     if (replacements.Replace(path, bytes)) {
       ++result.horses;
     } else {
-      result.failedFiles.push_back(name + RefusalNote(path));
+      result.failedFiles.push_back(name + FailureNote(replacements.error()));
     }
   }
   return result;

@@ -77,14 +77,14 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   }
   files.clear();
   result.replaced = !result.error && result.writeFailures == 0;
-  std::vector<std::string> notWritten;  // as the closing text names them: with the refusal's reason
+  std::vector<std::string> notWritten;  // as the closing text names them: with the failure's reason
   for (size_t i = 0; i < fetched.size(); ++i) {
     bool inPlace = result.replaced;
     if (!result.replaced) {
       fetched[i]->Abandon();
-    } else if (!fetched[i]->Commit()) {
+    } else if (const WriteResult put = fetched[i]->Commit(); !put) {
       result.failedFiles.push_back(result.files[i]);
-      notWritten.push_back(result.files[i] + RefusalNote(fetched[i]->target()));
+      notWritten.push_back(result.files[i] + put.Note());
       inPlace = false;
     }
     result.linesInPlace.push_back(inPlace ? result.lines[i] : LinesInPlace(routes[i].file));

@@ -147,8 +147,9 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
             if (!bytes) return;
             for (const std::string& line : SplitLines(*bytes)) reader.Line(SplitLine(line));
           });
-  out.listWritten = file.Close() && listFile.Commit();
-  if (!out.listWritten) out.listRefusal = RefusalNote(listFile.target());
+  const WriteResult written = file.Close() ? listFile.Commit() : WriteResult{file.error()};
+  out.listWritten = static_cast<bool>(written);
+  out.listRefusal = written.Note();
   return out;
 }
 
@@ -157,7 +158,7 @@ std::string BigPayoutClosingText(const BigPayoutList& list) {
   if (!list.listWritten)
     text += "（書き込めなかったファイル: TEKICHU/" + std::string(kHitListFile) + list.listRefusal + "）";
   if (list.codeTableUtf8)
-    text += "（CP932でなくUTF-8で保存されたため名前が化けるコード表: " + std::string(kCodeTableFile) + "）";
+    text += "（CP932でなくUTF-8で保存されたため名前が化けるコード表: " + ShownFileName(kCodeTableFile) + "）";
   return text;
 }
 

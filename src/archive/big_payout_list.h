@@ -34,7 +34,7 @@ struct BigPayoutList {
   int64_t payoutLines = 0;  // 22-field lines made
   int64_t listed = 0;       // hits above 10000 yen, also those past the grid's last row
   bool listWritten = true;  // ATARILIST.txt could be written
-  std::string listRefusal;  // else why the system refused it, as RefusalNote gives it
+  std::string listRefusal;  // else why it was not written, as FailureNote gives it
   // The code table was saved as UTF-8: the racecourse names of the list are garbled.
   bool codeTableUtf8 = false;
   // The hit list could not be written, or its names are garbled: the

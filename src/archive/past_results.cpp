@@ -66,12 +66,6 @@ class ValueStream {
   size_t next_ = 0;
 };
 
-// A file's name as the notes and summaries give it: relative to the
-// application folder, with "/" between folders.
-std::string AppRelative(const std::filesystem::path& file, const std::filesystem::path& appFolder) {
-  return file.lexically_relative(appFolder).generic_string();
-}
-
 void AddFailed(ExternalIndexRebuild& out, std::string name) {
   if (std::find(out.failedFiles.begin(), out.failedFiles.end(), name) == out.failedFiles.end())
     out.failedFiles.push_back(std::move(name));
@@ -112,7 +106,7 @@ void ExportRace(const std::filesystem::path& appFolder, const std::string& key, 
   std::optional<std::string> line;
   if (!horses.empty()) line = ExternalIndexLine(raceId, horses);
   if (!AddExternalIndexLine(appFolder, started, date, line)) {
-    if (file) AddFailed(out, AppRelative(*file, appFolder));
+    if (file) AddFailed(out, AppRelativeName(*file, appFolder) + FailureNote(started.Error(*file)));
   } else if (file) {
     linesByFile[file->string()] += line ? 1 : 0;
   }
@@ -140,8 +134,9 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
              out.keys.push_back(key);
              list.WriteLine(key);
            });
-  out.listWritten = list.Close() && listFile.Commit();
-  if (!out.listWritten) out.listRefusal = RefusalNote(listFile.target());
+  const WriteResult written = list.Close() ? listFile.Commit() : WriteResult{list.error()};
+  out.listWritten = static_cast<bool>(written);
+  out.listRefusal = written.Note();
   return out;
 }
 
@@ -163,16 +158,15 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   }
   // Each date's file takes its place once all its races are in; the
   // counts are of the files that did.
-  for (const std::filesystem::path& file : started.Commit()) {
-    AddFailed(out, AppRelative(file, appFolder) + RefusalNote(file));
-    linesByFile.erase(file.string());
+  for (const StartedFiles::NotWritten& kept : started.Commit()) {
+    AddFailed(out, AppRelativeName(kept.file, appFolder) + FailureNote(kept.error));
+    linesByFile.erase(kept.file.string());
   }
   std::sort(out.failedFiles.begin(), out.failedFiles.end());
   out.indexFiles = static_cast<int64_t>(linesByFile.size());
   for (const auto& [file, lines] : linesByFile) out.indexLines += lines;
-  if (!raceIds.Close() || !raceIdFile.Commit()) {
-    out.failedFiles.insert(out.failedFiles.begin(),
-                           AppRelative(raceIdFile.target(), appFolder) + RefusalNote(raceIdFile.target()));
+  if (const WriteResult written = raceIds.Close() ? raceIdFile.Commit() : WriteResult{raceIds.error()}; !written) {
+    out.failedFiles.insert(out.failedFiles.begin(), AppRelativeName(raceIdFile.target(), appFolder) + written.Note());
     out.races = 0;
   }
   return out;

@@ -35,7 +35,7 @@ struct PastResults {
   std::vector<std::string> entries;
   std::vector<std::string> keys;  // the listed venue-day keys, same order
   bool listWritten = true;        // RACEIDYMDLKN.txt could be written
-  std::string listRefusal;        // else why the system refused it, as RefusalNote gives it
+  std::string listRefusal;        // else why it was not written, as FailureNote gives it
   ExternalIndexRebuild index;
   // A file could not be written: the closing text names it.
   bool Failed() const { return !listWritten || !index.failedFiles.empty(); }

@@ -304,8 +304,8 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
         if (built != nullptr) ReplaceFileWhole(exPath, "");
       } else if (built != nullptr) {
         (*built)[p] = std::move(out);
-      } else if (!ReplaceFileWhole(exPath, out)) {
-        failure = "拡大構造体ファイルを書けません" + RefusalNote(exPath);
+      } else if (const WriteResult written = ReplaceFileWhole(exPath, out); !written) {
+        failure = "拡大構造体ファイルを書けません" + written.Note();
       }
     }
     if (failure.empty()) {

@@ -53,7 +53,7 @@ bool LoadList(const std::filesystem::path& folder, const char* name, std::vector
 std::string HorseFileText(const ExpansionResult& r, const std::string& p) {
   if (!IsPedigreeNo(p)) return "\"" + Cp932ToUtf8(p) + "\"";
   const auto foreign = r.build.foreignHorseFiles.find(p);
-  return foreign != r.build.foreignHorseFiles.end() ? foreign->second : ExtendedStructureFileName(p);
+  return foreign != r.build.foreignHorseFiles.end() ? foreign->second : ShownFileName(ExtendedStructureFileName(p));
 }
 
 std::string ClosingText(const ExpansionResult& r) {
@@ -70,12 +70,13 @@ std::string ClosingText(const ExpansionResult& r) {
     text += "（失敗 " + WholeText(static_cast<int64_t>(r.failedHorses.size())) + "頭:" + FirstFewItems(names) + "）";
   }
   if (!r.missingStatsFiles.empty()) {
-    text += "（統計ファイルがありません:" + FirstFewItems(r.missingStatsFiles, r.missingStatsFiles.size()) + "）";
+    text += "（統計ファイルがありません:" +
+            ShownFileName(FirstFewItems(r.missingStatsFiles, r.missingStatsFiles.size())) + "）";
   }
   if (!r.factors.weightFaults.empty()) {
-    text += "（予想因子ウエイトが読めません:" + FirstFewItems(r.factors.weightFaults) + "）";
+    text += "（予想因子ウエイトが読めません:" + ShownFileName(FirstFewItems(r.factors.weightFaults)) + "）";
   }
-  if (!r.failedFiles.empty()) text += "（書けないファイル:" + FirstFewItems(r.failedFiles) + "）";
+  if (!r.failedFiles.empty()) text += "（書けないファイル:" + ShownFileName(FirstFewItems(r.failedFiles)) + "）";
   return text;
 }
 
@@ -125,8 +126,8 @@ const ExpansionWindowSpec& ExpansionWindow() {
 }
 
 int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
-                         const std::vector<std::string>& keys, bool& writeFailed) {
-  writeFailed = false;
+                         const std::vector<std::string>& keys, WriteResult& written) {
+  written = {};
   const std::filesystem::path full = ResolveInFolder(folder, fullName);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(full, ec)) return -1;
@@ -135,20 +136,17 @@ int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullNa
   for (const std::string& k : keys) ++times[k];
 
   std::string out;
-  int64_t written = 0;
+  int64_t records = 0;
   for (const std::string& rec : ReadStatsRecords(full, length)) {
     auto it = times.find(rec.substr(0, kKeyWidth));
     if (it == times.end()) continue;
     for (int t = 0; t < it->second; ++t) {
       out += rec;
-      ++written;
+      ++records;
     }
   }
-  if (!ReplaceFileWhole(ResolveInFolder(folder, subsetName), out)) {
-    writeFailed = true;
-    return -1;
-  }
-  return written;
+  written = ReplaceFileWhole(ResolveInFolder(folder, subsetName), out);
+  return written ? records : -1;
 }
 
 ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder, Reporter& reporter) {
@@ -165,9 +163,9 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   r.dams = static_cast<int64_t>(list.size());
   r.damSubsetRecords = -1;
   if (r.damListFound) {
-    bool failed = false;
-    r.damSubsetRecords = WriteStatsSubset(folder, kDamStatsFile, kDamStatsWeekFile, 402, list, failed);
-    if (failed) r.failedFiles.push_back(kDamStatsWeekFile);
+    WriteResult written;
+    r.damSubsetRecords = WriteStatsSubset(folder, kDamStatsFile, kDamStatsWeekFile, 402, list, written);
+    if (!written) r.failedFiles.push_back(kDamStatsWeekFile + written.Note());
   }
 
   // This week's horses: every extended-structure file made anew, empty.
@@ -196,10 +194,10 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   }
   r.horseSubsetRecords = -1;
   if (r.horseListFound) {
-    bool writeFailed = false;
+    WriteResult written;
     r.horseSubsetRecords =
-        WriteStatsSubset(folder, kRaceHorseStatsFile, kRaceHorseStatsWeekFile, 228, r.weekHorseList, writeFailed);
-    if (writeFailed) r.failedFiles.push_back(kRaceHorseStatsWeekFile);
+        WriteStatsSubset(folder, kRaceHorseStatsFile, kRaceHorseStatsWeekFile, 228, r.weekHorseList, written);
+    if (!written) r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
   }
   reporter.Progress("ProgressBar3", 0, 100);
 

@@ -11,6 +11,7 @@
 
 #include "calculation/build.h"
 #include "calculation/passes.h"
+#include "common/replacefile.h"
 #include "common/reporter.h"
 
 namespace konshu {
@@ -78,9 +79,9 @@ struct ExpansionResult {
 // whose key occurs twice in `keys` is written twice. The subset is written
 // whole: it holds exactly this week's records afterwards. Returns the number
 // of records written, or -1 when the full file is missing (the subset is then
-// left as it was) or the subset cannot be written.
+// left as it was) or the subset cannot be written (`written` then says why).
 int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
-                         const std::vector<std::string>& keys, bool& writeFailed);
+                         const std::vector<std::string>& keys, WriteResult& written);
 
 // The whole step ⑤ under the application folder `folder`: start text, the
 // dam subset, the empty extended-structure files, the horse subset, the build,

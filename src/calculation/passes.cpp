@@ -270,7 +270,8 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
         std::string bytes;
         bytes.reserve(runs.size() * static_cast<size_t>(kExtendedStructureLength));
         for (const Record& run : runs) bytes += run.bytes();
-        if (!ReplaceFileWhole(path, bytes)) throw std::runtime_error("ファイルを書けません" + RefusalNote(path));
+        if (const WriteResult written = ReplaceFileWhole(path, bytes); !written)
+          throw std::runtime_error("ファイルを書けません" + written.Note());
       }
       summary.recordsComputed += computed;
     } catch (const std::exception& e) {

@@ -73,6 +73,6 @@ Field HorseSpeedValueField(int k, int d) {
   return Field{first.pos + 4 * (kHorseRaceSpeedSlots * k + d), 4};
 }
 
-std::string RaceFileName(std::string_view raceKey) { return "RACE\\" + std::string(raceKey) + ".dat"; }
+std::string RaceFileName(std::string_view raceKey) { return "RACE/" + std::string(raceKey) + ".dat"; }
 
 }  // namespace konshu

@@ -45,7 +45,7 @@ Field HorseAgariWeightField(int k, int d);
 Field HorsePaceWeightField(int k, int d);
 Field HorseSpeedValueField(int k, int d);
 
-// "RACE\<raceKey>.dat", relative to the application folder.
+// "RACE/<raceKey>.dat", relative to the application folder.
 std::string RaceFileName(std::string_view raceKey);
 
 }  // namespace konshu

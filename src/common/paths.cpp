@@ -368,6 +368,18 @@ std::vector<std::string> FolderIndex::LowerNames() const {
 
 std::filesystem::path AppFile(std::string_view relative) { return ResolveInFolder(AppFolder::Get(), relative); }
 
+std::string AppRelativeName(const std::filesystem::path& file, const std::filesystem::path& appFolder) {
+  const std::string name = file.lexically_normal().lexically_relative(appFolder.lexically_normal()).generic_string();
+  if (name.empty() || name.rfind("..", 0) == 0) return file.generic_string();
+  return name;
+}
+
+std::string ShownFileName(std::string_view documented) {
+  std::string name(documented);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
 std::string SafeFileNamePart(std::string_view name) {
   std::string out;
   for (char c : name) {

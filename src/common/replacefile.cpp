@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 #include <system_error>
-#include <unordered_map>
 
 #include "common/paths.h"
 #include "common/recordfile.h"
@@ -25,33 +23,34 @@ ExchangeCall& Exchange() {
   return call;
 }
 
-// The reasons of the latest refused replacements, by target.
-std::mutex& RefusalsMutex() {
-  static std::mutex m;
-  return m;
-}
-std::unordered_map<std::string, std::string>& Refusals() {
-  static std::unordered_map<std::string, std::string> reasons;
-  return reasons;
-}
-
-// The system's reason for a refusal, in the words the notes use.
-const char* RefusalText(int error) {
-  switch (error) {
-    case EPERM: return "許可されていない操作です";
-    case EACCES: return "許可がありません";
-    default: return nullptr;
-  }
-}
-
-// Keeps why `target` was refused (or forgets an earlier refusal).
-void NoteOutcome(const std::filesystem::path& target, int error) {
-  const char* reason = RefusalText(error);
-  std::lock_guard<std::mutex> lock(RefusalsMutex());
-  auto& reasons = Refusals();
-  if (reason != nullptr) reasons[target.string()] = reason;
-  else if (!reasons.empty()) reasons.erase(target.string());
-}
+// The system's reasons for the errors a write can meet, in the words the
+// notes use (the system's own messages in Japanese).
+struct Reason {
+  int error;
+  const char* text;
+};
+constexpr Reason kReasons[] = {
+    {EPERM, "許可されていない操作です"},
+    {EACCES, "許可がありません"},
+    {ENOSPC, "デバイスに空き領域がありません"},
+    {EDQUOT, "ディスク使用量制限を超過しました"},
+    {EROFS, "読み込み専用ファイルシステムです"},
+    {EISDIR, "ディレクトリです"},
+    {ENOTDIR, "ディレクトリではありません"},
+    {ENOENT, "そのようなファイルやディレクトリはありません"},
+    {EIO, "入力/出力エラーです"},
+    {EFBIG, "ファイルが大きすぎます"},
+    {ENAMETOOLONG, "ファイル名が長すぎます"},
+    {ELOOP, "シンボリックリンクの階層が多すぎます"},
+    {EMFILE, "ファイルを開きすぎです"},
+    {ENFILE, "システム中のファイルを開きすぎです"},
+    {EBUSY, "デバイスもしくはリソースがビジー状態です"},
+    {EXDEV, "無効なクロスデバイスリンクです"},
+    {ETXTBSY, "テキストファイルがビジー状態です"},
+    {EEXIST, "ファイルが存在します"},
+    {ENOTEMPTY, "ディレクトリは空ではありません"},
+    {EINVAL, "無効な引数です"},
+};
 
 enum class Outcome {
   kPut,          // the new contents are in place
@@ -128,13 +127,13 @@ void RemoveTemporary(const std::filesystem::path& temporary) {
   NoteFileRemoved(temporary);
 }
 
-// Puts the complete temporary in the place of `target` (PutInPlace), keeps
-// why a refusal was refused and tells the folder listings. On failure the
-// temporary is left for the caller to remove or keep.
-Outcome Settle(const std::filesystem::path& temporary, const std::filesystem::path& target, struct stat* kept) {
-  int error = 0;
+// Puts the complete temporary in the place of `target` (PutInPlace) and
+// tells the folder listings; `error` is the system's error of a failure. On
+// failure the temporary is left for the caller to remove or keep.
+Outcome Settle(const std::filesystem::path& temporary, const std::filesystem::path& target, struct stat* kept,
+               int& error) {
   const Outcome outcome = PutInPlace(temporary, target, error, kept);
-  NoteOutcome(target, error);
+  if (outcome != Outcome::kPut && outcome != Outcome::kPutOldKept && error == 0) error = EIO;
   switch (outcome) {
     case Outcome::kPut:
       NoteFileCreated(target);
@@ -152,12 +151,13 @@ Outcome Settle(const std::filesystem::path& temporary, const std::filesystem::pa
   return outcome;
 }
 
-// Writes all of `bytes` to the new file `fd` and closes it.
-bool WriteAndClose(int fd, std::string_view bytes) {
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) == bytes.size();
-  if (::close(fd) != 0) ok = false;
-  return ok;
+// Writes all of `bytes` to the new file `fd` and closes it: the error of
+// the write or the close that failed.
+WriteResult WriteAndClose(int fd, std::string_view bytes) {
+  WriteResult result;
+  if (WriteAll(fd, bytes) != bytes.size()) result = FailedWithErrno();
+  if (::close(fd) != 0 && result) result = FailedWithErrno();
+  return result;
 }
 
 }  // namespace
@@ -168,9 +168,29 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
   return t;
 }
 
-bool ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes) {
+std::string FailureReason(int error) {
+  if (error == 0) return {};
+  for (const Reason& r : kReasons)
+    if (r.error == error) return r.text;
+  return "エラー番号 " + std::to_string(error);
+}
+
+std::string FailureNote(int error) { return error == 0 ? std::string() : "（" + FailureReason(error) + "）"; }
+
+FileWriteError::FileWriteError(std::string doing, std::filesystem::path file, int error)
+    : std::runtime_error(doing + " " + file.string() + FailureNote(error)),
+      doing_(std::move(doing)),
+      file_(std::move(file)),
+      error_(error) {}
+
+WriteResult FailedWithErrno() { return {errno != 0 ? errno : EIO}; }
+
+WriteResult ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes) {
   FileReplacement replacement(target);
-  if (!WriteAndClose(replacement.OpenTemporary(), bytes)) return false;
+  const int fd = replacement.OpenTemporary();
+  if (fd < 0) return {replacement.error()};
+  const WriteResult written = WriteAndClose(fd, bytes);
+  if (!written) return written;
   return replacement.Commit();
 }
 
@@ -181,14 +201,21 @@ FileReplacement::~FileReplacement() {
   if (!done_) RemoveTemporary(temporary_);
 }
 
-int FileReplacement::OpenTemporary() { return CreateNewFile(temporary_); }
+int FileReplacement::OpenTemporary() {
+  const int fd = CreateNewFile(temporary_);
+  if (fd < 0) error_ = FailedWithErrno().error;
+  return fd;
+}
 
-bool FileReplacement::Commit() {
-  if (done_) return false;
+WriteResult FileReplacement::Commit() {
+  if (done_) return {error_ != 0 ? error_ : EINVAL};
   done_ = true;
-  const Outcome outcome = Settle(temporary_, target_, nullptr);
+  int error = 0;
+  const Outcome outcome = Settle(temporary_, target_, nullptr, error);
   if (outcome == Outcome::kFailed) RemoveTemporary(temporary_);
-  return outcome == Outcome::kPut;
+  if (outcome == Outcome::kPut) return {};
+  error_ = error;
+  return {error};
 }
 
 void FileReplacement::Abandon() {
@@ -244,10 +271,14 @@ int FileReplacementChain::OpenKept(const std::filesystem::path& temporary, struc
 bool FileReplacementChain::Replace(const std::filesystem::path& target, std::string_view bytes) {
   const int fd = Open(target, bytes.size());
   if (fd < 0) return false;
-  return Put(target, WriteAndClose(fd, bytes));
+  const WriteResult written = WriteAndClose(fd, bytes);
+  const bool put = Put(target, static_cast<bool>(written));
+  if (!written) error_ = written.error;
+  return put;
 }
 
 int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t length) {
+  error_ = 0;
   const std::filesystem::path temporary = TemporaryBeside(target);
   int fd = OpenKept(temporary, made_);
   madeKnown_ = fd >= 0;
@@ -261,7 +292,10 @@ int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t len
   // Whatever is under the temporary's name (a kept file found unfit
   // included) is removed and a new file made.
   fd = CreateNewFile(temporary);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    error_ = FailedWithErrno().error;
+    return -1;
+  }
   madeKnown_ = ::fstat(fd, &made_) == 0;
   if (madeKnown_ && newMode_ == 0) newMode_ = made_.st_mode & 07777;
   return fd;
@@ -272,13 +306,14 @@ bool FileReplacementChain::Put(const std::filesystem::path& target, bool written
   const bool known = madeKnown_;
   madeKnown_ = false;
   if (!written) {
+    error_ = FailedWithErrno().error;
     // The target is as it was; the temporary is written over by the next.
     if (known) Keep(temporary, made_);
     else RemoveTemporary(temporary);
     return false;
   }
   struct stat old {};
-  switch (Settle(temporary, target, keepOld ? &old : nullptr)) {
+  switch (Settle(temporary, target, keepOld ? &old : nullptr, error_)) {
     case Outcome::kPut:
       return true;
     case Outcome::kPutOldKept:
@@ -292,18 +327,6 @@ bool FileReplacementChain::Put(const std::filesystem::path& target, bool written
       return false;
   }
   return false;
-}
-
-std::string RefusalReason(const std::filesystem::path& target) {
-  std::lock_guard<std::mutex> lock(RefusalsMutex());
-  const auto& reasons = Refusals();
-  auto it = reasons.find(target.string());
-  return it == reasons.end() ? std::string() : it->second;
-}
-
-std::string RefusalNote(const std::filesystem::path& target) {
-  const std::string reason = RefusalReason(target);
-  return reason.empty() ? reason : "（" + reason + "）";
 }
 
 void SetExchangeCallForTesting(ExchangeCall call) { Exchange() = call != nullptr ? call : SystemExchange; }

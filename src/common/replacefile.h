@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,45 @@ namespace konshu {
 // The temporary name beside `target` that its new contents are written to.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target);
 
+// Why a file could not be written, as the system tells it: the reason for
+// the error number of the step that failed (open, write, flush, close,
+// exchange or rename) in a few words; empty for 0.
+std::string FailureReason(int error);
+// "（<reason>）" for a failure's error number, "" for 0: a note that names
+// a file not written puts it after the name, to say why.
+std::string FailureNote(int error);
+
+// Whether a file was written: true, or false with the error number of the
+// step that failed, which travels with the failure to the note naming it.
+struct WriteResult {
+  int error = 0;  // 0 when written
+  explicit operator bool() const { return error == 0; }
+  // "（<reason>）" after a failure, else "".
+  std::string Note() const { return FailureNote(error); }
+};
+// A failed step's result from errno as the failing call left it (an
+// input/output error when it left none).
+WriteResult FailedWithErrno();
+
+// What a step that stops at a file it cannot open or write throws: the file
+// and the system's error of the call that failed. what() reads
+// "<doing> <file><note>", as "cannot write /…/x.txt（許可がありません）".
+class FileWriteError : public std::runtime_error {
+ public:
+  FileWriteError(std::string doing, std::filesystem::path file, int error);
+  const std::string& doing() const { return doing_; }
+  const std::filesystem::path& file() const { return file_; }
+  int error() const { return error_; }
+
+ private:
+  std::string doing_;
+  std::filesystem::path file_;
+  int error_;
+};
+
 // Writes `bytes` as the whole new contents of `target`. False on failure;
 // `target` is then as it was and no temporary file is left.
-bool ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes);
+WriteResult ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes);
 
 // A file written piece by piece under its temporary name, then put in place
 // by Commit. The temporary is made anew by OpenTemporary (or by a writer that
@@ -37,13 +74,17 @@ class FileReplacement {
   const std::filesystem::path& temporary() const { return temporary_; }
 
   // Makes the temporary anew, empty, and opens it for writing
-  // (CreateNewFile): the descriptor is the caller's to close; -1 on failure.
+  // (CreateNewFile): the descriptor is the caller's to close; -1 on failure
+  // (error() then says why).
   int OpenTemporary();
+  // The error number of the latest step of this replacement that failed
+  // (OpenTemporary or Commit); 0 when none did.
+  int error() const { return error_; }
 
   // Puts the temporary in the target's place (the old file, if any, is
   // removed); on failure the temporary is removed and the target stays as it
   // was. False on failure, also when a folder stands in the target's place.
-  bool Commit();
+  WriteResult Commit();
   // Drops the new contents: the target stays as it was.
   void Abandon();
 
@@ -51,6 +92,7 @@ class FileReplacement {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   bool done_ = false;
+  int error_ = 0;
 };
 
 // Replaces many files whole, one after another, each as ReplaceFileWhole
@@ -93,6 +135,11 @@ class FileReplacementChain {
   // Removes the kept old file, if any.
   void Finish();
 
+  // The error number of the latest Open or Put when it failed, else 0.
+  // A Put told that the caller's write failed takes errno as the caller's
+  // failing call left it.
+  int error() const { return error_; }
+
  private:
   int OpenKept(const std::filesystem::path& temporary, struct stat& st);
   void Keep(const std::filesystem::path& temporary, const struct stat& st);
@@ -105,16 +152,8 @@ class FileReplacementChain {
   uint64_t keptDevice_ = 0;
   uint64_t keptInode_ = 0;
   unsigned newMode_ = 0;        // the permissions of a new temporary; 0 until one is made
+  int error_ = 0;
 };
-
-// Why the system refused to put `target`'s new contents in place at the
-// latest failed replacement of it (the exchange or the rename refused with
-// EPERM or EACCES), as the system's reason in a few words; empty when the
-// latest replacement of `target` succeeded or failed otherwise.
-std::string RefusalReason(const std::filesystem::path& target);
-// "（<reason>）" when the latest replacement of `target` was refused, else
-// "": a note that names the file puts it after the name, to say why.
-std::string RefusalNote(const std::filesystem::path& target);
 
 // The call that exchanges two names in one step: by default renameat2 with
 // RENAME_EXCHANGE. Tests put another in its place to see what a file system

@@ -175,7 +175,9 @@ constexpr size_t kHeldBytes = size_t{1} << 16;
 
 LineWriter::LineWriter(const std::filesystem::path& path, Mode mode)
     : fd_(mode == Mode::Truncate ? CreateNewFile(path)
-                                 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) {}
+                                 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) {
+  if (fd_ < 0) error_ = FailedWithErrno().error;
+}
 
 LineWriter::~LineWriter() {
   if (fd_ >= 0) Close();
@@ -189,7 +191,7 @@ void LineWriter::WriteLine(std::string_view line) {
 }
 
 void LineWriter::Flush() {
-  if (fd_ >= 0 && !failed_ && WriteAll(fd_, held_) < held_.size()) failed_ = true;
+  if (fd_ >= 0 && error_ == 0 && WriteAll(fd_, held_) < held_.size()) error_ = FailedWithErrno().error;
   held_.clear();
 }
 
@@ -200,10 +202,10 @@ bool LineWriter::Close() {
   }
   if (fd_ < 0) return false;
   Flush();
-  if (::close(fd_) != 0) failed_ = true;
+  if (::close(fd_) != 0 && error_ == 0) error_ = FailedWithErrno().error;
   fd_ = -1;
   held_ = std::string();
-  return !failed_;
+  return error_ == 0;
 }
 
 bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode) {
@@ -229,7 +231,7 @@ std::string LinesText(const std::vector<std::string>& lines) {
   return text;
 }
 
-bool ReplaceLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+WriteResult ReplaceLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   return ReplaceFileWhole(path, LinesText(lines));
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/replacefile.h"
+
 namespace konshu {
 
 // One field of a quoted-form line: text is written in double quotes, a
@@ -74,15 +76,18 @@ class LineWriter {
   bool IsOpen() const { return into_ != nullptr || fd_ >= 0; }
   void WriteLine(std::string_view line);
   // No write has failed so far (lines may still wait in the buffer).
-  bool Ok() const { return into_ != nullptr || (fd_ >= 0 && !failed_); }
+  bool Ok() const { return into_ != nullptr || (fd_ >= 0 && error_ == 0); }
   // Flushes and closes the file: true only when every line reached the file
   // and the close succeeded. False when it was never open or already closed.
   bool Close();
+  // The system's error of the open, write or close that failed; 0 while
+  // none did.
+  int error() const { return error_; }
 
  private:
   void Flush();
   int fd_ = -1;
-  bool failed_ = false;
+  int error_ = 0;
   std::string held_;
   std::string* into_ = nullptr;
 };
@@ -97,6 +102,6 @@ std::string LinesText(const std::vector<std::string>& lines);
 // The lines, each followed by CR LF, as the whole new contents of `path`,
 // put in place only once complete (ReplaceFileWhole): on failure the old
 // file stays as it was.
-bool ReplaceLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+WriteResult ReplaceLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 }  // namespace konshu

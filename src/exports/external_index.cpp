@@ -57,8 +57,10 @@ void WriteExternalIndexLine(PredictionsState& state, const std::filesystem::path
   const std::string date = id.substr(0, 8);
   std::optional<std::string> line;
   if (state.HorseCount > 0) line = ExternalIndexLine(id, SpeedLineHorses(state, 1000.0f));
-  if (!AddExternalIndexLine(appFolder, state.startedFiles, date, line))
-    throw std::runtime_error("cannot write SOKUDO/HR" + date + ".csv");
+  if (!AddExternalIndexLine(appFolder, state.startedFiles, date, line)) {
+    const std::filesystem::path file = *ExternalIndexFile(appFolder, date);
+    throw FileWriteError("cannot write", file, state.startedFiles.Error(file));
+  }
 }
 
 }  // namespace konshu

@@ -152,8 +152,8 @@ void WriteTickets(PredictionsState& state, const std::filesystem::path& appFolde
         lines.push_back(PlainLine({key.substr(0, 8), key.substr(8, 2), key.substr(10, 2), betKind,
                                    RightChars(WholeText(h + 100), 2), "100"}));
   const std::filesystem::path file = TicketFile(appFolder, folder, key, SheetCourseName(state));
-  if (!ReplaceLineFile(file, lines))
-    throw std::runtime_error("cannot write " + file.string());
+  if (const WriteResult written = ReplaceLineFile(file, lines); !written)
+    throw FileWriteError("cannot write", file, written.error);
 }
 
 }  // namespace
@@ -190,7 +190,8 @@ void WriteSokudoRaceCsv(PredictionsState& state, const std::filesystem::path& ap
   const std::string text =
       state.HorseCount > 0 ? ExternalIndexLine(id, SpeedLineHorses(state, 100.0f)) + "\r\n" : id + ",";
   const std::filesystem::path file = ResolveInFolder(appFolder, "SOKUDO/" + id + ".csv");
-  if (!ReplaceFileWhole(file, text)) throw std::runtime_error("cannot write " + file.string());
+  if (const WriteResult written = ReplaceFileWhole(file, text); !written)
+    throw FileWriteError("cannot write", file, written.error);
 }
 
 }  // namespace konshu

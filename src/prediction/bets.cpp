@@ -53,13 +53,13 @@ std::filesystem::path OutputFile(const BetRaceInput& race, std::string_view fold
   return ResolveInFolder(race.appFolder, relative);
 }
 
-// Notes a file of the race that could not be written.
-void NoteUnwritten(const BetRaceInput& race, const std::filesystem::path& file) {
+// Notes a file of the race that could not be written, and the system's
+// error of the step that failed.
+void NoteUnwritten(const BetRaceInput& race, const std::filesystem::path& file, int error) {
   if (!race.unwrittenFiles) return;
   // As the closing text keeps file names: CP932, like the names of the
   // other files of the run.
-  const std::string name =
-      Utf8ToCp932(file.parent_path().filename().string() + "\\" + file.filename().string() + RefusalNote(file));
+  const std::string name = Utf8ToCp932(AppRelativeName(file, race.appFolder) + FailureNote(error));
   std::vector<std::string>& unwritten = *race.unwrittenFiles;
   if (std::find(unwritten.begin(), unwritten.end(), name) == unwritten.end()) unwritten.push_back(name);
 }
@@ -67,23 +67,27 @@ void NoteUnwritten(const BetRaceInput& race, const std::filesystem::path& file) 
 // Replaces one of the race's files whole; notes it when it cannot be
 // written (the old file then stays).
 void WriteBetFile(const BetRaceInput& race, const std::filesystem::path& file, const std::vector<std::string>& lines) {
-  if (!ReplaceLineFile(file, lines)) NoteUnwritten(race, file);
+  if (const WriteResult written = ReplaceLineFile(file, lines); !written) NoteUnwritten(race, file, written.error);
 }
 
 // Adds text to the end of a file, checked after the close.
-bool AppendToFile(const std::filesystem::path& file, std::string_view text) {
+WriteResult AppendToFile(const std::filesystem::path& file, std::string_view text) {
+  errno = 0;
   std::ofstream out(file, std::ios::binary | std::ios::app);
   if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (out) out.close();
-  return static_cast<bool>(out);
+  return out ? WriteResult{} : FailedWithErrno();
 }
 
 // Appends lines (each with its CR LF) to a file gathered over several
 // steps: to its temporary in `started` when given.
 void AppendBetFile(const BetRaceInput& race, StartedFiles* started, const std::filesystem::path& file,
                    std::string_view text) {
-  if (started ? started->Append(file, text) : AppendToFile(file, text)) return;
-  NoteUnwritten(race, file);
+  if (started) {
+    if (!started->Append(file, text)) NoteUnwritten(race, file, started->Error(file));
+  } else if (const WriteResult written = AppendToFile(file, text); !written) {
+    NoteUnwritten(race, file, written.error);
+  }
 }
 
 std::filesystem::path KaimeFile(const BetRaceInput& race, std::string_view suffix) {
@@ -158,7 +162,7 @@ void WriteSortedFile(const BetRaceInput& race, std::string_view suffix, const ch
   for (int i = 1; i <= count; ++i)
     AppendSortedLine(sorted, race.raceKey, kind, labels[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]);
   const std::filesystem::path file = KaimeFile(race, suffix);
-  if (!ReplaceFileWhole(file, sorted)) NoteUnwritten(race, file);
+  if (const WriteResult written = ReplaceFileWhole(file, sorted); !written) NoteUnwritten(race, file, written.error);
 }
 
 // Ranks the formed bets and keeps the ranked labels in `ascending` too (the

@@ -125,7 +125,7 @@ void CopyWeekFacts(const Record& ex, Record& horse) {
 }  // namespace
 
 std::string KaimeFileName(std::string_view raceKey, std::string_view suffix) {
-  return "KAIME\\" + std::string(raceKey) + std::string(suffix) + ".dat";
+  return "KAIME/" + std::string(raceKey) + std::string(suffix) + ".dat";
 }
 
 Record HorseRecordFromRunner(const Record& runner) {

@@ -81,7 +81,8 @@ void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunP
 // run, a file that could not be made is named then).
 void EmptyValueFiles(PredictionsState& state, const FolderIndex& kaimeFolder);
 
-// "KAIME\<RaceKey><suffix>.dat", relative to the application folder.
+// "KAIME/<RaceKey><suffix>.dat", relative to the application folder, as the
+// closing text names it.
 std::string KaimeFileName(std::string_view raceKey, std::string_view suffix);
 
 }  // namespace konshu

@@ -9,6 +9,7 @@
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/numtext.h"
+#include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
@@ -103,7 +104,7 @@ std::string_view RaceListLabel(std::string_view item) {
 RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   RaceList list;
   state.codeTable = LoadCodeTable();
-  if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(kCodeTableFile);
+  if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(ShownFileName(kCodeTableFile));
 
   // The race file holds the past seasons too: one pass over it keeps only
   // the records that can describe a listed race, those of kinds 2-6 (before
@@ -222,7 +223,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
 void WriteRaceListFiles(const RaceList& list, RunProblems& problems) {
   WriteRunFile(AppFile(weekfiles::kRaceKeyList), list.keyLines, weekfiles::kRaceKeyList, problems);
   WriteRunFile(AppFile(kRaceDetailListFile), list.detailLines, kRaceDetailListFile, problems);
-  WriteRunFile(AppFile(kRaceIdListFile), list.raceIdLines, kRaceIdListFile, problems);
+  WriteRunFile(AppFile(kRaceIdListFile), list.raceIdLines, ShownFileName(kRaceIdListFile), problems);
 }
 
 void BuildRaceList(PredictionsState& state, RunProblems& problems) {

@@ -72,10 +72,20 @@ void TrioStage(RaceContext& c) { TrioBets(BetRace(c), c.state.bets, c.state.Hors
 void TrifectaStage(RaceContext& c) { TrifectaBets(BetRace(c), c.state.bets); }
 
 // A writer as the closing text names it: the race and writer, and what
-// went wrong (the file that could not be written, for example), in CP932 as
-// the run keeps its names.
+// went wrong, in CP932 as the run keeps its names.
 std::string FailedWriter(const std::string& writer, const std::exception& e) {
   return writer + Utf8ToCp932("（" + std::string(e.what()) + "）");
+}
+
+// A writer stopped at a file it could not open or write: named once with
+// that file (relative to the application folder) and why, however many
+// races it stopped at.
+void NoteStoppedAtFile(std::vector<std::string>& failedWriters, std::string_view writer, const FileWriteError& e,
+                       const std::filesystem::path& appFolder) {
+  std::string name = std::string(writer) + Utf8ToCp932("（" + e.doing() + " " + AppRelativeName(e.file(), appFolder) +
+                                                      FailureNote(e.error()) + "）");
+  if (std::find(failedWriters.begin(), failedWriters.end(), name) == failedWriters.end())
+    failedWriters.push_back(std::move(name));
 }
 
 // Slots 1 to 11 in order. A writer that throws is abandoned for this race
@@ -87,6 +97,8 @@ void RunWriters(RaceContext& c) {
     if (!writer) continue;
     try {
       writer(c.state, c.appFolder);
+    } catch (const FileWriteError& e) {
+      NoteStoppedAtFile(c.problems.failedWriters, WriterSlotName(slot), e, c.appFolder);
     } catch (const std::exception& e) {
       c.problems.failedWriters.push_back(
           FailedWriter(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)), e));
@@ -103,7 +115,7 @@ void WriteVenueDayTables(RaceContext& c) {
   std::vector<std::string> unwritten;
   UpdateVenueDayTables({id, CourseName(c.state, id), c.state.ResultsFinal == 1, c.appFolder, &c.state.startedFiles},
                        c.state.tallies, &unwritten);
-  for (std::string& name : unwritten) NoteFailedFile(c.problems, std::move(name));
+  for (std::string& name : unwritten) NoteFailedFile(c.problems, Utf8ToCp932(name));
 }
 
 // A name as the summary prints it: UTF-8, without trailing blanks of either width.
@@ -137,13 +149,10 @@ std::vector<std::string> BestBetLines(const RaceBets& bets) {
   return lines;
 }
 
-// A file of the run as the closing text names it: relative to the
-// application folder, with "\\" between folder and name, in CP932.
+// A file of the run as the closing text names it (AppRelativeName), in
+// CP932.
 std::string RunFileName(const std::filesystem::path& appFolder, const std::filesystem::path& file) {
-  std::string name = file.lexically_normal().lexically_relative(appFolder.lexically_normal()).string();
-  if (name.empty() || name.rfind("..", 0) == 0) name = file.string();
-  std::replace(name.begin(), name.end(), '/', '\\');
-  return Utf8ToCp932(name);
+  return Utf8ToCp932(AppRelativeName(file, appFolder));
 }
 
 std::string Names(const std::vector<std::string>& names) {
@@ -371,6 +380,8 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   if (writers.Finish()) {
     try {
       writers.Finish()(state, appFolder);
+    } catch (const FileWriteError& e) {
+      NoteStoppedAtFile(result.problems.failedWriters, "Finish", e, appFolder);
     } catch (const std::exception& e) {
       result.problems.failedWriters.push_back(FailedWriter("Finish", e));
     } catch (...) {
@@ -380,8 +391,8 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   RemoveCancelledRaceFiles(state, list, writers, raceFolder, kaimeFolder, appFolder, result.problems);
   // The files gathered over the races take their places; one whose write
   // failed keeps its old file.
-  for (const std::filesystem::path& file : state.startedFiles.Commit())
-    NoteFailedFile(result.problems, RunFileName(appFolder, file) + Utf8ToCp932(RefusalNote(file)));
+  for (const StartedFiles::NotWritten& kept : state.startedFiles.Commit())
+    NoteFailedFile(result.problems, RunFileName(appFolder, kept.file) + Utf8ToCp932(FailureNote(kept.error)));
   if (state.ResultsFinal == 1 && state.RaceCount >= 1) {
     const std::string name = "TEKICHU/" + VenueDayKeyOf(state.RaceIds[1]) + "kaitekiPC.txt";
     for (const std::string& line : SplitLines(ReadFileBytes(ResolveInFolder(appFolder, name)).value_or("")))

@@ -14,15 +14,16 @@ void NoteFailedFile(RunProblems& problems, std::string name) {
 
 bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
                   RunProblems& problems) {
-  if (ReplaceFileWhole(path, bytes)) return true;
-  NoteFailedFile(problems, std::string(name) + Utf8ToCp932(RefusalNote(path)));
+  const WriteResult written = ReplaceFileWhole(path, bytes);
+  if (written) return true;
+  NoteFailedFile(problems, std::string(name) + Utf8ToCp932(written.Note()));
   return false;
 }
 
 void AppendRunFile(StartedFiles& started, const std::filesystem::path& path, std::string_view bytes,
                    std::string_view name, RunProblems& problems) {
   if (started.Append(path, bytes)) return;
-  NoteFailedFile(problems, std::string(name));
+  NoteFailedFile(problems, std::string(name) + Utf8ToCp932(FailureNote(started.Error(path))));
 }
 
 }  // namespace konshu

@@ -69,15 +69,19 @@ StartedFiles::Entry& StartedFiles::EntryFor(const std::filesystem::path& file, b
   return entry;
 }
 
+void StartedFiles::Fail(Entry& entry) {
+  if (entry.error == 0) entry.error = FailedWithErrno().error;
+}
+
 bool StartedFiles::Make(Entry& entry) {
   if (entry.made) return true;
   entry.made = true;
   entry.sizeKnown = true;
   entry.size = 0;
   const int fd = entry.replacement->OpenTemporary();
-  if (fd < 0 || ::close(fd) != 0) entry.failed = true;
+  if (fd < 0 || ::close(fd) != 0) Fail(entry);
   NoteFileCreated(entry.replacement->temporary());
-  return !entry.failed;
+  return entry.error == 0;
 }
 
 StartedFiles::Started StartedFiles::Start(const std::filesystem::path& file) {
@@ -131,7 +135,7 @@ int StartedFiles::Descriptor(Entry& entry) {
     fd = openTemporary();
   }
   if (fd < 0) {
-    entry.failed = true;
+    Fail(entry);
     return -1;
   }
   if (!entry.made) {
@@ -156,7 +160,7 @@ bool StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool whole) {
   if (!whole && !entry.sizeKnown) {
     const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0) {
-      entry.failed = true;
+      Fail(entry);
       return false;
     }
     entry.size = static_cast<uint64_t>(end);
@@ -164,13 +168,13 @@ bool StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool whole) {
   }
   const uint64_t from = whole ? 0 : entry.size;
   if (WriteAllAt(fd, bytes, from) < bytes.size()) {
-    entry.failed = true;
+    Fail(entry);
     return false;
   }
   const uint64_t at = from + bytes.size();
   // A shorter whole leaves no end of the earlier contents behind.
   if (whole && (!entry.sizeKnown || at < entry.size) && ::ftruncate(fd, static_cast<off_t>(at)) != 0) {
-    entry.failed = true;
+    Fail(entry);
     return false;
   }
   entry.size = at;
@@ -188,7 +192,7 @@ bool StartedFiles::Rewrite(const std::filesystem::path& file, std::string_view b
 
 void StartedFiles::CloseDescriptor(Entry& entry) {
   if (entry.fd < 0) return;
-  if (::close(entry.fd) != 0) entry.failed = true;
+  if (::close(entry.fd) != 0) Fail(entry);
   entry.fd = -1;
   --open_;
 }
@@ -206,21 +210,26 @@ std::filesystem::path StartedFiles::Current(const std::filesystem::path& file) c
   return it->second.replacement->temporary();
 }
 
-void StartedFiles::Failed(const std::filesystem::path& file) {
+void StartedFiles::Failed(const std::filesystem::path& file, int error) {
   auto it = entries_.find(Key(file));
-  if (it != entries_.end()) it->second.failed = true;
+  if (it != entries_.end() && it->second.error == 0) it->second.error = error != 0 ? error : EIO;
 }
 
-std::vector<std::filesystem::path> StartedFiles::Commit() {
-  std::vector<std::filesystem::path> kept;
+int StartedFiles::Error(const std::filesystem::path& file) const {
+  auto it = entries_.find(Key(file));
+  return it == entries_.end() ? 0 : it->second.error;
+}
+
+std::vector<StartedFiles::NotWritten> StartedFiles::Commit() {
+  std::vector<NotWritten> kept;
   for (auto& [key, entry] : entries_) {
     CloseDescriptor(entry);
-    if (!entry.failed) Make(entry);
-    if (entry.failed) {
+    if (entry.error == 0) Make(entry);
+    if (entry.error != 0) {
       entry.replacement->Abandon();
-      kept.push_back(entry.file);
-    } else if (!entry.replacement->Commit()) {
-      kept.push_back(entry.file);
+      kept.push_back({entry.file, entry.error});
+    } else if (const WriteResult put = entry.replacement->Commit(); !put) {
+      kept.push_back({entry.file, put.error});
     }
   }
   entries_.clear();

@@ -59,19 +59,28 @@ class StartedFiles {
   // Where `file`'s contents as the job has them now can be read: its
   // temporary once started, else the file itself.
   std::filesystem::path Current(const std::filesystem::path& file) const;
-  // A write to the file failed: its new contents are dropped at Commit.
-  void Failed(const std::filesystem::path& file);
+  // A write to the file failed with the system's error `error`: its new
+  // contents are dropped at Commit.
+  void Failed(const std::filesystem::path& file, int error);
+  // The error of the first step that failed the file (making, opening or
+  // writing its temporary); 0 while none did.
+  int Error(const std::filesystem::path& file) const;
 
+  // A file that stayed as it was, and why.
+  struct NotWritten {
+    std::filesystem::path file;  // as named to Start
+    int error = 0;               // the system's error of the step that failed
+  };
   // Puts every started file whose writes all succeeded in the place of its
-  // old file; drops the others. Returns the files (as named to Start) that
-  // stayed as they were, in name order. The set is empty afterwards.
-  std::vector<std::filesystem::path> Commit();
+  // old file; drops the others. Returns the files that stayed as they were,
+  // in name order. The set is empty afterwards.
+  std::vector<NotWritten> Commit();
 
  private:
   struct Entry {
     std::filesystem::path file;
     std::unique_ptr<FileReplacement> replacement;
-    bool failed = false;
+    int error = 0;           // of the first step that failed the file
     bool made = false;       // the temporary exists
     int fd = -1;             // kept open for Append and Rewrite
     uint64_t size = 0;       // of the temporary, while sizeKnown
@@ -82,6 +91,8 @@ class StartedFiles {
   Entry& EntryFor(const std::filesystem::path& file, bool* isNew);
   // Makes the temporary (empty) if it is not there yet; false on failure.
   static bool Make(Entry& entry);
+  // The step that the entry's errno tells of failed: the entry fails.
+  static void Fail(Entry& entry);
   // Closes the least recently used open temporary; false when none is open.
   bool CloseOldest();
   // The entry's open temporary, opened (and one other closed) if need be;

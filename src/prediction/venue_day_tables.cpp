@@ -144,12 +144,16 @@ bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& talli
   const std::string head = DayHeadLine(race.jvRaceId, race.courseName);
   auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
     const std::filesystem::path file = ResolveInFolder(race.appFolder, "TEKICHU/" + name);
+    int error = 0;
     if (race.startedFiles) {
       if (race.startedFiles->Rewrite(file, LinesText(lines))) return true;
-    } else if (ReplaceLineFile(file, lines)) {
+      error = race.startedFiles->Error(file);
+    } else if (const WriteResult written = ReplaceLineFile(file, lines)) {
       return true;
+    } else {
+      error = written.error;
     }
-    if (unwritten) unwritten->push_back("TEKICHU\\" + name);
+    if (unwritten) unwritten->push_back("TEKICHU/" + name + FailureNote(error));
     return false;
   };
   const bool groups = write(key + "kaiteki.txt", GroupRateFileLines(day, head));

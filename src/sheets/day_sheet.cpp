@@ -40,7 +40,7 @@ std::optional<std::string> SheetCourseName(const PredictionsState& state) {
 DayFile::DayFile(PredictionsState& state, const std::filesystem::path& appFolder, std::string_view relative)
     : started_(state.startedFiles), file_(ResolveInFolder(appFolder, relative)) {
   const std::optional<bool> isNew = started_.Open(file_);
-  if (!isNew) throw DaySheetError("cannot open " + file_.string());
+  if (!isNew) throw FileWriteError("cannot open", file_, started_.Error(file_));
   isNew_ = *isNew;
 }
 
@@ -54,7 +54,7 @@ void DayFile::Line(std::string_view line) {
   if (pending_.size() < kPiece) return;
   const bool written = started_.Append(file_, pending_);
   pending_.clear();
-  if (!written) throw DaySheetError("cannot write " + file_.string());
+  if (!written) throw FileWriteError("cannot write", file_, started_.Error(file_));
 }
 
 std::string DayLine(const PredictionsState& state) {

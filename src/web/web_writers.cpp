@@ -28,8 +28,8 @@ class WholePage {
   LineWriter& out() { return out_; }
   void Done() {
     out_.Close();
-    if (!ReplaceFileWhole(path_, page_))
-      throw std::runtime_error("cannot write " + path_.string() + RefusalNote(path_));
+    if (const WriteResult written = ReplaceFileWhole(path_, page_); !written)
+      throw FileWriteError("cannot write", path_, written.error);
   }
 
  private:
@@ -45,7 +45,7 @@ class DayPart {
  public:
   DayPart(StartedFiles& started, const std::filesystem::path& path)
       : started_(started), path_(path), isNew_(started.Open(path)), out_(part_) {
-    if (!isNew_) Fail("cannot open ");
+    if (!isNew_) Fail("cannot open");
   }
   // A part left unfinished by an error still goes to the file, as far as
   // it got (a failure keeps the old file).
@@ -58,13 +58,12 @@ class DayPart {
   LineWriter& out() { return out_; }
   void Done() {
     out_.Close();
-    if (!started_.Append(path_, part_)) Fail("cannot write ");
+    if (!started_.Append(path_, part_)) Fail("cannot write");
   }
 
  private:
   [[noreturn]] void Fail(const char* what) {
-    started_.Failed(path_);
-    throw std::runtime_error(what + path_.string());
+    throw FileWriteError(what, path_, started_.Error(path_));
   }
   StartedFiles& started_;
   std::filesystem::path path_;
@@ -262,10 +261,9 @@ void FinishDayPrintPages(PredictionsState& state, const std::filesystem::path& a
     LineWriter out(part);
     ClosingPart(out, c);
     out.Close();
-    if (!state.startedFiles.Append(path, part)) {
-      state.startedFiles.Failed(path);
-      failed += (failed.empty() ? "" : ", ") + path.string();
-    }
+    if (!state.startedFiles.Append(path, part))
+      failed += (failed.empty() ? "" : ", ") + AppRelativeName(path, appFolder) +
+                FailureNote(state.startedFiles.Error(path));
   }
   state.webFiles.unclosedPrintPages.clear();
   if (!failed.empty()) throw std::runtime_error("cannot finish " + failed);

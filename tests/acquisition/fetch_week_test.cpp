@@ -326,9 +326,9 @@ TEST_F(FetchWeekTest, WeekFileThatCannotBeReplacedIsNamedInTheEndText) {
   FetchWeekResult r = Fetch();
 
   EXPECT_TRUE(r.Failed());
-  EXPECT_EQ(r.failedFiles, (std::vector<std::string>{"RATHISWEEKN.dat"}));
+  EXPECT_EQ(r.failedFiles, (std::vector<std::string>{"RATHISWEEKN.dat（ディレクトリです）"}));
   EXPECT_EQ(Records("SETHISWEEKN.dat", kRaceRunnerSize), (std::vector<std::string>{Se(kRace1, 1)}));
-  EXPECT_EQ(reporter_.LastStatus("Text1"), "今週開催取得終了（書き込めなかったファイル: RATHISWEEKN.dat）");
+  EXPECT_EQ(reporter_.LastStatus("Text1"), "今週開催取得終了（書き込めなかったファイル: RATHISWEEKN.dat（ディレクトリです））");
   EXPECT_FALSE(std::filesystem::exists(app_.path() / "RATHISWEEKN.dat.tmp"));
 }
 

@@ -191,7 +191,7 @@ TEST_F(OddsTablesTest, TableThatCannotBeWrittenKeepsThePreviousOne) {
 
   EXPECT_EQ(r.tables[kPassQuinella], 0);
   EXPECT_EQ(ReadFileBytes(dir / table).value_or("<missing>"), "previous table");
-  EXPECT_EQ(r.SkipNote(), "（書き込めなかったファイル 1 件: KAIME/202612130611UMARENODDS.dat）");
+  EXPECT_EQ(r.SkipNote(), "（書き込めなかったファイル 1 件: KAIME/202612130611UMARENODDS.dat（ファイルが存在します））");
 }
 
 // On a full disk every table fails: the note names each file once, the
@@ -216,11 +216,14 @@ TEST_F(OddsTablesTest, ManyFailuresAreCountedAndOnlyTheFirstFewNamed) {
 
   EXPECT_EQ(r.tables[kPassQuinella], 0);
   EXPECT_EQ(r.failedFiles.size(), 7u);
+  // A limit on the file's size stands in for the full disk.
+  const std::string full = "（ファイルが大きすぎます）";
   EXPECT_EQ(r.SkipNote(),
             "（レース番号が12桁の数字でない行 6 件を飛ばしました: O2THISWEEKN.dat 15 O2THISWEEKN.dat 16 "
             "O2THISWEEKN.dat 17 O2THISWEEKN.dat 18 O2THISWEEKN.dat 19 ほか）"
-            "（書き込めなかったファイル 7 件: KAIME/202612130601UMARENODDS.dat KAIME/202612130602UMARENODDS.dat "
-            "KAIME/202612130603UMARENODDS.dat KAIME/202612130604UMARENODDS.dat KAIME/202612130605UMARENODDS.dat ほか）");
+            "（書き込めなかったファイル 7 件: KAIME/202612130601UMARENODDS.dat" + full +
+                " KAIME/202612130602UMARENODDS.dat" + full + " KAIME/202612130603UMARENODDS.dat" + full +
+                " KAIME/202612130604UMARENODDS.dat" + full + " KAIME/202612130605UMARENODDS.dat" + full + " ほか）");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "KAIME"), std::filesystem::directory_iterator()), 0);
 }
 
@@ -266,7 +269,7 @@ TEST_F(OddsTablesTest, ARaceIsNamedOnlyWhenItsLastTableCouldNotBeWritten) {
       r = OddsTableBuilder(kOddsSourceWeek);
     }
     EXPECT_EQ(r.tables[kPassQuinella], lastFails ? 0 : 1);
-    EXPECT_EQ(r.failedFiles, lastFails ? std::vector<std::string>{table} : std::vector<std::string>{});
+    EXPECT_EQ(r.failedFiles, lastFails ? std::vector<std::string>{table + "（ファイルが大きすぎます）"} : std::vector<std::string>{});
     const std::vector<std::string> lines = Table(kPassQuinella, "202612130611");
     ASSERT_EQ(lines.size(), 361u);
     EXPECT_EQ(lines[21], "5.6");

@@ -131,12 +131,13 @@ TEST_F(ScratchTest, AFailedRebuildKeepsTheOldSortedFileAndEndsTheJob) {
   std::filesystem::create_directories(TemporaryBeside(app / "RATHISWEEKNNEW.dat") / "in-the-way");
   ReplayJvLink jv(root.path());
   const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
-  EXPECT_EQ(r.failedStep, "RATHISWEEKNNEW.dat");
+  // Named with the system's reason: something exists under that name.
+  EXPECT_EQ(r.failedStep, "RATHISWEEKNNEW.dat（ファイルが存在します）");
   EXPECT_EQ(Bytes("RATHISWEEKNNEW.dat"), races);
   EXPECT_EQ(Bytes("SETHISWEEKNNEW.dat"), runners);  // the job ended before the runners
   EXPECT_EQ(reporter.LastStatus("Text1"),
             "中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"
-            "（RATHISWEEKNNEW.datの処理に失敗したため中止処理を終えました）");
+            "（RATHISWEEKNNEW.dat（ファイルが存在します）の処理に失敗したため中止処理を終えました）");
 }
 
 }  // namespace

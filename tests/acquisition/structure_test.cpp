@@ -466,8 +466,9 @@ TEST_F(StructureTest, FullDiskLeavesThePreviousFilesWholeAndNamesThem) {
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2015100001.dat"), horse);
   EXPECT_EQ(Bytes("SETHISWEEKN.dat"), Join(monday));
   EXPECT_EQ(result.closingText,
-            "構造体処理終了  2（書き込めなかったファイル: SETHISWEEKNNEW.dat SETHISWEEKNNEWd.dat）"
-            "（書き込めなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2015100001.dat）");
+            "構造体処理終了  2（書き込めなかったファイル: SETHISWEEKNNEW.dat（ファイルが大きすぎます） "
+            "SETHISWEEKNNEWd.dat（ファイルが大きすぎます））"
+            "（書き込めなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2015100001.dat（ファイルが大きすぎます））");
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }

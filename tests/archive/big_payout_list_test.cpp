@@ -121,7 +121,8 @@ TEST_F(BigPayoutListTest, AFullDiskKeepsTheOldList) {
     r = LoadBigPayoutList(dir.path(), reporter);
   }
   EXPECT_FALSE(r.listWritten);
-  EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）");
+  EXPECT_EQ(BigPayoutClosingText(r),
+            "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ファイルが大きすぎます））");
   EXPECT_EQ(HitList(), "old\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU" / "ATARILIST.txt.tmp"));
 }
@@ -162,7 +163,8 @@ TEST_F(BigPayoutListTest, MissingTekichuFolderStillGivesTheGridAndSaysSo) {
   EXPECT_FALSE(r.listWritten);
   EXPECT_EQ(r.tekichuFG.Text(0, 19), "本数");
   EXPECT_EQ(BigPayoutSummaryLines(r).back(), "not written: TEKICHU/ATARILIST.txt (0 hit lines, 0 payout lines)");
-  EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）");
+  EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt"
+                                     "（そのようなファイルやディレクトリはありません））");
 }
 
 // A hit list that cannot be written (a folder in its place) is named in the
@@ -178,7 +180,8 @@ TEST_F(BigPayoutListTest, AListThatCannotBeWrittenIsNamedInTheClosingText) {
       {"clean", false, "過去の的中リスト終了",
        {"hits written to TEKICHU/ATARILIST.txt: 1 hit lines (19 fields), 3 payout lines (22 fields)",
         "hits listed (above 10000 yen): 0"}},
-      {"a folder in its place", true, "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）",
+      {"a folder in its place", true,
+       "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ディレクトリです））",
        {"hits written to TEKICHU/ATARILIST.txt: 0 hit lines (19 fields), 0 payout lines (22 fields)",
         "hits listed (above 10000 yen): 0", "not written: TEKICHU/ATARILIST.txt (1 hit lines, 3 payout lines)"}},
   };
@@ -228,7 +231,7 @@ TEST_F(BigPayoutListTest, ACodeTableSavedAsUtf8IsNamed) {
   const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(BigPayoutClosingText(r),
-            "過去の的中リスト終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE\\CodeTable.csv）");
+            "過去の的中リスト終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE/CodeTable.csv）");
 }
 
 TEST_F(BigPayoutListTest, HitsPastTheGridsLastRowAreCountedAndWrittenButNotShown) {

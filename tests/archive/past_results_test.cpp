@@ -131,22 +131,28 @@ TEST_F(PastResultsTest, FilesThatCannotBeWrittenAreNamedInTheClosingText) {
     std::vector<std::string> summary;  // the lines after "venue-days listed"
   };
   const std::string end = "過去の予想成績終了";
+  // Each with the system's reason: its folder missing, or a folder in its place.
+  const std::string missing = "（そのようなファイルやディレクトリはありません）", folder = "（ディレクトリです）";
   const std::vector<Case> cases = {
       {"clean", {}, false, end,
        {"races in SOKUDO/RACEID.txt: 3", "index files written: 2 (3 race lines)"}},
-      {"no SOKUDO folder", {}, true, end + "（書き込めなかったファイル: SOKUDO/RACEID.txt SOKUDO/HR20260510.csv SOKUDO/HR20260511.csv）",
-       {"races in SOKUDO/RACEID.txt: 0", "index files written: 0 (0 race lines)", "not written: SOKUDO/RACEID.txt",
-        "not written: SOKUDO/HR20260510.csv", "not written: SOKUDO/HR20260511.csv"}},
+      {"no SOKUDO folder", {}, true,
+       end + "（書き込めなかったファイル: SOKUDO/RACEID.txt" + missing + " SOKUDO/HR20260510.csv" + missing +
+           " SOKUDO/HR20260511.csv" + missing + "）",
+       {"races in SOKUDO/RACEID.txt: 0", "index files written: 0 (0 race lines)",
+        "not written: SOKUDO/RACEID.txt" + missing, "not written: SOKUDO/HR20260510.csv" + missing,
+        "not written: SOKUDO/HR20260511.csv" + missing}},
       {"venue-day list", {"TEKICHU/RACEIDYMDLKN.txt"}, false,
-       end + "（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt）",
+       end + "（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt" + folder + "）",
        {"races in SOKUDO/RACEID.txt: 3", "index files written: 2 (3 race lines)",
         "not written: TEKICHU/RACEIDYMDLKN.txt"}},
-      {"race ids", {"SOKUDO/RACEID.txt"}, false, end + "（書き込めなかったファイル: SOKUDO/RACEID.txt）",
-       {"races in SOKUDO/RACEID.txt: 0", "index files written: 2 (3 race lines)", "not written: SOKUDO/RACEID.txt"}},
+      {"race ids", {"SOKUDO/RACEID.txt"}, false, end + "（書き込めなかったファイル: SOKUDO/RACEID.txt" + folder + "）",
+       {"races in SOKUDO/RACEID.txt: 0", "index files written: 2 (3 race lines)",
+        "not written: SOKUDO/RACEID.txt" + folder}},
       {"one date's index", {"SOKUDO/HR20260511.csv"}, false,
-       end + "（書き込めなかったファイル: SOKUDO/HR20260511.csv）",
+       end + "（書き込めなかったファイル: SOKUDO/HR20260511.csv" + folder + "）",
        {"races in SOKUDO/RACEID.txt: 3", "index files written: 1 (1 race lines)",
-        "not written: SOKUDO/HR20260511.csv"}},
+        "not written: SOKUDO/HR20260511.csv" + folder}},
   };
   const std::vector<std::filesystem::path> files = {Tekichu("RACEIDYMDLKN.txt"), dir / "SOKUDO" / "RACEID.txt",
                                                     dir / "SOKUDO" / "HR20260510.csv",
@@ -225,10 +231,12 @@ TEST_F(PastResultsTest, AFullDiskKeepsEveryOldFile) {
     r = LoadPastResults(dir.path(), reporter);
   }
   EXPECT_FALSE(r.listWritten);
-  EXPECT_EQ(r.index.failedFiles, (std::vector<std::string>{"SOKUDO/RACEID.txt", "SOKUDO/HR20260511.csv"}));
-  EXPECT_EQ(PastResultsClosingText(r),
-            "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt "
-            "SOKUDO/HR20260511.csv）");
+  // A limit on the file's size stands in for the full disk.
+  const std::string full = "（ファイルが大きすぎます）";
+  EXPECT_EQ(r.index.failedFiles,
+            (std::vector<std::string>{"SOKUDO/RACEID.txt" + full, "SOKUDO/HR20260511.csv" + full}));
+  EXPECT_EQ(PastResultsClosingText(r), "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt" + full +
+                                           " SOKUDO/RACEID.txt" + full + " SOKUDO/HR20260511.csv" + full + "）");
   for (const auto& f : files) EXPECT_EQ(Bytes(f), "old\r\n") << f;
   for (const char* folder : {"TEKICHU", "SOKUDO"})
     for (const auto& e : std::filesystem::directory_iterator(dir / folder))

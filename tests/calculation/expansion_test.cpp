@@ -36,10 +36,10 @@ TEST(StatsSubset, KeepsFileOrderRepeatsListedKeysAndHoldsOnlyThisWeek) {
   // What an earlier week left: more records than this week's.
   ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/KYOSOBATHISWEEK.dat", std::string(228 * 6, 'x')));
 
-  bool failed = true;
+  WriteResult written{EIO};
   const int64_t n = WriteStatsSubset(dir.path(), "OPTION1N\\KYOSOBA.dat", "OPTION1N\\KYOSOBATHISWEEK.dat", 228,
-                                     {"2019100003", "2019100001", "2019100003", "2019109999"}, failed);
-  EXPECT_FALSE(failed);
+                                     {"2019100003", "2019100001", "2019100003", "2019109999"}, written);
+  EXPECT_TRUE(written);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(*ReadFileBytes(dir / "OPTION1N/KYOSOBATHISWEEK.dat"), a1 + c + c + a2);
 }
@@ -49,11 +49,11 @@ TEST(StatsSubset, MissingShippedFileLeavesTheSubsetAsItWas) {
   std::filesystem::create_directories(dir / "OPTION1N");
   const std::string before = Stats("2010100001", 'z', 402);
   ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/HAHAUMATHISWEEK.dat", before));
-  bool failed = true;
+  WriteResult written{EIO};
   EXPECT_EQ(WriteStatsSubset(dir.path(), "OPTION1N\\HAHAUMA.dat", "OPTION1N\\HAHAUMATHISWEEK.dat", 402,
-                             {"2010100001"}, failed),
+                             {"2010100001"}, written),
             -1);
-  EXPECT_FALSE(failed);
+  EXPECT_TRUE(written);
   EXPECT_EQ(*ReadFileBytes(dir / "OPTION1N/HAHAUMATHISWEEK.dat"), before);
 }
 
@@ -270,7 +270,7 @@ TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
   EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseA, "20191X0003", kHorseB}));
   const std::string& t = r.closingText;
   EXPECT_EQ(t.rfind("計算終了（失敗 3頭:", 0), 0u) << t;
-  EXPECT_NE(t.find(ExtendedStructureFileName(kHorseA)), std::string::npos) << t;
+  EXPECT_NE(t.find("UMAGOTOEXTHISWEEKN/" + kHorseA + "EX.dat"), std::string::npos) << t;
   EXPECT_NE(t.find("\"20191X0003\""), std::string::npos) << t;
   EXPECT_NE(t.find("QA1ShogTotalData201901N2025.dat"), std::string::npos) << t;
   EXPECT_EQ(reporter_.LastStatus("Text3"), t);
@@ -341,7 +341,7 @@ TEST_F(ExpansionStep, EachMissingShippedFileIsNamed) {
     const std::string kept = Read("OPTION1N/" + name);
     std::filesystem::remove(dir_ / "OPTION1N" / name);
     const ExpansionResult r = Run();
-    EXPECT_EQ(r.closingText, "計算終了（統計ファイルがありません: OPTION1N\\" + name + "）");
+    EXPECT_EQ(r.closingText, "計算終了（統計ファイルがありません: OPTION1N/" + name + "）");
     EXPECT_TRUE(r.Failed());
     Write("OPTION1N/" + name, kept);
   }

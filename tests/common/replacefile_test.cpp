@@ -168,34 +168,60 @@ TEST_F(Exchange, NotSupportedFallsBackToARename) {
     EXPECT_EQ(g_exchangeCalls, 1);
     EXPECT_EQ(ReadFileBytes(file), "new");
     EXPECT_TRUE(NoTemporaryLeft(dir.path()));
-    EXPECT_EQ(RefusalReason(file), "");
   }
 }
 
-// A refused exchange keeps the old file, leaves no temporary and says why;
-// the next replacement that succeeds forgets it. Other errors give no reason.
+// A refused (or failed) exchange keeps the old file, leaves no temporary
+// and says why, in the system's words.
 TEST_F(Exchange, RefusedKeepsTheOldFileAndSaysWhy) {
   struct Case {
     int error;
     const char* reason;
   };
-  for (const Case& c : {Case{EPERM, "許可されていない操作です"}, Case{EACCES, "許可がありません"}, Case{EIO, ""}}) {
+  for (const Case& c : {Case{EPERM, "許可されていない操作です"}, Case{EACCES, "許可がありません"},
+                        Case{EIO, "入力/出力エラーです"}}) {
     SCOPED_TRACE(c.error);
     TempDir dir;
     const std::filesystem::path file = dir / "RACE.dat";
     ASSERT_TRUE(WriteFileBytes(file, "old"));
     g_exchangeError = c.error;
-    EXPECT_FALSE(ReplaceFileWhole(file, "new"));
+    const WriteResult result = ReplaceFileWhole(file, "new");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.Note(), "（" + std::string(c.reason) + "）");
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_TRUE(NoTemporaryLeft(dir.path()));
-    EXPECT_EQ(RefusalReason(file), c.reason);
-    EXPECT_EQ(RefusalNote(file), *c.reason ? "（" + std::string(c.reason) + "）" : "");
-    EXPECT_EQ(RefusalReason(dir / "other.dat"), "");
-    SetExchangeCallForTesting(nullptr);
-    EXPECT_TRUE(ReplaceFileWhole(file, "new"));
-    EXPECT_EQ(RefusalReason(file), "");
-    SetExchangeCallForTesting(FailingExchange);
   }
+}
+
+// The reason travels with its failure: a refused exchange and then a full
+// disk on the same file each say their own; a success says nothing.
+TEST_F(Exchange, EachFailureOfAFileGivesItsOwnReason) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "SETHISWEEKNNEW.dat";
+  ASSERT_TRUE(WriteFileBytes(file, "old"));
+  g_exchangeError = EACCES;
+  EXPECT_EQ(ReplaceFileWhole(file, "new").Note(), "（許可がありません）");
+  SetExchangeCallForTesting(nullptr);
+  SetWriteErrorForTesting(ENOSPC);
+  EXPECT_EQ(ReplaceFileWhole(file, "new").Note(), "（デバイスに空き領域がありません）");
+  {
+    FileReplacementChain chain;
+    EXPECT_FALSE(chain.Replace(file, "new"));
+    EXPECT_EQ(FailureNote(chain.error()), "（デバイスに空き領域がありません）");
+    SetWriteErrorForTesting(0);
+    SetExchangeCallForTesting(FailingExchange);
+    EXPECT_FALSE(chain.Replace(file, "new"));
+    EXPECT_EQ(FailureNote(chain.error()), "（許可がありません）");
+    SetExchangeCallForTesting(nullptr);
+    EXPECT_TRUE(chain.Replace(file, "new"));
+    EXPECT_EQ(chain.error(), 0);
+  }
+  // A temporary that cannot be made: a file stands in its folder's place.
+  EXPECT_EQ(ReplaceFileWhole(file / "x.dat", "n").Note(), "（ディレクトリではありません）");
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_TRUE(NoTemporaryLeft(dir.path()));
+  EXPECT_EQ(ReplaceFileWhole(file, "newer").Note(), "");
 }
 
 int ExchangeThenFail(const char* from, const char* to) {
@@ -452,16 +478,14 @@ TEST_F(Exchange, ChainWithoutExchangesRenamesOrSaysWhy) {
       FileReplacementChain chain;
       for (const std::string& n : names) {
         EXPECT_EQ(chain.Replace(dir / n, "new " + n), c.put);
+        EXPECT_EQ(FailureReason(chain.error()), c.reason);
         EXPECT_LE(TemporariesIn(dir.path()), 1);
       }
       EXPECT_EQ(g_exchangeCalls, 3);
-      for (const std::string& n : names) {
-        EXPECT_EQ(ReadFileBytes(dir / n), (c.put ? "new " : "old ") + n);
-        EXPECT_EQ(RefusalReason(dir / n), c.reason);
-      }
+      for (const std::string& n : names) EXPECT_EQ(ReadFileBytes(dir / n), (c.put ? "new " : "old ") + n);
       SetExchangeCallForTesting(nullptr);
       EXPECT_TRUE(chain.Replace(dir / "B.dat", "newer B"));
-      EXPECT_EQ(RefusalReason(dir / "B.dat"), "");
+      EXPECT_EQ(chain.error(), 0);
       SetExchangeCallForTesting(FailingExchange);
     }
     EXPECT_EQ(ReadFileBytes(dir / "B.dat"), "newer B");

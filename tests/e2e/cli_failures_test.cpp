@@ -95,11 +95,12 @@ TEST_F(CliFailures, TheFirstFailedStepStopsTheRun) {
       {"damaged record", {"\r\n", "RA short\r\n"}, "", {}, nullptr, "1,2,4,5",
        "Text1: 今週開催取得終了（壊れたレコード RA 1件）（空行 1件）", "not run: 2, 4, 5 (step 1 failed)"},
       {"sorted file not written", {}, "", "RATHISWEEKNNEW.dat", nullptr, "1,2,4,5",
-       "Text4: 構造体処理終了  1（書き込めなかったファイル: RATHISWEEKNNEW.dat）", "not run: 4, 5 (step 2 failed)"},
+       "Text4: 構造体処理終了  1（書き込めなかったファイル: RATHISWEEKNNEW.dat（ディレクトリです））",
+       "not run: 4, 5 (step 2 failed)"},
       {"horse file not fixed", {}, "", "UMAGOTOTHISWEEKN/" + kHorse + ".dat", nullptr, "4,5",
        "Text1: 前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/" + kHorse + ".dat）",
        "not run: 5 (step 4 failed)"},
-      {"shipped file missing", {}, "", {}, "MARE.dat", "1,2,4,5", "Text3: 計算終了（統計ファイルがありません: OPTION1N\\MARE.dat）",
+      {"shipped file missing", {}, "", {}, "MARE.dat", "1,2,4,5", "Text3: 計算終了（統計ファイルがありません: OPTION1N/MARE.dat）",
        ""},
   };
   for (const Case& c : cases) {
@@ -153,12 +154,12 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
   };
   const std::vector<Case> cases = {
       {"odds", "TOKURACETCOVRCOV/O2", {}, quinella, "O2THISWEEKN.dat", nullptr,
-       "QELFOTHISWEEKNWKT.Text1: オッズ取得完了（書き込めなかったファイル: O2THISWEEKN.dat）"},
+       "QELFOTHISWEEKNWKT.Text1: オッズ取得完了（書き込めなかったファイル: O2THISWEEKN.dat（ディレクトリです））"},
       {"oddstables", {}, "O2THISWEEKN.dat", quinella, table, nullptr,
-       "Text2: 今週のオッズ処理終了（書き込めなかったファイル 1 件: " + table + "）"},
+       "Text2: 今週のオッズ処理終了（書き込めなかったファイル 1 件: " + table + "（ディレクトリです））"},
       // The load step of every run removes the real-time files: Ⅱ fetches them first.
       {"II,IV", "0B30/" + kRace, {}, quinella, table, nullptr,
-       "Text3: 速報オッズ処理終了（書き込めなかったファイル 1 件: " + table + "）"},
+       "Text3: 速報オッズ処理終了（書き込めなかったファイル 1 件: " + table + "（ディレクトリです））"},
       {"II", "0B30/" + kRace, {}, quinella, "O2RIALTIME.dat", nullptr,
        "QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったレコード 1件）"},
       {"III", "0B30/" + kRace, {}, win, "O1RIALTIME.dat", nullptr,
@@ -168,9 +169,9 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
       {"scratch", {}, {}, "", {}, "KETTONUMTHISWEEKN.dat",
        scratchEnd + "（KETTONUMTHISWEEKN.datが読めないため個別ファイルは作成していません）"},
       {"past", {}, {}, "", "SOKUDO/RACEID.txt", nullptr,
-       "Text6: 過去の予想成績終了（書き込めなかったファイル: SOKUDO/RACEID.txt）"},
+       "Text6: 過去の予想成績終了（書き込めなかったファイル: SOKUDO/RACEID.txt（ディレクトリです））"},
       {"hits", {}, {}, "", "TEKICHU/ATARILIST.txt", nullptr,
-       "Text6: 過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt）"},
+       "Text6: 過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ディレクトリです））"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closing);

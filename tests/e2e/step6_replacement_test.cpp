@@ -118,8 +118,8 @@ TEST_F(Step6Replacement, AStoppedRunOrAFullDiskLeavesThePreviousRunsFiles) {
       testing::FileSizeLimit disk(20000);
       closing = RunPredictions(state, reporter, StandardWriterSlots()).closingText;
     }
-    EXPECT_EQ(closing.rfind("予想･結果終了（書けないファイル: RACE\\", 0), 0u) << closing;
-    EXPECT_NE(closing.find("TEKICHU\\"), std::string::npos) << closing;
+    EXPECT_EQ(closing.rfind("予想･結果終了（書けないファイル: RACE/", 0), 0u) << closing;
+    EXPECT_NE(closing.find("TEKICHU/"), std::string::npos) << closing;
     size_t temporaries = 0;
     EXPECT_EQ(Differing(Files(app, &temporaries), done), "");
     EXPECT_EQ(temporaries, 0u);

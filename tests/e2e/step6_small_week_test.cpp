@@ -139,12 +139,15 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
     const char* closingText;
     enum { kWritten, kNone, kAsBefore } raceFile;  // after the run
   };
-  const std::string named = "予想･結果終了（書けないファイル: RACE\\" + kKey1 + ".dat）";
+  // Named with the system's reason: a folder in the way, or a file larger
+  // than the disk (a limit on the file's size stands in for it) allows.
+  const std::string inTheWay = "予想･結果終了（書けないファイル: " + raceFile + "（ディレクトリです））";
+  const std::string full = "予想･結果終了（書けないファイル: " + raceFile + "（ファイルが大きすぎます））";
   const Case cases[] = {
       {"a folder in the race file's place",
-       [&](const PredictionFolder& f) { fs::create_directories(f / raceFile / "x"); }, Case::kNoLimit, named.c_str(),
+       [&](const PredictionFolder& f) { fs::create_directories(f / raceFile / "x"); }, Case::kNoLimit, inTheWay.c_str(),
        Case::kNone},
-      {"a full disk on a fresh folder", [](const PredictionFolder&) {}, Case::kFullDisk, named.c_str(), Case::kNone},
+      {"a full disk on a fresh folder", [](const PredictionFolder&) {}, Case::kFullDisk, full.c_str(), Case::kNone},
       // An earlier run of other indexes left its own race file: the race is
       // not ranked from it.
       {"a full disk over an earlier run's files",
@@ -153,7 +156,7 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
          RunStep6();
          WriteWeek(f);
        },
-       Case::kFullDisk, named.c_str(), Case::kAsBefore},
+       Case::kFullDisk, full.c_str(), Case::kAsBefore},
       // The run keeps fewer of its gathered files open, and every file is
       // written.
       {"few file descriptors", [](const PredictionFolder&) {}, Case::kFewDescriptors, "予想･結果終了",
@@ -263,8 +266,8 @@ TEST(Step6SmallWeek, AFileOfACancelledRaceThatCannotBeRemovedIsNamed) {
   if (!refused) GTEST_SKIP() << "the folder's permissions do not hold for this user";
   // The same folder refuses race 1's new ticket: both are named.
   EXPECT_EQ(closing,
-            "予想･結果終了（書けないファイル: UMAREN\\240526東京01R.csv）"
-            "（消せなかった中止レースのファイル: UMAREN\\240526中山11R.csv）");
+            "予想･結果終了（書けないファイル: UMAREN/240526東京01R.csv（許可がありません））"
+            "（消せなかった中止レースのファイル: UMAREN/240526中山11R.csv）");
   EXPECT_FALSE(fs::exists(folder / "TANSHO/240526中山11R.csv"));
 }
 

@@ -378,12 +378,12 @@ class MainWindowTest : public QObject {
                                          << "過去の予想成績終了" << "" << QStringList();
     QTest::newRow("past results, RACEID.txt not written")
         << QStringList{"Command11"} << QStringList{"blocked:SOKUDO/RACEID.txt"} << at(main, "Text6")
-        << "過去の予想成績終了（" << "過去予想成績" << QStringList();
+        << "過去の予想成績終了（書き込めなかったファイル: SOKUDO/RACEID.txt（ディレクトリです））" << "過去予想成績" << QStringList();
     QTest::newRow("hit list, clean") << QStringList{"Command15"} << QStringList() << at(main, "Text6")
                                      << "過去の的中リスト終了" << "" << QStringList();
     QTest::newRow("hit list, ATARILIST.txt not written")
         << QStringList{"Command15"} << QStringList{"blocked:TEKICHU/ATARILIST.txt"} << at(main, "Text6")
-        << "過去の的中リスト終了（" << "万馬券リスト" << QStringList();
+        << "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ディレクトリです））" << "万馬券リスト" << QStringList();
   }
 
   // Puts what a case needs into the folders, after the load step (which

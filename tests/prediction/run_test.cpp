@@ -99,7 +99,7 @@ TEST_F(SmallWeek, TheClosingTextNamesWhatWasSkippedOrNotWritten) {
   const PredictionsRunResult r = Run();
   EXPECT_EQ(r.closingText.rfind("予想･結果終了（", 0), 0u) << r.closingText;
   EXPECT_NE(r.closingText.find("202405260501/2x/2020100002"), std::string::npos) << r.closingText;
-  EXPECT_NE(r.closingText.find("KAIME\\202405260501SORT.dat"), std::string::npos) << r.closingText;
+  EXPECT_NE(r.closingText.find("KAIME/202405260501SORT.dat（そのようなファイルやディレクトリはありません）"), std::string::npos) << r.closingText;
 }
 
 // Inputs that are missing or short are named in the closing text.
@@ -128,7 +128,7 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
       // Its codes still match, but its names would come out garbled.
       {"code table saved as UTF-8",
        [](const PredictionFolder& f) { f.Write("JRACODE/CodeTable.csv", {PredictionFolder::kCodeTable}); },
-       "予想･結果終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE\\CodeTable.csv）"},
+       "予想･結果終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE/CodeTable.csv）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -411,6 +411,25 @@ TEST_F(WritersOfAWeek, AThrowingWriterIsNamedAndTheNextOneRuns) {
   EXPECT_NE(folder_.Read("TEKICHU/" + kDay2 + "kaitekiPC.txt"), "<missing>");
 }
 
+// A writer stopped at a file it cannot write is named once with that file,
+// relative to the application folder and with the system's reason, however
+// many races it stops at; one stopped at another file is named again.
+TEST_F(WritersOfAWeek, AWriterStoppedAtAFileIsNamedOnceWithTheFile) {
+  Fake(2, [this](PredictionsState&) {
+    throw FileWriteError("cannot open", folder_ / "TEKICHU" / "20240526lup.txt", ENOTDIR);
+  });
+  Fake(9, [this](PredictionsState& s) {
+    throw FileWriteError("cannot write", folder_ / "miroz_tandel_wp" / (s.CurrentRaceKey() + ".txt"), ENOSPC);
+  });
+  const PredictionsRunResult r = RunWithWriters();
+  EXPECT_EQ(r.problems.failedWriters,
+            (std::vector<std::string>{
+                Utf8ToCp932("WriteHitRecord（cannot open TEKICHU/20240526lup.txt（ディレクトリではありません））"),
+                Utf8ToCp932("WriteDayBlocks（cannot write miroz_tandel_wp/202405260501.txt（デバイスに空き領域がありません））"),
+                Utf8ToCp932("WriteDayBlocks（cannot write miroz_tandel_wp/202405260611.txt（デバイスに空き領域がありません））")}));
+  EXPECT_EQ(r.closingText.find(folder_.path().string()), std::string::npos) << r.closingText;
+}
+
 TEST_F(SmallWeek, BeforeTheResultsNoTableIsWrittenAndTheSummaryNamesTheBestBets) {
   WriteWeek('2');
   std::filesystem::create_directories(folder_ / "TEKICHU");
@@ -427,9 +446,12 @@ TEST_F(SmallWeek, TheClosingTextNamesTheBetFilesThatCouldNotBeWritten) {
   WriteWeek('2');
   std::filesystem::remove_all(folder_ / "UMAREN");
   const PredictionsRunResult r = Run();
-  EXPECT_EQ(r.problems.failedFiles, (std::vector<std::string>{Utf8ToCp932("UMAREN\\240526東京01R.csv"),
-                                                               Utf8ToCp932("UMAREN\\240526中山11R.csv")}));
-  EXPECT_NE(r.closingText.find("（書けないファイル: UMAREN\\240526東京01R.csv UMAREN\\240526中山11R.csv）"),
+  // Each with the system's reason: the folder is missing.
+  const std::string missing = "（そのようなファイルやディレクトリはありません）";
+  EXPECT_EQ(r.problems.failedFiles, (std::vector<std::string>{Utf8ToCp932("UMAREN/240526東京01R.csv" + missing),
+                                                               Utf8ToCp932("UMAREN/240526中山11R.csv" + missing)}));
+  EXPECT_NE(r.closingText.find("（書けないファイル: UMAREN/240526東京01R.csv" + missing + " UMAREN/240526中山11R.csv" +
+                               missing + "）"),
             std::string::npos)
       << r.closingText;
 }
@@ -474,7 +496,7 @@ TEST_F(SmallWeek, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
     EXPECT_EQ(name.substr(name.size() - std::min(name.size(), reason.size())), reason) << Cp932ToUtf8(name);
   EXPECT_EQ(r.closingText.rfind("予想･結果終了（書けないファイル: RACETHISWEEKN.dat（許可されていない操作です） ", 0), 0u)
       << r.closingText;
-  EXPECT_NE(r.closingText.find(" RACE\\202405260501.dat（許可されていない操作です） "), std::string::npos);
+  EXPECT_NE(r.closingText.find(" RACE/202405260501.dat（許可されていない操作です） "), std::string::npos);
   EXPECT_EQ(folder_.Read("RACE/202405260501.dat"), raceFile);
 }
 
@@ -487,14 +509,15 @@ TEST_F(SmallWeek, RaceFilesThatCouldNotBeWrittenAreNamedBeforeTheValueFiles) {
   std::filesystem::remove_all(folder_ / "KAIME");
   const PredictionsRunResult r = Run();
   const std::vector<std::string>& failed = r.problems.failedFiles;
-  auto isRaceFile = [](const std::string& name) { return name.rfind("RACE\\", 0) == 0; };
+  const std::string missing = Utf8ToCp932("（そのようなファイルやディレクトリはありません）");
+  auto isRaceFile = [](const std::string& name) { return name.rfind("RACE/", 0) == 0; };
   const auto firstOther = std::find_if_not(failed.begin(), failed.end(), isRaceFile);
-  EXPECT_EQ(std::count(firstOther, failed.end(), "RACE\\202405260501.dat"), 0) << r.closingText;
-  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE\\202405260501.dat"), 1) << r.closingText;
-  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE\\202405260611.dat"), 1) << r.closingText;
+  EXPECT_EQ(std::count(firstOther, failed.end(), "RACE/202405260501.dat" + missing), 0) << r.closingText;
+  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE/202405260501.dat" + missing), 1) << r.closingText;
+  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE/202405260611.dat" + missing), 1) << r.closingText;
   ASSERT_NE(firstOther, failed.end()) << r.closingText;
-  EXPECT_EQ(firstOther->rfind("KAIME\\202405260501", 0), 0u) << r.closingText;
-  EXPECT_EQ(std::count(failed.begin(), failed.end(), "KAIME\\202405260501.dat"), 1) << r.closingText;
+  EXPECT_EQ(firstOther->rfind("KAIME/202405260501", 0), 0u) << r.closingText;
+  EXPECT_EQ(std::count(failed.begin(), failed.end(), "KAIME/202405260501.dat" + missing), 1) << r.closingText;
 }
 
 TEST(PredictionsWindowSpec, CaptionAndPlaces) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/recordfile.h"
@@ -15,6 +17,14 @@
 
 namespace konshu {
 namespace {
+
+// The files a commit kept as they were, each with its error.
+using Files = std::vector<std::pair<std::filesystem::path, int>>;
+Files Kept(const std::vector<StartedFiles::NotWritten>& kept) {
+  Files files;
+  for (const StartedFiles::NotWritten& k : kept) files.emplace_back(k.file, k.error);
+  return files;
+}
 
 using testing::TempDir;
 
@@ -85,7 +95,7 @@ TEST(StartedFiles, NeverWriteThroughALinkUnderATemporaryName) {
   ASSERT_TRUE(std::filesystem::remove(TemporaryBeside(file(0))));
   std::filesystem::create_symlink(victim, TemporaryBeside(file(0)));
   EXPECT_FALSE(started.Append(file(0), "b;"));
-  EXPECT_EQ(started.Commit(), std::vector<std::filesystem::path>{file(0)});
+  EXPECT_EQ(Kept(started.Commit()), (Files{{file(0), ELOOP}}));
   EXPECT_EQ(Read(victim), "someone else's");
   EXPECT_EQ(Read(stale), "new");
   EXPECT_EQ(Read(file(0)), "old");
@@ -138,8 +148,10 @@ TEST(StartedFiles, RewriteAndFailedWrites) {
   EXPECT_FALSE(started.Open(dir / "missing folder" / "a.txt"));
   EXPECT_FALSE(started.Append(dir / "missing folder" / "b.txt", "b"));
 
-  EXPECT_EQ(started.Commit(),
-            (std::vector<std::filesystem::path>{sheet, dir / "missing folder" / "a.txt", dir / "missing folder" / "b.txt"}));
+  // Each kept file with the error of the step that first failed it.
+  EXPECT_EQ(Kept(started.Commit()), (Files{{sheet, EFBIG},
+                                           {dir / "missing folder" / "a.txt", ENOENT},
+                                           {dir / "missing folder" / "b.txt", ENOENT}}));
   EXPECT_EQ(Read(table), "third, longest");
   EXPECT_EQ(Read(sheet), "old sheet");
   EXPECT_TRUE(NoTemporaryLeft(dir.path()));

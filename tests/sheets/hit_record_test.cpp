@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/replacefile.h"
 #include "sheet_race.h"
 #include "sheets/bet_text.h"
 #include "sheets/day_sheet.h"
@@ -212,11 +214,17 @@ TEST_F(HitRecordTest, FailuresEndTheBlock) {
   WriteHitRecord(broken, dir.path());
   EXPECT_NE(File("20261214050304lupRCM.txt", &broken).find("\"KS\",\"3\""), std::string::npos);
 
-  // A missing TEKICHU folder fails the writer.
+  // A missing TEKICHU folder fails the writer at its file, for the system's reason.
   std::filesystem::remove_all(dir.path() / "TEKICHU");
   PredictionsState none;
   AddRace(none, kRaceA, false);
-  EXPECT_THROW(WriteHitRecord(none, dir.path()), DaySheetError);
+  try {
+    WriteHitRecord(none, dir.path());
+    ADD_FAILURE() << "the writer went on";
+  } catch (const FileWriteError& e) {
+    EXPECT_EQ(e.file(), dir.path() / "TEKICHU" / "20261214050304lup.txt");
+    EXPECT_EQ(e.error(), ENOENT);
+  }
 }
 
 // Line counts by registered count and trio texts by race number.
