@@ -1,6 +1,7 @@
 #include "common/notes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,24 @@ std::string FirstFew(const std::vector<std::string>& items, size_t limit, bool q
 }  // namespace
 
 std::string FirstFewItems(const std::vector<std::string>& items, size_t limit) { return FirstFew(items, limit, false); }
+
+std::string SystemErrorText(int error) {
+  switch (error) {
+    case EPERM: return "許可されていない操作です";
+    case EACCES: return "許可がありません";
+    case ENOENT: return "ありません";
+    case EISDIR: return "フォルダです";
+    case EIO: return "入出力エラーです";
+    case EMFILE: return "開いているファイルが多すぎます";
+    case ENFILE: return "システム全体で開いているファイルが多すぎます";
+    case ENOMEM: return "メモリが足りません";
+    default: return "エラー番号 " + std::to_string(error);
+  }
+}
+
+std::string SystemErrorNote(int error) { return "（" + SystemErrorText(error) + "）"; }
+
+bool IsDescriptorShortage(int error) { return error == EMFILE || error == ENFILE; }
 
 bool ClosingTextNamesFailure(std::string_view closingText, bool failed) {
   return failed && closingText.find("（") != std::string_view::npos;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "common/notes.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
 
@@ -35,21 +36,12 @@ std::unordered_map<std::string, std::string>& Refusals() {
   return reasons;
 }
 
-// The system's reason for a refusal, in the words the notes use.
-const char* RefusalText(int error) {
-  switch (error) {
-    case EPERM: return "許可されていない操作です";
-    case EACCES: return "許可がありません";
-    default: return nullptr;
-  }
-}
-
 // Keeps why `target` was refused (or forgets an earlier refusal).
 void NoteOutcome(const std::filesystem::path& target, int error) {
-  const char* reason = RefusalText(error);
+  const bool refused = error == EPERM || error == EACCES;
   std::lock_guard<std::mutex> lock(RefusalsMutex());
   auto& reasons = Refusals();
-  if (reason != nullptr) reasons[target.string()] = reason;
+  if (refused) reasons[target.string()] = SystemErrorText(error);
   else if (!reasons.empty()) reasons.erase(target.string());
 }
 
