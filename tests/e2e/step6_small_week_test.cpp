@@ -137,7 +137,7 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
     const char* what;
     // Before the run: what stands in the folder.
     std::function<void(const PredictionFolder&)> before;
-    enum { kNoLimit, kFullDisk, kFewDescriptors } limit;
+    enum { kNoLimit, kFullDisk, kFewDescriptors, kOneDescriptor } limit;
     const char* closingText;
     enum { kWritten, kNone, kAsBefore } raceFile;  // after the run
   };
@@ -160,6 +160,9 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
       // written.
       {"few file descriptors", [](const PredictionFolder&) {}, Case::kFewDescriptors, "予想･結果終了",
        Case::kWritten},
+      // With one to spare, none of them stays open: every input is read.
+      {"one file descriptor to spare", [](const PredictionFolder&) {}, Case::kOneDescriptor, "予想･結果終了",
+       Case::kWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +177,7 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
       // Every file of the week but the race file of three horses fits.
       if (c.limit == Case::kFullDisk) disk.emplace(3 * 24022 - 1);
       if (c.limit == Case::kFewDescriptors) descriptors.emplace(8);
+      if (c.limit == Case::kOneDescriptor) descriptors.emplace(1);
       closing = RunStep6().closingText;
     }
     EXPECT_EQ(closing, c.closingText);
