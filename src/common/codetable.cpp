@@ -33,13 +33,13 @@ CodeTable ParseCodeTable(std::string_view text) {
   return table;
 }
 
-CodeTable LoadCodeTable(const std::filesystem::path& file) {
-  const std::optional<std::string> bytes = ReadFileBytes(file);
+CodeTable LoadCodeTable(const std::filesystem::path& file, int* error) {
+  const std::optional<std::string> bytes = ReadFileBytes(file, error);
   if (!bytes) return CodeTable{};
   return ParseCodeTable(*bytes);
 }
 
-CodeTable LoadCodeTable() { return LoadCodeTable(AppFile(kCodeTableFile)); }
+CodeTable LoadCodeTable(int* error) { return LoadCodeTable(AppFile(kCodeTableFile), error); }
 
 std::optional<std::string> LookupCode(const CodeTable& table, std::string_view kind,
                                       std::string_view code, int column) {

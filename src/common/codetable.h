@@ -41,8 +41,8 @@ CodeTable ParseCodeTable(std::string_view text);
 
 // Reads "JRACODE\CodeTable.csv" under the application folder. A missing or
 // unreadable file gives an empty table (every lookup then finds nothing).
-CodeTable LoadCodeTable();
-CodeTable LoadCodeTable(const std::filesystem::path& file);
+CodeTable LoadCodeTable(int* error = nullptr);
+CodeTable LoadCodeTable(const std::filesystem::path& file, int* error = nullptr);
 
 // The text in `column` (0..7) of the last row whose column 0 equals `kind`
 // and column 1 equals `code` (exact byte comparison, no trimming); nullopt

@@ -1,6 +1,7 @@
 #include "common/notes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ std::string FirstFew(const std::vector<std::string>& items, size_t limit, bool q
 }  // namespace
 
 std::string FirstFewItems(const std::vector<std::string>& items, size_t limit) { return FirstFew(items, limit, false); }
+
+bool IsDescriptorShortage(int error) { return error == EMFILE || error == ENFILE; }
 
 bool ClosingTextNamesFailure(std::string_view closingText, bool failed) {
   return failed && closingText.find("（") != std::string_view::npos;

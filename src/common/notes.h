@@ -18,6 +18,10 @@ std::string FirstFewItems(const std::vector<std::string>& items, size_t limit = 
 // The same for values shown in double quotes.
 std::string FirstFewQuoted(const std::vector<std::string>& values, size_t limit = kNoteItemLimit);
 
+// Whether the error says the process or the system has no file descriptor
+// left to open a file with.
+bool IsDescriptorShortage(int error);
+
 // Whether a job's closing text names a failure: the job failed (`failed`,
 // its result's judgement, which the command line's exit code 1 tells) and
 // the text carries a note. A failure that an error message told while the

@@ -9,6 +9,15 @@ namespace konshu {
 
 int64_t WholePart(double v) { return static_cast<int64_t>(std::floor(v)); }
 
+std::optional<int64_t> CheckedWholePart(double v) {
+  // -2^63 and 2^63 are exact in double precision: the whole part fits when
+  // it lies in [-2^63, 2^63). NaN fails both tests.
+  constexpr double kLimit = 9223372036854775808.0;
+  const double whole = std::floor(v);
+  if (!(whole >= -kLimit && whole < kLimit)) return std::nullopt;
+  return static_cast<int64_t>(whole);
+}
+
 std::string WholeText(int64_t v) { return std::to_string(v); }
 
 std::string BlankSignedText(int64_t v) { return v < 0 ? std::to_string(v) : " " + std::to_string(v); }

@@ -10,6 +10,9 @@ namespace konshu {
 
 // The whole part of a value: floor, not truncation (-3.01 gives -4).
 int64_t WholePart(double v);
+// The same where a value may not be a number: nullopt for NaN, an infinity
+// or a value whose whole part lies beyond a 64-bit whole number.
+std::optional<int64_t> CheckedWholePart(double v);
 
 // A whole number as text, without a leading blank ("-4", "12").
 std::string WholeText(int64_t v);

@@ -99,8 +99,14 @@ class ReadDescriptor {
   int fd_;
 };
 
+// Keeps the system's error number of a failed read where the caller asked
+// for it.
+void Tell(int* error, int value) {
+  if (error != nullptr) *error = value;
+}
+
 // Reads up to `n` bytes at `to`; the bytes read (fewer only at the end of
-// the file), or -1 on an error.
+// the file), or -1 on an error (errno tells which).
 ssize_t ReadUpTo(int fd, char* to, size_t n) {
   size_t got = 0;
   while (got < n) {
@@ -117,18 +123,28 @@ constexpr size_t kGrowthStep = 64 * 1024;
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, int* error) {
   const ReadDescriptor file(path);
-  if (file.fd() < 0) return std::nullopt;
+  Tell(error, 0);
+  if (file.fd() < 0) {
+    Tell(error, errno);
+    return std::nullopt;
+  }
   // One read of the size the file has, then whatever it may have grown by.
   std::string data(file.Size(), '\0');
   const ssize_t first = ReadUpTo(file.fd(), data.data(), data.size());
-  if (first < 0) return std::nullopt;
+  if (first < 0) {
+    Tell(error, errno);
+    return std::nullopt;
+  }
   data.resize(static_cast<size_t>(first));
   char more[4096];
   for (;;) {
     const ssize_t r = ReadUpTo(file.fd(), more, sizeof more);
-    if (r < 0) return std::nullopt;
+    if (r < 0) {
+      Tell(error, errno);
+      return std::nullopt;
+    }
     data.append(more, static_cast<size_t>(r));
     if (static_cast<size_t>(r) < sizeof more) return data;
   }
@@ -145,8 +161,12 @@ void ReadBuffer::Reserve(size_t bytes) {
 
 bool ReadBuffer::Read(const std::filesystem::path& path) {
   size_ = 0;
+  error_ = 0;
   const ReadDescriptor file(path);
-  if (file.fd() < 0) return false;
+  if (file.fd() < 0) {
+    error_ = errno;
+    return false;
+  }
   // A byte more than the file has, so that the read that finds its end
   // needs no growth.
   Reserve(file.Size() + 1);
@@ -154,6 +174,7 @@ bool ReadBuffer::Read(const std::filesystem::path& path) {
     if (size_ == capacity_) Reserve(capacity_ + kGrowthStep);
     const ssize_t r = ReadUpTo(file.fd(), data_.get() + size_, capacity_ - size_);
     if (r < 0) {
+      error_ = errno;
       size_ = 0;
       return false;
     }
@@ -163,14 +184,25 @@ bool ReadBuffer::Read(const std::filesystem::path& path) {
 }
 
 bool ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
-                     const std::function<void(std::string_view)>& each) {
+                     const std::function<void(std::string_view)>& each, int* error) {
   const ReadDescriptor file(path);
-  if (file.fd() < 0 || recordLength == 0) return false;
+  Tell(error, 0);
+  if (file.fd() < 0) {
+    Tell(error, errno);
+    return false;
+  }
+  if (recordLength == 0) {
+    Tell(error, EINVAL);
+    return false;
+  }
   const size_t piece = std::max<size_t>(1, 256 * 1024 / recordLength) * recordLength;
   const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(piece);
   for (;;) {
     const ssize_t r = ReadUpTo(file.fd(), buffer.get(), piece);
-    if (r < 0) return false;
+    if (r < 0) {
+      Tell(error, errno);
+      return false;
+    }
     const size_t got = static_cast<size_t>(r);
     for (size_t at = 0; at + recordLength <= got; at += recordLength)
       each(std::string_view(buffer.get() + at, recordLength));

@@ -49,8 +49,9 @@ class RecordFile {
   int fd_ = -1;
 };
 
-// Reads a whole file's bytes; nullopt when it cannot be read.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// Reads a whole file's bytes; nullopt when it cannot be read, with the
+// system's error number in `error` when asked (ENOENT: there is no such file).
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, int* error = nullptr);
 
 // A buffer for reading many whole files one after another: its memory is
 // kept from one file to the next and never zero-filled before a read.
@@ -60,20 +61,25 @@ class ReadBuffer {
   // with view() empty, when it cannot be read.
   bool Read(const std::filesystem::path& path);
   std::string_view view() const { return {data_.get(), size_}; }
+  // Why the latest Read failed: the system's error number (ENOENT: there is
+  // no such file); 0 after a read that succeeded.
+  int error() const { return error_; }
 
  private:
   void Reserve(size_t bytes);
   std::unique_ptr<char[]> data_;
   size_t capacity_ = 0;
   size_t size_ = 0;
+  int error_ = 0;
 };
 
 // Hands every whole record of a file to `each`, in order, reading the file
 // a few hundred kilobytes at a time so that a large file is never held
 // whole (a partial last record is left out). False when the file cannot be
-// opened or a read fails; the records before the failure were handed over.
+// opened or a read fails, with the system's error number in `error` when
+// asked; the records before the failure were handed over.
 bool ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
-                     const std::function<void(std::string_view)>& each);
+                     const std::function<void(std::string_view)>& each, int* error = nullptr);
 // A whole file's bytes mapped read-only, for reading a large file once
 // without copying it: view() is empty when the file is empty or cannot be
 // read. The file should not change while it is mapped.

@@ -50,6 +50,7 @@ constexpr Reason kReasons[] = {
     {EEXIST, "ファイルが存在します"},
     {ENOTEMPTY, "ディレクトリは空ではありません"},
     {EINVAL, "無効な引数です"},
+    {ENOMEM, "メモリを確保できません"},
 };
 
 enum class Outcome {

@@ -1,5 +1,6 @@
 #include "exports/win_place.h"
 
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,11 +9,13 @@
 #include "common/codec.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/replacefile.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "common/weekfiles.h"
 #include "exports/external_index.h"
 #include "prediction/bets.h"
 #include "prediction/ranking.h"
@@ -40,12 +43,16 @@ const WinPlaceKind kSecond{2, "TANFUKU2", "tnfk2.csv", "tnfkRCM2.csv", "単勝�
                            &PredictionsState::TanshoPay2, &PredictionsState::FukushoPay2};
 
 // The last whole payout record of each race key in HRTHISWEEKN.dat, read
-// once; a missing file gives none (and is not created).
+// once; a missing file gives none (and is not created). A file that cannot
+// be read for another reason throws DaySheetError with the reason.
 const std::map<std::string, std::string>& WeekPayouts(PredictionsState& state,
                                                        const std::filesystem::path& appFolder) {
   if (!state.winPlacePayouts) {
     std::map<std::string, std::string> payouts;
-    const std::string bytes = ReadFileBytes(ResolveInFolder(appFolder, "HRTHISWEEKN.dat")).value_or("");
+    int error = 0;
+    const std::string bytes =
+        ReadFileBytes(ResolveInFolder(appFolder, weekfiles::kPayouts), &error).value_or("");
+    if (error != 0 && error != ENOENT) throw DaySheetError(weekfiles::kPayouts + FailureNote(error));
     const size_t length = static_cast<size_t>(PayoutLayout().size());
     for (size_t at = 0; at + length <= bytes.size(); at += length) {
       Record r(PayoutLayout(), std::string_view(bytes).substr(at, length));

@@ -1,5 +1,7 @@
 #include "prediction/race_files.h"
 
+#include <cerrno>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -122,6 +124,24 @@ void CopyWeekFacts(const Record& ex, Record& horse) {
   if (raceYear && birthYear) horse.Set(p.barei, RightChars(WholeText(*raceYear + 100 - *birthYear), 2));
 }
 
+// Whether every single-precision value that CompleteHorseRecord would copy
+// from the file (the weights and speed values of its newest records) is a
+// number: a value that is not finite comes only from a damaged file.
+bool CopiedValuesAreNumbers(std::string_view exFileBytes) {
+  const Places& p = P();
+  const size_t length = static_cast<size_t>(kExtendedStructureLength);
+  const size_t count = exFileBytes.size() / length;
+  const std::pair<Field, int> tables[] = {
+      {p.exAgari, kHorseRaceWeightSlots}, {p.exPace, kHorseRaceWeightSlots}, {p.exSpeed, kHorseRaceSpeedSlots}};
+  for (size_t k = 0; k < count && k < static_cast<size_t>(kHorseRaceRuns); ++k) {
+    const std::string_view record = exFileBytes.substr((count - 1 - k) * length, length);
+    for (const auto& [first, slots] : tables)
+      for (int s = 0; s < slots; ++s)
+        if (!std::isfinite(ReadSingleLE(record.substr(static_cast<size_t>(first.pos - 1 + 4 * s), 4)))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string KaimeFileName(std::string_view raceKey, std::string_view suffix) {
@@ -192,6 +212,7 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
   const size_t runnerLength = static_cast<size_t>(se.size());
   std::string key;
   int32_t last = kNoRunner;
+  int error = 0;
   ForEachRecordOf(AppFile(weekfiles::kSortedRunners), runnerLength, [&](std::string_view bytes) {
     auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
     key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
@@ -207,7 +228,8 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
     last = static_cast<int32_t>(runners_.size());
     runners_.append(bytes);
     for (int i : races->second) runnerOf_[static_cast<size_t>(i)][static_cast<size_t>(*n)] = last;
-  });
+  }, &error);
+  NoteUnreadInput(problems, weekfiles::kSortedRunners, error, true);
   if (last != kNoRunner) state.SeRecordBuf.Assign(std::string_view(runners_).substr(static_cast<size_t>(last), runnerLength));
 }
 
@@ -232,11 +254,17 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     runner_.Assign(std::string_view(runners_).substr(static_cast<size_t>(at), runnerLength));
     StartHorseRecord(runner_, horse_);
     const std::string pedigree(horse_.View(p.runPedigree0));
-    ex_.Read(exFolder_.Resolve(pedigree + "EX.dat"));
-    // Missing, empty or cut: the horse keeps run 0 only and ranks last.
-    if (ex_.view().empty() || ex_.view().size() % kExtendedStructureLength != 0)
+    ex_.Read(exFolder_.Resolve(ExtendedStructureLeafName(pedigree)));
+    // Missing, empty, cut or holding values that are no numbers: the horse
+    // keeps run 0 only and ranks last. A file that could not be read for
+    // another reason is named with that reason.
+    const std::string_view ex = ex_.view();
+    const bool whole = !ex.empty() && ex.size() % kExtendedStructureLength == 0 && CopiedValuesAreNumbers(ex);
+    if (ex_.error() != 0 && ex_.error() != ENOENT)
+      NoteUnreadInput(problems, ExtendedStructureFileName(pedigree), ex_.error());
+    else if (!whole)
       problems.runnersWithoutPast.push_back(raceKey + "/" + ZeroPadded(h, 2));
-    if (CompleteHorseRecord(horse_, ex_.view()) > 0)
+    if (CompleteHorseRecord(horse_, whole ? ex : std::string_view()) > 0)
       state_.RaceInfo[static_cast<size_t>(i)][kInfoWeatherGoing] = WeatherGoingText(state_.codeTable, horse_);
     raceBytes_.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse_.bytes());
   }

@@ -32,9 +32,9 @@ struct ListedRace {
 
 }  // namespace
 
-std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout) {
+std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, int* error) {
   std::vector<Record> out;
-  const std::optional<std::string> bytes = ReadFileBytes(AppFile(name));
+  const std::optional<std::string> bytes = ReadFileBytes(AppFile(name), error);
   if (!bytes) return out;
   const size_t len = static_cast<size_t>(layout.size());
   out.reserve(bytes->size() / len);
@@ -103,14 +103,17 @@ std::string_view RaceListLabel(std::string_view item) {
 
 RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   RaceList list;
-  state.codeTable = LoadCodeTable();
+  int error = 0;
+  state.codeTable = LoadCodeTable(&error);
+  NoteUnreadInput(problems, kCodeTableFile, error);
   if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(ShownFileName(kCodeTableFile));
 
   // The race file holds the past seasons too: one pass over it keeps only
   // the records that can describe a listed race, those of kinds 2-6 (before
   // the results) and the last record of each key that has a payout record
   // (with them).
-  const std::vector<Record> payouts = ReadWeekRecords(weekfiles::kPayouts, PayoutLayout());
+  const std::vector<Record> payouts = ReadWeekRecords(weekfiles::kPayouts, PayoutLayout(), &error);
+  NoteUnreadInput(problems, weekfiles::kPayouts, error);
   std::unordered_set<std::string> payoutKeys;
   for (const Record& r : payouts) payoutKeys.insert(RaceKeyOf(r));
   const Layout& raLayout = RaceDetailLayout();
@@ -135,17 +138,17 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
     if (before) beforeResults.push_back(races.size());
     if (paid) lastOfPayoutKey[key] = races.size();
     races.push_back(std::move(ra));
-  });
+  }, &error);
+  NoteUnreadInput(problems, weekfiles::kSortedRaces, error, true);
   const bool final = ResultsAreFinal(kinds);
   state.ResultsFinal = final ? 1 : 0;
 
   // The races, in list order, and the race record that describes each key.
   std::vector<ListedRace> listed;
   std::unordered_map<std::string, size_t> describedBy;
+  std::unordered_set<std::string> skipped;
   auto skip = [&](const std::string& key) {
-    for (const std::string& k : problems.skippedRaceKeys)
-      if (k == key) return;
-    problems.skippedRaceKeys.push_back(key);
+    if (skipped.insert(key).second) problems.skippedRaceKeys.push_back(key);
   };
   if (!final) {
     std::unordered_set<std::string> seen;
@@ -161,10 +164,17 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
     }
   } else {
     describedBy = std::move(lastOfPayoutKey);
+    // A race is listed once, at its first payout record; a later record of
+    // the same race is passed over.
+    std::unordered_set<std::string> paid;
     for (size_t n = 0; n < payouts.size(); ++n) {
       const std::string key = RaceKeyOf(payouts[n]);
       if (!IsRaceKey(key)) {
         skip(key);
+        continue;
+      }
+      if (!paid.insert(key).second) {
+        problems.repeatedPayouts.push_back(key);
         continue;
       }
       listed.push_back({key, JvRaceIdOf(payouts[n]), static_cast<int64_t>(n) + 1});
@@ -204,7 +214,8 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   ForEachRecordOf(AppFile(weekfiles::kSortedRacesCopy), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
     if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
       cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
-  });
+  }, &error);
+  NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, error);
   std::unordered_set<std::string> listedKeys;
   std::string firstDay;
   for (const ListedRace& race : listed) {

@@ -5,7 +5,8 @@
 //
 // One row per race. Before the results each race key of data kinds "2" to
 // "6" is listed once, at its first record; with the results the races come
-// from HRTHISWEEKN.dat in its order. Row i, its detail line and its
+// from HRTHISWEEKN.dat in its order, each once at its first payout record
+// (a repeated record is passed over and counted). Row i, its detail line and its
 // RACEID.txt line come from the last race record whose key is race i's
 // (before the results, among kinds "2" to "6"); a listed race without one
 // gets no line and an empty row, and no other row moves.
@@ -47,8 +48,9 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 std::string_view RaceListLabel(std::string_view item);
 
 // Every whole record of a week file in the application folder, read only:
-// a missing or unreadable file has none and is not created.
-std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout);
+// a missing or unreadable file has none and is not created (`error` tells
+// why, when asked).
+std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, int* error = nullptr);
 
 // The race list as the run made it, before anything is written: the lines of
 // the three list files, and what the list was made from.
@@ -63,6 +65,7 @@ struct RaceList {
 
 // Reads the code table and the race records, sets ResultsFinal and fills
 // RaceCount, RaceKeys, RaceIds, PayoutRecordNos, RaceInfo and List1Items.
+// Names the inputs it could not read for another reason than absence.
 // Writes nothing.
 RaceList ListRaces(PredictionsState& state, RunProblems& problems);
 // Replaces the three list files whole.

@@ -57,11 +57,11 @@ std::optional<double> IndexStdDev(const std::vector<float>& values, int n) {
 
 float RaceLevelOf(std::optional<double> deviation) {
   const float v = Single(deviation.value_or(0.0));
-  return static_cast<float>(WholePart(static_cast<double>(v) * 16.666));
+  return static_cast<float>(CheckedWholePart(static_cast<double>(v) * 16.666).value_or(0));
 }
 
 std::string RaceLevelText(float level) {
-  return RightChars(" " + WholeText(static_cast<int64_t>(level)), 2);
+  return RightChars(" " + WholeText(CheckedWholePart(level).value_or(0)), 2);
 }
 
 std::optional<std::string> ReliabilityMark(double count, int kind, bool flat) {
@@ -100,13 +100,17 @@ std::string SpeedToTimeText(float speed, std::string_view distance) {
   if (speed == 0.0f || !metres) return "";
   float t = Single(static_cast<double>(*metres) / static_cast<double>(speed));
   t = Single(static_cast<double>(t) * 60 / 1000);
-  const int64_t minutes = WholePart(t);
-  t = Single((static_cast<double>(t) - static_cast<double>(minutes)) * 60);
-  const int64_t seconds = WholePart(t);
-  t = Single((static_cast<double>(t) - static_cast<double>(seconds)) * 100);
-  const int64_t hundredths = WholePart(t);
-  return WholeText(minutes) + "." + RightChars(WholeText(seconds + 100), 2) + "." +
-         RightChars(WholeText(hundredths + 100), 2);
+  // A time that is no number (or beyond any whole number) has no text.
+  const std::optional<int64_t> minutes = CheckedWholePart(t);
+  if (!minutes) return "";
+  t = Single((static_cast<double>(t) - static_cast<double>(*minutes)) * 60);
+  const std::optional<int64_t> seconds = CheckedWholePart(t);
+  if (!seconds) return "";
+  t = Single((static_cast<double>(t) - static_cast<double>(*seconds)) * 100);
+  const std::optional<int64_t> hundredths = CheckedWholePart(t);
+  if (!hundredths) return "";
+  return WholeText(*minutes) + "." + RightChars(WholeText(*seconds + 100), 2) + "." +
+         RightChars(WholeText(*hundredths + 100), 2);
 }
 
 std::string RightAligned2(int64_t v) {

@@ -210,6 +210,7 @@ std::string PredictionsClosingText(const RunProblems& problems) {
   std::string text = kPredictionsEndText;
   if (!problems.skippedRaceKeys.empty())
     text += "（レースキーが12桁の数字でないため飛ばしたレース:" + Names(problems.skippedRaceKeys) + "）";
+  text += ItemsNote("同じレースの払戻レコードが前にあるため飛ばした払戻レコード", problems.repeatedPayouts, "件");
   if (!problems.unwrittenRunners.empty())
     text += "（馬番が1～18でないか血統登録番号が10桁の数字でないため書かなかった出走馬 " +
             WholeText(static_cast<int64_t>(problems.unwrittenRunners.size())) +
@@ -219,8 +220,9 @@ std::string PredictionsClosingText(const RunProblems& problems) {
     text += "（エラーで途中までになった書き出し:" + Names(problems.failedWriters) + "）";
   text += ItemsNote("空の週ファイル", problems.emptyWeekFiles);
   text += ItemsNote("長さがレコードの倍数でない週ファイル", problems.cutWeekFiles);
+  text += ItemsNote("読めないファイル", problems.unreadFiles, "件");
   text += ItemsNote("出走馬のないレース", problems.racesWithoutRunners, "レース");
-  text += ItemsNote("拡張構造ファイルがないか途中で切れているため指数0で最下位にした出走馬", problems.runnersWithoutPast,
+  text += ItemsNote("拡張構造ファイルがないか壊れているため指数0で最下位にした出走馬", problems.runnersWithoutPast,
                     "頭");
   text += ItemsNote("コード表に競馬場名のない競馬場コード", problems.unnamedCourses);
   text += ItemsNote("CP932でなくUTF-8で保存されたため名前が化けるコード表", problems.utf8CodeTables);
@@ -339,12 +341,16 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
     return result;
   };
   if (NoteWeekLists(result.problems)) return stop();
+  // So does an input that could not be read for want of descriptors (the
+  // later ones would fail alike) or a list the run cannot do without.
   const RaceList list = ListRaces(state, result.problems);
+  if (result.problems.unreadInputStops) return stop();
   if (state.RaceCount == 0) {
     result.problems.noRaceListed = NoRaceReason(state, list);
     return stop();
   }
   RaceFileBuilder raceFiles(state, result.problems);
+  if (result.problems.unreadInputStops) return stop();
   if (!raceFiles.AnyRunner()) {
     for (int i = 1; i <= state.RaceCount; ++i)
       result.problems.racesWithoutRunners.push_back(state.RaceKeys[static_cast<size_t>(i)]);
@@ -377,6 +383,7 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   for (std::string& key : raceFileProblems.racesWithoutRunners) result.problems.racesWithoutRunners.push_back(std::move(key));
   for (std::string& runner : raceFileProblems.runnersWithoutPast)
     result.problems.runnersWithoutPast.push_back(std::move(runner));
+  for (std::string& file : raceFileProblems.unreadFiles) result.problems.unreadFiles.push_back(std::move(file));
   if (writers.Finish()) {
     try {
       writers.Finish()(state, appFolder);

@@ -1,8 +1,11 @@
 #include "prediction/run_problems.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "common/codec.h"
+#include "common/notes.h"
+#include "common/paths.h"
 #include "common/replacefile.h"
 
 namespace konshu {
@@ -10,6 +13,12 @@ namespace konshu {
 void NoteFailedFile(RunProblems& problems, std::string name) {
   std::vector<std::string>& failed = problems.failedFiles;
   if (std::find(failed.begin(), failed.end(), name) == failed.end()) failed.push_back(std::move(name));
+}
+
+void NoteUnreadInput(RunProblems& problems, std::string_view name, int error, bool needed) {
+  if (error == 0 || error == ENOENT) return;
+  problems.unreadFiles.push_back(ShownFileName(name) + FailureNote(error));
+  if (needed || IsDescriptorShortage(error)) problems.unreadInputStops = true;
 }
 
 bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,

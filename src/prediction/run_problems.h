@@ -12,6 +12,9 @@ namespace konshu {
 
 struct RunProblems {
   std::vector<std::string> skippedRaceKeys;    // race keys that are not 12 digits (their races are not listed)
+  // Race keys of payout records after the first of their race, one per
+  // record: passed over, and nothing is lost by it (no failure).
+  std::vector<std::string> repeatedPayouts;
   std::vector<std::string> unwrittenRunners;   // "<RaceKey>/<horse number>/<pedigree number>" of runners not written
   std::vector<std::string> failedFiles;        // files that could not be written, relative to the application folder
   std::vector<std::string> failedWriters;      // "<RaceKey>/<writer>" of per-race writers abandoned on an error
@@ -19,9 +22,16 @@ struct RunProblems {
   std::vector<std::string> cutWeekFiles;        // week lists whose length is not a whole number of records
   std::vector<std::string> emptyWeekFiles;      // a race or runner list that is missing or empty
   std::vector<std::string> racesWithoutRunners; // "<RaceKey>" of listed races that got no runner
-  std::vector<std::string> runnersWithoutPast;  // "<RaceKey>/<horse number>": extended-structure file missing or cut
+  std::vector<std::string> runnersWithoutPast;  // "<RaceKey>/<horse number>": extended-structure file missing, cut, or holding values that are no numbers
   std::vector<std::string> unnamedCourses;      // racecourse codes the code table gives no name for
   std::vector<std::string> utf8CodeTables;      // a code table read that was saved as UTF-8, not CP932
+  // Inputs that could not be read for another reason than their absence,
+  // each "<name>（<reason>）" (UTF-8).
+  std::vector<std::string> unreadFiles;
+  // An input the run cannot do without could not be read, or one could not
+  // be opened for want of file descriptors: a run that finds this before it
+  // writes stops there.
+  bool unreadInputStops = false;
   // Why the run lists no race although its week list holds records (UTF-8);
   // empty when it lists races.
   std::string noRaceListed;
@@ -35,7 +45,7 @@ struct RunProblems {
   bool Empty() const {
     return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty() &&
            cutWeekFiles.empty() && emptyWeekFiles.empty() && racesWithoutRunners.empty() &&
-           runnersWithoutPast.empty() && unnamedCourses.empty() && utf8CodeTables.empty() && noRaceListed.empty() &&
+           runnersWithoutPast.empty() && unreadFiles.empty() && unnamedCourses.empty() && utf8CodeTables.empty() && noRaceListed.empty() &&
            unremovedFiles.empty() && !stoppedBeforeWriting;
   }
 };
@@ -43,6 +53,11 @@ struct RunProblems {
 // Notes `name` (a file's name relative to the application folder, CP932)
 // among the files that could not be written, once.
 void NoteFailedFile(RunProblems& problems, std::string name);
+
+// Notes the input `name` (UTF-8) when it could not be read for another
+// reason than its absence (`error` is the system's error number; 0 and
+// ENOENT note nothing). `needed`: the run computes nothing without it.
+void NoteUnreadInput(RunProblems& problems, std::string_view name, int error, bool needed = false);
 
 // Replaces the file `path` whole with `bytes`; on failure the old file stays,
 // `name` is noted and the result is false.

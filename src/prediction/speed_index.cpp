@@ -1,7 +1,6 @@
 #include "prediction/speed_index.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "common/codec.h"
@@ -52,9 +51,8 @@ const std::string& Entry(const HorseNumberTable& table, int h) {
 
 std::string EstimatedLast3FText(float speed, std::string_view trackCode) {
   const double metresTimes = trackCode >= "00" && trackCode <= "49" ? 216000.0 : 72000.0;
-  double v = speed == 0.0f ? 0.0 : metresTimes / static_cast<double>(speed);
-  if (!std::isfinite(v)) v = 0.0;
-  const std::string s = WholeText(WholePart(v));
+  const double v = speed == 0.0f ? 0.0 : metresTimes / static_cast<double>(speed);
+  const std::string s = WholeText(CheckedWholePart(v).value_or(0));
   return Chars(s, 0, 2) + "." + Chars(s, 2, 2);
 }
 
@@ -113,7 +111,7 @@ void RankHorses(PredictionsState& state) {
 }
 
 std::string IndexDisplay(float totalIndex) {
-  return RightChars(" " + WholeText(WholePart(static_cast<double>(totalIndex) * 16.666)), 4);
+  return RightChars(" " + WholeText(CheckedWholePart(static_cast<double>(totalIndex) * 16.666).value_or(0)), 4);
 }
 
 std::string ValueLine(const PredictionsState& state, int h) {

@@ -27,15 +27,15 @@ rlim_t OpenDescriptors() {
 }
 
 // How many temporaries stay open at most: kMaxOpen, or a quarter of the
-// descriptors the process may still open when that is less, so that the
-// job's other files (the inputs it reads, the files it replaces whole)
-// always find one.
+// descriptors the process may still open when that is less (none when
+// fewer than four are free), so that the job's other files (the inputs it
+// reads, the files it replaces whole) always find one.
 int KeptOpenLimit(int wanted) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
   const rlim_t open = OpenDescriptors();
   const rlim_t free = limit.rlim_cur > open ? limit.rlim_cur - open : 0;
-  return static_cast<int>(std::clamp<rlim_t>(free / 4, 1, static_cast<rlim_t>(wanted)));
+  return static_cast<int>(std::min<rlim_t>(free / 4, static_cast<rlim_t>(wanted)));
 }
 
 }  // namespace
@@ -103,6 +103,7 @@ std::optional<bool> StartedFiles::Open(const std::filesystem::path& file) {
   bool isNew = false;
   Entry& entry = EntryFor(file, &isNew);
   if (Descriptor(entry) < 0) return std::nullopt;
+  KeepOrClose(entry);
   return isNew;
 }
 
@@ -117,7 +118,7 @@ bool StartedFiles::CloseOldest() {
 
 int StartedFiles::Descriptor(Entry& entry) {
   if (entry.fd >= 0) return entry.fd;
-  if (maxOpen_ == 0) maxOpen_ = KeptOpenLimit(kMaxOpen);  // at the first open
+  if (maxOpen_ < 0) maxOpen_ = KeptOpenLimit(kMaxOpen);  // at the first open
   if (open_ >= maxOpen_) CloseOldest();
   // Made anew the first time; opened again later never through a link put
   // under its name in the meantime.
@@ -129,7 +130,7 @@ int StartedFiles::Descriptor(Entry& entry) {
   // Out of descriptors: the ones kept open here make room, and fewer stay
   // open from now on.
   while (fd < 0 && (errno == EMFILE || errno == ENFILE) && open_ > 0) {
-    maxOpen_ = std::max(1, open_ / 2);
+    maxOpen_ = open_ / 2;
     while (open_ >= maxOpen_ && CloseOldest()) {
     }
     fd = openTemporary();
@@ -179,6 +180,7 @@ bool StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool whole) {
   }
   entry.size = at;
   entry.sizeKnown = true;
+  KeepOrClose(entry);
   return true;
 }
 
@@ -188,6 +190,10 @@ bool StartedFiles::Append(const std::filesystem::path& file, std::string_view by
 
 bool StartedFiles::Rewrite(const std::filesystem::path& file, std::string_view bytes) {
   return WriteAt(EntryFor(file, nullptr), bytes, true);
+}
+
+void StartedFiles::KeepOrClose(Entry& entry) {
+  if (open_ > maxOpen_) CloseDescriptor(entry);
 }
 
 void StartedFiles::CloseDescriptor(Entry& entry) {

@@ -7,8 +7,8 @@
 //
 // The temporaries written through Append and Rewrite stay open between
 // steps (at most kMaxOpen at a time, fewer when the process may open few
-// files, the least recently used closed first), and every write reaches the
-// file at once: what the job has written so far can be read back at any
+// files, none when it may open fewer than four more, the least recently used
+// closed first), and every write reaches the file at once: what the job has written so far can be read back at any
 // time.
 #include <cstdint>
 #include <filesystem>
@@ -99,13 +99,16 @@ class StartedFiles {
   // -1 and the entry failed when it cannot be opened.
   int Descriptor(Entry& entry);
   bool WriteAt(Entry& entry, std::string_view bytes, bool whole);
+  // Closes the entry's temporary when more are open than may stay open
+  // (none may when the process can open few files).
+  void KeepOrClose(Entry& entry);
   // Closes the entry's temporary; a failed close fails the entry.
   void CloseDescriptor(Entry& entry);
   void CloseAll();
 
   mutable std::map<std::string, Entry> entries_;  // Current makes a named temporary
   int open_ = 0;
-  int maxOpen_ = 0;  // temporaries kept open at most; 0 until the first is opened
+  int maxOpen_ = -1;  // temporaries kept open at most; -1 until the first is opened
   uint64_t uses_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -597,6 +598,14 @@ TEST(NumText, WholePartIsFloor) {
   EXPECT_EQ(WholeText(-4), "-4");
   EXPECT_EQ(BlankSignedText(5), " 5");
   EXPECT_EQ(BlankSignedText(-3), "-3");
+}
+
+TEST(NumText, CheckedWholePartOnlyOfWhatAWholeNumberHolds) {
+  EXPECT_EQ(CheckedWholePart(-3.0103), -4);
+  EXPECT_EQ(CheckedWholePart(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
+  for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity(), 9223372036854775808.0, -9.3e18})
+    EXPECT_EQ(CheckedWholePart(v), std::nullopt) << v;
 }
 
 TEST(NumText, LastTwoCharactersOfABlankSignedNumber) {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,7 +137,7 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
     const char* what;
     // Before the run: what stands in the folder.
     std::function<void(const PredictionFolder&)> before;
-    enum { kNoLimit, kFullDisk, kFewDescriptors } limit;
+    enum { kNoLimit, kFullDisk, kFewDescriptors, kOneDescriptor } limit;
     const char* closingText;
     enum { kWritten, kNone, kAsBefore } raceFile;  // after the run
   };
@@ -161,6 +163,9 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
       // written.
       {"few file descriptors", [](const PredictionFolder&) {}, Case::kFewDescriptors, "予想･結果終了",
        Case::kWritten},
+      // With one to spare, none of them stays open: every input is read.
+      {"one file descriptor to spare", [](const PredictionFolder&) {}, Case::kOneDescriptor, "予想･結果終了",
+       Case::kWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,6 +180,7 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
       // Every file of the week but the race file of three horses fits.
       if (c.limit == Case::kFullDisk) disk.emplace(3 * 24022 - 1);
       if (c.limit == Case::kFewDescriptors) descriptors.emplace(8);
+      if (c.limit == Case::kOneDescriptor) descriptors.emplace(1);
       closing = RunStep6().closingText;
     }
     EXPECT_EQ(closing, c.closingText);
@@ -187,6 +193,139 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
     }
     EXPECT_EQ(Differing(expected, FilesOf(folder.path())), "");
   }
+}
+
+// The week with its results: both races of kind "7", and the payout
+// records of the races `payouts` in that order.
+void WriteResults(const PredictionFolder& folder, const std::vector<std::string>& payouts) {
+  folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('7', kRace1).bytes(), RaceRecord('7', kRace2).bytes()});
+  std::vector<std::string> records;
+  for (const std::string& id : payouts) records.push_back(testing::PayoutRecord(id));
+  folder.Write("HRTHISWEEKN.dat", records);
+}
+
+// A payout record that stands in the file more than once lists and ranks
+// its race once, at its first place: every file is the clean run's, and
+// the closing text counts the records passed over; nothing is lost, so the
+// run has not failed.
+TEST(Step6SmallWeek, ARepeatedPayoutRecordListsAndRanksItsRaceOnce) {
+  struct Outcome {
+    PredictionsRunResult result;
+    Files files;
+  };
+  auto run = [](const std::vector<std::string>& payouts) {
+    PredictionFolder folder;
+    WriteWeek(folder);
+    WriteResults(folder, payouts);
+    Outcome o{RunStep6(), FilesOf(folder.path())};
+    o.files.erase("HRTHISWEEKN.dat");
+    return o;
+  };
+  const Outcome clean = run({kRace1, kRace2});
+  ASSERT_EQ(clean.result.closingText, "予想･結果終了");
+  ASSERT_EQ(clean.files.count("TEKICHU/20240526050202kaiteki.txt"), 1u);
+  struct Case {
+    const char* what;
+    std::vector<std::string> payouts;
+    const char* repeats;
+  };
+  const Case cases[] = {
+      {"the file three times over", {kRace1, kRace2, kRace1, kRace2, kRace1, kRace2},
+       "202405260501 202405260611 202405260501 202405260611"},
+      {"each record three times in a row", {kRace1, kRace1, kRace1, kRace2, kRace2, kRace2},
+       "202405260501 202405260501 202405260611 202405260611"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = run(c.payouts);
+    EXPECT_EQ(o.result.closingText,
+              std::string("予想･結果終了（同じレースの払戻レコードが前にあるため飛ばした払戻レコード 4件: ") +
+                  c.repeats + "）");
+    EXPECT_FALSE(o.result.Failed());
+    EXPECT_EQ(Differing(clean.files, o.files), "");
+  }
+}
+
+// This week's record of a horse (as ExFile) after an earlier run of its,
+// whose first last-3F weight is `weight`.
+std::string ExFileWithEarlierRun(const Runner& r, float weight) {
+  Record earlier(ExtendedStructureLayout(), ExFile(r.pedigree, "2024051205020201", r.umaban, r.index));
+  SetWeight(earlier, WeightKind::Agari, 0, weight);
+  return earlier.bytes() + ExFile(r.pedigree, r.raceId, r.umaban, r.index);
+}
+
+// A horse whose extended-structure file cannot be used keeps this week's
+// entry alone and ranks last with index 0, as a horse without a file does:
+// a file holding a value that is no number is damaged (under the sanitizer
+// build no such value reaches a whole-number conversion), and a file that
+// cannot be read is named with the reason.
+TEST(Step6SmallWeek, AHorseWhoseFileCannotBeUsedRanksLastWithIndexZero) {
+  const Runner& horse = kRunners[1];  // race 1, horse 2: the best index
+  const std::string exFile = "UMAGOTOEXTHISWEEKN/" + horse.pedigree + "EX.dat";
+  const std::string damaged =
+      "予想･結果終了（拡張構造ファイルがないか壊れているため指数0で最下位にした出走馬 1頭: " + kKey1 + "/02）";
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  auto withSpeed = [&](int slot, float v) {
+    Record r(ExtendedStructureLayout(), ExFile(horse.pedigree, horse.raceId, horse.umaban, horse.index));
+    SetSpeedValue(r, slot, v);
+    return r.bytes();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const PredictionFolder&)> spoil;
+    std::string closingText;
+  };
+  const Case cases[] = {
+      {"no file", [&](const PredictionFolder& f) { fs::remove(f / exFile); }, damaged},
+      {"NaN as the index", [&](const PredictionFolder& f) { f.Write(exFile, {withSpeed(6, nan)}); }, damaged},
+      {"an infinite predicted last 3F", [&](const PredictionFolder& f) { f.Write(exFile, {withSpeed(3, -inf)}); },
+       damaged},
+      {"NaN in a weight of an earlier run",
+       [&](const PredictionFolder& f) { f.Write(exFile, {ExFileWithEarlierRun(horse, nan)}); }, damaged},
+      {"a folder in the file's place",
+       [&](const PredictionFolder& f) {
+         fs::remove(f / exFile);
+         fs::create_directories(f / exFile);
+       },
+       "予想･結果終了（読めないファイル 1件: UMAGOTOEXTHISWEEKN/" + horse.pedigree + "EX.dat（ディレクトリです））"},
+  };
+  Files expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PredictionFolder folder;
+    WriteWeek(folder);
+    c.spoil(folder);
+    const PredictionsRunResult r = RunStep6();
+    EXPECT_EQ(r.closingText, c.closingText);
+    Files files = FilesOf(folder.path());
+    files.erase(exFile);
+    // Horse 2, the best of its race with its file, ranks last.
+    EXPECT_NE(files["KAIME/" + kKey1 + "SORT.dat"].find("\r\n2,\"1\",\" 2\",\" 3\","), std::string::npos);
+    if (expected.empty()) expected = files;  // the case without a file
+    EXPECT_EQ(Differing(expected, files), "");
+  }
+}
+
+// An input that cannot be read for want of file descriptors stops the run
+// before it writes: an earlier run's files stay byte for byte, the closing
+// text names each input with the reason, and the run has failed.
+TEST(Step6SmallWeek, InputsThatCannotBeOpenedForWantOfDescriptorsChangeNoFile) {
+  PredictionFolder folder;
+  WriteWeek(folder, 5.0f);
+  ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+  WriteWeek(folder);
+  const Files before = FilesOf(folder.path());
+  std::optional<PredictionsRunResult> r;
+  {
+    const testing::DescriptorLimit none(0);
+    r = RunStep6();
+  }
+  const std::string reason = "（ファイルを開きすぎです）";
+  EXPECT_EQ(r->closingText, "予想･結果終了（読めないファイル 4件: JRACODE/CodeTable.csv" + reason + " HRTHISWEEKN.dat" +
+                                reason + " RATHISWEEKNNEW.dat" + reason + " RATHISWEEKNNEWd.dat" + reason +
+                                "）（ファイルは何も書いていません）");
+  EXPECT_TRUE(r->Failed());
+  EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
 }
 
 // The scratch processing of race day: race 2 is cancelled. Its record of

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "common/exrecord.h"
 #include "common/horserecord.h"
+#include "prediction/speed_index.h"
 
 namespace konshu {
 namespace {
@@ -106,6 +108,26 @@ TEST(RaceLevel, DeviationTimesSixteenPointSixSixSixLastTwoCharacters) {
   EXPECT_EQ(RaceLevelText(7), " 7");
   EXPECT_EQ(RaceLevelText(47), "47");
   EXPECT_EQ(RaceLevelText(116), "16");
+}
+
+// A value that is no number (or one whose whole part no whole number
+// holds) gives no whole part: the texts take 0, or no time at all.
+TEST(RankingTexts, ValuesThatAreNoNumbersAreNeverTakenToWholeNumbers) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (float v : {nan, inf, -inf, 3e38f}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(RaceLevelOf(v), 0.0f);
+    EXPECT_EQ(RaceLevelText(v), " 0");
+    EXPECT_EQ(IndexDisplay(v), " 0");
+  }
+  // Squares beyond single precision: the spread is no number.
+  std::vector<float> totals = {0.0f, 3e38f, -3e38f};
+  EXPECT_EQ(RaceLevelText(RaceLevelOf(IndexStdDev(totals, 2))), " 0");
+  EXPECT_EQ(SpeedToTimeText(nan, "1600"), "");
+  EXPECT_EQ(SpeedToTimeText(1e-38f, "1600"), "");  // a time beyond single precision
+  EXPECT_EQ(SpeedToTimeText(inf, "1600"), "0.00.00");
+  EXPECT_EQ(EstimatedLast3FText(nan, "10"), "0.");
+  EXPECT_EQ(EstimatedLast3FText(1e-38f, "10"), "0.");
 }
 
 TEST(ReliabilityMark, BandEdges) {

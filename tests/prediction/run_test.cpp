@@ -117,7 +117,7 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
          std::filesystem::remove(f / "UMAGOTOEXTHISWEEKN/2020100001EX.dat");
          f.Write("UMAGOTOEXTHISWEEKN/2020100003EX.dat", {std::string(2603 + 100, ' ')});
        },
-       "予想･結果終了（拡張構造ファイルがないか途中で切れているため指数0で最下位にした出走馬 2頭: "
+       "予想･結果終了（拡張構造ファイルがないか壊れているため指数0で最下位にした出走馬 2頭: "
        "202405260501/01 202405260611/01）"},
       {"a race without runners",
        [](const PredictionFolder& f) {
