@@ -75,10 +75,6 @@ class MainWindowTest : public QObject {
   fs::path replay_;
 
   // A week with one runner: step ② has a week to sort.
-  void WriteRunnerFile() {
-    std::ofstream(app_ / "SETHISWEEKN.dat", std::ios::binary) << RecordBuilder::Of("SE", '2').bytes();
-  }
-
   std::unique_ptr<MainWindow> OpenWindow() {
     auto w = std::make_unique<MainWindow>(replay_);
     w->RunLoadStep(konshu::LocalToday());
@@ -497,7 +493,7 @@ class MainWindowTest : public QObject {
   }
 
   void stepTwoOpensANewStructureWindowPerClick() {
-    WriteRunnerFile();
+    QVERIFY(konshu::testing::WriteSmallWeekFiles(app_));
     auto w = OpenWindow();
     QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
     QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
@@ -510,7 +506,7 @@ class MainWindowTest : public QObject {
                QStringLiteral("中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。"));
     }
     QCOMPARE(w->state().ZansaFlag, int16_t{1});
-    QCOMPARE(Text(w->control("Text4")), QStringLiteral("構造体処理終了  0"));
+    QCOMPARE(Text(w->control("Text4")), QStringLiteral("構造体処理終了  1"));
     // The structure window's note box is its own: the main window's Text1 is untouched.
     QCOMPARE(Text(w->control("Text1")), QStringLiteral("Text1"));
 
