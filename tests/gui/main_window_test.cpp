@@ -384,7 +384,7 @@ class MainWindowTest : public QObject {
 
   // Puts what a case needs into the folders, after the load step (which
   // removes the real-time files): "replay" (a week of records to fetch),
-  // "conf:<replay.conf>", "runner" (a week of one runner), "blocked:<file>"
+  // "conf:<replay.conf>", "runner" (a week of one race, runner and horse), "blocked:<file>"
   // (a folder in its place), "badOdds:<file>" (an odds line whose race is
   // not 12 digits), "badRaces:<file>" (a race record whose id is blank).
   void Prepare(const QStringList& setup) {
@@ -393,7 +393,7 @@ class MainWindowTest : public QObject {
       const std::string arg = item.section(QLatin1Char(':'), 1).toStdString();
       if (what == QLatin1String("replay")) WriteReplay("");
       if (what == QLatin1String("conf")) std::ofstream(replay_ / "replay.conf") << arg;
-      if (what == QLatin1String("runner")) WriteRunnerFile();
+      if (what == QLatin1String("runner")) QVERIFY(konshu::testing::WriteSmallWeekFiles(app_));
       if (what == QLatin1String("blocked")) fs::create_directories(app_ / arg / "kept");
       if (what == QLatin1String("badOdds")) std::ofstream(app_ / arg, std::ios::binary) << "O24" << std::string(20, ' ') << "\r\n";
       if (what == QLatin1String("badRaces")) std::ofstream(app_ / arg, std::ios::binary) << RecordBuilder::Of("RA", '2').Raw("RaceId", std::string(16, ' ')).bytes();
