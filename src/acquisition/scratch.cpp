@@ -36,9 +36,10 @@ std::optional<std::string> LoadWhole(std::string_view name, int length) {
 
 // The rebuilt file is written aside and put in place only when whole, so a
 // failure keeps the file as it was. The job's files go through one chain:
-// each old file taken out is written over as the next one's new file.
+// each old file taken out is written over as the next one's new file (the
+// job reads copies of them, never the files themselves).
 bool ReplaceWhole(FileReplacementChain& replacements, std::string_view name, std::string_view bytes) {
-  return replacements.Replace(AppFile(name), bytes);
+  return replacements.Replace(AppFile(name), bytes, OldFile::kFree);
 }
 
 struct Kind {

@@ -47,6 +47,83 @@ class WeekRecords {
   std::string_view bytes_;
 };
 
+// The week's files step ② works from, mapped whole, each checked before
+// anything is written: a file the step cannot work from would leave every
+// file it rebuilds empty or misaligned.
+class WeekInputs {
+ public:
+  WeekInputs() {
+    for (Input& input : inputs_) {
+      const std::filesystem::path path = AppFile(input.name);
+      input.map = MappedFile(path);
+      input.fault = FaultOf(path, input.map, input.recordLength);
+    }
+  }
+
+  std::string_view races() const { return inputs_[0].map.view(); }
+  std::string_view runners() const { return inputs_[1].map.view(); }
+  std::string_view masters() const { return inputs_[2].map.view(); }
+
+  // "" when every file holds whole records; otherwise one note per fault,
+  // naming the files that have it.
+  std::string Notes() const {
+    std::string notes;
+    for (const Fault fault : {Fault::kEmpty, Fault::kCut, Fault::kRecordEnds, Fault::kUnreadable, Fault::kFolder}) {
+      std::vector<std::string> names;
+      for (const Input& input : inputs_)
+        if (input.fault == fault) names.push_back(input.name);
+      if (!names.empty()) notes += "（" + std::string(FaultText(fault)) + ":" + FirstFewItems(names) + "）";
+    }
+    return notes;
+  }
+
+ private:
+  enum class Fault { kNone, kEmpty, kCut, kRecordEnds, kUnreadable, kFolder };
+
+  static const char* FaultText(Fault fault) {
+    switch (fault) {
+      case Fault::kEmpty: return "空の週ファイル";
+      case Fault::kCut: return "長さがレコードの倍数でない週ファイル";
+      case Fault::kRecordEnds: return "レコードの終わりがCR LFでない週ファイル";
+      case Fault::kUnreadable: return "読めない週ファイル";
+      case Fault::kFolder: return "フォルダになっている週ファイル";
+      case Fault::kNone: break;
+    }
+    return "";
+  }
+
+  // A missing file counts as empty. Every record ends with CR LF; the bytes
+  // at the record ends are all that is looked at, so records cut or shifted
+  // (line ends of LF alone, say) show there.
+  static Fault FaultOf(const std::filesystem::path& path, const MappedFile& map, int recordLength) {
+    if (!map.ok()) {
+      std::error_code ec;
+      const std::filesystem::file_status status = std::filesystem::status(path, ec);
+      if (status.type() == std::filesystem::file_type::not_found) return Fault::kEmpty;
+      if (status.type() == std::filesystem::file_type::directory) return Fault::kFolder;
+      return Fault::kUnreadable;
+    }
+    const std::string_view bytes = map.view();
+    const size_t length = static_cast<size_t>(recordLength);
+    if (bytes.empty()) return Fault::kEmpty;
+    if (bytes.size() % length != 0) return Fault::kCut;
+    for (size_t end = length; end <= bytes.size(); end += length) {
+      if (bytes[end - 2] != '\r' || bytes[end - 1] != '\n') return Fault::kRecordEnds;
+    }
+    return Fault::kNone;
+  }
+
+  struct Input {
+    const char* name;
+    int recordLength;
+    MappedFile map;
+    Fault fault = Fault::kNone;
+  };
+  Input inputs_[3] = {{weekfiles::kRaces, RaceDetailLayout().size(), {}},
+                      {weekfiles::kRunners, RaceRunnerLayout().size(), {}},
+                      {weekfiles::kHorseMasters, HorseMasterLayout().size(), {}}};
+};
+
 int64_t RecordCount(std::string_view bytes, int recordLength) {
   return static_cast<int64_t>(bytes.size() / static_cast<size_t>(recordLength));
 }
@@ -126,30 +203,28 @@ void NoteFailed(Outputs& out, std::string_view name, int error) {
 }
 
 // Replaces a rebuilt file whole; a failure is noted by the file's name and
-// leaves the previous file as it was.
+// leaves the previous file as it was. Nothing reads its old contents.
 void WriteOutput(Outputs& out, std::string_view name, std::string_view bytes) {
   const std::filesystem::path target = AppFile(name);
-  if (!out.replacements.Replace(target, bytes)) NoteFailed(out, name, out.replacements.error());
+  if (!out.replacements.Replace(target, bytes, OldFile::kFree)) NoteFailed(out, name, out.replacements.error());
 }
 
 // Replaces the rebuilt files `names` whole, one after another, each with the
 // records of `source` numbered in `order`, in that order (a number outside
 // the source stands for a blank record). The records stream to the files'
 // temporaries in large pieces; a failure is noted by the file's name and
-// leaves the previous file as it was. A file that is itself `source` (its
-// old contents still read) is `replacingSource`: its old file is removed,
-// never written over.
+// leaves the previous file as it was. `old` says whether the old files may
+// be written over: not when one of them is `source` itself, still read.
 void WriteInOrder(Outputs& out, std::initializer_list<std::string_view> names, std::string_view source,
-                  int recordLength, const std::vector<int64_t>& order, bool replacingSource = false) {
+                  int recordLength, const std::vector<int64_t>& order, OldFile old) {
   const int64_t count = RecordCount(source, recordLength);
   const std::string blank(static_cast<size_t>(recordLength), ' ');
   for (std::string_view name : names) {
     const std::filesystem::path target = AppFile(name);
-    PieceFile file(out.replacements.Open(target, order.size() * static_cast<uint64_t>(recordLength)));
+    PieceFile file(out.replacements.Open(target, order.size() * static_cast<uint64_t>(recordLength), old));
     for (const int64_t x : order) file.Append(x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank);
     const bool written = file.Close();
-    if (!out.replacements.Put(target, written, !replacingSource))
-      NoteFailed(out, name, written ? out.replacements.error() : file.error());
+    if (!out.replacements.Put(target, written)) NoteFailed(out, name, written ? out.replacements.error() : file.error());
   }
 }
 
@@ -182,66 +257,54 @@ void ShowFactorWeightState(Reporter& reporter) {
   }
 }
 
-void SortRaces(Outputs& out) {
+void SortRaces(Outputs& out, std::string_view races) {
   const Layout& ra = RaceDetailLayout();
   const int len = ra.size();
-  const WeekRecords races(weekfiles::kRaces, len);
   KeyMaker key(ra, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo"});
   std::vector<std::string> keys;
   std::vector<int64_t> index;
-  FillKeys(races.bytes(), len, key, keys, index);
+  FillKeys(races, len, key, keys, index);
   SortKeys(keys, index);
-  WriteInOrder(out, {weekfiles::kSortedRaces, weekfiles::kSortedRacesCopy}, races.bytes(), len,
-               MergeOrder(keys, index));
+  WriteInOrder(out, {weekfiles::kSortedRaces, weekfiles::kSortedRacesCopy}, races, len, MergeOrder(keys, index),
+               OldFile::kFree);
 }
 
-// The sorted runner records: record numbers into the week's runner file as
-// it was read.
-struct SortedRunners {
-  WeekRecords source;
-  std::vector<int64_t> order;
-};
-
-SortedRunners SortRunners(Outputs& out) {
+// The sorted runner records: record numbers into `runners`, the week's
+// runner file as it was read.
+std::vector<int64_t> SortRunners(Outputs& out, std::string_view runners) {
   const Layout& se = RaceRunnerLayout();
   const int len = se.size();
   const Field kind = se["DataKind"];
 
   // The entries lists leave the week's runner file for good; the file is
   // replaced whole, so it is never half written.
-  SortedRunners sorted{WeekRecords(weekfiles::kRunners, len), {}};
-  const std::string_view all = sorted.source.bytes();
   std::vector<int64_t> kept;
-  kept.reserve(static_cast<size_t>(RecordCount(all, len)));
-  for (int64_t i = 1, n = RecordCount(all, len); i <= n; ++i) {
-    if (Cut(RecordAt(all, len, i), kind) != "1") kept.push_back(i);
+  kept.reserve(static_cast<size_t>(RecordCount(runners, len)));
+  for (int64_t i = 1, n = RecordCount(runners, len); i <= n; ++i) {
+    if (Cut(RecordAt(runners, len, i), kind) != "1") kept.push_back(i);
   }
-  const std::filesystem::path runners = AppFile(weekfiles::kRunners);
   RemoveFileQuietly(AppFile(weekfiles::kScratch));  // whatever another step left there
-  std::error_code sizeError;
-  const std::uintmax_t oldSize = std::filesystem::file_size(runners, sizeError);
-  if (sizeError || oldSize != kept.size() * static_cast<size_t>(len)) {  // else nothing to take out: the file stays
-    WriteInOrder(out, {weekfiles::kRunners}, all, len, kept, /*replacingSource=*/true);
+  if (runners.size() != kept.size() * static_cast<size_t>(len)) {  // else nothing to take out: the file stays
+    // Its old file is the one `runners` maps: never written over.
+    WriteInOrder(out, {weekfiles::kRunners}, runners, len, kept, OldFile::kMayBeRead);
   }
 
   KeyMaker key(se, {"RaceId.Year", "RaceId.MonthDay", "DataKind", "RaceId.VenueCode", "RaceId.RaceNo", "Umaban",
                     "PedigreeNo"});
   std::vector<std::string> keys;
   std::vector<int64_t> index;
-  FillKeysOf(all, len, kept, key, keys, index);
+  FillKeysOf(runners, len, kept, key, keys, index);
   kept = std::vector<int64_t>();
   SortKeys(keys, index);
-  sorted.order = MergeOrder(keys, index);
-  WriteInOrder(out, {weekfiles::kSortedRunners, weekfiles::kSortedRunnersCopy}, all, len, sorted.order);
-  return sorted;
+  std::vector<int64_t> order = MergeOrder(keys, index);
+  WriteInOrder(out, {weekfiles::kSortedRunners, weekfiles::kSortedRunnersCopy}, runners, len, order, OldFile::kFree);
+  return order;
 }
 
 // Returns the number of horse-master records.
-int64_t SortMasters(Outputs& out) {
+int64_t SortMasters(Outputs& out, std::string_view bytes) {
   const Layout& um = HorseMasterLayout();
   const int len = um.size();
-  const WeekRecords masters(weekfiles::kHorseMasters, len);
-  const std::string_view bytes = masters.bytes();
 
   std::vector<std::string> keys;
   std::vector<int64_t> index;
@@ -254,7 +317,7 @@ int64_t SortMasters(Outputs& out) {
   std::vector<std::string> horses;
   const std::vector<int64_t> order = MergeOrder(keys, index, &horses);
   WriteList(out, weekfiles::kPedigreeList, horses);
-  WriteInOrder(out, {weekfiles::kSortedHorseMasters}, bytes, len, order);
+  WriteInOrder(out, {weekfiles::kSortedHorseMasters}, bytes, len, order, OldFile::kFree);
 
   SortKeys(dams, damIndex);
   std::vector<std::string> damList;
@@ -458,7 +521,7 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
     const std::filesystem::path path = existing.Resolve(horse.number + ".dat");
     bytes.clear();
     for (const std::string_view r : horse.records) bytes.append(r);
-    if (replacements.Replace(path, bytes)) {
+    if (replacements.Replace(path, bytes, OldFile::kFree)) {
       ++result.horses;
     } else {
       result.failedFiles.push_back(name + FailureNote(replacements.error()));
@@ -489,15 +552,9 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   reporter.Pump();
   result.note = "中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。";
 
-  // Without the week's runners every rebuilt file would come out empty:
-  // the previous ones stay.
-  std::error_code sizeError;
-  const std::uintmax_t runnerBytes = std::filesystem::file_size(AppFile(weekfiles::kRunners), sizeError);
-  if (sizeError || runnerBytes == 0) {
-    result.unusableInput = "（空の週ファイル: " + std::string(weekfiles::kRunners) + "）";
-  } else if (runnerBytes % static_cast<std::uintmax_t>(RaceRunnerLayout().size()) != 0) {
-    result.unusableInput = "（長さがレコードの倍数でない週ファイル: " + std::string(weekfiles::kRunners) + "）";
-  }
+  // A week file the step cannot work from leaves the previous files as they are.
+  const WeekInputs inputs;
+  result.unusableInput = inputs.Notes();
   if (!result.unusableInput.empty()) {
     result.closingText = "構造体処理終了" + result.unusableInput + "（構造体処理をせずファイルは前回のままです）";
     reporter.Status("Text4", result.closingText);
@@ -505,11 +562,11 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   }
 
   Outputs out;
-  SortRaces(out);
-  const SortedRunners runners = SortRunners(out);
-  const int64_t masters = SortMasters(out);
+  SortRaces(out, inputs.races());
+  const std::vector<int64_t> runnerOrder = SortRunners(out, inputs.runners());
+  const int64_t masters = SortMasters(out, inputs.masters());
   // The per-horse step reads the sorted runner records; they are at hand.
-  result.horseFiles = RebuildHorseFilesFrom(reporter, runners.source.bytes(), runners.order, out.replacements);
+  result.horseFiles = RebuildHorseFilesFrom(reporter, inputs.runners(), runnerOrder, out.replacements);
   out.replacements.Finish();
   const std::vector<std::string>& failed = out.failed;
 

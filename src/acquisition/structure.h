@@ -75,8 +75,9 @@ struct StructureResult {
   std::string closingText;  // the main window's Text4 at the end
   std::string note;         // the structure window's own note box at the end
   std::vector<std::string> failedFiles;  // rebuilt files that kept their previous contents
-  // A week file the step cannot work from (the runner file missing, empty or
-  // cut mid-record): the step stopped before it wrote anything.
+  // The notes naming the week files the step cannot work from (missing,
+  // empty, unreadable, a folder, not whole records ended by CR LF): the
+  // step stopped before it wrote anything.
   std::string unusableInput;
   HorseFilesResult horseFiles;
 
@@ -86,8 +87,9 @@ struct StructureResult {
 
 // The load step of the structure window: the whole of step ②. Writes the
 // factor-weight state into the main window's Label1 and the start and
-// closing texts into its Text4. A runner file that is missing, empty or cut
-// mid-record leaves no week to sort: the step then writes nothing, and its
+// closing texts into its Text4. A race, runner or horse-master file that is
+// missing, empty, unreadable, a folder or not whole records each ended by
+// CR LF leaves no week to sort: the step then writes nothing, and its
 // closing text names the file.
 StructureResult RunStructureProcessing(Reporter& reporter);
 

@@ -228,9 +228,19 @@ void FileReplacement::Abandon() {
 FileReplacementChain::~FileReplacementChain() { Finish(); }
 
 void FileReplacementChain::Finish() {
+  DropOpened();
   if (kept_.empty()) return;
   RemoveTemporary(kept_);
   kept_.clear();
+}
+
+// The temporary opened and not put is removed, never kept: its descriptor
+// may still be written through.
+void FileReplacementChain::DropOpened() {
+  if (opened_.empty()) return;
+  RemoveTemporary(TemporaryBeside(opened_));
+  opened_.clear();
+  madeKnown_ = false;
 }
 
 void FileReplacementChain::Keep(const std::filesystem::path& temporary, const struct stat& st) {
@@ -269,8 +279,8 @@ int FileReplacementChain::OpenKept(const std::filesystem::path& temporary, struc
   return -1;
 }
 
-bool FileReplacementChain::Replace(const std::filesystem::path& target, std::string_view bytes) {
-  const int fd = Open(target, bytes.size());
+bool FileReplacementChain::Replace(const std::filesystem::path& target, std::string_view bytes, OldFile old) {
+  const int fd = Open(target, bytes.size(), old);
   if (fd < 0) return false;
   const WriteResult written = WriteAndClose(fd, bytes);
   const bool put = Put(target, static_cast<bool>(written));
@@ -278,7 +288,8 @@ bool FileReplacementChain::Replace(const std::filesystem::path& target, std::str
   return put;
 }
 
-int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t length) {
+int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t length, OldFile old) {
+  DropOpened();
   error_ = 0;
   const std::filesystem::path temporary = TemporaryBeside(target);
   int fd = OpenKept(temporary, made_);
@@ -286,23 +297,33 @@ int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t len
   if (fd >= 0) {
     // Cut or grown to the new length first: the writes then go over the
     // old file's space and nothing is freed after them.
-    if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return fd;
-    ::close(fd);
-    madeKnown_ = false;
+    if (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+      ::close(fd);
+      fd = -1;
+      madeKnown_ = false;
+    }
   }
-  // Whatever is under the temporary's name (a kept file found unfit
-  // included) is removed and a new file made.
-  fd = CreateNewFile(temporary);
   if (fd < 0) {
-    error_ = FailedWithErrno().error;
-    return -1;
+    // Whatever is under the temporary's name (a kept file found unfit
+    // included) is removed and a new file made.
+    fd = CreateNewFile(temporary);
+    if (fd < 0) {
+      error_ = FailedWithErrno().error;
+      return -1;
+    }
+    madeKnown_ = ::fstat(fd, &made_) == 0;
+    if (madeKnown_ && newMode_ == 0) newMode_ = made_.st_mode & 07777;
   }
-  madeKnown_ = ::fstat(fd, &made_) == 0;
-  if (madeKnown_ && newMode_ == 0) newMode_ = made_.st_mode & 07777;
+  opened_ = target;
+  openedOld_ = old;
   return fd;
 }
 
-bool FileReplacementChain::Put(const std::filesystem::path& target, bool written, bool keepOld) {
+bool FileReplacementChain::Put(const std::filesystem::path& target, bool written) {
+  // Only what the latest Open made for this very target is put in place:
+  // under another target's temporary name may lie anything.
+  if (opened_.empty() || opened_ != target) return false;
+  opened_.clear();
   const std::filesystem::path temporary = TemporaryBeside(target);
   const bool known = madeKnown_;
   madeKnown_ = false;
@@ -314,7 +335,7 @@ bool FileReplacementChain::Put(const std::filesystem::path& target, bool written
     return false;
   }
   struct stat old {};
-  switch (Settle(temporary, target, keepOld ? &old : nullptr, error_)) {
+  switch (Settle(temporary, target, openedOld_ == OldFile::kFree ? &old : nullptr, error_)) {
     case Outcome::kPut:
       return true;
     case Outcome::kPutOldKept:

@@ -95,20 +95,28 @@ class FileReplacement {
   int error_ = 0;
 };
 
+// Whether the old file a replacement takes out of its target's place may be
+// written over as a later target's new file.
+enum class OldFile {
+  kMayBeRead,  // something may still read it (a mapping, say): it is removed
+  kFree,       // nothing reads it any more: the chain may write it over
+};
+
 // Replaces many files whole, one after another, each as ReplaceFileWhole
-// does, but without freeing a replaced file's space each time: the old file
-// an exchange takes out of a target's place is kept, renamed to the next
-// target's temporary name, written over with that target's new contents,
+// does. Where the caller says a target's old file is free, the chain does not
+// free its space: the old file the exchange takes out is kept, renamed to the
+// next target's temporary name, written over with that target's new contents,
 // cut to their length and exchanged in turn. Only the last one is removed,
-// by Finish or when the chain goes out of scope. A failure or a killed job
-// leaves each target with its old or its new contents whole, and at most one
-// temporary behind (the next job's temporary of that name removes it). The
-// kept file is written only when, under its new name and opened without
-// following a link, it is still the very file taken out, a plain file of
-// this user with no other name and the mode of a new file; else a new
-// temporary is made as FileReplacement does. Targets are taken one at a time
-// by one thread; the kept file lives under the latest target's temporary
-// name until the next Replace.
+// by Finish or when the chain goes out of scope. Every other old file is
+// removed as ReplaceFileWhole removes it, never written over. A failure, a
+// call out of turn or a killed job leaves each target with its old or its
+// new contents whole, and at most one temporary behind (the next job's
+// temporary of that name removes it). The kept file is written only when,
+// under its new name and opened without following a link, it is still the
+// very file taken out, a plain file of this user with no other name and the
+// mode of a new file; else a new temporary is made as FileReplacement does.
+// Targets are taken one at a time by one thread; the kept file lives under
+// the latest target's temporary name until the next Replace.
 class FileReplacementChain {
  public:
   FileReplacementChain() = default;
@@ -118,7 +126,7 @@ class FileReplacementChain {
 
   // Writes `bytes` as the whole new contents of `target`. False on failure;
   // `target` is then as it was. The chain goes on after a failure.
-  bool Replace(const std::filesystem::path& target, std::string_view bytes);
+  bool Replace(const std::filesystem::path& target, std::string_view bytes, OldFile old = OldFile::kMayBeRead);
 
   // The same for contents written piece by piece: Open gives the temporary
   // of `target`, already `length` bytes long (the kept old file cut or
@@ -126,13 +134,14 @@ class FileReplacementChain {
   // `length` bytes from its start and close; -1 on failure. Put then puts
   // it in `target`'s place, when `written` says every byte was written and
   // the close succeeded; else the target stays as it was. One target at a
-  // time: each Open is followed by its Put before the next. `keepOld`
-  // false when the old file is still being read (mapped, say): it is then
-  // removed as ReplaceFileWhole does, never written over.
-  int Open(const std::filesystem::path& target, uint64_t length);
-  bool Put(const std::filesystem::path& target, bool written, bool keepOld = true);
+  // time: a Put puts only what the latest Open made for that very target.
+  // A Put without its Open fails and changes no target; an Open before the
+  // latest one was put drops that one's temporary (its target stays as it
+  // was).
+  int Open(const std::filesystem::path& target, uint64_t length, OldFile old = OldFile::kMayBeRead);
+  bool Put(const std::filesystem::path& target, bool written);
 
-  // Removes the kept old file, if any.
+  // Removes the kept old file and a temporary opened and never put, if any.
   void Finish();
 
   // The error number of the latest Open or Put when it failed, else 0.
@@ -143,8 +152,12 @@ class FileReplacementChain {
  private:
   int OpenKept(const std::filesystem::path& temporary, struct stat& st);
   void Keep(const std::filesystem::path& temporary, const struct stat& st);
+  void DropOpened();
 
-  // The temporary between Open and Put: what fstat said of it, when it did.
+  // The target between Open and Put (empty when none), what is to become of
+  // its old file, and what fstat said of its temporary, when it did.
+  std::filesystem::path opened_;
+  OldFile openedOld_ = OldFile::kMayBeRead;
   struct stat made_ {};
   bool madeKnown_ = false;
 

@@ -1,7 +1,6 @@
 #include "acquisition/structure.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -157,8 +156,11 @@ class StructureTest : public ::testing::Test {
   void SetUp() override {
     AppFolder::Set(dir.path());
     std::filesystem::create_directories(dir / "UMAGOTOTHISWEEKN");
-    // A week has runners; the tests that are about them put their own.
+    // A week has races, runners and horses; the tests that are about them
+    // put their own.
+    Put("RATHISWEEKN.dat", {Race('2', "20240609", "05", "11", "default")});
     Put("SETHISWEEKN.dat", {Runner({'2', "20240607", "20240609", "05", "11", "01", "2000100001", "default"})});
+    Put("UMTHISWEEKN.dat", {Master("2000100001", "1990100001")});
   }
 
   void Put(const std::string& name, const std::vector<std::string>& records) {
@@ -235,9 +237,8 @@ TEST_F(StructureTest, EntriesListsLeaveTheRunnerFileAndEverySortedFile) {
 }
 
 // Run again over last run's files (Sunday morning): the same week gives
-// the same bytes, each file written over an old one the run took out
-// rather than freeing every old file, and no temporary is left.
-TEST_F(StructureTest, ARunAgainWritesOverTheOldFilesItTakesOut) {
+// the same bytes, and no temporary is left.
+TEST_F(StructureTest, ARunAgainOverLastRunsFilesGivesTheSameBytes) {
   const std::string h = "2019100002";
   const std::vector<std::string> runners = {
       Runner({'7', "20240520", "20240519", "08", "02", "05", h, "past"}),
@@ -254,15 +255,9 @@ TEST_F(StructureTest, ARunAgainWritesOverTheOldFilesItTakesOut) {
   std::vector<std::string> withEntry = runners;
   withEntry.push_back(Runner({'1', "20240605", "20240609", "05", "11", "00", h, "entry"}));
   Put("SETHISWEEKN.dat", withEntry);
-  const auto inode = [&](const std::string& name) {
-    struct stat st {};
-    return ::stat((dir / name).c_str(), &st) == 0 ? st.st_ino : ino_t{0};
-  };
-  const ino_t oldSorted = inode("SETHISWEEKNNEW.dat");
   EXPECT_EQ(RunStep().closingText, "構造体処理終了  1");
 
   EXPECT_EQ(testing::FolderContents(dir.path()), first);
-  EXPECT_EQ(inode("SETHISWEEKNNEWd.dat"), oldSorted);
 }
 
 TEST_F(StructureTest, RunnerKeyOrdersByHorseNumberThenPedigreeNumber) {

@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-
 #include <filesystem>
+#include <map>
+#include <random>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -275,8 +279,8 @@ unsigned ModeOf(const std::filesystem::path& file) {
 }
 
 // Old files longer and shorter than the new contents, empty and missing: each
-// target ends with exactly its new bytes, the old file taken out of one
-// place holds the next one's, and at most one temporary is there at a time.
+// target ends with exactly its new bytes, and at most one temporary is there
+// at a time.
 TEST(FileReplacementChain, EachTargetGetsExactlyItsNewBytes) {
   struct Case {
     const char* name;
@@ -300,16 +304,10 @@ TEST(FileReplacementChain, EachTargetGetsExactlyItsNewBytes) {
     }
   {
     FileReplacementChain chain;
-    ino_t takenOut = 0;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      const ino_t old = InodeOf(dir / c.name);
-      EXPECT_TRUE(chain.Replace(dir / c.name, c.bytes));
+      EXPECT_TRUE(chain.Replace(dir / c.name, c.bytes, OldFile::kFree));
       EXPECT_EQ(ReadFileBytes(dir / c.name), c.bytes);
-      if (takenOut != 0) {
-        EXPECT_EQ(InodeOf(dir / c.name), takenOut);
-      }
-      takenOut = old;
       EXPECT_LE(TemporariesIn(dir.path()), 1);
     }
   }
@@ -318,7 +316,7 @@ TEST(FileReplacementChain, EachTargetGetsExactlyItsNewBytes) {
 
   // Finish removes the last old file before the chain ends.
   FileReplacementChain chain;
-  EXPECT_TRUE(chain.Replace(dir / "first.dat", "again"));
+  EXPECT_TRUE(chain.Replace(dir / "first.dat", "again", OldFile::kFree));
   EXPECT_EQ(TemporariesIn(dir.path()), 1);
   chain.Finish();
   EXPECT_EQ(TemporariesIn(dir.path()), 0);
@@ -334,17 +332,146 @@ TEST(FileReplacementChain, AFailedWriteKeepsTheOldFileAndTheChainGoesOn) {
   {
     FileReplacementChain chain;
     FileSizeLimit disk(1000);
-    EXPECT_TRUE(chain.Replace(dir / "A.dat", std::string(100, 'a')));
-    EXPECT_FALSE(chain.Replace(dir / "B.dat", std::string(2000, 'b')));
+    EXPECT_TRUE(chain.Replace(dir / "A.dat", std::string(100, 'a'), OldFile::kFree));
+    EXPECT_FALSE(chain.Replace(dir / "B.dat", std::string(2000, 'b'), OldFile::kFree));
     EXPECT_EQ(TemporariesIn(dir.path()), 1);
-    EXPECT_TRUE(chain.Replace(dir / "C.dat", std::string(500, 'c')));
-    EXPECT_FALSE(chain.Replace(dir / "D.dat", std::string(1001, 'd')));
+    EXPECT_TRUE(chain.Replace(dir / "C.dat", std::string(500, 'c'), OldFile::kFree));
+    EXPECT_FALSE(chain.Replace(dir / "D.dat", std::string(1001, 'd'), OldFile::kFree));
   }
   EXPECT_EQ(ReadFileBytes(dir / "A.dat"), std::string(100, 'a'));
   EXPECT_EQ(ReadFileBytes(dir / "B.dat"), std::string(3000, 'B'));
   EXPECT_EQ(ReadFileBytes(dir / "C.dat"), std::string(500, 'c'));
   EXPECT_EQ(ReadFileBytes(dir / "D.dat"), std::string(3000, 'D'));
   EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+// Over old files nothing reads, a chain makes at most one new file whatever
+// the order of its targets: the others' new contents go into old files'
+// space.
+TEST(FileReplacementChain, FreeOldFilesTakeTheNewContentsInAnyOrder) {
+  std::vector<std::string> names = {"A.dat", "B.dat", "C.dat", "D.dat"};
+  do {
+    SCOPED_TRACE(names[0] + names[1] + names[2] + names[3]);
+    TempDir dir;
+    std::vector<ino_t> before;
+    for (const std::string& n : names) {
+      ASSERT_TRUE(WriteFileBytes(dir / n, std::string(100 * (n[0] - 'A' + 1), n[0])));
+      before.push_back(InodeOf(dir / n));
+    }
+    {
+      FileReplacementChain chain;
+      for (const std::string& n : names) EXPECT_TRUE(chain.Replace(dir / n, "new " + n, OldFile::kFree));
+    }
+    int made = 0;
+    for (const std::string& n : names) {
+      EXPECT_EQ(ReadFileBytes(dir / n), "new " + n);
+      if (std::find(before.begin(), before.end(), InodeOf(dir / n)) == before.end()) ++made;
+    }
+    EXPECT_LE(made, 1);
+    EXPECT_EQ(TemporariesIn(dir.path()), 0);
+  } while (std::next_permutation(names.begin(), names.end()));
+}
+
+// By default an old file may still be read: a mapping of it keeps its bytes
+// while the chain goes on with files whose old ones are free.
+TEST(FileReplacementChain, AnOldFileNotSaidToBeFreeIsNeverWrittenOver) {
+  TempDir dir;
+  const std::string oldRunners(555 * 4, 'r');
+  ASSERT_TRUE(WriteFileBytes(dir / "SETHISWEEKN.dat", oldRunners));
+  ASSERT_TRUE(WriteFileBytes(dir / "SETHISWEEKNNEW.dat", "old sorted"));
+  const MappedFile mapped(dir / "SETHISWEEKN.dat");
+  ASSERT_EQ(mapped.view(), oldRunners);
+  {
+    FileReplacementChain chain;
+    EXPECT_TRUE(chain.Replace(dir / "SETHISWEEKN.dat", std::string(555 * 3, 'k')));
+    EXPECT_TRUE(chain.Replace(dir / "SETHISWEEKNNEW.dat", std::string(555 * 4, 's'), OldFile::kFree));
+    EXPECT_TRUE(chain.Replace(dir / "SETHISWEEKNNEWd.dat", std::string(555 * 4, 'd'), OldFile::kFree));
+  }
+  EXPECT_EQ(mapped.view(), oldRunners);
+  EXPECT_EQ(ReadFileBytes(dir / "SETHISWEEKN.dat"), std::string(555 * 3, 'k'));
+  EXPECT_EQ(ReadFileBytes(dir / "SETHISWEEKNNEW.dat"), std::string(555 * 4, 's'));
+  EXPECT_EQ(ReadFileBytes(dir / "SETHISWEEKNNEWd.dat"), std::string(555 * 4, 'd'));
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+// The chain's promise whatever order its calls come in, out of turn ones
+// included (a Put without its Open or twice, a Put for another target than
+// the one opened, an Open before the last was put, writes said to have
+// failed): every target holds its old contents or new contents written for
+// it, whole; none holds another target's bytes nor what was left under its
+// temporary name; an old file still read keeps its bytes; at most one
+// temporary of the chain is there at any time, none after it.
+TEST(FileReplacementChain, KeepsItsPromiseWhateverTheOrderOfTheCalls) {
+  const std::vector<std::string> names = {"A.dat", "B.dat", "C.dat", "D.dat"};
+  const std::string leftOver = "left by a killed job";
+  std::mt19937 rng(20261215);
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    // A is read (mapped) while the chain runs; D has no old file; a killed
+    // job left a temporary of B.
+    std::map<std::string, std::set<std::string>> allowed;
+    for (const std::string& n : names) {
+      if (n == "D.dat") {
+        allowed[n].insert("<missing>");
+        continue;
+      }
+      const std::string old(300 * (n[0] - 'A' + 1), static_cast<char>(std::tolower(n[0])));
+      ASSERT_TRUE(WriteFileBytes(dir / n, old));
+      allowed[n].insert(old);
+    }
+    ASSERT_TRUE(WriteFileBytes(TemporaryBeside(dir / "B.dat"), leftOver));
+    const MappedFile readA(dir / "A.dat");
+    const std::string oldA(readA.view());
+    const auto chainTemporaries = [&] {
+      int n = 0;
+      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ".tmp" && ReadFileBytes(e.path()) != leftOver) ++n;
+      return n;
+    };
+    const auto check = [&](const std::string& step) {
+      for (const std::string& n : names)
+        EXPECT_TRUE(allowed[n].count(ReadFileBytes(dir / n).value_or("<missing>"))) << step << ": " << n;
+      EXPECT_EQ(readA.view(), oldA) << step;
+      EXPECT_LE(chainTemporaries(), 1) << step;
+    };
+    {
+      FileReplacementChain chain;
+      int version = 0;
+      for (int call = 0; call < 12; ++call) {
+        const std::string& n = names[rng() % names.size()];
+        const OldFile old = n == "A.dat" || rng() % 3 == 0 ? OldFile::kMayBeRead : OldFile::kFree;
+        // New contents of their own for each write, shorter or longer than the old.
+        const std::string bytes = n + " v" + std::to_string(++version) + std::string(rng() % 1500, n[0]);
+        std::string step;
+        switch (rng() % 3) {
+          case 0: {
+            step = "Open " + n;
+            const int fd = chain.Open(dir / n, bytes.size(), old);
+            ASSERT_GE(fd, 0) << step;
+            ASSERT_EQ(WriteAll(fd, bytes), bytes.size());
+            ASSERT_EQ(::close(fd), 0);
+            allowed[n].insert(bytes);
+            break;
+          }
+          case 1: {
+            const bool written = rng() % 4 != 0;
+            step = "Put " + n + (written ? "" : " unwritten");
+            chain.Put(dir / n, written);
+            break;
+          }
+          default:
+            step = "Replace " + n;
+            EXPECT_TRUE(chain.Replace(dir / n, bytes, old)) << step;
+            allowed[n].insert(bytes);
+            break;
+        }
+        check(step);
+      }
+    }
+    check("the end");
+    EXPECT_EQ(chainTemporaries(), 0);
+  }
 }
 
 // Whatever takes the old file's place, or stands under the next temporary's
@@ -376,7 +503,7 @@ TEST(FileReplacementChain, NeverWritesThroughWhatTakesTheOldFilesPlace) {
     ASSERT_TRUE(WriteFileBytes(victim, "someone else's"));
     {
       FileReplacementChain chain;
-      ASSERT_TRUE(chain.Replace(first, "new first"));
+      ASSERT_TRUE(chain.Replace(first, "new first", OldFile::kFree));
       const std::filesystem::path at = c.where == Where::kOldFilesName ? TemporaryBeside(first) : TemporaryBeside(next);
       std::filesystem::remove(at);
       switch (c.what) {
@@ -384,7 +511,7 @@ TEST(FileReplacementChain, NeverWritesThroughWhatTakesTheOldFilesPlace) {
         case What::kLinkToNothing: std::filesystem::create_symlink(nowhere, at); break;
         case What::kSecondName: std::filesystem::create_hard_link(victim, at); break;
       }
-      EXPECT_TRUE(chain.Replace(next, "new next"));
+      EXPECT_TRUE(chain.Replace(next, "new next", OldFile::kFree));
       EXPECT_FALSE(std::filesystem::is_symlink(next));
       EXPECT_NE(InodeOf(next), InodeOf(victim));
     }
@@ -417,9 +544,9 @@ TEST(FileReplacementChain, AnOldFileNotLikeANewOneIsNotWrittenOver) {
     }
     {
       FileReplacementChain chain;
-      EXPECT_TRUE(chain.Replace(d / "A.dat", "new A"));
-      EXPECT_TRUE(chain.Replace(d / "B.dat", "new B"));
-      EXPECT_TRUE(chain.Replace(d / "C.dat", "new C"));
+      EXPECT_TRUE(chain.Replace(d / "A.dat", "new A", OldFile::kFree));
+      EXPECT_TRUE(chain.Replace(d / "B.dat", "new B", OldFile::kFree));
+      EXPECT_TRUE(chain.Replace(d / "C.dat", "new C", OldFile::kFree));
     }
     EXPECT_EQ(ReadFileBytes(d / "A.dat"), "new A");
     EXPECT_EQ(ReadFileBytes(d / "B.dat"), "new B");
@@ -444,11 +571,11 @@ TEST(FileReplacementChain, AFolderInATargetsPlaceFailsThatTargetOnly) {
   ASSERT_TRUE(WriteFileBytes(dir / "D.dat", "old D"));
   {
     FileReplacementChain chain;
-    EXPECT_TRUE(chain.Replace(dir / "A.dat", "new A"));
-    EXPECT_FALSE(chain.Replace(dir / "RACE", "n"));
-    EXPECT_FALSE(chain.Replace(dir / "A.dat" / "x.dat", "n"));
-    EXPECT_TRUE(chain.Replace(dir / "C.dat", "new C"));
-    EXPECT_FALSE(chain.Replace(dir / "D.dat", "new D"));
+    EXPECT_TRUE(chain.Replace(dir / "A.dat", "new A", OldFile::kFree));
+    EXPECT_FALSE(chain.Replace(dir / "RACE", "n", OldFile::kFree));
+    EXPECT_FALSE(chain.Replace(dir / "A.dat" / "x.dat", "n", OldFile::kFree));
+    EXPECT_TRUE(chain.Replace(dir / "C.dat", "new C", OldFile::kFree));
+    EXPECT_FALSE(chain.Replace(dir / "D.dat", "new D", OldFile::kFree));
   }
   EXPECT_EQ(ReadFileBytes(dir / "A.dat"), "new A");
   EXPECT_EQ(ReadFileBytes(dir / "RACE" / "inside.dat"), "kept");
@@ -477,14 +604,14 @@ TEST_F(Exchange, ChainWithoutExchangesRenamesOrSaysWhy) {
     {
       FileReplacementChain chain;
       for (const std::string& n : names) {
-        EXPECT_EQ(chain.Replace(dir / n, "new " + n), c.put);
+        EXPECT_EQ(chain.Replace(dir / n, "new " + n, OldFile::kFree), c.put);
         EXPECT_EQ(FailureReason(chain.error()), c.reason);
         EXPECT_LE(TemporariesIn(dir.path()), 1);
       }
       EXPECT_EQ(g_exchangeCalls, 3);
       for (const std::string& n : names) EXPECT_EQ(ReadFileBytes(dir / n), (c.put ? "new " : "old ") + n);
       SetExchangeCallForTesting(nullptr);
-      EXPECT_TRUE(chain.Replace(dir / "B.dat", "newer B"));
+      EXPECT_TRUE(chain.Replace(dir / "B.dat", "newer B", OldFile::kFree));
       EXPECT_EQ(chain.error(), 0);
       SetExchangeCallForTesting(FailingExchange);
     }
@@ -507,9 +634,9 @@ TEST(FileReplacementChain, AFolderSwappedOutIsPutBack) {
   ASSERT_TRUE(WriteFileBytes(file / "inside.dat", "kept"));
   {
     FileReplacementChain chain;
-    EXPECT_FALSE(chain.Replace(file, "new"));
-    EXPECT_TRUE(chain.Replace(dir / "Next.dat", "new next"));
-    EXPECT_TRUE(chain.Replace(dir / "Added.dat", "added"));
+    EXPECT_FALSE(chain.Replace(file, "new", OldFile::kFree));
+    EXPECT_TRUE(chain.Replace(dir / "Next.dat", "new next", OldFile::kFree));
+    EXPECT_TRUE(chain.Replace(dir / "Added.dat", "added", OldFile::kFree));
   }
   EXPECT_EQ(ReadFileBytes(file / "inside.dat"), "kept");
   EXPECT_EQ(ReadFileBytes(dir / "Next.dat"), "new next");

@@ -172,29 +172,56 @@ TEST_F(CliSource, ARootWithNothingForTheWeekIsNoData) {
   }
 }
 
-// ② without the week's runners (the file missing, empty or cut mid-record)
-// stops before it writes: the sorted files and per-horse files of the last
-// run stay, the closing text names the file, and the run ends with 1.
-TEST_F(CliSource, StepTwoWithoutUsableRunnersChangesNothing) {
-  struct Case {
+// ② with a week file it cannot work from (the race, runner or horse-master
+// file missing, empty, cut mid-record, with records not ended by CR LF, a
+// folder or unreadable) stops before it writes: the sorted files and
+// per-horse files of the last run stay, the closing text names the file,
+// and the run ends with 1.
+TEST_F(CliSource, StepTwoWithABrokenWeekFileChangesNothing) {
+  enum class Break { kMissing, kEmpty, kCut, kLineFeedsOnly, kFolder, kLinkLoop };
+  struct Breakage {
+    Break how;
+    const char* label;
+    const char* note;  // what the closing text says of the file
+  };
+  const std::vector<Breakage> breakages = {
+      {Break::kMissing, "missing", "空の週ファイル"},
+      {Break::kEmpty, "empty", "空の週ファイル"},
+      {Break::kCut, "cut by 100 bytes", "長さがレコードの倍数でない週ファイル"},
+      {Break::kLineFeedsOnly, "LF line ends, padded to whole records", "レコードの終わりがCR LFでない週ファイル"},
+      {Break::kFolder, "a folder in its place", "フォルダになっている週ファイル"},
+      {Break::kLinkLoop, "a link to itself", "読めない週ファイル"},
+  };
+  struct WeekFile {
     const char* name;
-    bool remove;
-    size_t keep;  // bytes of the runner file kept
-    std::string note;
+    size_t recordLength;
   };
-  const std::vector<Case> cases = {
-      {"missing", true, 0, "（空の週ファイル: SETHISWEEKN.dat）"},
-      {"empty", false, 0, "（空の週ファイル: SETHISWEEKN.dat）"},
-      {"cut", false, 300, "（長さがレコードの倍数でない週ファイル: SETHISWEEKN.dat）"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path app = FreshApp();
-    if (c.remove) {
-      ASSERT_TRUE(fs::remove(app / "SETHISWEEKN.dat"));
-    } else {
-      ASSERT_TRUE(WriteFileBytes(app / "SETHISWEEKN.dat", ReadFileBytes(app / "SETHISWEEKN.dat")->substr(0, c.keep)));
+  const std::vector<WeekFile> files = {{"RATHISWEEKN.dat", 1272}, {"SETHISWEEKN.dat", 555}, {"UMTHISWEEKN.dat", 1609}};
+
+  const auto breakFile = [](const fs::path& path, const WeekFile& file, Break how) {
+    const std::string bytes = ReadFileBytes(path).value();
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(fs::remove(path));
+    switch (how) {
+      case Break::kMissing: break;
+      case Break::kEmpty: ASSERT_TRUE(WriteFileBytes(path, "")); break;
+      case Break::kCut: ASSERT_TRUE(WriteFileBytes(path, bytes.substr(0, bytes.size() - 100))); break;
+      case Break::kLineFeedsOnly: {
+        std::string lf;
+        for (size_t at = 0; at < bytes.size(); at += file.recordLength)
+          lf += bytes.substr(at, file.recordLength - 2) + "\n";
+        lf.resize((lf.size() + file.recordLength - 1) / file.recordLength * file.recordLength, ' ');
+        ASSERT_TRUE(WriteFileBytes(path, lf));
+        break;
+      }
+      case Break::kFolder:
+        fs::create_directory(path);
+        ASSERT_TRUE(WriteFileBytes(path / "inside.dat", "kept"));
+        break;
+      case Break::kLinkLoop: fs::create_symlink(path.filename(), path); break;
     }
+  };
+  const auto check = [&](const fs::path& app, const std::string& note) {
     const std::map<std::string, std::string> before = testing::FolderContents(app);
 
     const ProgramOutcome o = Run(app, "--steps 2,4");
@@ -202,9 +229,25 @@ TEST_F(CliSource, StepTwoWithoutUsableRunnersChangesNothing) {
     EXPECT_EQ(o.exitCode, 1) << o.err;
     EXPECT_EQ(testing::FolderContents(app), before);
     EXPECT_EQ(Starting(o, "Text4: 構造体処理終了"),
-              std::vector<std::string>{"Text4: 構造体処理終了" + c.note + "（構造体処理をせずファイルは前回のままです）"});
+              std::vector<std::string>{"Text4: 構造体処理終了" + note + "（構造体処理をせずファイルは前回のままです）"});
+    ASSERT_FALSE(o.out.empty());
     EXPECT_EQ(o.out.back(), "not run: 4 (step 2 failed)");
+  };
+
+  for (const WeekFile& file : files) {
+    for (const Breakage& b : breakages) {
+      SCOPED_TRACE(std::string(file.name) + ", " + b.label);
+      const fs::path app = FreshApp();
+      breakFile(app / file.name, file, b.how);
+      check(app, "（" + std::string(b.note) + ": " + file.name + "）");
+    }
   }
+  // Two files broken at once: each is named.
+  SCOPED_TRACE("races empty, masters cut");
+  const fs::path app = FreshApp();
+  breakFile(app / "RATHISWEEKN.dat", files[0], Break::kEmpty);
+  breakFile(app / "UMTHISWEEKN.dat", files[2], Break::kCut);
+  check(app, "（空の週ファイル: RATHISWEEKN.dat）（長さがレコードの倍数でない週ファイル: UMTHISWEEKN.dat）");
 }
 
 }  // namespace

@@ -75,10 +75,6 @@ class MainWindowTest : public QObject {
   fs::path replay_;
 
   // A week with one runner: step ② has a week to sort.
-  void WriteRunnerFile() {
-    std::ofstream(app_ / "SETHISWEEKN.dat", std::ios::binary) << RecordBuilder::Of("SE", '2').bytes();
-  }
-
   std::unique_ptr<MainWindow> OpenWindow() {
     auto w = std::make_unique<MainWindow>(replay_);
     w->RunLoadStep(konshu::LocalToday());
@@ -388,7 +384,7 @@ class MainWindowTest : public QObject {
 
   // Puts what a case needs into the folders, after the load step (which
   // removes the real-time files): "replay" (a week of records to fetch),
-  // "conf:<replay.conf>", "runner" (a week of one runner), "blocked:<file>"
+  // "conf:<replay.conf>", "runner" (a week of one race, runner and horse), "blocked:<file>"
   // (a folder in its place), "badOdds:<file>" (an odds line whose race is
   // not 12 digits), "badRaces:<file>" (a race record whose id is blank).
   void Prepare(const QStringList& setup) {
@@ -397,7 +393,7 @@ class MainWindowTest : public QObject {
       const std::string arg = item.section(QLatin1Char(':'), 1).toStdString();
       if (what == QLatin1String("replay")) WriteReplay("");
       if (what == QLatin1String("conf")) std::ofstream(replay_ / "replay.conf") << arg;
-      if (what == QLatin1String("runner")) WriteRunnerFile();
+      if (what == QLatin1String("runner")) QVERIFY(konshu::testing::WriteSmallWeekFiles(app_));
       if (what == QLatin1String("blocked")) fs::create_directories(app_ / arg / "kept");
       if (what == QLatin1String("badOdds")) std::ofstream(app_ / arg, std::ios::binary) << "O24" << std::string(20, ' ') << "\r\n";
       if (what == QLatin1String("badRaces")) std::ofstream(app_ / arg, std::ios::binary) << RecordBuilder::Of("RA", '2').Raw("RaceId", std::string(16, ' ')).bytes();
@@ -497,7 +493,7 @@ class MainWindowTest : public QObject {
   }
 
   void stepTwoOpensANewStructureWindowPerClick() {
-    WriteRunnerFile();
+    QVERIFY(konshu::testing::WriteSmallWeekFiles(app_));
     auto w = OpenWindow();
     QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
     QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
@@ -510,7 +506,7 @@ class MainWindowTest : public QObject {
                QStringLiteral("中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。"));
     }
     QCOMPARE(w->state().ZansaFlag, int16_t{1});
-    QCOMPARE(Text(w->control("Text4")), QStringLiteral("構造体処理終了  0"));
+    QCOMPARE(Text(w->control("Text4")), QStringLiteral("構造体処理終了  1"));
     // The structure window's note box is its own: the main window's Text1 is untouched.
     QCOMPARE(Text(w->control("Text1")), QStringLiteral("Text1"));
 

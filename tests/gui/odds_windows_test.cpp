@@ -52,10 +52,6 @@ class OddsWindowsTest : public QObject {
   fs::path app_, replay_;
 
   // A week with one runner: step ② has a week to sort.
-  void WriteRunnerFile() {
-    std::ofstream(app_ / "SETHISWEEKN.dat", std::ios::binary) << RecordBuilder::Of("SE", '2').bytes();
-  }
-
   std::unique_ptr<MainWindow> OpenWindow() {
     auto w = std::make_unique<MainWindow>(replay_);
     w->RunLoadStep(konshu::LocalToday());
@@ -80,7 +76,7 @@ class OddsWindowsTest : public QObject {
   void cleanup() { folders_.reset(); }
 
   void stepTwoWithAndWithoutTheScratchOption() {
-    WriteRunnerFile();
+    QVERIFY(konshu::testing::WriteSmallWeekFiles(app_));
     auto w = OpenWindow();
     QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
     QCOMPARE(w->state().ZansaFlag, int16_t{1});
@@ -187,7 +183,7 @@ class OddsWindowsTest : public QObject {
   // main window's close box waits for it; a structure window of an earlier
   // ②, which the job does not use, closes at once.
   void closeBoxDuringTheScratchJob() {
-    WriteRunnerFile();
+    QVERIFY(konshu::testing::WriteSmallWeekFiles(app_));
     auto w = OpenWindow();
     QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
     QPointer<QWidget> earlier = Only("KOUZOUTAIWKT");

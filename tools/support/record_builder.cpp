@@ -52,4 +52,10 @@ bool WriteReplayFile(const std::filesystem::path& file, const std::vector<std::s
   return WriteFileBytes(file, all);
 }
 
+bool WriteSmallWeekFiles(const std::filesystem::path& app) {
+  return WriteReplayFile(app / "RATHISWEEKN.dat", {RecordBuilder::Of("RA", '2').bytes()}) &&
+         WriteReplayFile(app / "SETHISWEEKN.dat", {RecordBuilder::Of("SE", '2').Raw("PedigreeNo", "2020100001").bytes()}) &&
+         WriteReplayFile(app / "UMTHISWEEKN.dat", {RecordBuilder::Of("UM", '1').Raw("PedigreeNo", "2020100001").bytes()});
+}
+
 }  // namespace konshu::testing

@@ -42,4 +42,9 @@ class RecordBuilder {
 // failure.
 bool WriteReplayFile(const std::filesystem::path& file, const std::vector<std::string>& records);
 
+// Writes the week files step ② works from into the application folder `app`:
+// one race card, one runner of it and the runner's horse master. False on
+// failure.
+bool WriteSmallWeekFiles(const std::filesystem::path& app);
+
 }  // namespace konshu::testing
