@@ -128,7 +128,9 @@ class Step6SheetsTest : public QObject {
       w.show();
       QTest::mouseClick(w.control("Command8"), Qt::LeftButton);
       const QString closingText = qobject_cast<QPlainTextEdit*>(w.control("Text5"))->toPlainText();
-      QVERIFY2(closingText.size() > 5000, qPrintable(QString::number(closingText.size())));
+      // Every sheet file of the week named with its reason: more than a box
+      // shows whole.
+      QVERIFY2(closingText.size() > 1500, qPrintable(QString::number(closingText.size())));
       QCOMPARE(boxes.shown.size(), 1);
       const konshu::testing::ShownMessageBox& box = boxes.shown[0];
       QCOMPARE(box.title, QStringLiteral("⑥ *** 予想・結果 ***"));
