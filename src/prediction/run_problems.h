@@ -13,7 +13,7 @@ namespace konshu {
 struct RunProblems {
   std::vector<std::string> skippedRaceKeys;    // race keys that are not 12 digits (their races are not listed)
   // Race keys of payout records after the first of their race, one per
-  // record: passed over, and nothing is lost by it (no failure).
+  // record: passed over, the race listed and ranked once at its first.
   std::vector<std::string> repeatedPayouts;
   std::vector<std::string> unwrittenRunners;   // "<RaceKey>/<horse number>/<pedigree number>" of runners not written
   std::vector<std::string> failedFiles;        // files that could not be written, relative to the application folder
@@ -43,7 +43,7 @@ struct RunProblems {
   bool stoppedBeforeWriting = false;
 
   bool Empty() const {
-    return skippedRaceKeys.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty() &&
+    return skippedRaceKeys.empty() && repeatedPayouts.empty() && unwrittenRunners.empty() && failedFiles.empty() && failedWriters.empty() &&
            cutWeekFiles.empty() && emptyWeekFiles.empty() && racesWithoutRunners.empty() &&
            runnersWithoutPast.empty() && unreadFiles.empty() && unnamedCourses.empty() && utf8CodeTables.empty() && noRaceListed.empty() &&
            unremovedFiles.empty() && !stoppedBeforeWriting;

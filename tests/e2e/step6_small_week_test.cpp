@@ -206,8 +206,8 @@ void WriteResults(const PredictionFolder& folder, const std::vector<std::string>
 
 // A payout record that stands in the file more than once lists and ranks
 // its race once, at its first place: every file is the clean run's, and
-// the closing text counts the records passed over; nothing is lost, so the
-// run has not failed.
+// the closing text counts the records passed over. A payout file with
+// repeats is damaged, and the run says so as for any record passed over.
 TEST(Step6SmallWeek, ARepeatedPayoutRecordListsAndRanksItsRaceOnce) {
   struct Outcome {
     PredictionsRunResult result;
@@ -241,7 +241,7 @@ TEST(Step6SmallWeek, ARepeatedPayoutRecordListsAndRanksItsRaceOnce) {
     EXPECT_EQ(o.result.closingText,
               std::string("予想･結果終了（同じレースの払戻レコードが前にあるため飛ばした払戻レコード 4件: ") +
                   c.repeats + "）");
-    EXPECT_FALSE(o.result.Failed());
+    EXPECT_TRUE(o.result.Failed());
     EXPECT_EQ(Differing(clean.files, o.files), "");
   }
 }
