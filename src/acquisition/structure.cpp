@@ -25,7 +25,6 @@
 namespace konshu {
 namespace {
 
-
 // The whole records of a week file, mapped rather than copied. Opening a
 // missing file creates it empty, as every random-access open of the week's
 // files does; a partial last record does not count. A file rebuilt while

@@ -70,7 +70,8 @@ std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, bo
   if (!file.IsOpen()) return name;
   const int64_t n = file.Count();
   if (n == 0) return {};
-  const std::optional<std::string> bytes = ReadFileBytes(file.path());
+  // One read of every record, through the descriptor the fix writes with.
+  const std::optional<std::string> bytes = file.ReadRecords(1, n);
   if (!bytes || bytes->size() < static_cast<size_t>(n) * len) return name;
   for (int64_t j = 1; j <= n; ++j) {
     std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, RecordAt(*bytes, se.size(), j));

@@ -50,10 +50,12 @@ int64_t RecordFile::SizeBytes() const {
 
 int64_t RecordFile::Count() const { return SizeBytes() / length_; }
 
-std::optional<std::string> RecordFile::Read(int64_t n) const {
-  if (fd_ < 0 || n < 1) return std::nullopt;
-  std::string buf(static_cast<size_t>(length_), ' ');
-  off_t offset = static_cast<off_t>((n - 1) * length_);
+std::optional<std::string> RecordFile::Read(int64_t n) const { return ReadRecords(n, 1); }
+
+std::optional<std::string> RecordFile::ReadRecords(int64_t first, int64_t count) const {
+  if (fd_ < 0 || first < 1 || count < 1) return std::nullopt;
+  std::string buf(static_cast<size_t>(count * length_), ' ');
+  off_t offset = static_cast<off_t>((first - 1) * length_);
   size_t got = 0;
   while (got < buf.size()) {
     ssize_t r = ::pread(fd_, buf.data() + got, buf.size() - got, offset + static_cast<off_t>(got));

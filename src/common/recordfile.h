@@ -36,6 +36,8 @@ class RecordFile {
   // Record n (from 1). A record cut short by the end of the file is padded
   // with blanks; a record wholly past the end gives nullopt.
   std::optional<std::string> Read(int64_t n) const;
+  // Records `first` to `first + count - 1` in one read, as Read gives each.
+  std::optional<std::string> ReadRecords(int64_t first, int64_t count) const;
   // Writes record n (from 1), padded with blanks or cut to the record
   // length. Writing past the end extends the file. False on failure.
   bool Write(int64_t n, std::string_view bytes);
