@@ -215,14 +215,25 @@ bool ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
 MappedFile::MappedFile(const std::filesystem::path& path) {
   // Never waits on what is not a plain file (a pipe, say): it is not mapped.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    result_ = ReadResult::FromErrno();
+    return;
+  }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    result_ = ReadResult::FromErrno();
+  } else if (S_ISDIR(st.st_mode)) {
+    result_ = ReadResult::Unreadable(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    result_ = ReadResult::Unreadable(EINVAL);
+  } else {
     ok_ = true;
+    result_ = ReadResult();
     if (st.st_size > 0) {
       void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
       if (p == MAP_FAILED) {
         ok_ = false;
+        result_ = ReadResult::FromErrno();
       } else {
         data_ = static_cast<const char*>(p);
         size_ = static_cast<size_t>(st.st_size);
@@ -234,10 +245,12 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 
 MappedFile::~MappedFile() { Release(); }
 
-MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_), ok_(other.ok_) {
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(other.data_), size_(other.size_), ok_(other.ok_), result_(other.result_) {
   other.data_ = nullptr;
   other.size_ = 0;
   other.ok_ = false;
+  other.result_ = ReadResult::Absent();
 }
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
@@ -246,9 +259,11 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     data_ = other.data_;
     size_ = other.size_;
     ok_ = other.ok_;
+    result_ = other.result_;
     other.data_ = nullptr;
     other.size_ = 0;
     other.ok_ = false;
+    other.result_ = ReadResult::Absent();
   }
   return *this;
 }

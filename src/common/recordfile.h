@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileresult.h"
+
 namespace konshu {
 
 class RecordFile {
@@ -97,12 +99,16 @@ class MappedFile {
 
   std::string_view view() const { return {data_, size_}; }
   bool ok() const { return ok_; }
+  // Whether the file was mapped whole: absent, or unreadable with the
+  // system's reason (a folder, anything but a plain file, a failed mapping).
+  ReadResult result() const { return result_; }
 
  private:
   void Release();
   const char* data_ = nullptr;
   size_t size_ = 0;
   bool ok_ = false;
+  ReadResult result_ = ReadResult::Absent();
 };
 
 // Writes all of `bytes` to the open descriptor `fd`, going on after short

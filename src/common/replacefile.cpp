@@ -23,35 +23,6 @@ ExchangeCall& Exchange() {
   return call;
 }
 
-// The system's reasons for the errors a write can meet, in the words the
-// notes use (the system's own messages in Japanese).
-struct Reason {
-  int error;
-  const char* text;
-};
-constexpr Reason kReasons[] = {
-    {EPERM, "許可されていない操作です"},
-    {EACCES, "許可がありません"},
-    {ENOSPC, "デバイスに空き領域がありません"},
-    {EDQUOT, "ディスク使用量制限を超過しました"},
-    {EROFS, "読み込み専用ファイルシステムです"},
-    {EISDIR, "ディレクトリです"},
-    {ENOTDIR, "ディレクトリではありません"},
-    {ENOENT, "そのようなファイルやディレクトリはありません"},
-    {EIO, "入力/出力エラーです"},
-    {EFBIG, "ファイルが大きすぎます"},
-    {ENAMETOOLONG, "ファイル名が長すぎます"},
-    {ELOOP, "シンボリックリンクの階層が多すぎます"},
-    {EMFILE, "ファイルを開きすぎです"},
-    {ENFILE, "システム中のファイルを開きすぎです"},
-    {EBUSY, "デバイスもしくはリソースがビジー状態です"},
-    {EXDEV, "無効なクロスデバイスリンクです"},
-    {ETXTBSY, "テキストファイルがビジー状態です"},
-    {EEXIST, "ファイルが存在します"},
-    {ENOTEMPTY, "ディレクトリは空ではありません"},
-    {EINVAL, "無効な引数です"},
-    {ENOMEM, "メモリを確保できません"},
-};
 
 enum class Outcome {
   kPut,          // the new contents are in place
@@ -169,14 +140,6 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
   return t;
 }
 
-std::string FailureReason(int error) {
-  if (error == 0) return {};
-  for (const Reason& r : kReasons)
-    if (r.error == error) return r.text;
-  return "エラー番号 " + std::to_string(error);
-}
-
-std::string FailureNote(int error) { return error == 0 ? std::string() : "（" + FailureReason(error) + "）"; }
 
 FileWriteError::FileWriteError(std::string doing, std::filesystem::path file, int error)
     : std::runtime_error(doing + " " + file.string() + FailureNote(error)),

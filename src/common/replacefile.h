@@ -12,18 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileresult.h"
+
 namespace konshu {
 
 // The temporary name beside `target` that its new contents are written to.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target);
 
-// Why a file could not be written, as the system tells it: the reason for
-// the error number of the step that failed (open, write, flush, close,
-// exchange or rename) in a few words; empty for 0.
-std::string FailureReason(int error);
-// "（<reason>）" for a failure's error number, "" for 0: a note that names
-// a file not written puts it after the name, to say why.
-std::string FailureNote(int error);
 
 // Whether a file was written: true, or false with the error number of the
 // step that failed, which travels with the failure to the note naming it.

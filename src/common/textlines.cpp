@@ -84,6 +84,14 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return out;
 }
 
+ReadResult ReadLineInput(const std::filesystem::path& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string text;
+  const ReadResult read = ReadTextInput(path, text);
+  if (read) lines = SplitLines(text);
+  return read;
+}
+
 std::vector<std::string> SplitInputValues(std::string_view text) {
   std::vector<std::string> out;
   size_t i = 0;

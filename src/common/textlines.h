@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fileresult.h"
 #include "common/replacefile.h"
 
 namespace konshu {
@@ -54,6 +55,10 @@ std::vector<std::string> SplitInputValues(std::string_view text);
 // The number of CR and LF bytes at the start of `text` (a run of empty
 // lines), and when asked, how many of them are LF; fast on long runs.
 size_t LeadingLineEnds(std::string_view text, int64_t* lineFeeds = nullptr);
+
+// The lines of a line file read whole (ReadTextInput), as SplitLines gives
+// them; empty unless read whole.
+ReadResult ReadLineInput(const std::filesystem::path& path, std::vector<std::string>& lines);
 
 // Reads a file's lines; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path);

@@ -1,0 +1,95 @@
+#pragma once
+// What became of reading one input file. An input is read whole or not at
+// all: the result tells apart a file read whole, a file that is not there, a
+// file that cannot be read (a folder in its place, refused, a read error, no
+// descriptor left), with the system's reason, and a file that is not whole
+// (cut mid-record, records not ended by CR LF, a last line without its line
+// end). None of the last three is ever to be taken for an empty or a shorter
+// file, so the result must be looked at.
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace konshu {
+
+// Why a file could not be read or written, as the system tells it: the reason
+// for the error number in a few words (UTF-8); empty for 0.
+std::string FailureReason(int error);
+// "（<reason>）" for an error number, "" for 0: a note that names a file puts
+// it after the name, to say why.
+std::string FailureNote(int error);
+
+class [[nodiscard]] ReadResult {
+ public:
+  enum class State : uint8_t {
+    kWhole,       // read whole
+    kAbsent,      // no such file
+    kUnreadable,  // a folder, refused, a read error, no descriptor: error() says why
+    kNotWhole,    // cut: cut() says how
+  };
+  // How a file that is not whole shows it.
+  enum class Cut : uint8_t {
+    kNone,
+    kPartialRecord,  // its size is not a whole number of records
+    kRecordEnds,     // a record does not end in CR LF
+    kLastLineEnd,    // its last line lacks the line end every line has
+  };
+
+  ReadResult() = default;  // read whole
+  static ReadResult Absent() { return ReadResult(State::kAbsent, 0, Cut::kNone); }
+  // `error` is the system's error number (0 is taken as an input/output error).
+  static ReadResult Unreadable(int error);
+  // From errno as the failing call left it: ENOENT is absent, anything else
+  // unreadable.
+  static ReadResult FromErrno();
+  static ReadResult NotWhole(Cut cut) { return ReadResult(State::kNotWhole, 0, cut); }
+
+  State state() const { return state_; }
+  bool whole() const { return state_ == State::kWhole; }
+  bool absent() const { return state_ == State::kAbsent; }
+  bool unreadable() const { return state_ == State::kUnreadable; }
+  bool notWhole() const { return state_ == State::kNotWhole; }
+  explicit operator bool() const { return whole(); }
+  // The system's error number of an unreadable file (EISDIR: a folder in its
+  // place); ENOENT when absent; 0 otherwise.
+  int error() const { return state_ == State::kAbsent ? ENOENT : error_; }
+  Cut cut() const { return cut_; }
+
+  // Why the file was not read whole, in a few words (UTF-8): the system's
+  // reason, "フォルダです" for a folder, what a cut file lacks; empty when
+  // it was read whole.
+  std::string Reason() const;
+  // "（<reason>）", or "" when the file was read whole.
+  std::string Note() const;
+
+  friend bool operator==(const ReadResult&, const ReadResult&) = default;
+
+ private:
+  ReadResult(State state, int error, Cut cut) : state_(state), error_(error), cut_(cut) {}
+  State state_ = State::kWhole;
+  int error_ = 0;
+  Cut cut_ = Cut::kNone;
+};
+
+// Whether `bytes` are whole fixed-length records: a whole number of records
+// of `recordLength` bytes, each ending in CR LF when `crLf`.
+ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf = true);
+// Whether a text's last line has its line end (an empty text has none to
+// lack).
+ReadResult CheckLastLineEnd(std::string_view text);
+
+// Reads the whole of `path` into `bytes` (which it replaces; empty unless
+// read whole). Anything but a plain file is unreadable and is never waited
+// on (a pipe, say); a folder is unreadable with EISDIR.
+ReadResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+// The same, then checked as CheckRecords checks.
+ReadResult ReadRecordInput(const std::filesystem::path& path, size_t recordLength, std::string& bytes,
+                           bool crLf = true);
+// The same for a line file: read whole and checked as CheckLastLineEnd
+// checks; `bytes` keeps the text.
+ReadResult ReadTextInput(const std::filesystem::path& path, std::string& bytes);
+
+}  // namespace konshu

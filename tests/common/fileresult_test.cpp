@@ -1,0 +1,91 @@
+#include "common/fileresult.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/recordfile.h"
+#include "common/textlines.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+using konshu::testing::TempDir;
+using State = ReadResult::State;
+using Cut = ReadResult::Cut;
+
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct InputCase {
+  const char* name;
+  // What is put under the file's name: "absent", "folder", "fifo", or bytes.
+  std::string what;
+  State state;
+  Cut cut;
+  const char* note;
+};
+
+void Make(const std::filesystem::path& path, const std::string& what) {
+  if (what == "absent") return;
+  if (what == "folder") {
+    std::filesystem::create_directory(path);
+  } else if (what == "fifo") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else {
+    WriteBytes(path, what);
+  }
+}
+
+// Records of four bytes, each ending in CR LF.
+TEST(ReadRecordInput, TellsWholeFromAbsentUnreadableAndCut) {
+  const InputCase cases[] = {
+      {"whole", "ab\r\ncd\r\n", State::kWhole, Cut::kNone, ""},
+      {"empty", "", State::kWhole, Cut::kNone, ""},
+      {"absent", "absent", State::kAbsent, Cut::kNone, "（ファイルがありません）"},
+      {"folder", "folder", State::kUnreadable, Cut::kNone, "（フォルダです）"},
+      {"pipe", "fifo", State::kUnreadable, Cut::kNone, "（無効な引数です）"},
+      {"cut mid-record", "ab\r\ncd", State::kNotWhole, Cut::kPartialRecord, "（長さがレコードの倍数ではありません）"},
+      {"LF alone, padded to whole records", "abc\nde\n\n", State::kNotWhole, Cut::kRecordEnds,
+       "（レコードの終わりがCR LFではありません）"},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "RA.dat";
+    Make(path, c.what);
+    std::string bytes = "left over";
+    const ReadResult read = ReadRecordInput(path, 4, bytes);
+    EXPECT_EQ(read.state(), c.state);
+    EXPECT_EQ(read.cut(), c.cut);
+    EXPECT_EQ(read.Note(), c.note);
+    EXPECT_EQ(bytes, read ? c.what : std::string());
+    const MappedFile map(path);
+    if (c.state == State::kAbsent || c.state == State::kUnreadable) {
+      EXPECT_EQ(map.result(), read);
+    }
+  }
+}
+
+TEST(ReadLineInput, ALastLineWithoutItsEndIsNotWhole) {
+  TempDir dir;
+  const std::filesystem::path path = dir.path() / "lines.txt";
+  std::vector<std::string> lines{"stale"};
+  WriteBytes(path, "a,b\r\nc,d\n");
+  EXPECT_TRUE(ReadLineInput(path, lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a,b", "c,d"}));
+  WriteBytes(path, "a,b\r\nc,");
+  const ReadResult cut = ReadLineInput(path, lines);
+  EXPECT_EQ(cut.cut(), Cut::kLastLineEnd);
+  EXPECT_TRUE(lines.empty());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ReadLineInput(path, lines).absent());
+}
+
+}  // namespace
+}  // namespace konshu
