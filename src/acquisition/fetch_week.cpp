@@ -187,6 +187,11 @@ void PollingDownloadDialog::RunModal(DownloadDialogModel& model) {
 
 // ------------------------------------------------- shared reading pieces
 
+std::string ReadErrorMessage(const JvLink& jv, int rc) {
+  const std::string failed = jv.FailedFile();
+  return "JVReadエラー。 RC=" + std::to_string(rc) + (failed.empty() ? std::string() : "（読めないファイル: " + failed + "）");
+}
+
 bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   const int rc = jv.JVInit(softwareId);
   if (rc == 0) return false;
@@ -197,7 +202,9 @@ bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId)
 bool ReadyToRead(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner, int openResult,
                  int32_t readCount, bool& error) {
   if (openResult < 0) {
-    reporter.Message("JVOpenエラー。RC=" + std::to_string(openResult));
+    const std::string failed = jv.FailedFile();
+    reporter.Message("JVOpenエラー。RC=" + std::to_string(openResult) +
+                     (failed.empty() ? std::string() : "（読めないフォルダ: " + failed + "）"));
     error = true;
     return false;
   }
@@ -237,7 +244,7 @@ bool ReadDataSet(JvLink& jv, Reporter& reporter, DamagedReopen reopen, const std
       open();
       continue;
     }
-    reporter.Message("JVReadエラー。 RC=" + std::to_string(r));
+    reporter.Message(ReadErrorMessage(jv, r));
     return false;
   }
 }
@@ -295,6 +302,17 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   for (int f = 0; f < kWeekFileCount; ++f) {
     fetched[f].emplace(AppFile(WeekRecordFileNames()[f]));
     files[f].emplace(fetched[f]->temporary());
+  }
+  // A file that cannot be made stops the step before anything is read or
+  // put in place: the previous week's files stay.
+  for (int f = 0; f < kWeekFileCount; ++f)
+    if (files[f]->error() != 0) result.failedFiles.push_back(WeekRecordFileNames()[f] + FailureNote(files[f]->error()));
+  if (!result.failedFiles.empty()) {
+    for (int f = 0; f < kWeekFileCount; ++f) {
+      files[f].reset();
+      fetched[f]->Abandon();
+    }
+    return finish();
   }
   auto store = [&](WeekFile f, const Record& stored) {
     files[f]->AppendPadded(stored.bytes(), static_cast<size_t>(kRecordLengths[f]));

@@ -176,6 +176,10 @@ struct FetchWeekResult {
 // taken as a read error.
 inline constexpr int kMaxDamagedReopens = 1000;
 
+// "JVReadエラー。 RC=" & rc, followed by the file the client could not read
+// when it names one: "（読めないファイル: 0B12/20261212（フォルダです））".
+std::string ReadErrorMessage(const JvLink& jv, int rc);
+
 // JVInit with its message ("JVInitエラー。RC=" & result) when the result
 // is not 0; the job goes on either way. True when the message was shown.
 bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId);

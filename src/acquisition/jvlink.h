@@ -93,6 +93,11 @@ class JvLink {
   // Ends the open data set.
   virtual int Close() = 0;
 
+  // What the last failed open or read could not read, when the client can
+  // name it: the file relative to its source, with "/", and the reason, as
+  // "0B12/20261212（フォルダです）"; "" when there is nothing to name.
+  virtual std::string FailedFile() const { return {}; }
+
  protected:
   SettingsDialogHook settingsHook_;
 };

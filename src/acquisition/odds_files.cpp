@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "common/recordfile.h"
 
 namespace konshu::oddsfiles {
 
-RawOddsAppender::RawOddsAppender(const std::filesystem::path& path) : fd_(CreateNewFile(path)) {}
+RawOddsAppender::RawOddsAppender(const std::filesystem::path& path) : fd_(CreateNewFile(path)) {
+  if (fd_ < 0) error_ = errno != 0 ? errno : EIO;
+}
 
 RawOddsAppender::~RawOddsAppender() {
   if (fd_ >= 0) ::close(fd_);

@@ -44,6 +44,8 @@ class RawOddsAppender {
   RawOddsAppender(const RawOddsAppender&) = delete;
   RawOddsAppender& operator=(const RawOddsAppender&) = delete;
   bool IsOpen() const { return fd_ >= 0; }
+  // The system's error of the failed making of the file; 0 when it was made.
+  int error() const { return error_; }
   // Appends the record's bytes as they are.
   bool Append(std::string_view record);
   // Closes the file; false when it was not open or the close failed.
@@ -52,6 +54,7 @@ class RawOddsAppender {
 
  private:
   int fd_ = -1;
+  int error_ = 0;
   int64_t lines_ = 0;
 };
 

@@ -1,11 +1,14 @@
 #include "acquisition/odds_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 #include <system_error>
 
 #include "acquisition/odds_files.h"
+#include "common/fileresult.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/notes.h"
@@ -72,17 +75,9 @@ void TableText(const std::vector<float>& table, std::string& out) {
   }
 }
 
-void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsTablesResult& result) {
+void RunPass(OddsPass pass, int16_t oddsSource, const std::string& text, const FolderIndex& folder,
+             OddsTablesResult& result) {
   const std::string sourceName = OddsSourceFileName(pass, oddsSource);
-  const std::filesystem::path source = AppFile(sourceName);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(source, ec)) return;  // no source: no tables, nothing created
-  const std::optional<std::string> text = ReadFileBytes(source);
-  if (!text) {
-    result.failedFiles.push_back(sourceName);
-    return;
-  }
-
   const Layout& layout = Info(pass).layout();
   const OddsEntryFields& entries = OddsEntriesOf(layout);
   const Field year = layout["RaceId.Year"], monthDay = layout["RaceId.MonthDay"];
@@ -96,7 +91,7 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
   std::unordered_map<std::string, WriteResult> lastWritten;  // race key -> how its last write went
 
   int64_t lineNo = 0;
-  const std::string_view all(*text);
+  const std::string_view all(text);
   for (size_t start = 0; start < all.size();) {
     // One line: up to its LF, without the CR LF (or LF) that ends it.
     size_t end = all.find('\n', start);
@@ -176,17 +171,34 @@ std::string OddsTablesResult::SkipNote() const {
   }
   if (!failedFiles.empty())
     note += "（書き込めなかったファイル " + std::to_string(failedFiles.size()) + " 件:" + FirstFewItems(failedFiles) + "）";
+  if (!unreadSources.empty()) note += "（読めないオッズファイル:" + FirstFewItems(unreadSources) + "）（表は何も書いていません）";
   return note;
 }
 
 OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   OddsTablesResult result;
+  // The source files are read whole before any table is written: one not
+  // there gives no tables; one that cannot be read whole is named, and no
+  // table of any pass is written.
+  std::array<std::optional<std::string>, kOddsPassCount> sources;
+  for (int p = 0; p < kOddsPassCount; ++p) {
+    const char* name = OddsSourceFileName(static_cast<OddsPass>(p), oddsSource);
+    std::string text;
+    const ReadResult read = ReadTextInput(AppFile(name), text);
+    if (read.whole()) {
+      sources[p] = std::move(text);
+    } else if (!read.absent()) {
+      result.unreadSources.push_back(name + read.Note());
+    }
+  }
+  if (!result.unreadSources.empty()) return result;
   std::error_code ec;
   const std::filesystem::path folder = AppFile(oddsfiles::kTablesFolder);
   std::filesystem::create_directories(folder, ec);
   // One listing of the folder for the whole job.
   const FolderIndex index(folder);
-  for (int p = 0; p < kOddsPassCount; ++p) RunPass(static_cast<OddsPass>(p), oddsSource, index, result);
+  for (int p = 0; p < kOddsPassCount; ++p)
+    if (sources[p]) RunPass(static_cast<OddsPass>(p), oddsSource, *sources[p], index, result);
   return result;
 }
 

@@ -45,15 +45,18 @@ struct OddsTablesResult {
   std::array<int64_t, kOddsPassCount> lines{};   // source lines read per pass
   std::vector<std::string> skippedLines;         // "O6THISWEEKN.dat 3": race key not of 12 digits
   std::vector<std::string> failedFiles;          // table files that could not be written, each once
+  std::vector<std::string> unreadSources;        // source files there that could not be read whole: no table written
 
   // "" for a clean run; otherwise the （…） note that follows the end text.
   std::string SkipNote() const;
-  bool Failed() const { return !skippedLines.empty() || !failedFiles.empty(); }
+  bool Failed() const { return !skippedLines.empty() || !failedFiles.empty() || !unreadSources.empty(); }
 };
 
 // The window's load step: passes trifecta, trio, exacta, quinella over the
 // source files of `oddsSource`. A source file that does not exist gives no
-// tables and is not created.
+// tables and is not created; one that is there and cannot be read whole
+// (a folder, a last line without its line end) is named, and no table is
+// written.
 OddsTablesResult OddsTableBuilder(int16_t oddsSource);
 
 // The main window's handler of "オッズ処理" (kOddsSourceWeek, status box

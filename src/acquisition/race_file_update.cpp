@@ -7,6 +7,7 @@
 
 #include "acquisition/odds_files.h"
 #include "acquisition/parsers.h"
+#include "common/fileresult.h"
 #include "common/horserecord.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
@@ -32,7 +33,7 @@ class RaceFiles {
   std::string* Find(const std::string& raceKey, std::string_view umaban) {
     File* file = Load(raceKey);
     if (!file) {
-      ++result_.missingRaceFiles;
+      if (!Unread(raceKey)) ++result_.missingRaceFiles;
       return nullptr;
     }
     const std::optional<int64_t> n = WholeNumber(umaban);
@@ -82,17 +83,28 @@ class RaceFiles {
     if (it != files_.end()) return it->second ? &*it->second : nullptr;
     std::optional<File> file;
     if (IsRaceKey(raceKey)) {
+      // A race file not there is counted; one that cannot be read whole is
+      // named and left as it is.
       const std::filesystem::path path = AppFile("RACE/" + raceKey + ".dat");
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(path, ec)) {
-        std::optional<std::string> bytes = ReadFileBytes(path);
-        if (bytes) file = File{path, std::move(*bytes), {}};
+      std::string bytes;
+      ReadResult read = ReadWholeFile(path, bytes);
+      if (read.whole()) read = CheckRecords(bytes, static_cast<size_t>(f_.recordLength), false);
+      if (read.whole()) {
+        file = File{path, std::move(bytes), {}};
+      } else if (!read.absent()) {
+        result_.unreadFiles.push_back("RACE/" + raceKey + ".dat" + read.Note());
+        unread_.insert(raceKey);
       }
     }
     std::optional<File>& slot = files_.emplace(raceKey, std::move(file)).first->second;
     return slot ? &*slot : nullptr;
   }
 
+ public:
+  bool Unread(const std::string& raceKey) const { return unread_.count(raceKey) != 0; }
+
+ private:
+  std::set<std::string> unread_;
   const RunZeroFields& f_;
   RaceFileUpdateResult& result_;
   std::map<std::string, std::optional<File>> files_;
@@ -119,9 +131,20 @@ RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {
   RaceFileUpdateResult result;
   RaceFiles races(fields, result);
 
-  // Runner records, from the first.
+  // The real-time files are read whole before any race file changes: one
+  // not there gives nothing; one that cannot be read whole stops the updates.
   const Layout& se = RaceRunnerLayout();
-  const std::string runners = ReadFileBytes(AppFile(oddsfiles::kRealTimeRunners)).value_or(std::string());
+  std::string runners;
+  const ReadResult runnersRead = ReadRecordInput(AppFile(oddsfiles::kRealTimeRunners), static_cast<size_t>(se.size()), runners);
+  if (!runnersRead.whole() && !runnersRead.absent())
+    result.unreadFiles.push_back(oddsfiles::kRealTimeRunners + runnersRead.Note());
+  std::vector<std::string> lines;
+  const ReadResult linesRead = ReadLineInput(AppFile(oddsfiles::kRealTimeWin), lines);
+  if (!linesRead.whole() && !linesRead.absent())
+    result.unreadFiles.push_back(oddsfiles::kRealTimeWin + linesRead.Note());
+  if (!result.unreadFiles.empty()) return result;
+
+  // Runner records, from the first.
   for (size_t at = 0; at + static_cast<size_t>(se.size()) <= runners.size(); at += static_cast<size_t>(se.size())) {
     const Record runner(se, std::string_view(runners).substr(at, static_cast<size_t>(se.size())));
     std::string* record = races.Find(RaceKeyOf(runner), runner.View("Umaban"));
@@ -137,8 +160,7 @@ RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {
 
   // Win odds, line by line: they come after the runner records and win.
   const Layout& o1 = WinPlaceOddsLayout();
-  const std::optional<std::vector<std::string>> lines = ReadLines(AppFile(oddsfiles::kRealTimeWin));
-  for (const std::string& line : lines.value_or(std::vector<std::string>())) {
+  for (const std::string& line : lines) {
     const Record odds = ParseWinPlaceOdds(line);
     const std::string raceKey = RaceKeyOf(odds);
     for (int k = 0; k < 28; ++k) {

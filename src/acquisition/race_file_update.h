@@ -32,6 +32,12 @@ struct RaceFileUpdateResult {
   int64_t missingRaceFiles = 0;  // runners or odds lines whose race has no race file
   int64_t unmatched = 0;       // no such record, a gap record, or another horse's
   std::vector<std::string> failedFiles;
+  // Race files, or the real-time files read, that could not be read whole,
+  // as "RACE/<race key>.dat（reason）": a race file named is left as it is;
+  // a real-time file named stops the updates before any race file changes.
+  std::vector<std::string> unreadFiles;
+
+  bool Failed() const { return !failedFiles.empty() || !unreadFiles.empty(); }
 };
 
 RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields);

@@ -1,5 +1,6 @@
 #include "acquisition/realtime.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -7,10 +8,13 @@
 #include "acquisition/fetch_week.h"
 #include "acquisition/odds_files.h"
 #include "acquisition/parsers.h"
+#include "common/fileresult.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
+#include "common/notes.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "common/replacefile.h"
 #include "common/weekfiles.h"
 
 namespace konshu {
@@ -22,14 +26,13 @@ constexpr size_t kMaxRaceDates = 3;
 // Reads of one race's real-time odds.
 constexpr int kMaxRaceReads = 6;
 
-// The whole records of a race file, or nothing when it does not exist.
-std::string ExistingRaceRecords(std::string_view name) {
-  const std::filesystem::path path = AppFile(name);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
-  std::string bytes = ReadFileBytes(path).value_or(std::string());
-  bytes.resize(bytes.size() - bytes.size() % static_cast<size_t>(kRaceDetailSize));
-  return bytes;
+// The whole records of a race file; none when it does not exist (it is not
+// created). A file that is there and cannot be read whole is never taken
+// for a shorter one: the result says why.
+ReadResult ExistingRaceRecords(std::string_view name, std::string& bytes) {
+  ReadResult read = ReadRecordInput(AppFile(name), static_cast<size_t>(kRaceDetailSize), bytes);
+  if (!read.whole()) bytes.clear();
+  return read;
 }
 
 std::string_view RecordOf(std::string_view bytes, int64_t k) {
@@ -46,17 +49,25 @@ struct OddsRoute {
 };
 
 // The 0B30 walk: for each race id, at most six reads, each record routed
-// by its type to its raw file; the files are emptied first.
+// by its type to its raw file. The files are made anew beside the old ones
+// and put in place at the end; a file that cannot be made stops the walk
+// before anything is read. A race whose reads end in an error, or that
+// brings a record not whole, is named and gives none of its records.
 RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_view softwareId,
-                                  std::string_view raceFileName, const std::vector<OddsRoute>& routes) {
+                                  const std::vector<std::string>& ids, const std::vector<OddsRoute>& routes) {
   RaceOddsFetchResult result;
+  std::vector<std::unique_ptr<FileReplacement>> fetched;
   std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
   for (const OddsRoute& r : routes) {
     result.files.push_back(r.file);
-    files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(AppFile(r.file)));
+    fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
+    files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(fetched.back()->temporary()));
+    if (!files.back()->IsOpen()) result.failedFiles.push_back(r.file + FailureNote(files.back()->error()));
   }
+  if (!result.failedFiles.empty()) return result;
   std::string buffer;
-  for (const std::string& id : LastRaceIds(raceFileName)) {
+  std::vector<std::pair<size_t, std::string>> taken;  // the race's records and their files
+  for (const std::string& id : ids) {
     if (!JvRaceId::FromText(id)) {
       ++result.badIds;
       continue;
@@ -64,25 +75,50 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
     if (InitDataClient(jv, reporter, softwareId)) result.initError = true;
     jv.RealTimeOpen(kRealTimeRaceOdds, id);
     ++result.races;
+    taken.clear();
+    DamagedRecordTally damaged;
+    std::string failure;
     buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
     for (int read = 0; read < kMaxRaceReads; ++read) {
       std::string fileName;
       const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
       if (r <= 0) {
         // A race without real-time data leaves nothing open: no error.
-        if (r != kJvReadEndOfData && r != kJvReadNextFile && r != kJvReadNothingOpen) ++result.readErrors;
+        if (r != kJvReadEndOfData && r != kJvReadNextFile && r != kJvReadNothingOpen) {
+          ++result.readErrors;
+          const std::string file = jv.FailedFile();
+          failure = file.empty() ? std::string(kRealTimeRaceOdds) + "/" + id + "（RC=" + std::to_string(r) + "）" : file;
+        }
         break;
       }
+      if (!damaged.Check(buffer)) continue;
       const std::string_view type = std::string_view(buffer).substr(0, 2);
       for (size_t i = 0; i < routes.size(); ++i) {
         if (type != routes[i].type) continue;
-        if (!files[i]->Append(buffer)) ++result.writeFailures;
+        taken.emplace_back(i, buffer);
         break;
       }
     }
     jv.Close();
+    if (failure.empty() && damaged.total() > 0) failure = std::string(kRealTimeRaceOdds) + "/" + id + damaged.Note();
+    if (!failure.empty()) {
+      result.failedRaces.push_back(failure);
+      continue;
+    }
+    for (const auto& [i, record] : taken)
+      if (!files[i]->Append(record)) ++result.writeFailures;
   }
-  for (const auto& f : files) result.lines.push_back(f->lines());
+  for (const auto& f : files) {
+    if (!f->Close()) result.writeFailures += f->lines();
+    result.lines.push_back(f->lines());
+  }
+  for (size_t i = 0; i < fetched.size(); ++i) {
+    if (result.writeFailures > 0) {
+      fetched[i]->Abandon();
+    } else if (const WriteResult put = fetched[i]->Commit(); !put) {
+      result.failedFiles.push_back(result.files[i] + put.Note());
+    }
+  }
   return result;
 }
 
@@ -90,7 +126,10 @@ std::string RaceOddsNote(const RaceOddsFetchResult& r) {
   std::string note;
   if (r.readErrors > 0) note += "（読み込みエラーで終えたレース " + std::to_string(r.readErrors) + "件）";
   if (r.badIds > 0) note += "（レースIDが16桁の数字でないレコード " + std::to_string(r.badIds) + "件）";
+  if (!r.failedRaces.empty()) note += "（読めなかったレース:" + FirstFewItems(r.failedRaces) + "）";
+  if (!r.unreadInput.empty()) note += "（読めない週ファイル: " + r.unreadInput + "）";
   if (r.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(r.writeFailures) + "件）";
+  if (!r.failedFiles.empty()) note += "（書き込めなかったファイル:" + FirstFewItems(r.failedFiles) + "）";
   return note;
 }
 
@@ -101,26 +140,32 @@ std::string DayFetchNote(const DayFetchResult& r) {
     for (const std::string& e : r.readErrors) note += " " + e;
     note += "）";
   }
+  if (!r.damagedDays.empty()) note += "（壊れたレコードのある日:" + FirstFewItems(r.damagedDays) + "）";
+  if (!r.unreadFiles.empty()) note += "（読めない速報ファイル:" + FirstFewItems(r.unreadFiles) + "）";
   if (r.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(r.writeFailures) + "件）";
+  if (!r.failedFiles.empty()) note += "（書き込めなかったファイル:" + FirstFewItems(r.failedFiles) + "）";
+  if (!r.replaced) note += "（速報ファイルは前回のままです）";
   return note;
 }
 
 }  // namespace
 
-std::vector<std::string> LastRaceIds(std::string_view raceFileName) {
-  const std::string bytes = ExistingRaceRecords(raceFileName);
+ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids) {
+  ids.clear();
+  std::string bytes;
+  const ReadResult read = ExistingRaceRecords(raceFileName, bytes);
   const int64_t n = static_cast<int64_t>(bytes.size() / kRaceDetailSize);
   const Field id = RaceDetailLayout()["RaceId"];
-  std::vector<std::string> ids;
   for (int64_t k = n; k >= 1 && k > n - kWalkRecords; --k) ids.emplace_back(Cut(RecordOf(bytes, k), id));
-  return ids;
+  return read;
 }
 
-std::vector<std::string> LastRaceDates() {
-  const std::string bytes = ExistingRaceRecords(weekfiles::kSortedRaces);
+ReadResult LastRaceDates(std::vector<std::string>& dates) {
+  dates.clear();
+  std::string bytes;
+  const ReadResult read = ExistingRaceRecords(weekfiles::kSortedRaces, bytes);
   const int64_t n = static_cast<int64_t>(bytes.size() / kRaceDetailSize);
-  std::vector<std::string> dates;
-  if (n == 0) return dates;
+  if (n == 0) return read;
   const Field year = RaceDetailLayout()["RaceId.Year"], monthDay = RaceDetailLayout()["RaceId.MonthDay"];
   auto dateOf = [&](int64_t k) {
     const std::string_view r = RecordOf(bytes, k);
@@ -131,24 +176,35 @@ std::vector<std::string> LastRaceDates() {
     const std::string before = dateOf(k - 1);
     if (before != dateOf(k)) dates.push_back(before);
   }
-  return dates;
+  return read;
 }
 
 DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                              const std::vector<std::string>& dates) {
   DayFetchResult result;
-  // Opened on the first record each receives: a day without records
-  // creates no file.
-  std::optional<RecordFile> races, runners, payouts;
-  auto append = [&](std::optional<RecordFile>& file, const char* name, int length, const Record& stored,
-                    int64_t& counter) {
-    if (!file) file.emplace(AppFile(name), length);
-    if (file->Append(stored.bytes())) {
-      ++counter;
-    } else {
-      ++result.writeFailures;
-    }
+  // The fetched records are added to what the files hold, and the files are
+  // replaced whole at the end, only when every day was read whole: a day
+  // that could not be read keeps them as they were, and so does a killed
+  // job. A day without records creates no file.
+  struct Out {
+    const char* name;
+    size_t length;
+    std::string bytes;
+    bool made = false;  // there before, or given records
   };
+  std::array<Out, 3> outs{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), {}},
+                           {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), {}},
+                           {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), {}}}};
+  for (Out& o : outs) {
+    const ReadResult read = ReadRecordInput(AppFile(o.name), o.length, o.bytes);
+    if (read.absent()) continue;
+    if (!read.whole()) result.unreadFiles.push_back(o.name + read.Note());
+    o.made = true;
+  }
+  if (!result.unreadFiles.empty()) {
+    result.replaced = false;
+    return result;
+  }
   std::string buffer;
   bool errorShown = false;
   for (const std::string& date : dates) {
@@ -157,35 +213,63 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
     if (InitDataClient(jv, reporter, softwareId)) result.error = true;
     jv.RealTimeOpen(kRealTimeDay, date);
     buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
+    std::array<std::string, 3> got;
+    DamagedRecordTally damaged;
+    bool failed = false;
     for (;;) {
       std::string fileName;
       const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
       if (r > 0) {
         const std::string_view record(buffer);
+        if (!damaged.Check(record)) continue;
         const std::string_view type = record.substr(0, 2);
         if (type == "RA") {
-          append(races, oddsfiles::kRealTimeRaces, kRaceDetailSize, CopyRaceDetailFields(ParseRaceDetail(record)),
-                 day.races);
+          got[0] += CopyRaceDetailFields(ParseRaceDetail(record)).bytes();
+          ++day.races;
         } else if (type == "SE") {
-          append(runners, oddsfiles::kRealTimeRunners, kRaceRunnerSize, CopyRaceRunnerFields(ParseRaceRunner(record)),
-                 day.runners);
+          got[1] += CopyRaceRunnerFields(ParseRaceRunner(record)).bytes();
+          ++day.runners;
         } else if (type == "HR") {
-          append(payouts, oddsfiles::kRealTimePayouts, kPayoutSize, CopyPayoutFields(ParsePayout(record)),
-                 day.payouts);
+          got[2] += CopyPayoutFields(ParsePayout(record)).bytes();
+          ++day.payouts;
         }
         continue;
       }
       if (r == kJvReadNextFile) continue;
       if (r == kJvReadEndOfData || r == kJvReadNothingOpen) break;
       // Any other result ends the date; the message is shown once per job.
-      if (!errorShown) reporter.Message("JVReadエラー。 RC=" + std::to_string(r));
+      if (!errorShown) reporter.Message(ReadErrorMessage(jv, r));
       errorShown = true;
       result.error = true;
-      result.readErrors.push_back(date + " RC=" + std::to_string(r));
+      const std::string file = jv.FailedFile();
+      result.readErrors.push_back(date + " RC=" + std::to_string(r) + (file.empty() ? std::string() : " " + file));
+      failed = true;
       break;
     }
     jv.Close();
+    if (!failed && damaged.total() > 0) {
+      result.damagedDays.push_back(std::string(kRealTimeDay) + "/" + date + damaged.Note());
+      failed = true;
+    }
+    if (failed) {
+      day = DayFetch{date};
+    } else {
+      for (size_t i = 0; i < outs.size(); ++i) {
+        if (got[i].empty()) continue;
+        outs[i].bytes += got[i];
+        outs[i].made = true;
+      }
+    }
     result.days.push_back(day);
+  }
+  result.replaced = result.readErrors.empty() && result.damagedDays.empty();
+  if (!result.replaced) return result;
+  for (Out& o : outs) {
+    if (!o.made) continue;
+    if (const WriteResult put = ReplaceFileWhole(AppFile(o.name), o.bytes); !put) {
+      result.failedFiles.push_back(o.name + put.Note());
+      result.replaced = false;
+    }
   }
   return result;
 }
@@ -201,32 +285,53 @@ RealTimeResultsWindowTexts RealTimeResultsWindowInitialTexts() {
 RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   reporter.Status("Text1", "速報オッズ取得を開始します。。。。。。");
   reporter.Pump();
-  RaceOddsFetchResult r = FetchRaceOdds(jv, reporter, softwareId, weekfiles::kSortedRaces,
-                                        {{"O6", oddsfiles::kRealTimeTrifecta},
-                                         {"O5", oddsfiles::kRealTimeTrio},
-                                         {"O4", oddsfiles::kRealTimeExacta},
-                                         {"O2", oddsfiles::kRealTimeQuinella}});
+  RaceOddsFetchResult r;
+  std::vector<std::string> ids;
+  if (const ReadResult read = LastRaceIds(weekfiles::kSortedRaces, ids); !read.whole() && !read.absent()) {
+    r.unreadInput = weekfiles::kSortedRaces + read.Note();  // nothing fetched, nothing written
+  } else {
+    r = FetchRaceOdds(jv, reporter, softwareId, ids,
+                      {{"O6", oddsfiles::kRealTimeTrifecta},
+                       {"O5", oddsfiles::kRealTimeTrio},
+                       {"O4", oddsfiles::kRealTimeExacta},
+                       {"O2", oddsfiles::kRealTimeQuinella}});
+  }
   reporter.Status("Text1", "速報オッズ取得完了" + RaceOddsNote(r));
   return r;
 }
 
 std::string RealTimeResults::SkipNote() const {
-  std::string note = RaceOddsNote(winOdds) + DayFetchNote(days);
+  std::string note;
+  if (!unreadInputs.empty()) note += "（読めない週ファイル:" + FirstFewItems(unreadInputs) + "）";
+  note += RaceOddsNote(winOdds) + DayFetchNote(days);
   if (!raceFiles.failedFiles.empty()) {
     note += "（書き込めなかったファイル:";
     for (const std::string& f : raceFiles.failedFiles) note += " " + f;
     note += "）";
   }
+  if (!raceFiles.unreadFiles.empty()) note += "（読めなかったファイル:" + FirstFewItems(raceFiles.unreadFiles) + "）";
   return note;
 }
 
 RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                                      const RunZeroFields* raceFileFields) {
   RealTimeResults result;
-  result.winOdds =
-      FetchRaceOdds(jv, reporter, softwareId, weekfiles::kRaces, {{"O1", oddsfiles::kRealTimeWin}});
-  result.days = FetchRaceDays(jv, reporter, softwareId, LastRaceDates());
-  if (raceFileFields) {
+  // Both race files are read before anything is fetched: one that cannot
+  // be read whole is named, and nothing is written.
+  std::vector<std::string> ids, dates;
+  const ReadResult fetchedRaces = LastRaceIds(weekfiles::kRaces, ids);
+  const ReadResult sortedRaces = LastRaceDates(dates);
+  if (!fetchedRaces.whole() && !fetchedRaces.absent())
+    result.unreadInputs.push_back(weekfiles::kRaces + fetchedRaces.Note());
+  if (!sortedRaces.whole() && !sortedRaces.absent())
+    result.unreadInputs.push_back(weekfiles::kSortedRaces + sortedRaces.Note());
+  if (!result.unreadInputs.empty()) return result;
+  result.winOdds = FetchRaceOdds(jv, reporter, softwareId, ids, {{"O1", oddsfiles::kRealTimeWin}});
+  result.days = FetchRaceDays(jv, reporter, softwareId, dates);
+  // The race files are updated from whole real-time files only: when a day
+  // or the win odds could not be put in place, they stay as they were.
+  if (raceFileFields && result.days.replaced && result.winOdds.failedFiles.empty() &&
+      result.winOdds.writeFailures == 0) {
     result.raceFiles = UpdateRaceFilesFromRealTime(*raceFileFields);
     result.raceFilesUpdated = true;
   }

@@ -16,6 +16,7 @@
 
 #include "acquisition/jvlink.h"
 #include "acquisition/race_file_update.h"
+#include "common/fileresult.h"
 #include "common/reporter.h"
 
 namespace konshu {
@@ -25,14 +26,16 @@ namespace konshu {
 // The race records the odds walks fetch: the last 97 records of a race
 // file (1272-byte records), the last one first, as their 16-character race
 // ids (as they stand in the record, checked by the caller). A file that
-// does not exist reads as empty and is not created.
-std::vector<std::string> LastRaceIds(std::string_view raceFileName);
+// does not exist gives none (absent) and is not created; one that cannot be
+// read whole gives none and says why.
+ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids);
 
 // The race dates (yyyymmdd) of the last records of RATHISWEEKNNEW.dat,
 // newest first, at most three: the date of the last record, then each date
 // where record k - 1 differs from record k, for k = n down to n - 96, over
-// the records that exist. A missing file gives none and is not created.
-std::vector<std::string> LastRaceDates();
+// the records that exist. A missing file gives none and is not created; as
+// LastRaceIds for one that cannot be read whole.
+ReadResult LastRaceDates(std::vector<std::string>& dates);
 
 // ------------------------------------------------- the day fetch (0B12)
 
@@ -45,17 +48,26 @@ struct DayFetchResult {
   std::vector<DayFetch> days;
   bool error = false;          // a JVInit or JVRead message was shown
   int64_t writeFailures = 0;   // records that could not be appended
-  std::vector<std::string> readErrors;  // "yyyymmdd RC=n": dates ended by a read error
+  std::vector<std::string> readErrors;  // "yyyymmdd RC=n[ file（reason）]": dates ended by a read error
+  std::vector<std::string> damagedDays;  // "0B12/yyyymmdd（壊れたレコード RA 1件）": days with records not whole
+  std::vector<std::string> unreadFiles;  // real-time files there before that could not be read whole
+  std::vector<std::string> failedFiles;  // real-time files that could not be replaced, with the reason
+  bool replaced = true;                  // false: the real-time files stay as they were
 
   // True when a message or the closing text reported a failure.
-  bool Failed() const { return error || writeFailures > 0; }
+  bool Failed() const {
+    return error || writeFailures > 0 || !damagedDays.empty() || !unreadFiles.empty() || !failedFiles.empty();
+  }
 };
 
 // For each date, newest first: JVInit, real-time open "0B12" with the date,
 // reads until the day is done, close. RA, SE and HR records are copied to
-// their stored form and appended to RARIALTIME.dat, SERIALTIME.dat and
+// their stored form and added to RARIALTIME.dat, SERIALTIME.dat and
 // HRRIALTIME.dat. -1 reads on; 0 and -203 end the date; any other negative
 // result ends the date too, with "JVReadエラー。 RC=" & value once per call.
+// The files are replaced whole at the end, and only when every date was
+// read whole (no read error, no record cut or of the wrong length) and the
+// files there before were read whole: else they stay as they were.
 DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                              const std::vector<std::string>& dates);
 
@@ -69,9 +81,15 @@ struct RaceOddsFetchResult {
   std::vector<std::string> files;   // the raw files written
   std::vector<int64_t> lines;       // lines per file
   bool initError = false;
+  std::vector<std::string> failedRaces;  // "0B30/<race id>（reason）": races that gave none of their records
+  std::string unreadInput;               // the race file that could not be read whole, with the reason
+  std::vector<std::string> failedFiles;  // raw files that could not be made or put in place, with the reason
 
   // True when a message or the closing text reported a failure.
-  bool Failed() const { return initError || badIds > 0 || readErrors > 0 || writeFailures > 0; }
+  bool Failed() const {
+    return initError || badIds > 0 || readErrors > 0 || writeFailures > 0 || !failedRaces.empty() ||
+           !unreadInput.empty() || !failedFiles.empty();
+  }
 };
 
 // The menu QELP2RIALTIME.
@@ -99,10 +117,13 @@ struct RealTimeResults {
   RaceOddsFetchResult winOdds;  // the O1 fetch
   DayFetchResult days;
   RaceFileUpdateResult raceFiles;   // the race-file updates
-  bool raceFilesUpdated = false;     // false when no race-file layout was given
+  bool raceFilesUpdated = false;     // false when no race-file layout was given, or the updates were left out
+  std::vector<std::string> unreadInputs;  // race files that could not be read whole: nothing was fetched
 
   std::string SkipNote() const;
-  bool Failed() const { return winOdds.Failed() || days.Failed() || !raceFiles.failedFiles.empty(); }
+  bool Failed() const {
+    return !unreadInputs.empty() || winOdds.Failed() || days.Failed() || raceFiles.Failed();
+  }
 };
 
 // Ⅲ's window load step: the O1 fetch, the day fetch and, given run 0's

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/codec.h"
+#include "common/fileresult.h"
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
@@ -159,6 +160,7 @@ void ReplayJvLink::LoadConfig() {
 
 void ReplayJvLink::ResetRead() {
   files_.clear();
+  realTime_ = false;
   fileIndex_ = 0;
   loaded_ = false;
   file_ = MappedFile();
@@ -191,6 +193,7 @@ int ReplayJvLink::JVOpen(std::string_view dataSet, std::string_view fromTime, in
                          int32_t& downloadCount, std::string& lastFileTime) {
   (void)option;
   ResetRead();
+  failedFile_.clear();
   open_ = false;
   cancelled_ = false;
   readCount = 0;
@@ -201,11 +204,23 @@ int ReplayJvLink::JVOpen(std::string_view dataSet, std::string_view fromTime, in
   if (rootState_ != ReplayRootState::kRoot) return kReplayNoRoot;
   if (!IsSafeKey(dataSet)) return kReplayNoRoot;
 
-  std::filesystem::path folder = ResolveInFolder(root_, dataSet);
-  if (std::filesystem::is_directory(folder, ec)) {
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code fec;
-      if (it->is_regular_file(fec)) files_.push_back(it->path());
+  // A data set that is not there has no data; one that is there and
+  // cannot be listed is an error, never taken for no data. Every entry is
+  // served: one that is not a plain file fails when reading reaches it.
+  setName_ = std::string(dataSet);
+  const std::filesystem::path folder = ResolveInFolder(root_, dataSet);
+  const std::filesystem::file_status st = std::filesystem::status(folder, ec);
+  if (st.type() != std::filesystem::file_type::not_found) {
+    if (!ec && st.type() != std::filesystem::file_type::directory) ec = std::make_error_code(std::errc::not_a_directory);
+    for (std::filesystem::directory_iterator it = ec ? std::filesystem::directory_iterator()
+                                                     : std::filesystem::directory_iterator(folder, ec),
+                                             end;
+         !ec && it != end; it.increment(ec))
+      files_.push_back(it->path());
+    if (ec) {
+      files_.clear();
+      failedFile_ = setName_ + FailureNote(ec.value() != 0 ? ec.value() : EIO);
+      return kReplayUnlistable;
     }
     std::sort(files_.begin(), files_.end(),
               [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
@@ -243,6 +258,15 @@ int ReplayJvLink::JVRead(std::string& buffer, int32_t size, std::string& fileNam
       return damage->second;
     }
     file_ = MappedFile(files_[fileIndex_]);
+    ReadResult mapped = file_.result();
+    if (mapped.whole() && realTime_ && file_.view().empty()) mapped = ReadResult::NotWhole(ReadResult::Cut::kNone);
+    if (!mapped.whole()) {
+      // Left as it is: the next read reaches it again.
+      file_ = MappedFile();
+      failedFile_ = setName_ + "/" + name_ + mapped.Note();
+      fileName = name_;
+      return kReplayUnreadableFile;
+    }
     bytes_ = file_.view();
     offset_ = 0;
     loaded_ = true;
@@ -278,13 +302,18 @@ int ReplayJvLink::JVRead(std::string& buffer, int32_t size, std::string& fileNam
 
 int ReplayJvLink::RealTimeOpen(std::string_view dataSet, std::string_view key) {
   ResetRead();
+  failedFile_.clear();
   open_ = false;
   cancelled_ = false;
   std::error_code ec;
   if (rootState_ != ReplayRootState::kRoot || !IsSafeKey(dataSet) || !IsSafeKey(key)) return kReplayNoRoot;
   std::filesystem::path file = ResolveInFolder(root_, std::string(dataSet) + "/" + std::string(key));
-  if (!std::filesystem::is_regular_file(file, ec)) return 0;  // no data: reads find nothing open
+  // A key without a file has no data: reads find nothing open. Anything
+  // else in its place is served, and fails when it is read.
+  if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) return 0;
+  setName_ = std::string(dataSet);
   files_.push_back(file);
+  realTime_ = true;
   open_ = true;
   return 0;
 }

@@ -51,6 +51,15 @@
 // RealTimeOpen answer kReplayNoRoot. A root holding some of them but not the
 // data set asked for has no data (read count 0). A record longer than the
 // read size gives kReplayRecordTooLong (the record is passed over).
+//
+// A recorded file is never deleted or changed. One that cannot be read when
+// reading reaches it (a folder in its place, refused, a read error, no
+// descriptor left, gone since the open) makes JVRead answer
+// kReplayUnreadableFile, and so does a real-time file that is empty (a key
+// recorded holds at least one record); FailedFile names it. A data set
+// whose folder cannot be listed (refused, not a folder, a read error) makes
+// JVOpen answer kReplayUnlistable. A real-time key with no file at all is
+// no data.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -65,7 +74,9 @@
 namespace konshu {
 
 inline constexpr int kReplayNoRoot = -100;
+inline constexpr int kReplayUnlistable = -101;
 inline constexpr int kReplayRecordTooLong = -102;
+inline constexpr int kReplayUnreadableFile = -103;
 
 // What a replay root is: one, none set, no folder at all, or a folder that
 // holds none of a replay's entries.
@@ -127,6 +138,7 @@ class ReplayJvLink : public JvLink {
   int Cancel() override;
   int FileDelete(std::string_view fileName) override;
   int Close() override;
+  std::string FailedFile() const override { return failedFile_; }
 
   // What the last JVInit was given (for tests and diagnostics).
   const std::string& lastSoftwareId() const { return lastSoftwareId_; }
@@ -148,8 +160,11 @@ class ReplayJvLink : public JvLink {
   bool open_ = false;
   bool cancelled_ = false;
   std::vector<std::filesystem::path> files_;
+  bool realTime_ = false;  // files_ holds one real-time key's file
   size_t fileIndex_ = 0;
   bool loaded_ = false;
+  std::string setName_;     // the data set (or real-time kind) open
+  std::string failedFile_;  // what the last failed open or read could not read
   std::string name_;  // the file being served
   MappedFile file_;        // the file being served, mapped
   std::string_view bytes_;  // its bytes

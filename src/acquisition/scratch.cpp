@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "acquisition/odds_files.h"
+#include "common/fileresult.h"
 #include "common/jvrecords.h"
+#include "common/notes.h"
 #include "common/paths.h"
 #include "common/replacefile.h"
 #include "common/recordfile.h"
@@ -24,13 +26,16 @@ std::string JoinFields(std::string_view record, const Layout& layout, std::initi
 }
 
 // The whole records of a file; nothing when it does not exist (it is not
-// created). nullopt when it exists and cannot be read.
-std::optional<std::string> LoadWhole(std::string_view name, int length) {
-  const std::filesystem::path path = AppFile(name);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::string();
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  if (bytes) bytes->resize(bytes->size() - bytes->size() % static_cast<size_t>(length));
+// created). nullopt, with `failed` naming it and why, when it is there and
+// cannot be read whole.
+std::optional<std::string> LoadWhole(std::string_view name, int length, std::string& failed) {
+  std::string bytes;
+  const ReadResult read = ReadRecordInput(AppFile(name), static_cast<size_t>(length), bytes);
+  if (read.absent()) return std::string();
+  if (!read.whole()) {
+    failed = std::string(name) + read.Note();
+    return std::nullopt;
+  }
   return bytes;
 }
 
@@ -56,12 +61,10 @@ struct Kind {
 bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::vector<std::string>& cancelledKeys,
                        int64_t& overwritten, int64_t& kept, std::string& failedStep) {
   const Field kind = RaceDetailLayout()["DataKind"];  // position 3 in every record
-  const std::optional<std::string> fetched = LoadWhole(k.realTime, k.length);
-  std::optional<std::string> copy = LoadWhole(k.workingCopy, k.length);
-  if (!fetched || !copy) {
-    failedStep = fetched ? k.workingCopy : k.realTime;
-    return false;
-  }
+  const std::optional<std::string> fetched = LoadWhole(k.realTime, k.length, failedStep);
+  if (!fetched) return false;
+  std::optional<std::string> copy = LoadWhole(k.workingCopy, k.length, failedStep);
+  if (!copy) return false;
   const size_t len = static_cast<size_t>(k.length);
   const size_t n = copy->size() / len;
   std::vector<std::string> keys(n);
@@ -120,15 +123,34 @@ std::string ScratchResult::SkipNote() const {
   if (!failedStep.empty())
     note += "（" + failedStep + "の処理に失敗したため中止処理を終えました）";
   for (const std::string& e : days.readErrors) note += "（読み込みエラー " + e + "）";
+  if (!days.damagedDays.empty()) note += "（壊れたレコードのある日:" + FirstFewItems(days.damagedDays) + "）";
+  if (!days.unreadFiles.empty()) note += "（読めない速報ファイル:" + FirstFewItems(days.unreadFiles) + "）";
   if (days.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(days.writeFailures) + "件）";
+  if (!days.failedFiles.empty()) note += "（書き込めなかったファイル:" + FirstFewItems(days.failedFiles) + "）";
+  if (!days.replaced) note += "（中止処理をせずファイルは前回のままです）";
   note += horseFiles.SkipNote();
   return note;
 }
 
 ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   ScratchResult result;
-  result.dates = LastRaceDates();
+  if (const ReadResult read = LastRaceDates(result.dates); !read.whole() && !read.absent()) {
+    result.failedStep = weekfiles::kSortedRaces + read.Note();
+    return result;
+  }
+  // The working copies are read whole, when there, before anything is fetched.
+  for (const auto& [copy, length] : {std::pair{weekfiles::kSortedRacesCopy, kRaceDetailSize},
+                                     std::pair{weekfiles::kSortedRunnersCopy, kRaceRunnerSize}}) {
+    std::string failed;
+    if (!LoadWhole(copy, length, failed)) {
+      result.failedStep = failed;
+      return result;
+    }
+  }
   result.days = FetchRaceDays(jv, reporter, softwareId, result.dates);
+  // The sorted files are never rebuilt without the cancellations of a day
+  // that could not be read: they stay as they were.
+  if (!result.days.replaced) return result;
 
   FileReplacementChain replacements;
   const Kind races{oddsfiles::kRealTimeRaces, weekfiles::kSortedRacesCopy, weekfiles::kSortedRaces, kRaceDetailSize,

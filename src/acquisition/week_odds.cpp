@@ -45,39 +45,49 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
     files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(fetched.back()->temporary()));
   }
 
-  if (InitDataClient(jv, reporter, softwareId)) result.error = true;
-  int32_t readCount = 0;
-  std::string lastFileTime;
-  auto open = [&] {
-    return jv.JVOpen(kWeekOddsDataSet, kFromTimeAll, kOpenOptionThisWeek, readCount, owner.DownloadCount,
-                     lastFileTime);
-  };
-  const int rc = open();
-  if (ReadyToRead(jv, reporter, dialog, owner, rc, readCount, result.error)) {
-    auto onRecord = [&](std::string_view record) {
-      const std::string_view type = record.substr(0, 2);
-      for (size_t i = 0; i < routes.size(); ++i) {
-        if (type != routes[i].type) continue;
-        if (!result.damaged.Check(record)) return;  // counted, not taken in
-        if (!files[i]->Append(record)) ++result.writeFailures;
-        return;
-      }
-      // The other odds kinds are not this button's; empty lines and records
-      // of no odds kind are counted.
-      if (IsOddsKind(type) || !result.damaged.Check(record)) return;
-      result.unknownKinds.Count(record);
-    };
-    if (!ReadDataSet(jv, reporter, DamagedReopen::kSecondKindOnly, open, onRecord))
-      result.error = true;
+  // A file that cannot be made stops the button before anything is read or
+  // put in place: the last odds stay.
+  std::vector<std::string> notWritten;  // as the closing text names them: with the failure's reason
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i]->IsOpen()) continue;
+    result.failedFiles.push_back(result.files[i]);
+    notWritten.push_back(result.files[i] + FailureNote(files[i]->error()));
   }
-  jv.Close();
+  const bool ready = notWritten.empty();
+  if (ready) {
+    if (InitDataClient(jv, reporter, softwareId)) result.error = true;
+    int32_t readCount = 0;
+    std::string lastFileTime;
+    auto open = [&] {
+      return jv.JVOpen(kWeekOddsDataSet, kFromTimeAll, kOpenOptionThisWeek, readCount, owner.DownloadCount,
+                       lastFileTime);
+    };
+    const int rc = open();
+    if (ReadyToRead(jv, reporter, dialog, owner, rc, readCount, result.error)) {
+      auto onRecord = [&](std::string_view record) {
+        const std::string_view type = record.substr(0, 2);
+        for (size_t i = 0; i < routes.size(); ++i) {
+          if (type != routes[i].type) continue;
+          if (!result.damaged.Check(record)) return;  // counted, not taken in
+          if (!files[i]->Append(record)) ++result.writeFailures;
+          return;
+        }
+        // The other odds kinds are not this button's; empty lines and records
+        // of no odds kind are counted.
+        if (IsOddsKind(type) || !result.damaged.Check(record)) return;
+        result.unknownKinds.Count(record);
+      };
+      if (!ReadDataSet(jv, reporter, DamagedReopen::kSecondKindOnly, open, onRecord))
+        result.error = true;
+    }
+    jv.Close();
+  }
   for (const auto& f : files) {
     if (!f->Close()) result.writeFailures += f->lines();
     result.lines.push_back(f->lines());
   }
   files.clear();
-  result.replaced = !result.error && result.writeFailures == 0;
-  std::vector<std::string> notWritten;  // as the closing text names them: with the failure's reason
+  result.replaced = ready && !result.error && result.writeFailures == 0;
   for (size_t i = 0; i < fetched.size(); ++i) {
     bool inPlace = result.replaced;
     if (!result.replaced) {

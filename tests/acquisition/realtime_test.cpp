@@ -49,6 +49,13 @@ class RealTimeTest : public ::testing::Test {
 
 std::string RaceIdOfLine(const std::string& line) { return line.substr(11, 16); }
 
+std::vector<std::string> Dates() {
+  std::vector<std::string> dates;
+  const ReadResult read = LastRaceDates(dates);
+  EXPECT_TRUE(read.whole() || read.absent()) << read.Reason();
+  return dates;
+}
+
 TEST_F(RealTimeTest, OddsWalksFetchTheLastRecordsOfTheirOwnFileLastFirst) {
   const std::string a = "2026121206050101", b = "2026121206050102", c = "2026121306050201";
   // The sorted file names a and b; the fetched race file names c and a.
@@ -90,13 +97,16 @@ TEST_F(RealTimeTest, AtMostSixReadsPerRaceAndOnlyRecordsAreRouted) {
   EXPECT_EQ(r.readErrors, 0);
   EXPECT_EQ(Lines("O4RIALTIME.dat"), std::vector<std::string>{});  // emptied, nothing added
 
-  // An error result ends the race and is counted in the end text.
+  // An error result ends the race, which then gives none of the records it
+  // read before; it is counted and named in the end text.
   ASSERT_TRUE(WriteFileBytes(root / "replay.conf", "read_error = 3 -502\n"));
   ReplayJvLink failing(root.path());
   const RaceOddsFetchResult e = FetchRealTimeOdds(failing, reporter, "RT");
-  EXPECT_EQ(Lines("O2RIALTIME.dat").size(), 2u);
+  EXPECT_EQ(Lines("O2RIALTIME.dat"), std::vector<std::string>{});
   EXPECT_EQ(e.readErrors, 1);
-  EXPECT_EQ(reporter.LastStatus("Text1"), "速報オッズ取得完了（読み込みエラーで終えたレース 1件）（レースIDが16桁の数字でないレコード 1件）");
+  EXPECT_EQ(reporter.LastStatus("Text1"),
+            "速報オッズ取得完了（読み込みエラーで終えたレース 1件）（レースIDが16桁の数字でないレコード 1件）"
+            "（読めなかったレース: 0B30/2026121206050101（RC=-502））");
 }
 
 TEST_F(RealTimeTest, RaceDatesNewestFirstOverTheRecordsThatExist) {
@@ -114,19 +124,19 @@ TEST_F(RealTimeTest, RaceDatesNewestFirstOverTheRecordsThatExist) {
     std::vector<std::string> records;
     for (const std::string& d : c.dates) records.push_back(Ra(d + "06050101"));
     RaceFile("RATHISWEEKNNEW.dat", records);
-    EXPECT_EQ(LastRaceDates(), c.expected);
+    EXPECT_EQ(Dates(), c.expected);
   }
   // 98 records of one date after an older one: the walk stops before it.
   std::vector<std::string> records = {Ra("2026120506050101")};
   for (int i = 0; i < 98; ++i) records.push_back(Ra("2026121206050101"));
   RaceFile("RATHISWEEKNNEW.dat", records);
-  EXPECT_EQ(LastRaceDates(), std::vector<std::string>{"20261212"});
+  EXPECT_EQ(Dates(), std::vector<std::string>{"20261212"});
   records.erase(records.begin() + 1);  // 97 of the date: record 1 is compared with record 2 (k = n - 96)
   RaceFile("RATHISWEEKNNEW.dat", records);
-  EXPECT_EQ(LastRaceDates(), (std::vector<std::string>{"20261212", "20261205"}));
+  EXPECT_EQ(Dates(), (std::vector<std::string>{"20261212", "20261205"}));
 
   std::filesystem::remove(app / "RATHISWEEKNNEW.dat");
-  EXPECT_TRUE(LastRaceDates().empty());
+  EXPECT_TRUE(Dates().empty());
   EXPECT_FALSE(std::filesystem::exists(app / "RATHISWEEKNNEW.dat"));
 }
 
@@ -151,15 +161,16 @@ TEST_F(RealTimeTest, DayFetchAppendsTheStoredRecordsAndAnErrorEndsOnlyItsDate) {
   EXPECT_EQ(ReadFileBytes(app / "SERIALTIME.dat").value(), se);
   EXPECT_EQ(ReadFileBytes(app / "HRRIALTIME.dat").value(), hr);
 
-  // A second fetch appends again; an error on the second read of each date
-  // ends that date, with one message for the job.
+  // An error on the second read of each date ends that date, with one
+  // message for the job; the files are not replaced without those dates.
   ASSERT_TRUE(WriteFileBytes(root / "replay.conf", "read_error = 2 -502\n"));
   ReplayJvLink failing(root.path());
   const DayFetchResult e = FetchRaceDays(failing, reporter, "RES", {"20261213", "20261212"});
   EXPECT_TRUE(e.error);
   EXPECT_EQ(reporter.Messages(), std::vector<std::string>{"JVReadエラー。 RC=-502"});
   EXPECT_EQ(e.readErrors, (std::vector<std::string>{"20261213 RC=-502", "20261212 RC=-502"}));
-  EXPECT_EQ(ReadFileBytes(app / "RARIALTIME.dat").value().size(), 5u * kRaceDetailSize);
+  EXPECT_FALSE(e.replaced);
+  EXPECT_EQ(ReadFileBytes(app / "RARIALTIME.dat").value().size(), 3u * kRaceDetailSize);
 }
 
 }  // namespace
