@@ -195,7 +195,9 @@ std::string ReadErrorMessage(const JvLink& jv, int rc) {
 bool InitDataClient(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   const int rc = jv.JVInit(softwareId);
   if (rc == 0) return false;
-  reporter.Message("JVInitエラー。RC=" + std::to_string(rc));
+  const std::string failed = jv.FailedFile();
+  reporter.Message("JVInitエラー。RC=" + std::to_string(rc) +
+                   (failed.empty() ? std::string() : "（読めないファイル: " + failed + "）"));
   return true;
 }
 

@@ -53,9 +53,9 @@ ReplayRootState CheckReplayRoot(const std::filesystem::path& root) {
 
 JvLinkSettings JvLinkSettings::Load(const std::filesystem::path& appFolder) {
   JvLinkSettings s;
-  auto lines = ReadLines(ResolveInFolder(appFolder, kFileName));
-  if (!lines) return s;
-  for (const std::string& raw : *lines) {
+  std::vector<std::string> lines;
+  s.read = ReadLineInput(ResolveInFolder(appFolder, kFileName), lines);
+  for (const std::string& raw : lines) {
     std::string line = Cp932ToUtf8(raw);
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
@@ -153,9 +153,12 @@ void ReplayJvLink::SetRoot(std::filesystem::path root) {
 
 void ReplayJvLink::LoadConfig() {
   config_ = ReplayConfig();
+  configRead_ = ReadResult::Absent();
   rootState_ = CheckReplayRoot(root_);
   if (root_.empty()) return;
-  if (auto text = ReadFileBytes(ResolveInFolder(root_, "replay.conf"))) config_ = ReplayConfig::Parse(*text);
+  std::string text;
+  configRead_ = ReadTextInput(ResolveInFolder(root_, "replay.conf"), text);
+  if (configRead_.whole()) config_ = ReplayConfig::Parse(text);
 }
 
 void ReplayJvLink::ResetRead() {
@@ -175,6 +178,11 @@ void ReplayJvLink::ResetRead() {
 int ReplayJvLink::JVInit(std::string_view softwareId) {
   lastSoftwareId_ = std::string(softwareId);
   LoadConfig();
+  // A settings file there and not read whole is never taken for none.
+  if (!configRead_.whole() && !configRead_.absent()) {
+    failedFile_ = "replay.conf" + configRead_.Note();
+    return kReplayUnreadableFile;
+  }
   return config_.initResult;
 }
 
@@ -185,6 +193,9 @@ int ReplayJvLink::SettingsDialog() {
   SetRoot(*chosen);
   if (settingsFolder_.empty()) return 0;
   JvLinkSettings s = JvLinkSettings::Load(settingsFolder_);
+  // Settings that could not be read whole are not written over with the
+  // defaults.
+  if (!s.read.whole() && !s.read.absent()) return -1;
   s.replayRoot = *chosen;
   return s.Save(settingsFolder_) ? 0 : -1;
 }

@@ -28,6 +28,9 @@
 // starting with '#' are ignored, and so are lines that do not parse (they
 // are listed by ReplayConfig::problems). It is read when the replay is made,
 // when its root changes and at every JVInit; so is whether the root is one.
+// One that is there and cannot be read whole (a folder, a last line without
+// its line end) makes JVInit answer kReplayUnreadableFile, FailedFile
+// naming it; the defaults then hold.
 //   download_count = N          JVOpen's download count (default 0: nothing
 //                               to download). DownloadStatus then answers
 //                               1, 2, ... on its successive calls after an
@@ -69,6 +72,7 @@
 #include <vector>
 
 #include "acquisition/jvlink.h"
+#include "common/fileresult.h"
 #include "common/recordfile.h"
 
 namespace konshu {
@@ -97,6 +101,11 @@ struct JvLinkSettings {
   std::string replayRoot;
   SoftwareIds ids;
   int64_t downloadDeadlineMinutes = kDefaultDownloadDeadlineMinutes;
+
+  // How the file was read: a file there and not read whole (a folder, a
+  // last line without its line end) gives the defaults and is named by the
+  // caller.
+  ReadResult read = ReadResult::Absent();
 
   // Reads the file of `appFolder`; missing file or names give the defaults.
   static JvLinkSettings Load(const std::filesystem::path& appFolder);
@@ -153,6 +162,7 @@ class ReplayJvLink : public JvLink {
   std::filesystem::path root_;
   std::filesystem::path settingsFolder_;
   ReplayConfig config_;
+  ReadResult configRead_ = ReadResult::Absent();  // how replay.conf was read
   ReplayRootState rootState_ = ReplayRootState::kNotSet;  // taken with the config
   std::set<std::string> deleted_;  // damaged files deleted since the replay was made
   std::string lastSoftwareId_;

@@ -506,6 +506,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   ReplayJvLink jv(settings.replayRoot, AppFolder::Get());
 
   PrintingReporter reporter(out);
+  // Settings there and not read whole run no step: their root and
+  // identifiers would be the defaults'.
+  if (!settings.read.whole() && !settings.read.absent()) {
+    reporter.Message("設定ファイルを読めません（" + std::string(JvLinkSettings::kFileName) + settings.read.Note() + "）");
+    std::string all;
+    for (const Step* step : steps) all += (all.empty() ? "" : ", ") + std::string(step->name);
+    reporter.Status("not run", all + " (" + std::string(JvLinkSettings::kFileName) + " could not be read)");
+    return kExitStepError;
+  }
   // A root that is not there, or no root, is named beside the first error it causes.
   const ReplayRootState rootState = CheckReplayRoot(settings.replayRoot);
   if (rootState != ReplayRootState::kRoot)
