@@ -48,14 +48,38 @@ struct OddsRoute {
   const char* file;
 };
 
+// The lines of a raw odds file's bytes that belong to race `id`.
+std::vector<std::string_view> LinesOfRace(std::string_view all, std::string_view id) {
+  const Field raceId = RaceDetailLayout()["RaceId"];  // where every odds record has it too
+  std::vector<std::string_view> out;
+  for (size_t start = 0; start < all.size();) {
+    const size_t end = all.find('\n', start);
+    const size_t next = end == std::string_view::npos ? all.size() : end + 1;
+    const std::string_view line = all.substr(start, next - start);
+    start = next;
+    if (line.size() >= static_cast<size_t>(raceId.end() - 1) && Cut(line, raceId) == id) out.push_back(line);
+  }
+  return out;
+}
+
 // The 0B30 walk: for each race id, at most six reads, each record routed
 // by its type to its raw file. The files are made anew beside the old ones
-// and put in place at the end; a file that cannot be made stops the walk
-// before anything is read. A race whose reads end in an error, or that
-// brings a record not whole, is named and gives none of its records.
+// and put in place at the end; a file that cannot be made, or an old one
+// there that cannot be read, stops the walk before anything is read. A race
+// whose reads end in an error, or that brings a record not whole, is named
+// and keeps the lines it had.
 RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                                   const std::vector<std::string>& ids, const std::vector<OddsRoute>& routes) {
   RaceOddsFetchResult result;
+  std::vector<std::string> old(routes.size());
+  for (size_t i = 0; i < routes.size(); ++i) {
+    const ReadResult read = ReadWholeFile(AppFile(routes[i].file), old[i]);
+    if (!read.whole() && !read.absent()) result.failedFiles.push_back(routes[i].file + read.Note());
+  }
+  if (!result.failedFiles.empty()) {
+    for (const OddsRoute& r : routes) result.files.push_back(r.file);
+    return result;
+  }
   std::vector<std::unique_ptr<FileReplacement>> fetched;
   std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
   for (const OddsRoute& r : routes) {
@@ -103,6 +127,9 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
     if (failure.empty() && damaged.total() > 0) failure = std::string(kRealTimeRaceOdds) + "/" + id + damaged.Note();
     if (!failure.empty()) {
       result.failedRaces.push_back(failure);
+      for (size_t i = 0; i < routes.size(); ++i)
+        for (const std::string_view line : LinesOfRace(old[i], id))
+          if (!files[i]->Append(line)) ++result.writeFailures;
       continue;
     }
     for (const auto& [i, record] : taken)

@@ -59,7 +59,7 @@ struct Kind {
 // (every record with the same key), writes the working copy back when it
 // changed and rebuilds the sorted file without kinds "1" and "9".
 bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::vector<std::string>& cancelledKeys,
-                       int64_t& overwritten, int64_t& kept, std::string& failedStep) {
+                       int64_t& overwritten, int64_t& kept, std::string& failedStep, std::string& rebuilt) {
   const Field kind = RaceDetailLayout()["DataKind"];  // position 3 in every record
   const std::optional<std::string> fetched = LoadWhole(k.realTime, k.length, failedStep);
   if (!fetched) return false;
@@ -87,7 +87,7 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
     return false;
   }
 
-  std::string rebuilt;
+  rebuilt.clear();
   rebuilt.reserve(copy->size());
   for (size_t i = 0; i < n; ++i) {
     const std::string_view record = std::string_view(*copy).substr(i * len, len);
@@ -155,15 +155,16 @@ ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_v
   FileReplacementChain replacements;
   const Kind races{oddsfiles::kRealTimeRaces, weekfiles::kSortedRacesCopy, weekfiles::kSortedRaces, kRaceDetailSize,
                    RaceCancellationKey};
+  std::string sortedRaces, sortedRunners;
   if (!TakeCancellations(replacements, races, result.cancelledRaces, result.raceRecordsOverwritten, result.racesKept,
-                         result.failedStep))
+                         result.failedStep, sortedRaces))
     return result;
   const Kind runners{oddsfiles::kRealTimeRunners, weekfiles::kSortedRunnersCopy, weekfiles::kSortedRunners,
                      kRaceRunnerSize, RunnerCancellationKey};
   if (!TakeCancellations(replacements, runners, result.cancelledRunners, result.runnerRecordsOverwritten, result.runnersKept,
-                         result.failedStep))
+                         result.failedStep, sortedRunners))
     return result;
-  result.horseFiles = RebuildHorseFiles(reporter, replacements);
+  result.horseFiles = RebuildHorseFiles(reporter, replacements, sortedRunners);
   return result;
 }
 

@@ -544,6 +544,13 @@ HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& rep
   return RebuildHorseFilesFrom(reporter, runners.bytes(), order, replacements);
 }
 
+HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners) {
+  const int len = RaceRunnerLayout().size();
+  std::vector<int64_t> order(static_cast<size_t>(RecordCount(runners, len)));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int64_t>(i) + 1;
+  return RebuildHorseFilesFrom(reporter, runners, order, replacements);
+}
+
 StructureResult RunStructureProcessing(Reporter& reporter) {
   StructureResult result;
   ShowFactorWeightState(reporter);

@@ -69,6 +69,10 @@ HorseFilesResult RebuildHorseFiles(Reporter& reporter);
 // The same, the horse files replaced through `replacements`, a chain the
 // caller's other replacements go through too.
 HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements);
+// The same from `runners`, the records of SETHISWEEKNNEW.dat as the caller
+// has just written them (never read back: a file that could not be read
+// would empty every per-horse file).
+HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners);
 
 // What the load step leaves behind.
 struct StructureResult {

@@ -98,11 +98,13 @@ TEST_F(RealTimeTest, AtMostSixReadsPerRaceAndOnlyRecordsAreRouted) {
   EXPECT_EQ(Lines("O4RIALTIME.dat"), std::vector<std::string>{});  // emptied, nothing added
 
   // An error result ends the race, which then gives none of the records it
-  // read before; it is counted and named in the end text.
+  // read before and keeps the lines it had; it is counted and named in the
+  // end text.
+  const std::vector<std::string> before = Lines("O2RIALTIME.dat");
   ASSERT_TRUE(WriteFileBytes(root / "replay.conf", "read_error = 3 -502\n"));
   ReplayJvLink failing(root.path());
   const RaceOddsFetchResult e = FetchRealTimeOdds(failing, reporter, "RT");
-  EXPECT_EQ(Lines("O2RIALTIME.dat"), std::vector<std::string>{});
+  EXPECT_EQ(Lines("O2RIALTIME.dat"), before);
   EXPECT_EQ(e.readErrors, 1);
   EXPECT_EQ(reporter.LastStatus("Text1"),
             "速報オッズ取得完了（読み込みエラーで終えたレース 1件）（レースIDが16桁の数字でないレコード 1件）"

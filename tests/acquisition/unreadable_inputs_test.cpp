@@ -58,6 +58,9 @@ std::string Se(const std::string& raceId, int umaban, char kind) {
 std::string Odds(const char* type, const std::string& raceId) {
   return RecordBuilder::Of(type, '4').Raw("RaceId", raceId).bytes();
 }
+// Odds of an earlier fetch of one race.
+const std::string kEarlierSunOdds = RecordBuilder::Of("O6", '4').Raw("RaceId", kSun).Raw("AnnouncedTime", "12120930").bytes();
+
 std::string Joined(const std::vector<std::string>& records) {
   std::string all;
   for (const std::string& r : records) all += r;
@@ -107,7 +110,7 @@ class UnreadableInputs : public ::testing::Test {
     NullReporter quiet;
     RunStructureProcessing(quiet);
     ASSERT_TRUE(WriteFileBytes(app / "RARIALTIME.dat", Ra(kSat, '7')));
-    ASSERT_TRUE(WriteFileBytes(app / "O6RIALTIME.dat", Odds("O6", kSat)));
+    ASSERT_TRUE(WriteFileBytes(app / "O6RIALTIME.dat", Odds("O6", kSat) + kEarlierSunOdds));
 
     Day("20261212", {Ra(kSat, '7'), Se(kSat, 1, '7')});
     Day("20261213", {Ra(kCancelled, '9'), Se(kCancelled, 1, '9')});
@@ -212,8 +215,8 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
   }
 }
 
-// One race's recording a folder or cut: that race is named and gives no
-// odds line, the others go on.
+// One race's recording a folder or cut: that race is named and keeps the
+// odds lines it had, the others go on.
 TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
   const std::string race = Joined({Odds("O1", kSun), Odds("O2", kSun), Odds("O6", kSun)});
   const struct {
@@ -231,9 +234,9 @@ TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
     const RaceOddsFetchResult r = FetchRealTimeOdds(jv, reporter, "RT");
     EXPECT_TRUE(r.Failed());
     EXPECT_EQ(r.failedRaces, std::vector<std::string>{c.named});
-    // The sorted file lists Saturday's race and the cancelled one (the walk
-    // goes last first); Sunday's race, named, has no line.
-    EXPECT_EQ(Bytes("O6RIALTIME.dat"), Odds("O6", kCancelled) + Odds("O6", kSat));
+    // The walk goes last first; the race named keeps its earlier line.
+    EXPECT_EQ(Bytes("O6RIALTIME.dat"), Odds("O6", kCancelled) + kEarlierSunOdds + Odds("O6", kSat));
+    ASSERT_TRUE(WriteFileBytes(app / "O6RIALTIME.dat", Odds("O6", kSat) + kEarlierSunOdds));
   }
 }
 
