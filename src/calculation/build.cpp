@@ -309,6 +309,7 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
                                      Reporter& reporter, BuiltFiles* built) {
   BuildSummary summary;
+  if (weekHorseList.empty()) return summary;  // no horse: nothing to build from the tables
   const Tables tables = LoadTables(folder, reporter, summary.unreadInputs);
   if (!summary.unreadInputs.empty()) return summary;  // nothing is built without them
   // One listing of the folder: a file not made yet, looked up on its own,
