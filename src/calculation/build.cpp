@@ -155,48 +155,62 @@ struct Tables {
   std::unordered_map<std::string, size_t> raceByKey;
 };
 
-Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter) {
+// Reads the records of one input whole; when it is not read whole, the
+// file is named with why in `unread` and no row of it is taken.
+std::string ReadTableInput(const std::filesystem::path& folder, const char* name, const Layout& layout,
+                           std::vector<std::string>& unread) {
+  std::string bytes;
+  const ReadResult read =
+      ReadRecordInput(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), bytes);
+  if (!read) unread.push_back(name + read.Note());
+  return bytes;
+}
+
+// The records of a file read whole, one after another.
+template <typename Each>
+void ForEachRecord(std::string_view bytes, const Layout& layout, Each each) {
+  const size_t length = static_cast<size_t>(layout.size());
+  for (size_t at = 0; at + length <= bytes.size(); at += length) each(bytes.substr(at, length));
+}
+
+// The tables, from the inputs read whole; `unread` names those that were
+// not, and the build then makes nothing.
+Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::vector<std::string>& unread) {
   Tables t;
+  const std::string masters = ReadTableInput(folder, weekfiles::kSortedHorseMasters, HorseMasterLayout(), unread);
+  std::string jockeys;
+  for (const char* name : {weekfiles::kJockeyMasters, weekfiles::kShippedJockeyMasters})
+    jockeys += ReadTableInput(folder, name, JockeyMasterLayout(), unread);
+  const std::string races = ReadTableInput(folder, weekfiles::kSortedRaces, RaceDetailLayout(), unread);
+  const DamFoalIndex damFoals(folder);
+  if (!damFoals.result() && !damFoals.result().absent()) unread.push_back(kDamFoalFile + damFoals.result().Note());
+  if (!unread.empty()) return t;
   {
-    const DamFoalIndex damFoals(folder);
     const Layout& um = HorseMasterLayout();
     const Field pedigree = um["PedigreeNo"];
     const Field dam = um["Pedigree[1].BreedingNo"];
-    RecordFile file(ResolveInFolder(folder, weekfiles::kSortedHorseMasters), um.size(), RecordFile::Mode::ReadOnly);
-    const int64_t count = file.Count();
-    for (int64_t i = 1; i <= count; ++i) {
-      std::optional<std::string> rec = file.Read(i);
-      if (!rec) break;
-      const std::string key = ExtractField(*rec, pedigree);
-      t.horses.push_back({*rec, damFoals.Order(key, ExtractField(*rec, dam))});
+    const int64_t count = static_cast<int64_t>(masters.size() / static_cast<size_t>(um.size()));
+    int64_t i = 0;
+    ForEachRecord(masters, um, [&](std::string_view rec) {
+      const std::string key = ExtractField(rec, pedigree);
+      t.horses.push_back({std::string(rec), damFoals.Order(key, ExtractField(rec, dam))});
       t.horseByPedigree[key] = t.horses.size() - 1;
-      reporter.Progress(kProgressBar, ClampedPercent(i, count), 100);
-    }
+      reporter.Progress(kProgressBar, ClampedPercent(++i, count), 100);
+    });
   }
   {
-    const Layout& ks = JockeyMasterLayout();
-    const Field code = ks["KishuCode"];
-    for (const char* name : {weekfiles::kJockeyMasters, weekfiles::kShippedJockeyMasters}) {
-      RecordFile file(ResolveInFolder(folder, name), ks.size(), RecordFile::Mode::ReadOnly);
-      const int64_t count = file.Count();
-      for (int64_t i = 1; i <= count; ++i) {
-        std::optional<std::string> rec = file.Read(i);
-        if (!rec) break;
-        t.jockeyByCode[ExtractField(*rec, code)] = t.jockeys.size();
-        t.jockeys.push_back(std::move(*rec));
-      }
-    }
+    const Field code = JockeyMasterLayout()["KishuCode"];
+    ForEachRecord(jockeys, JockeyMasterLayout(), [&](std::string_view rec) {
+      t.jockeyByCode[ExtractField(rec, code)] = t.jockeys.size();
+      t.jockeys.emplace_back(rec);
+    });
   }
   {
     const Layout& ra = RaceDetailLayout();
-    RecordFile file(ResolveInFolder(folder, weekfiles::kSortedRaces), ra.size(), RecordFile::Mode::ReadOnly);
-    const int64_t count = file.Count();
-    for (int64_t i = 1; i <= count; ++i) {
-      std::optional<std::string> rec = file.Read(i);
-      if (!rec) break;
-      t.raceByKey[RaceMatchKey(*rec, ra)] = t.races.size();
-      t.races.push_back(std::move(*rec));
-    }
+    ForEachRecord(races, ra, [&](std::string_view rec) {
+      t.raceByKey[RaceMatchKey(rec, ra)] = t.races.size();
+      t.races.emplace_back(rec);
+    });
   }
   return t;
 }
@@ -243,24 +257,38 @@ double CreatedDateNumber(std::string_view exBytes) {
 std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
                        BuildSummary& summary, std::string& out) {
   const Layout& se = RaceRunnerLayout();
-  RecordFile runners(ResolveInFolder(folder, weekfiles::HorseFileName(pedigreeNo)), se.size(),
-                     RecordFile::Mode::ReadOnly);
-  const int64_t n = runners.Count();
+  const size_t runnerLength = static_cast<size_t>(se.size());
+  const std::string name = weekfiles::HorseFileName(pedigreeNo);
+  std::string runners;
+  const ReadResult read = ReadRecordInput(ResolveInFolder(folder, name), runnerLength, runners, false);
+  if (!read) {
+    summary.unreadHorseFiles[pedigreeNo] = name + read.Note();
+    return "出走馬ファイルを読めません" + read.Note();
+  }
+  const int64_t n = static_cast<int64_t>(runners.size() / runnerLength);
+  // Every record carries the horse's own pedigree number: a file with another
+  // horse's record anywhere among its own is not the horse's.
+  for (int64_t j = 1; j <= n; ++j) {
+    const std::string_view runner = std::string_view(runners).substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
+    if (std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, runner)) {
+      summary.unreadHorseFiles[pedigreeNo] = *foreign;
+      return "他の馬のレコードがあります";
+    }
+  }
+  if (const ReadResult whole = CheckRecords(runners, runnerLength); !whole) {
+    summary.unreadHorseFiles[pedigreeNo] = name + whole.Note();
+    return "出走馬ファイルを読めません" + whole.Note();
+  }
   const size_t len = static_cast<size_t>(kExtendedStructureLength);
   out.clear();
   if (n > 0) {
-    // Every record carries the horse's own pedigree number, which finds its master.
+    // The horse's own pedigree number finds its master.
     const Tables::HorseRow* horse = nullptr;
     if (auto it = t.horseByPedigree.find(pedigreeNo); it != t.horseByPedigree.end()) horse = &t.horses[it->second];
     out.reserve(static_cast<size_t>(n) * len);
     for (int64_t j = 1; j <= n; ++j) {
-      std::optional<std::string> runner = runners.Read(j);
-      if (!runner) return "出走馬ファイルの" + std::to_string(j) + "件目を読めません";
-      if (std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, *runner)) {
-        summary.foreignHorseFiles[pedigreeNo] = *foreign;
-        return "他の馬のレコードがあります";
-      }
-      out += AssembleRecord(t, *runner, horse).bytes();
+      const std::string_view runner = std::string_view(runners).substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
+      out += AssembleRecord(t, runner, horse).bytes();
     }
     // A last record made before the record ahead of it is dropped.
     if (n >= 2) {
@@ -281,7 +309,9 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
                                      Reporter& reporter, BuiltFiles* built) {
   BuildSummary summary;
-  const Tables tables = LoadTables(folder, reporter);
+  if (weekHorseList.empty()) return summary;  // no horse: nothing to build from the tables
+  const Tables tables = LoadTables(folder, reporter, summary.unreadInputs);
+  if (!summary.unreadInputs.empty()) return summary;  // nothing is built without them
   // One listing of the folder: a file not made yet, looked up on its own,
   // would list the growing folder once per horse.
   const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
@@ -300,8 +330,9 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
         failure = e.what();
       }
       if (!failure.empty()) {
-        // Handed on, the horse's file is left empty, as the job started it.
-        if (built != nullptr) ReplaceFileWhole(exPath, "");
+        // A horse whose runner file could not be used keeps its file as it
+        // was; handed on, any other failure leaves the horse's file empty.
+        if (built != nullptr && summary.unreadHorseFiles.count(p) == 0) ReplaceFileWhole(exPath, "");
       } else if (built != nullptr) {
         (*built)[p] = std::move(out);
       } else if (const WriteResult written = ReplaceFileWhole(exPath, out); !written) {

@@ -21,9 +21,15 @@ struct BuildSummary {
   std::vector<std::string> failures;
   // The list entries of those horses, as they stand in the list.
   std::vector<std::string> failedHorses;
-  // Of those, the horses whose runner file holds another horse's records:
-  // the file named with whose (nothing is built from it).
-  std::unordered_map<std::string, std::string> foreignHorseFiles;
+  // Of those, the horses whose runner file could not be used: absent,
+  // unreadable, not whole records, or holding another horse's records. The
+  // runner file named with why (nothing is built from it, and the horse's
+  // extended-structure file stays as it was).
+  std::unordered_map<std::string, std::string> unreadHorseFiles;
+  // The inputs the whole build is made from (UMTHISWEEKNNEW.dat, the two
+  // jockey masters, RATHISWEEKNNEW.dat, the dam-foal file) that were not read
+  // whole, each named with why: nothing was built.
+  std::vector<std::string> unreadInputs;
 };
 
 // The records built for each horse (by pedigree number), handed to the
@@ -34,8 +40,9 @@ using BuiltFiles = std::unordered_map<std::string, std::string>;
 // numbers in the order of KETTONUMTHISWEEKN.dat. Each horse's file is
 // replaced whole by the records built; with `built`, the records go there
 // instead and only a horse that failed has its file replaced (by an empty
-// one). Progress goes to "ProgressBar3" (0 to 100). A horse that fails is
-// reported in the summary and the build goes on with the next.
+// one, or left as it was when its runner file could not be used). Progress
+// goes to "ProgressBar3" (0 to 100). A horse that fails is reported in the
+// summary and the build goes on with the next.
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
                                      Reporter& reporter, BuiltFiles* built = nullptr);
 

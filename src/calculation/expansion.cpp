@@ -10,6 +10,8 @@
 
 #include "calculation/factor_helpers.h"
 #include "common/codec.h"
+#include "common/factorweights.h"
+#include "common/fileresult.h"
 #include "common/exrecord.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
@@ -29,37 +31,37 @@ constexpr int kKeyWidth = 10;          // PedigreeNo / BreedingNo at position 1
 constexpr int64_t kListProgressSpan = 2000;  // the list bar counts up to 2000 entries
 constexpr int64_t kWeekDays = 6;             // the race days of one week lie within six days
 
-// The values of a list file; nullopt when it cannot be read.
-std::optional<std::vector<std::string>> ReadList(const std::filesystem::path& folder, const char* name) {
-  return weekfiles::ReadNumberList(ResolveInFolder(folder, name));
-}
-
-// Reads a list into `list`, moving ProgressBar3 per value.
-bool LoadList(const std::filesystem::path& folder, const char* name, std::vector<std::string>& list,
-              Reporter& reporter) {
+// Reads a list into `list`, moving ProgressBar3 per value; why it was not
+// read whole otherwise (`list` then empty).
+ReadResult LoadList(const std::filesystem::path& folder, const char* name, std::vector<std::string>& list,
+                    Reporter& reporter) {
   list.clear();
-  std::optional<std::vector<std::string>> values = ReadList(folder, name);
-  if (!values) return false;
-  list.reserve(values->size());
-  for (std::string& v : *values) {
+  std::vector<std::string> values;
+  const ReadResult read = weekfiles::ReadNumberListInput(ResolveInFolder(folder, name), values);
+  if (!read) return read;
+  list.reserve(values.size());
+  for (std::string& v : values) {
     list.push_back(std::move(v));
     reporter.Progress("ProgressBar3", ProgressPercent(static_cast<int64_t>(list.size()), kListProgressSpan), 100);
   }
-  return true;
+  return read;
 }
 
 // A failed horse as the closing text names it: its extended-structure file,
 // or the runner file it was not built from.
 std::string HorseFileText(const ExpansionResult& r, const std::string& p) {
   if (!IsPedigreeNo(p)) return "\"" + Cp932ToUtf8(p) + "\"";
-  const auto foreign = r.build.foreignHorseFiles.find(p);
-  return foreign != r.build.foreignHorseFiles.end() ? foreign->second : ShownFileName(ExtendedStructureFileName(p));
+  const auto unread = r.build.unreadHorseFiles.find(p);
+  return unread != r.build.unreadHorseFiles.end() ? unread->second : ShownFileName(ExtendedStructureFileName(p));
 }
 
 std::string ClosingText(const ExpansionResult& r) {
   std::string text = kExpansionEndText;
   const std::string list = weekfiles::kPedigreeList;
-  if (!r.horseListFound) text += "（" + list + "が読めないため拡大構造体は作成していません）";
+  if (!r.unreadInputs.empty()) {
+    return text + "（読めない入力ファイル:" + ShownFileName(FirstFewItems(r.unreadInputs, r.unreadInputs.size())) +
+           "）（ファイルは何も書いていません）";
+  }
   if (r.horseListEmpty) text += "（" + list + "が空のため拡大構造体は作成していません）";
   if (!r.failedHorses.empty()) {
     // One name past the limit is enough for the note to say there are more.
@@ -69,10 +71,7 @@ std::string ClosingText(const ExpansionResult& r) {
     }
     text += "（失敗 " + WholeText(static_cast<int64_t>(r.failedHorses.size())) + "頭:" + FirstFewItems(names) + "）";
   }
-  if (!r.missingStatsFiles.empty()) {
-    text += "（統計ファイルがありません:" +
-            ShownFileName(FirstFewItems(r.missingStatsFiles, r.missingStatsFiles.size())) + "）";
-  }
+  if (!r.unreadDamList.empty()) text += "（読めない入力ファイル: " + r.unreadDamList + "）";
   if (!r.factors.weightFaults.empty()) {
     text += "（予想因子ウエイトが読めません:" + ShownFileName(FirstFewItems(r.factors.weightFaults)) + "）";
   }
@@ -80,19 +79,44 @@ std::string ClosingText(const ExpansionResult& r) {
   return text;
 }
 
-// The shipped files the job reads; a missing one changes the results of
-// every horse it would have served.
-constexpr const char* kShippedInputs[] = {kRaceHorseStatsFile, kSireStatsFile,   kMareStatsFile,
-                                          kDamStatsFile,       kJockeyStatsFile, kTrainerStatsFile,
-                                          kDamFoalFile,        weekfiles::kShippedJockeyMasters};
+// The record files the whole job is built from, with their record lengths:
+// the week's masters and races, and the shipped statistics and master files.
+struct StepInput {
+  const char* name;
+  int recordLength;
+};
+constexpr StepInput kStepInputs[] = {
+    {weekfiles::kSortedRaces, 1272},    {weekfiles::kSortedHorseMasters, 1609},
+    {weekfiles::kJockeyMasters, 4161},  {weekfiles::kShippedJockeyMasters, 4161},
+    {kRaceHorseStatsFile, 228},         {kDamStatsFile, 402},
+    {kSireStatsFile, 402},              {kMareStatsFile, 402},
+    {kJockeyStatsFile, 121},            {kTrainerStatsFile, 121},
+    {kDamFoalFile, 22},
+};
 
-std::vector<std::string> MissingShippedInputs(const std::filesystem::path& folder) {
-  std::vector<std::string> missing;
-  for (const char* name : kShippedInputs) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(ResolveInFolder(folder, name), ec)) missing.emplace_back(name);
+// The inputs of the whole job that are not read whole, each named with why.
+// A factor-weight file that is missing fails only the horses whose runs need
+// its set; one that is there is read whole or not at all.
+std::vector<std::string> UnreadStepInputs(const std::filesystem::path& folder) {
+  std::vector<std::string> unread;
+  for (const StepInput& in : kStepInputs) {
+    const ReadResult read =
+        CheckRecordInput(ResolveInFolder(folder, in.name), static_cast<size_t>(in.recordLength));
+    if (!read) unread.push_back(in.name + read.Note());
   }
-  return missing;
+  for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
+    std::vector<std::string> names;
+    for (FactorWeightFile file : {FactorWeightFile::TotalData, FactorWeightFile::ItemCategory,
+                                  FactorWeightFile::ItemCategoryCount, FactorWeightFile::AgariWeightData,
+                                  FactorWeightFile::PaceWeightData, FactorWeightFile::SohaWeightData}) {
+      const std::string name = FactorWeightFileName(surface, file);
+      if (std::find(names.begin(), names.end(), name) != names.end()) continue;  // the jump set's whole-run file
+      names.push_back(name);
+      const ReadResult read = CheckTextInput(ResolveInFolder(folder, name));
+      if (!read && !read.absent()) unread.push_back(name + read.Note());
+    }
+  }
+  return unread;
 }
 
 const Layout& ExLayout() { return ExtendedStructureLayout(); }
@@ -128,16 +152,15 @@ const ExpansionWindowSpec& ExpansionWindow() {
 int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
                          const std::vector<std::string>& keys, WriteResult& written) {
   written = {};
-  const std::filesystem::path full = ResolveInFolder(folder, fullName);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(full, ec)) return -1;
+  std::vector<std::string> full;
+  if (!ReadStatsInput(ResolveInFolder(folder, fullName), length, full)) return -1;  // never from a part of it
 
   std::unordered_map<std::string, int> times;  // a key listed twice is written twice
   for (const std::string& k : keys) ++times[k];
 
   std::string out;
   int64_t records = 0;
-  for (const std::string& rec : ReadStatsRecords(full, length)) {
+  for (const std::string& rec : full) {
     auto it = times.find(rec.substr(0, kKeyWidth));
     if (it == times.end()) continue;
     for (int t = 0; t < it->second; ++t) {
@@ -157,10 +180,25 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   // The start text shows before the long calculation begins.
   reporter.Pump();
 
-  // This week's dams and their subset. Without a dam list the subset stays as it was.
+  // The inputs the whole job is built from, read before anything is written:
+  // the lists, then (for a week with horses) the masters, races and shipped files.
   std::vector<std::string> list;
-  r.damListFound = LoadList(folder, weekfiles::kDamList, list, reporter);
+  const ReadResult damList = LoadList(folder, weekfiles::kDamList, list, reporter);
+  r.damListFound = damList.whole();
+  if (!damList && !damList.absent()) r.unreadDamList = weekfiles::kDamList + damList.Note();
   r.dams = static_cast<int64_t>(list.size());
+  const ReadResult horseList = LoadList(folder, weekfiles::kPedigreeList, r.weekHorseList, reporter);
+  r.horseListFound = horseList.whole();
+  if (!horseList) r.unreadInputs.push_back(weekfiles::kPedigreeList + horseList.Note());
+  r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
+  if (!r.weekHorseList.empty()) r.unreadInputs = UnreadStepInputs(folder);
+  if (!r.unreadInputs.empty()) {
+    r.closingText = ClosingText(r);
+    reporter.Status(kExpansionStatusBox, r.closingText);
+    return r;
+  }
+
+  // This week's dams and their subset. Without a dam list the subset stays as it was.
   r.damSubsetRecords = -1;
   if (r.damListFound) {
     WriteResult written;
@@ -168,14 +206,11 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     if (!written) r.failedFiles.push_back(kDamStatsWeekFile + written.Note());
   }
 
-  // This week's horses: every extended-structure file made anew, empty.
+  // This week's horses: every extended-structure file made anew.
   std::set<std::string> failed;  // horses already counted
   auto fail = [&](const std::string& p) {
     if (failed.insert(p).second) r.failedHorses.push_back(p);
   };
-  r.horseListFound = LoadList(folder, weekfiles::kPedigreeList, r.weekHorseList, reporter);
-  r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
-  if (!r.weekHorseList.empty()) r.missingStatsFiles = MissingShippedInputs(folder);
   const std::filesystem::path exFolder = ResolveInFolder(folder, weekfiles::kExtendedFolder);
   {
     std::error_code ec;
@@ -203,7 +238,10 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
 
   BuiltFiles built;
   r.build = BuildExtendedStructures(folder, r.weekHorseList, reporter, &built);
-  r.factors = CalculateFactors(folder, r.weekHorseList, reporter, &built);
+  // An input that changed after it was checked is still never read as a shorter one.
+  if (r.build.unreadInputs.empty()) r.factors = CalculateFactors(folder, r.weekHorseList, reporter, &built);
+  r.unreadInputs = r.build.unreadInputs;
+  r.unreadInputs.insert(r.unreadInputs.end(), r.factors.unreadInputs.begin(), r.factors.unreadInputs.end());
 
   // Each failing horse once, in list order.
   std::unordered_set<std::string> bad;

@@ -53,8 +53,14 @@ struct ExpansionResult {
   bool damListFound = false;    // HAHAHANNUMTHISWEEKN.dat could be read
   bool horseListFound = false;  // KETTONUMTHISWEEKN.dat could be read
   bool horseListEmpty = false;  // it holds no horse, while step 2's sorted files name horses
-  // The shipped statistics and master files the job reads that are missing.
-  std::vector<std::string> missingStatsFiles;
+  // The inputs the whole job is built from that were not read whole (the
+  // horse list, the week's masters and races, the shipped statistics and
+  // master files, a factor-weight file that is there), each named with why:
+  // the job then wrote nothing.
+  std::vector<std::string> unreadInputs;
+  // The dam list, when it is there but was not read whole, named with why:
+  // the dam subset then stays as it was.
+  std::string unreadDamList;
   int64_t dams = 0;             // values of the dam list
   int64_t damSubsetRecords = 0;    // records written to HAHAUMATHISWEEK.dat (-1: left as it was)
   int64_t horseSubsetRecords = 0;  // records written to KYOSOBATHISWEEK.dat (-1: left as it was)
@@ -69,7 +75,7 @@ struct ExpansionResult {
 
   // True when the closing text reported a failure.
   bool Failed() const {
-    return !horseListFound || horseListEmpty || !missingStatsFiles.empty() || !failedHorses.empty() ||
+    return !horseListFound || horseListEmpty || !unreadInputs.empty() || !unreadDamList.empty() || !failedHorses.empty() ||
            !factors.weightFaults.empty() || !failedFiles.empty();
   }
 };
@@ -78,7 +84,7 @@ struct ExpansionResult {
 // (the first 10 bytes) is in `keys` into `subsetName`, in file order; a record
 // whose key occurs twice in `keys` is written twice. The subset is written
 // whole: it holds exactly this week's records afterwards. Returns the number
-// of records written, or -1 when the full file is missing (the subset is then
+// of records written, or -1 when the full file is not read whole (the subset is then
 // left as it was) or the subset cannot be written (`written` then says why).
 int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
                          const std::vector<std::string>& keys, WriteResult& written);

@@ -226,6 +226,16 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
   ctx.stallions = &stallions;
   ctx.mares = &mares;
   ctx.horsesThisWeek = &horsesThisWeek;
+  // A statistics file that is there but not read whole is never computed
+  // from as a shorter one: nothing is computed without it.
+  const std::pair<const char*, const StatsIndex*> inputs[] = {{kJockeyStatsFile, &jockeys},
+                                                              {kTrainerStatsFile, &trainers},
+                                                              {kSireStatsFile, &stallions},
+                                                              {kMareStatsFile, &mares},
+                                                              {kRaceHorseStatsWeekFile, &horsesThisWeek}};
+  for (const auto& [name, index] : inputs)
+    if (!index->result() && !index->result().absent()) summary.unreadInputs.push_back(name + index->result().Note());
+  if (!summary.unreadInputs.empty()) return summary;
 
   SurfaceSets sets(folder);
   const Layout& layout = ExtendedStructureLayout();
@@ -243,6 +253,11 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
       auto it = built->find(p);
       if (it != built->end()) handed = &it->second;
     }
+    if (built != nullptr && handed == nullptr && IsPedigreeNo(p)) {
+      // The build failed the horse and said why: its file is left as the build left it.
+      reporter.Progress("ProgressBar3", ProgressPercent(i, horseCount), 100);
+      continue;
+    }
     try {
       if (!IsPedigreeNo(p)) throw std::runtime_error("血統登録番号ではありません");
       std::vector<Record> runs;
@@ -253,15 +268,12 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
           runs.emplace_back(layout, std::string_view(*handed).substr(at, len));
         }
       } else {
-        RecordFile file(path, kExtendedStructureLength, RecordFile::Mode::ReadWrite);
-        if (!file.IsOpen()) throw std::runtime_error("ファイルを開けません");
-        const int64_t n = file.Count();
-        runs.reserve(static_cast<size_t>(n));
-        for (int64_t j = 1; j <= n; ++j) {
-          std::optional<std::string> bytes = file.Read(j);
-          if (!bytes) throw std::runtime_error("レコード" + std::to_string(j) + "を読めません");
-          runs.emplace_back(layout, *bytes);
-        }
+        std::string bytes;
+        const size_t len = static_cast<size_t>(kExtendedStructureLength);
+        if (const ReadResult read = ReadRecordInput(path, len, bytes, false); !read)
+          throw std::runtime_error("ファイルを読めません" + read.Note());
+        runs.reserve(bytes.size() / len);
+        for (size_t at = 0; at + len <= bytes.size(); at += len) runs.emplace_back(layout, std::string_view(bytes).substr(at, len));
       }
       summary.records += static_cast<int64_t>(runs.size());
       JobHooks hooks(reporter);

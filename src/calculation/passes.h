@@ -109,6 +109,9 @@ struct FactorSummary {
   std::vector<std::string> failures;
   // The factor-weight faults that made horses fail.
   std::vector<std::string> weightFaults;
+  // The statistics files that are there but were not read whole, each named
+  // with why: nothing was computed or written.
+  std::vector<std::string> unreadInputs;
 };
 
 // The factor calculation over the horses of `weekHorseList` (pedigree

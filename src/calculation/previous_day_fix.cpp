@@ -1,11 +1,13 @@
 #include "calculation/previous_day_fix.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <unordered_set>
 #include <utility>
 
+#include "common/fileresult.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/layout.h"
@@ -34,19 +36,6 @@ void RestoreBeforeChange(Record& r) {
   if (LeadingNumber(r.View("FutanjuryouBefore")) != 0) r.Set("Futanjuryou", r.View("FutanjuryouBefore"));
 }
 
-// The whole records of a random-access file and the bytes after them;
-// nullopt when the file cannot be opened or read. A missing file is
-// created empty, as every random-access open of the week's files does.
-std::optional<std::string> LoadRecordFile(const std::filesystem::path& path, int recordLength, int64_t& count) {
-  RecordFile file(path, recordLength);
-  if (!file.IsOpen()) return std::nullopt;
-  count = file.Count();
-  if (count == 0) return std::string();
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  if (bytes) count = static_cast<int64_t>(bytes->size() / static_cast<size_t>(recordLength));
-  return bytes;
-}
-
 std::string_view RecordAt(std::string_view bytes, int recordLength, int64_t n) {
   return bytes.substr(static_cast<size_t>(n - 1) * static_cast<size_t>(recordLength), static_cast<size_t>(recordLength));
 }
@@ -66,17 +55,21 @@ std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, bo
   changed = false;
   const Layout& se = RaceRunnerLayout();
   const size_t len = static_cast<size_t>(se.size());
-  RecordFile file(AppFile(name), se.size());
-  if (!file.IsOpen()) return name;
+  // The horse's file is fixed where it is: a file that is not there is
+  // never made, and one that is not whole records is named, not fixed.
+  RecordFile file(AppFile(name), se.size(), RecordFile::Mode::ReadWriteExisting);
+  if (!file.IsOpen()) return name + file.opened().Note();
+  if (file.SizeBytes() % se.size() != 0) return name + ReadResult::NotWhole(ReadResult::Cut::kPartialRecord).Note();
   const int64_t n = file.Count();
   if (n == 0) return {};
   // One read of every record, through the descriptor the fix writes with.
   const std::optional<std::string> bytes = file.ReadRecords(1, n);
-  if (!bytes || bytes->size() < static_cast<size_t>(n) * len) return name;
+  if (!bytes || bytes->size() < static_cast<size_t>(n) * len) return name + ReadResult::Unreadable(EIO).Note();
   for (int64_t j = 1; j <= n; ++j) {
     std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, RecordAt(*bytes, se.size(), j));
     if (foreign) return *foreign;
   }
+  if (const ReadResult whole = CheckRecords(*bytes, len); !whole) return name + whole.Note();
   Record r(se, RecordAt(*bytes, se.size(), n));
   if (n == 1) {
     r.Set("Bataijuu", kFirstRunWeight);
@@ -99,17 +92,11 @@ void SetFineAndGood(Record& r) {
   r.Set("DirtBabaCode", kFineAndGood);
 }
 
-}  // namespace
-
-HorseEntryFixResult FixHorseEntryRecords() {
+// The fix of the horses' entries from the list as read.
+HorseEntryFixResult FixHorseEntries(const std::vector<std::string>& list) {
   HorseEntryFixResult result;
-  const std::optional<std::vector<std::string>> list = weekfiles::ReadNumberList(AppFile(weekfiles::kPedigreeList));
-  if (!list) {
-    result.listMissing = true;
-    return result;
-  }
-  result.listEmpty = list->empty() && weekfiles::SortedFilesNameHorses(AppFolder::Get());
-  for (const std::string& number : *list) {
+  result.listEmpty = list.empty() && weekfiles::SortedFilesNameHorses(AppFolder::Get());
+  for (const std::string& number : list) {
     if (!IsPedigreeNo(number)) {
       result.badNumbers.push_back(number);
       continue;
@@ -125,30 +112,59 @@ HorseEntryFixResult FixHorseEntryRecords() {
   return result;
 }
 
-WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
+// The inputs the whole step is built from, read before anything is written:
+// the horse list, the sorted race file and, once the results are final, the
+// payouts.
+struct StepInputs {
+  std::vector<std::string> list;
+  ReadResult listRead;
+  std::string races;
+  ReadResult racesRead;
+  bool resultsFinal = false;
+  std::string payouts;
+  ReadResult payoutsRead;
+};
+
+bool ReadRaceInputs(StepInputs& in) {
+  const Layout& ra = RaceDetailLayout();
+  in.racesRead = ReadRecordInput(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(ra.size()), in.races);
+  if (!in.racesRead) return false;
+  const int64_t m = static_cast<int64_t>(in.races.size() / static_cast<size_t>(ra.size()));
+  std::vector<std::string> kinds;
+  kinds.reserve(static_cast<size_t>(m));
+  for (int64_t i = 1; i <= m; ++i) kinds.emplace_back(Record(ra, RecordAt(in.races, ra.size(), i)).View("DataKind"));
+  in.resultsFinal = m > 0 && ResultsAreFinal(kinds);
+  if (in.resultsFinal)
+    in.payoutsRead = ReadRecordInput(AppFile(weekfiles::kPayouts), static_cast<size_t>(PayoutLayout().size()), in.payouts);
+  return in.payoutsRead.whole();
+}
+
+// The race inputs that were not read whole, each named with why.
+std::vector<std::string> UnreadRaceInputs(const StepInputs& in) {
+  std::vector<std::string> names;
+  if (!in.racesRead) names.push_back(weekfiles::kSortedRaces + in.racesRead.Note());
+  if (!in.payoutsRead) names.push_back(weekfiles::kPayouts + in.payoutsRead.Note());
+  return names;
+}
+
+WeatherFixResult FixWeatherAndGoing(StepInputs& in, Reporter& reporter) {
   WeatherFixResult result;
   const Layout& ra = RaceDetailLayout();
   const int len = ra.size();
   const std::filesystem::path path = AppFile(weekfiles::kSortedRaces);
-  int64_t m = 0;
-  std::optional<std::string> bytes = LoadRecordFile(path, len, m);
-  if (!bytes || m == 0) return result;  // no last record: no race to fix
+  std::string& bytes = in.races;
+  const int64_t m = static_cast<int64_t>(bytes.size() / static_cast<size_t>(len));
+  if (m == 0) return result;  // no last record: no race to fix
 
-  // The whole file is read once and, when a record changed, replaced whole.
-  std::vector<std::string> kinds;
-  kinds.reserve(static_cast<size_t>(m));
-  for (int64_t i = 1; i <= m; ++i) kinds.emplace_back(Record(ra, RecordAt(*bytes, len, i)).View("DataKind"));
-  result.resultsFinal = ResultsAreFinal(kinds);
-
+  // The whole file was read once and, when a record changed, is replaced whole.
+  result.resultsFinal = in.resultsFinal;
   std::unordered_set<std::string> paidRaces;
   if (result.resultsFinal) {
     const Layout& hr = PayoutLayout();
-    RecordFile payouts(AppFile(weekfiles::kPayouts), hr.size());
+    const size_t payoutLength = static_cast<size_t>(hr.size());
     std::string list;
-    for (int64_t h = 1, count = payouts.Count(); h <= count; ++h) {
-      std::optional<std::string> payout = payouts.Read(h);
-      if (!payout) continue;
-      const std::string key = RaceKeyOf(Record(hr, *payout));
+    for (size_t at = 0; at + payoutLength <= in.payouts.size(); at += payoutLength) {
+      const std::string key = RaceKeyOf(Record(hr, std::string_view(in.payouts).substr(at, payoutLength)));
       list += QuotedLine({LineField::Text(key)});
       list += "\r\n";
       paidRaces.insert(key);
@@ -158,17 +174,17 @@ WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
 
   int64_t fixed = 0;
   for (int64_t i = 1; i <= m; ++i) {
-    Record r(ra, RecordAt(*bytes, len, i));
+    Record r(ra, RecordAt(bytes, len, i));
     const bool fix = result.resultsFinal ? paidRaces.count(RaceKeyOf(r)) != 0 : r.View("DataKind") == "1";
     if (fix) {
       SetFineAndGood(r);
-      PutRecord(*bytes, len, i, r.bytes());
+      PutRecord(bytes, len, i, r.bytes());
       ++fixed;
     }
     reporter.Progress("ProgressBar1", WholePart(100.0 * static_cast<double>(i) / static_cast<double>(m)), 100);
   }
   if (fixed > 0) {
-    if (ReplaceFileWhole(path, *bytes)) {
+    if (ReplaceFileWhole(path, bytes)) {
       result.racesFixed = fixed;
     } else {
       result.writeFailures = fixed;
@@ -177,15 +193,49 @@ WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
   return result;
 }
 
+}  // namespace
+
+HorseEntryFixResult FixHorseEntryRecords() {
+  std::vector<std::string> list;
+  if (!weekfiles::ReadNumberListInput(AppFile(weekfiles::kPedigreeList), list)) {
+    HorseEntryFixResult result;
+    result.listMissing = true;
+    return result;
+  }
+  return FixHorseEntries(list);
+}
+
+WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
+  StepInputs in;
+  if (!ReadRaceInputs(in)) {
+    WeatherFixResult result;
+    result.unreadInputs = UnreadRaceInputs(in);
+    return result;
+  }
+  return FixWeatherAndGoing(in, reporter);
+}
+
 PreviousDayFixResult FixPreviousDay(Reporter& reporter) {
   PreviousDayFixResult result;
   reporter.Progress("ProgressBar1", 0, 100);
-  result.horses = FixHorseEntryRecords();
-  result.races = FixWeatherAndGoing(reporter);
-
+  StepInputs in;
+  in.listRead = weekfiles::ReadNumberListInput(AppFile(weekfiles::kPedigreeList), in.list);
+  const bool racesRead = ReadRaceInputs(in);
   result.closingText = "前日固定終了";
+  if (!in.listRead || !racesRead) {
+    // Without a whole input the step writes nothing: the files stay as they were.
+    result.horses.listMissing = !in.listRead;
+    result.unreadInputs = UnreadRaceInputs(in);
+    if (!in.listRead) result.unreadInputs.insert(result.unreadInputs.begin(), weekfiles::kPedigreeList + in.listRead.Note());
+    result.closingText += "（読めない入力ファイル:" + FirstFewItems(result.unreadInputs, result.unreadInputs.size()) +
+                          "）（ファイルは何も書いていません）";
+    reporter.Status("Text1", result.closingText);
+    return result;
+  }
+  result.horses = FixHorseEntries(in.list);
+  result.races = FixWeatherAndGoing(in, reporter);
+
   const HorseEntryFixResult& h = result.horses;
-  if (h.listMissing) result.closingText += "（" + std::string(weekfiles::kPedigreeList) + "が読めないため馬の記録は固定していません）";
   if (h.listEmpty) result.closingText += "（" + std::string(weekfiles::kPedigreeList) + "が空のため馬の記録は固定していません）";
   if (!h.badNumbers.empty()) {
     result.closingText += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(h.badNumbers.size())) +

@@ -27,7 +27,9 @@ struct HorseEntryFixResult {
 
 // For every horse of KETTONUMTHISWEEKN.dat, rewrites the last record of
 // UMAGOTOTHISWEEKN/<pedigree no>.dat, in place (one write of that record;
-// running the step again restores what a failed run left).
+// running the step again restores what a failed run left). A horse file
+// that is not there, cannot be read or is not whole records is named and
+// left as it is (never made).
 HorseEntryFixResult FixHorseEntryRecords();
 
 // What the fix of weather and going did.
@@ -36,11 +38,15 @@ struct WeatherFixResult {
   int64_t racesFixed = 0;     // race records rewritten
   int64_t writeFailures = 0;  // race records that could not be written back (the file is left as it was)
   bool keyListFailed = false; // RACETHISWEEKN.dat could not be written
+  // RATHISWEEKNNEW.dat, or HRTHISWEEKN.dat when the results are final, not
+  // read whole: each named with why; nothing was written.
+  std::vector<std::string> unreadInputs;
 
-  bool Failed() const { return writeFailures > 0 || keyListFailed; }
+  bool Failed() const { return writeFailures > 0 || keyListFailed || !unreadInputs.empty(); }
 };
 
-// Sets weather and both goings of RATHISWEEKNNEW.dat to "1": before the
+// Sets weather and both goings of RATHISWEEKNNEW.dat to "1" (read whole, or
+// left as it is and named): before the
 // results only records of data kind "1"; with final results every record
 // whose race has a payout record in HRTHISWEEKN.dat, whose race keys are
 // then listed in RACETHISWEEKN.dat. Moves ProgressBar1 per race record.
@@ -49,15 +55,20 @@ WeatherFixResult FixWeatherAndGoing(Reporter& reporter);
 struct PreviousDayFixResult {
   HorseEntryFixResult horses;
   WeatherFixResult races;
+  // The inputs the whole step is built from (the horse list, RATHISWEEKNNEW.dat,
+  // HRTHISWEEKN.dat once the results are final) that were not read whole,
+  // each named with why: the step then wrote nothing.
+  std::vector<std::string> unreadInputs;
   std::string closingText;  // the extended-structure window's Text1 at the end
 
   // True when the closing text reported a failure.
-  bool Failed() const { return horses.Failed() || races.Failed(); }
+  bool Failed() const { return horses.Failed() || races.Failed() || !unreadInputs.empty(); }
 };
 
 // The whole step: ProgressBar1 reset, the horses, weather and going, and the
 // closing text "前日固定終了" in Text1 (followed by a note of what was
-// skipped, when anything was).
+// skipped, when anything was). The horse list and the race inputs are read
+// first: when one is not read whole the step names it and writes nothing.
 PreviousDayFixResult FixPreviousDay(Reporter& reporter);
 
 }  // namespace konshu

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/fileresult.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
@@ -97,15 +98,12 @@ struct ValueStream {
 bool OpenStream(const std::filesystem::path& folder, const std::string& name, ValueStream& out,
                 std::vector<FactorWeightError>& errors) {
   out.name = name;
-  const std::filesystem::path path = ResolveInFolder(folder, name);
-  std::error_code ec;
-  std::optional<std::string> bytes;
-  if (std::filesystem::is_regular_file(path, ec)) bytes = ReadFileBytes(path);
-  if (!bytes) {
-    errors.push_back({name, "ファイルがありません"});
+  std::string bytes;
+  if (const ReadResult read = ReadWholeFile(ResolveInFolder(folder, name), bytes); !read) {
+    errors.push_back({name, read.Reason()});  // "ファイルがありません", "フォルダです", the system's reason
     return false;
   }
-  out.values = SplitInputValues(*bytes);
+  out.values = SplitInputValues(bytes);
   return true;
 }
 

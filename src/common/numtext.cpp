@@ -4,10 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace konshu {
-
-int64_t WholePart(double v) { return static_cast<int64_t>(std::floor(v)); }
 
 std::optional<int64_t> CheckedWholePart(double v) {
   // -2^63 and 2^63 are exact in double precision: the whole part fits when
@@ -16,6 +15,12 @@ std::optional<int64_t> CheckedWholePart(double v) {
   const double whole = std::floor(v);
   if (!(whole >= -kLimit && whole < kLimit)) return std::nullopt;
   return static_cast<int64_t>(whole);
+}
+
+int64_t WholePart(double v) {
+  const std::optional<int64_t> whole = CheckedWholePart(v);
+  if (!whole) throw std::range_error("a value beyond a whole number: " + std::to_string(v));
+  return *whole;
 }
 
 std::string WholeText(int64_t v) { return std::to_string(v); }

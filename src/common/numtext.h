@@ -8,11 +8,14 @@
 
 namespace konshu {
 
-// The whole part of a value: floor, not truncation (-3.01 gives -4).
+// The whole part of a value: floor, not truncation (-3.01 gives -4);
+// nullopt for NaN, an infinity or a value whose whole part lies beyond a
+// 64-bit whole number. A value read from a file may be any of these.
+[[nodiscard]] std::optional<int64_t> CheckedWholePart(double v);
+// The same conversion where the value is known to be a number a whole
+// number holds (a ratio of counts, a computed speed): a value that is none
+// throws std::range_error, which fails the unit of work it came from.
 int64_t WholePart(double v);
-// The same where a value may not be a number: nullopt for NaN, an infinity
-// or a value whose whole part lies beyond a 64-bit whole number.
-std::optional<int64_t> CheckedWholePart(double v);
 
 // A whole number as text, without a leading blank ("-4", "12").
 std::string WholeText(int64_t v);

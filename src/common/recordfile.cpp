@@ -17,8 +17,25 @@ RecordFile::RecordFile(const std::filesystem::path& path, int recordLength, Mode
     : path_(path), length_(recordLength > 0 ? recordLength : 1) {
   if (mode == Mode::ReadOnly) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } else if (mode == Mode::ReadWriteExisting) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   } else {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  }
+  if (fd_ < 0) {
+    opened_ = ReadResult::FromErrno();
+  } else if (mode == Mode::ReadWriteExisting) {
+    // Only a plain file is rewritten in place (a pipe is never waited on).
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+      opened_ = ReadResult::FromErrno();
+    } else if (!S_ISREG(st.st_mode)) {
+      opened_ = ReadResult::Unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    if (!opened_) {
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
 }
 
@@ -26,7 +43,8 @@ RecordFile::~RecordFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-RecordFile::RecordFile(RecordFile&& other) noexcept : path_(std::move(other.path_)), length_(other.length_), fd_(other.fd_) {
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : path_(std::move(other.path_)), length_(other.length_), fd_(other.fd_), opened_(other.opened_) {
   other.fd_ = -1;
 }
 
@@ -36,6 +54,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     path_ = std::move(other.path_);
     length_ = other.length_;
     fd_ = other.fd_;
+    opened_ = other.opened_;
     other.fd_ = -1;
   }
   return *this;
@@ -244,6 +263,18 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 }
 
 MappedFile::~MappedFile() { Release(); }
+
+ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf) {
+  const MappedFile file(path);
+  if (!file.result()) return file.result();
+  return CheckRecords(file.view(), recordLength, crLf);
+}
+
+ReadResult CheckTextInput(const std::filesystem::path& path) {
+  const MappedFile file(path);
+  if (!file.result()) return file.result();
+  return CheckLastLineEnd(file.view());
+}
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(other.data_), size_(other.size_), ok_(other.ok_), result_(other.result_) {

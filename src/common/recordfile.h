@@ -18,6 +18,7 @@ class RecordFile {
   enum class Mode {
     ReadOnly,   // shipped files: never created or written; a missing file has no records
     ReadWrite,  // the program's own files: created empty when missing
+    ReadWriteExisting,  // an input rewritten in place: never created, a folder refused
   };
 
   RecordFile(const std::filesystem::path& path, int recordLength, Mode mode = Mode::ReadWrite);
@@ -28,6 +29,9 @@ class RecordFile {
   RecordFile& operator=(RecordFile&& other) noexcept;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Why the file did not open (absent, or unreadable with the system's
+  // reason); read whole when it opened.
+  ReadResult opened() const { return opened_; }
   const std::filesystem::path& path() const { return path_; }
   int recordLength() const { return length_; }
   // Whole records in the file (a partial last record does not count).
@@ -51,6 +55,7 @@ class RecordFile {
   std::filesystem::path path_;
   int length_;
   int fd_ = -1;
+  ReadResult opened_;
 };
 
 // Reads a whole file's bytes; nullopt when it cannot be read, with the
@@ -110,6 +115,12 @@ class MappedFile {
   bool ok_ = false;
   ReadResult result_ = ReadResult::Absent();
 };
+
+// Whether `path` reads whole as records (as ReadRecordInput tells), or a
+// text as ReadTextInput tells, looked at through a mapping without copying
+// it: a step checks the inputs it is built from before it writes anything.
+ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf = true);
+ReadResult CheckTextInput(const std::filesystem::path& path);
 
 // Writes all of `bytes` to the open descriptor `fd`, going on after short
 // writes and interruptions; returns how many bytes were written (fewer than

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/fileresult.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
 
@@ -96,17 +97,25 @@ int64_t StatsRecordCount(int64_t sizeBytes, int recordLength) {
   return whole;
 }
 
+ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, std::vector<std::string>& records) {
+  records.clear();
+  std::string bytes;
+  ReadResult read = ReadWholeFile(path, bytes);
+  if (read) read = CheckRecords(bytes, static_cast<size_t>(recordLength));
+  const size_t length = static_cast<size_t>(recordLength > 0 ? recordLength : 1);
+  const int64_t count = StatsRecordCount(static_cast<int64_t>(bytes.size()), recordLength);
+  records.reserve(static_cast<size_t>(count));
+  for (int64_t n = 1; n <= count; ++n) {
+    std::string rec = bytes.substr(static_cast<size_t>(n - 1) * length, length);
+    rec.resize(length, ' ');  // a last record cut short reads with blanks
+    records.push_back(std::move(rec));
+  }
+  return read;
+}
+
 std::vector<std::string> ReadStatsRecords(const std::filesystem::path& path, int recordLength) {
   std::vector<std::string> out;
-  RecordFile file(path, recordLength, RecordFile::Mode::ReadOnly);
-  if (!file.IsOpen()) return out;
-  const int64_t count = StatsRecordCount(file.SizeBytes(), recordLength);
-  out.reserve(static_cast<size_t>(count));
-  for (int64_t n = 1; n <= count; ++n) {
-    std::optional<std::string> rec = file.Read(n);
-    if (!rec) break;  // nothing of it is in the file
-    out.push_back(std::move(*rec));
-  }
+  (void)ReadStatsInput(path, recordLength, out);  // as the lookups read it, whole or not
   return out;
 }
 
@@ -139,9 +148,8 @@ std::optional<Record> FindStatsRecord(const std::filesystem::path& folder, std::
 StatsIndex::StatsIndex(const std::filesystem::path& folder, std::string_view relativeName, const Layout& layout)
     : layout_(&layout) {
   const std::filesystem::path path = ResolveInFolder(folder, relativeName);
-  std::error_code ec;
-  found_ = std::filesystem::is_regular_file(path, ec);
-  records_ = ReadStatsRecords(path, layout.size());
+  result_ = ReadStatsInput(path, layout.size(), records_);
+  found_ = !result_.absent() && !result_.unreadable();
   const Field keyField = KeyField(layout);
   for (size_t i = 0; i < records_.size(); ++i) {
     first_.try_emplace(std::string(KeyOf(records_[i], keyField)), i);  // the earlier record stays
@@ -174,7 +182,9 @@ DamFoalIndex::DamFoalIndex(const std::filesystem::path& folder) {
   const Layout& layout = DamFoalLayout();
   const Field dam = layout["DamBreedingNo"];
   const Field foal = layout["FoalPedigreeNo"];
-  for (const std::string& rec : ReadStatsRecords(ResolveInFolder(folder, kDamFoalFile), layout.size())) {
+  std::vector<std::string> records;
+  result_ = ReadStatsInput(ResolveInFolder(folder, kDamFoalFile), layout.size(), records);
+  for (const std::string& rec : records) {
     dams_.push_back(ExtractField(rec, dam));
     foals_.push_back(ExtractField(rec, foal));
     firstOfDam_.try_emplace(dams_.back(), dams_.size() - 1);

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/fileresult.h"
 #include "common/layout.h"
 
 namespace konshu {
@@ -60,6 +61,10 @@ int64_t StatsRecordCount(int64_t sizeBytes, int recordLength);
 
 // Reads every record of a statistics file (read-only; none when missing).
 std::vector<std::string> ReadStatsRecords(const std::filesystem::path& path, int recordLength);
+// The same, with whether the file was read whole: a file cut mid-record or
+// whose records do not end in CR LF is not, and a step never computes from
+// it (its records are still given as the lookups read them).
+ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, std::vector<std::string>& records);
 
 // The first record, in file order, whose key field (the layout's first
 // field, compared byte for byte over its full width) equals `key`; nullopt
@@ -77,10 +82,13 @@ class StatsIndex {
   const std::string* FindBytes(std::string_view key) const;
   size_t size() const { return records_.size(); }
   bool fileFound() const { return found_; }
+  // Whether the file was read whole (absent, unreadable or not whole).
+  ReadResult result() const { return result_; }
 
  private:
   const Layout* layout_;
   bool found_ = false;
+  ReadResult result_;
   std::vector<std::string> records_;
   std::unordered_map<std::string, size_t> first_;  // key -> first record
 };
@@ -98,8 +106,11 @@ class DamFoalIndex {
  public:
   explicit DamFoalIndex(const std::filesystem::path& folder);
   std::string Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const;
+  // Whether the dam-foal file was read whole.
+  ReadResult result() const { return result_; }
 
  private:
+  ReadResult result_;
   std::vector<std::string> dams_;   // DamBreedingNo of record r + 1
   std::vector<std::string> foals_;  // FoalPedigreeNo of record r + 1
   std::unordered_map<std::string, size_t> firstOfDam_;

@@ -21,11 +21,17 @@ std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std
 }
 
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::optional<std::string> text = ReadFileBytes(path);
-  if (!text) return std::nullopt;
-  return SplitInputValues(*text);
+  std::vector<std::string> values;
+  if (!ReadNumberListInput(path, values)) return std::nullopt;
+  return values;
+}
+
+ReadResult ReadNumberListInput(const std::filesystem::path& path, std::vector<std::string>& values) {
+  values.clear();
+  std::string text;
+  const ReadResult read = ReadTextInput(path, text);
+  if (read) values = SplitInputValues(text);
+  return read;
 }
 
 bool SortedFilesNameHorses(const std::filesystem::path& folder) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fileresult.h"
+
 namespace konshu::weekfiles {
 
 // Step 1: the delivered records.
@@ -45,8 +47,11 @@ std::string HorseFileName(std::string_view pedigreeNo);
 std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord);
 
 // The values of a number list (one quoted value per line), as written;
-// nullopt when the file cannot be read.
+// nullopt when the file cannot be read whole.
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path);
+// The same, with why the list was not read whole (its last line without its
+// line end counts as cut); `values` is empty then.
+ReadResult ReadNumberListInput(const std::filesystem::path& path, std::vector<std::string>& values);
 
 // True when the sorted horse-master file of the application folder `folder`
 // holds a record: step 2 found horses, so an empty horse list (made from the

@@ -46,7 +46,9 @@ std::vector<IndexHorse> SpeedLineHorses(const PredictionsState& state, float fac
     if (!rank) throw std::runtime_error("predicted rank of horse " + std::to_string(h) + " is not a number");
     // The product is a single-precision value before its whole part is taken.
     const float speed = (i < state.TotalIndex.size() ? state.TotalIndex[i] : 0.0f) * factor;
-    horses.push_back({WholePart(static_cast<double>(speed)), *rank});
+    const std::optional<int64_t> whole = CheckedWholePart(static_cast<double>(speed));
+    if (!whole) throw std::runtime_error("the speed of horse " + std::to_string(h) + " is beyond a whole number");
+    horses.push_back({*whole, *rank});
   }
   return horses;
 }

@@ -124,9 +124,17 @@ void CopyWeekFacts(const Record& ex, Record& horse) {
   if (raceYear && birthYear) horse.Set(p.barei, RightChars(WholeText(*raceYear + 100 - *birthYear), 2));
 }
 
+// Whether a copied value is a number the prediction can use: finite, and
+// small enough that a thousand times it (the external index's speed, the
+// largest whole number made of it) is still a whole number. Anything else
+// comes only from a damaged file.
+bool UsableValue(float v) {
+  return std::isfinite(v) && CheckedWholePart(static_cast<double>(v * 1000.0f)).has_value();
+}
+
 // Whether every single-precision value that CompleteHorseRecord would copy
 // from the file (the weights and speed values of its newest records) is a
-// number: a value that is not finite comes only from a damaged file.
+// number it can use.
 bool CopiedValuesAreNumbers(std::string_view exFileBytes) {
   const Places& p = P();
   const size_t length = static_cast<size_t>(kExtendedStructureLength);
@@ -137,7 +145,7 @@ bool CopiedValuesAreNumbers(std::string_view exFileBytes) {
     const std::string_view record = exFileBytes.substr((count - 1 - k) * length, length);
     for (const auto& [first, slots] : tables)
       for (int s = 0; s < slots; ++s)
-        if (!std::isfinite(ReadSingleLE(record.substr(static_cast<size_t>(first.pos - 1 + 4 * s), 4)))) return false;
+        if (!UsableValue(ReadSingleLE(record.substr(static_cast<size_t>(first.pos - 1 + 4 * s), 4)))) return false;
   }
   return true;
 }

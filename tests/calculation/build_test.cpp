@@ -316,7 +316,7 @@ TEST_F(ExtendedStructureBuild, FailingHorseIsReportedAndTheNextIsBuilt) {
 
 TEST_F(ExtendedStructureBuild, ProgressStaysWithinTheBar) {
   // Three horses, no race records: the per-horse value has no race count to divide by.
-  RemoveFileQuietly(dir_.path() / "RATHISWEEKNNEW.dat");
+  Write("RATHISWEEKNNEW.dat", {});
   Write("UMTHISWEEKNNEW.dat", {Horse(kHorse, "20190305"), Horse("2019100000", "20190101")});
   Run({kHorse, "2019100000", "2019100002"});
   std::vector<int64_t> values;

@@ -9,6 +9,8 @@
 #include "common/exrecord.h"
 #include "common/jvrecords.h"
 #include "common/recordfile.h"
+#include "support/descriptor_limit.h"
+#include "support/folder_contents.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -107,6 +109,7 @@ class ExpansionStep : public ::testing::Test {
       std::filesystem::create_directories(dir_ / d);
     Write("RATHISWEEKNNEW.dat", Race("0519") + Race("0526"));
     Write("UMTHISWEEKNNEW.dat", HorseMaster(kHorseA) + HorseMaster(kHorseB));
+    Write("KSTHISWEEKN.dat", "");
     Write("UMAGOTOTHISWEEKN/" + kHorseA + ".dat", Runner(kHorseA, "0519", "03") + Runner(kHorseA, "0526", "01"));
     Write("UMAGOTOTHISWEEKN/" + kHorseB + ".dat", Runner(kHorseB, "0526", "02"));
     Write("KETTONUMTHISWEEKN.dat", "\"" + kHorseA + "\"\r\n\"" + kHorseB + "\"\r\n");
@@ -276,27 +279,57 @@ TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
   EXPECT_EQ(reporter_.LastStatus("Text3"), t);
 }
 
-// A horse's runner file that holds another horse's records (as a power cut
-// can leave a file written into another's space): nothing is built from it,
-// its extended-structure file is left empty, and the closing text names the
-// runner file with whose records it holds; the other horse is computed.
-TEST_F(ExpansionStep, ARunnerFileHoldingAnotherHorsesRecordsIsNamedAndNothingIsBuiltFromIt) {
-  Write("UMAGOTOTHISWEEKN/" + kHorseB + ".dat", Runner(kHorseA, "0519", "03") + Runner(kHorseA, "0526", "01"));
-  Write(ExFile(kHorseB), std::string(kExtendedStructureLength, 'x'));  // an earlier week's file
+// A horse's runner file is an input of that horse alone: one that is not
+// there, is a folder, is cut mid-record, has records ended by LF alone or
+// holds another horse's records (as a power cut can leave a file written
+// into another's space), anywhere among its own, is named with why; nothing
+// is built from it, its extended-structure file stays as it was, and the
+// other horse is computed.
+TEST_F(ExpansionStep, ARunnerFileThatIsNotTheHorsesWholeFileIsNamedAndItsFileStays) {
+  const std::string own = Runner(kHorseB, "0519", "03") + Runner(kHorseB, "0526", "02");
+  std::string lf = own;
+  lf[RaceRunnerLayout().size() - 2] = ' ';
+  struct Case {
+    const char* name;
+    std::string bytes;  // the second horse's runner file; "<folder>", "<absent>"
+    std::string note;
+  };
+  const std::string file = "UMAGOTOTHISWEEKN/" + kHorseB + ".dat";
+  const std::vector<Case> cases = {
+      {"another horse's file", Runner(kHorseA, "0519", "03") + Runner(kHorseA, "0526", "01"),
+       "（他の馬 2019100001 のレコードがあります）"},
+      {"another horse's record among its own", Runner(kHorseB, "0512", "04") + Runner(kHorseA, "0519", "03") +
+                                                   Runner(kHorseB, "0526", "02"),
+       "（他の馬 2019100001 のレコードがあります）"},
+      {"absent", "<absent>", "（ファイルがありません）"},
+      {"a folder", "<folder>", "（フォルダです）"},
+      {"cut mid-record", own.substr(0, own.size() - 100), "（長さがレコードの倍数ではありません）"},
+      {"LF record ends", lf, "（レコードの終わりがCR LFではありません）"},
+  };
+  const std::string earlier(kExtendedStructureLength, 'x');  // an earlier week's file
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / file);
+    if (c.bytes == "<folder>") {
+      std::filesystem::create_directories(dir_ / file);
+    } else if (c.bytes != "<absent>") {
+      Write(file, c.bytes);
+    }
+    Write(ExFile(kHorseB), earlier);
 
-  const ExpansionResult r = Run();
-  EXPECT_TRUE(r.Failed());
-  EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseB}));
-  EXPECT_EQ(r.closingText,
-            "計算終了（失敗 1頭: UMAGOTOTHISWEEKN/2019100002.dat（他の馬 2019100001 のレコードがあります））");
-  EXPECT_EQ(reporter_.LastStatus("Text3"), r.closingText);
-  EXPECT_EQ(Read(ExFile(kHorseB)), "");
-  EXPECT_EQ(Read(ExFile(kHorseA)).size(), 2u * kExtendedStructureLength);
-  // The summary takes no entry from the file that is not the horse's own.
-  const std::vector<WeekEntryIndex> first = FirstRaceIndexes(dir_.path(), r.weekHorseList, r.failedHorses);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].pedigreeNo, kHorseA);
-  EXPECT_TRUE(first[0].recomputed);
+    const ExpansionResult r = Run();
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseB}));
+    EXPECT_EQ(r.closingText, "計算終了（失敗 1頭: " + file + c.note + "）");
+    EXPECT_EQ(reporter_.LastStatus("Text3"), r.closingText);
+    EXPECT_EQ(Read(ExFile(kHorseB)), earlier);
+    EXPECT_EQ(Read(ExFile(kHorseA)).size(), 2u * kExtendedStructureLength);
+    // The summary takes no entry from a file that is not the horse's own.
+    const std::vector<WeekEntryIndex> first = FirstRaceIndexes(dir_.path(), r.weekHorseList, r.failedHorses);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0].pedigreeNo, kHorseA);
+    EXPECT_TRUE(first[0].recomputed);
+  }
 }
 
 // The horse list cannot be read, or is empty while step 2 found horses: no
@@ -310,8 +343,10 @@ TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
     std::string note;
   };
   const std::vector<Case> cases = {
-      {"missing", false, "", "", "（KETTONUMTHISWEEKN.datが読めないため拡大構造体は作成していません）"},
-      {"unreadable", true, "", "", "（KETTONUMTHISWEEKN.datが読めないため拡大構造体は作成していません）"},
+      {"missing", false, "", "", "（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルがありません））（ファイルは何も書いていません）"},
+      {"unreadable", true, "", "", "（読めない入力ファイル: KETTONUMTHISWEEKN.dat（フォルダです））（ファイルは何も書いていません）"},
+      {"cut mid-line", false, "\"" + kHorseA + "\"\r\n\"2019", "",
+       "（読めない入力ファイル: KETTONUMTHISWEEKN.dat（最後の行に行末がありません））（ファイルは何も書いていません）"},
       {"empty while horses were found", false, "", HorseMaster(kHorseA),
        "（KETTONUMTHISWEEKN.datが空のため拡大構造体は作成していません）"},
       {"empty week", false, "", "", ""},
@@ -331,21 +366,103 @@ TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
   }
 }
 
-// Each shipped statistics or master file the job reads is named when it is
-// missing: without it the results of the horses it serves change.
-TEST_F(ExpansionStep, EachMissingShippedFileIsNamed) {
-  std::vector<std::string> names = {"KYOSOBA.dat", "HAHAUMA.dat"};
-  for (const char* n : kOtherShippedFiles) names.emplace_back(n);
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    const std::string kept = Read("OPTION1N/" + name);
-    std::filesystem::remove(dir_ / "OPTION1N" / name);
-    const ExpansionResult r = Run();
-    EXPECT_EQ(r.closingText, "計算終了（統計ファイルがありません: OPTION1N/" + name + "）");
+// Each file the whole job is built from, the week's races and masters and
+// the shipped statistics, master and factor-weight files, is read whole or
+// not at all: one that is not there (a factor-weight file aside: its set is
+// looked for only when a run needs it), is a folder, is cut mid-record or
+// mid-line or has records ended by LF alone is named with why, and the job
+// writes nothing.
+TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrites) {
+  std::vector<std::pair<std::string, int>> files = {{"RATHISWEEKNNEW.dat", 1272},      {"UMTHISWEEKNNEW.dat", 1609},
+                                                    {"OPTION1N/KYOSOBA.dat", 228},     {"OPTION1N/HAHAUMA.dat", 402}};
+  // The other shipped files hold one record each here, to be cut.
+  const std::pair<const char*, int> others[] = {{"STALLION.dat", 402},     {"MARE.dat", 402},
+                                                {"KISHUSEISEI.dat", 121},  {"CHOKYOSEISEI.dat", 121},
+                                                {"HNSKOPTION1N.dat", 22},  {"KS20190101NEW.dat", 4161}};
+  for (const auto& [name, length] : others) {
+    Write(std::string("OPTION1N/") + name, Stats("9999999999", ' ', length));
+    files.emplace_back(std::string("OPTION1N/") + name, length);
+  }
+  Write("KSTHISWEEKN.dat", Stats("9999999999", ' ', 4161));
+  files.emplace_back("KSTHISWEEKN.dat", 4161);
+  // Last an earlier run's files, which must stay.
+  Run();
+  Write("OPTION1N/KYOSOBATHISWEEK.dat", "earlier");
+
+  for (const auto& [file, length] : files) {
+    const std::string kept = Read(file);
+    std::string lf = kept;
+    for (size_t end = static_cast<size_t>(length); end <= lf.size(); end += static_cast<size_t>(length))
+      lf[end - 2] = ' ';
+    const std::pair<std::string, std::string> damages[] = {
+        {"<absent>", "（ファイルがありません）"},
+        {"<folder>", "（フォルダです）"},
+        {kept.substr(0, kept.size() - 1), "（長さがレコードの倍数ではありません）"},
+        {lf, "（レコードの終わりがCR LFではありません）"},
+    };
+    for (const auto& [bytes, reason] : damages) {
+      SCOPED_TRACE(file + " " + reason);
+      std::filesystem::remove_all(dir_ / file);
+      if (bytes == "<folder>") {
+        std::filesystem::create_directories(dir_ / file);
+      } else if (bytes != "<absent>") {
+        Write(file, bytes);
+      }
+      const auto before = testing::FolderContents(dir_.path());
+      const ExpansionResult r = Run();
+      EXPECT_TRUE(r.Failed());
+      EXPECT_EQ(r.closingText, "計算終了（読めない入力ファイル: " + file + reason + "）（ファイルは何も書いていません）");
+      EXPECT_EQ(testing::FolderContents(dir_.path()), before);
+    }
+    std::filesystem::remove_all(dir_ / file);
+    Write(file, kept);
+  }
+
+  // A factor-weight file that is there is read whole too.
+  const std::string weights = "OPTION1N/QA1SibaPaceWeightData201901N2025.dat";
+  const std::string kept = Read(weights);
+  for (const auto& [bytes, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"<folder>", "（フォルダです）"}, {"58,6", "（最後の行に行末がありません）"}}) {
+    SCOPED_TRACE(reason);
+    std::filesystem::remove_all(dir_ / weights);
+    if (bytes == "<folder>") {
+      std::filesystem::create_directories(dir_ / weights);
+    } else {
+      Write(weights, bytes);
+    }
+    const auto before = testing::FolderContents(dir_.path());
+    EXPECT_EQ(Run().closingText, "計算終了（読めない入力ファイル: " + weights + reason + "）（ファイルは何も書いていません）");
+    EXPECT_EQ(testing::FolderContents(dir_.path()), before);
+  }
+  std::filesystem::remove_all(dir_ / weights);
+  Write(weights, kept);
+
+  // Few file descriptors: the lists cannot be opened, and nothing is written.
+  {
+    const auto before = testing::FolderContents(dir_.path());
+    ExpansionResult r;
+    {
+      testing::DescriptorLimit few(0);
+      r = Run();
+    }
     EXPECT_TRUE(r.Failed());
-    Write("OPTION1N/" + name, kept);
+    EXPECT_EQ(r.closingText,
+              "計算終了（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルを開きすぎです））（ファイルは何も書いていません）");
+    EXPECT_EQ(testing::FolderContents(dir_.path()), before);
   }
   EXPECT_EQ(Run().closingText, "計算終了");
+}
+
+// The dam list is the input of the dam subset alone: one that is there but
+// not whole is named, the subset stays as it was, and the horses are computed.
+TEST_F(ExpansionStep, ADamListThatIsNotWholeKeepsTheDamSubsetAndIsNamed) {
+  Write("OPTION1N/HAHAUMATHISWEEK.dat", "earlier");
+  Write("HAHAHANNUMTHISWEEKN.dat", "\"" + kDam + "\"\r\n\"2010");
+  const ExpansionResult r = Run();
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.closingText, "計算終了（読めない入力ファイル: HAHAHANNUMTHISWEEKN.dat（最後の行に行末がありません））");
+  EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), "earlier");
+  EXPECT_EQ(Read(ExFile(kHorseB)).size(), 1u * kExtendedStructureLength);
 }
 
 // Every horse failed (no turf weights this time): the summary shows no index

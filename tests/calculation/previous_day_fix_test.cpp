@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "common/jvrecords.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
+#include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
+#include "support/folder_contents.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -74,6 +77,9 @@ class PreviousDayFixTest : public ::testing::Test {
   void SetUp() override {
     AppFolder::Set(dir.path());
     std::filesystem::create_directories(dir / "UMAGOTOTHISWEEKN");
+    // What step 2 leaves for a week without horses or races.
+    Put("KETTONUMTHISWEEKN.dat", "");
+    Put("RATHISWEEKNNEW.dat", "");
   }
   void Put(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteFileBytes(dir / name, bytes)); }
   std::string Bytes(const std::string& name) const { return ReadFileBytes(dir / name).value_or("<missing>"); }
@@ -204,12 +210,17 @@ TEST_F(PreviousDayFixTest, ACancelledRaceDeliveredAfterTheResultsLeavesThemFinal
 }
 
 TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
-  // No list, no race file, no payouts: nothing to fix, and the text says the horses were not fixed.
+  // No list, no race file: nothing is fixed or made, and the text names both.
+  std::filesystem::remove(dir / "KETTONUMTHISWEEKN.dat");
+  std::filesystem::remove(dir / "RATHISWEEKNNEW.dat");
   PreviousDayFixResult none = FixPreviousDay(reporter);
   EXPECT_TRUE(none.horses.listMissing);
   EXPECT_EQ(none.races.racesFixed, 0);
-  EXPECT_EQ(none.closingText.rfind("前日固定終了", 0), 0u);
-  EXPECT_NE(none.closingText.find("KETTONUMTHISWEEKN.dat"), std::string::npos) << none.closingText;
+  EXPECT_EQ(none.closingText,
+            "前日固定終了（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルがありません） "
+            "RATHISWEEKNNEW.dat（ファイルがありません））（ファイルは何も書いていません）");
+  EXPECT_FALSE(std::filesystem::exists(dir / "RATHISWEEKNNEW.dat"));
+  Put("RATHISWEEKNNEW.dat", "");
 
   // A list entry that is no pedigree number never becomes a file name.
   Put("KETTONUMTHISWEEKN.dat", "\"../../etc1\"\r\n\"2020100001\"\r\n");
@@ -273,6 +284,126 @@ TEST_F(PreviousDayFixTest, AFileHoldingAnotherHorsesRecordsIsNamedAndLeftAsItIs)
     EXPECT_EQ(result.closingText,
               "前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2020100002.dat" + c.note + "）");
   }
+}
+
+// What the step is built from, the horse list, the sorted race file and,
+// once the results are final, the payouts, is read whole or not at all: one
+// that is not there, is a folder, is cut mid-record or mid-line or has
+// records ended by LF alone is named with why, and nothing is written.
+TEST_F(PreviousDayFixTest, AnInputTheStepIsBuiltFromThatIsNotWholeStopsItBeforeItWrites) {
+  const std::string list = "\"2020100001\"\r\n";
+  const std::string runner = RunnerRecord({"502"});
+  const std::string final = Join({RaceRecord('7', "05", "01", "3"), RaceRecord('7', "05", "02", "3")});
+  const std::string payouts = PayoutRecord("05", "01");
+  auto lf = [](std::string records, size_t length) {
+    for (size_t end = length; end <= records.size(); end += length) records[end - 2] = ' ';  // "\r\n" -> " \n"
+    return records;
+  };
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;  // "<folder>": a folder in the file's place; "<absent>": no file
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"list absent", "KETTONUMTHISWEEKN.dat", "<absent>", "（ファイルがありません）"},
+      {"list a folder", "KETTONUMTHISWEEKN.dat", "<folder>", "（フォルダです）"},
+      {"list cut mid-line", "KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"20201", "（最後の行に行末がありません）"},
+      {"races absent", "RATHISWEEKNNEW.dat", "<absent>", "（ファイルがありません）"},
+      {"races a folder", "RATHISWEEKNNEW.dat", "<folder>", "（フォルダです）"},
+      {"races cut", "RATHISWEEKNNEW.dat", final.substr(0, 1272 + 600), "（長さがレコードの倍数ではありません）"},
+      {"races with LF ends", "RATHISWEEKNNEW.dat", lf(final, 1272), "（レコードの終わりがCR LFではありません）"},
+      {"payouts absent", "HRTHISWEEKN.dat", "<absent>", "（ファイルがありません）"},
+      {"payouts a folder", "HRTHISWEEKN.dat", "<folder>", "（フォルダです）"},
+      {"payouts cut", "HRTHISWEEKN.dat", payouts.substr(0, 700), "（長さがレコードの倍数ではありません）"},
+      {"payouts with LF ends", "HRTHISWEEKN.dat", lf(payouts, 719), "（レコードの終わりがCR LFではありません）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir / "UMAGOTOTHISWEEKN");
+    Put("KETTONUMTHISWEEKN.dat", list);
+    Put("UMAGOTOTHISWEEKN/2020100001.dat", runner);
+    Put("RATHISWEEKNNEW.dat", final);
+    Put("HRTHISWEEKN.dat", payouts);
+    Put("RACETHISWEEKN.dat", "\"old\"\r\n");
+    std::filesystem::remove(dir / c.file);
+    if (c.bytes == "<folder>") {
+      std::filesystem::create_directories(dir / c.file);
+    } else if (c.bytes != "<absent>") {
+      Put(c.file, c.bytes);
+    }
+    const auto before = testing::FolderContents(dir.path());
+    const PreviousDayFixResult result = FixPreviousDay(reporter);
+    EXPECT_TRUE(result.Failed());
+    EXPECT_EQ(result.closingText, std::string("前日固定終了（読めない入力ファイル: ") + c.file + c.reason +
+                                      "）（ファイルは何も書いていません）");
+    EXPECT_EQ(reporter.LastStatus("Text1"), result.closingText);
+    EXPECT_EQ(testing::FolderContents(dir.path()), before);
+  }
+}
+
+// A horse's file is an input of that horse alone: one that is not there, is
+// a folder, is cut mid-record or has records ended by LF alone is named with
+// why and left as it is (a missing one is never made); the others are fixed.
+TEST_F(PreviousDayFixTest, AHorseFileThatIsNotWholeIsNamedAndLeftAsItIs) {
+  const std::string own = RunnerRecord({"470"}, kSecond) + RunnerRecord({"476"}, kSecond);
+  std::string lf = own;
+  lf[555 - 2] = ' ';
+  struct Case {
+    const char* name;
+    std::string bytes;  // the second horse's file; "<folder>", "<absent>"
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"absent", "<absent>", "（ファイルがありません）"},
+      {"a folder", "<folder>", "（フォルダです）"},
+      {"cut mid-record", own.substr(0, 555 + 300), "（長さがレコードの倍数ではありません）"},
+      {"LF record ends", lf, "（レコードの終わりがCR LFではありません）"},
+  };
+  const std::string second = "UMAGOTOTHISWEEKN/2020100002.dat";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"2020100002\"\r\n");
+    Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord({"502"}));
+    std::filesystem::remove_all(dir / second);
+    if (c.bytes == "<folder>") {
+      std::filesystem::create_directories(dir / second);
+    } else if (c.bytes != "<absent>") {
+      Put(second, c.bytes);
+    }
+    const auto before = testing::FolderContents(dir / "UMAGOTOTHISWEEKN");
+    const PreviousDayFixResult result = FixPreviousDay(reporter);
+    EXPECT_TRUE(result.Failed());
+    EXPECT_EQ(result.horses.horsesFixed, 1);
+    EXPECT_EQ(RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", RaceRunnerLayout(), 1).Get("Bataijuu"), "440");
+    EXPECT_EQ(result.closingText, "前日固定終了（固定できなかった個別ファイル 1 件: " + second + c.reason + "）");
+    EXPECT_EQ(testing::FolderContents(dir / "UMAGOTOTHISWEEKN").count("2020100002.dat"), c.bytes == "<absent>" ? 0u : 1u);
+    std::map<std::string, std::string> after = testing::FolderContents(dir / "UMAGOTOTHISWEEKN");
+    after.erase("2020100001.dat");
+    std::map<std::string, std::string> kept = before;
+    kept.erase("2020100001.dat");
+    EXPECT_EQ(after, kept);
+  }
+}
+
+// Few file descriptors: the inputs that cannot be opened are named with the
+// system's reason, and nothing is written.
+TEST_F(PreviousDayFixTest, InputsThatCannotBeOpenedForWantOfDescriptorsStopTheStep) {
+  Put("KETTONUMTHISWEEKN.dat", "\"2020100002\"\r\n");
+  Put("UMAGOTOTHISWEEKN/2020100002.dat", RunnerRecord({"470"}, kSecond));
+  Put("RATHISWEEKNNEW.dat", RaceRecord('1', "05", "01", "3"));
+  const auto before = testing::FolderContents(dir.path());
+  PreviousDayFixResult result;
+  {
+    testing::DescriptorLimit few(0);
+    result = FixPreviousDay(reporter);
+  }
+  EXPECT_TRUE(result.Failed());
+  EXPECT_EQ(result.closingText,
+            "前日固定終了（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルを開きすぎです） "
+            "RATHISWEEKNNEW.dat（ファイルを開きすぎです））（ファイルは何も書いていません）");
+  EXPECT_EQ(testing::FolderContents(dir.path()), before);
 }
 
 // The last record is rewritten in place; a run cut short in the middle of

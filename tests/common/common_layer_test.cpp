@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <vector>
@@ -606,6 +607,13 @@ TEST(NumText, CheckedWholePartOnlyOfWhatAWholeNumberHolds) {
   for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                    -std::numeric_limits<double>::infinity(), 9223372036854775808.0, -9.3e18})
     EXPECT_EQ(CheckedWholePart(v), std::nullopt) << v;
+}
+
+// A value no whole number holds is never converted to one: where it is taken
+// to be a number, it fails the unit it came from.
+TEST(NumText, WholePartOfWhatNoWholeNumberHoldsThrows) {
+  for (double v : {std::numeric_limits<double>::quiet_NaN(), 1e20, -1e20, std::numeric_limits<double>::infinity()})
+    EXPECT_THROW((void)WholePart(v), std::range_error) << v;
 }
 
 TEST(NumText, LastTwoCharactersOfABlankSignedNumber) {

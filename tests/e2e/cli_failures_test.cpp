@@ -98,9 +98,9 @@ TEST_F(CliFailures, TheFirstFailedStepStopsTheRun) {
        "Text4: 構造体処理終了  1（書き込めなかったファイル: RATHISWEEKNNEW.dat（ディレクトリです））",
        "not run: 4, 5 (step 2 failed)"},
       {"horse file not fixed", {}, "", "UMAGOTOTHISWEEKN/" + kHorse + ".dat", nullptr, "4,5",
-       "Text1: 前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/" + kHorse + ".dat）",
+       "Text1: 前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/" + kHorse + ".dat（フォルダです））",
        "not run: 5 (step 4 failed)"},
-      {"shipped file missing", {}, "", {}, "MARE.dat", "1,2,4,5", "Text3: 計算終了（統計ファイルがありません: OPTION1N/MARE.dat）",
+      {"shipped file missing", {}, "", {}, "MARE.dat", "1,2,4,5", "Text3: 計算終了（読めない入力ファイル: OPTION1N/MARE.dat（ファイルがありません））（ファイルは何も書いていません）",
        ""},
   };
   for (const Case& c : cases) {

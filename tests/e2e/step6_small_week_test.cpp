@@ -282,6 +282,11 @@ TEST(Step6SmallWeek, AHorseWhoseFileCannotBeUsedRanksLastWithIndexZero) {
        damaged},
       {"NaN in a weight of an earlier run",
        [&](const PredictionFolder& f) { f.Write(exFile, {ExFileWithEarlierRun(horse, nan)}); }, damaged},
+      // Finite values beyond what the whole numbers made of them hold.
+      {"1e20 as the index", [&](const PredictionFolder& f) { f.Write(exFile, {withSpeed(6, 1e20f)}); }, damaged},
+      {"-1e20 as the index", [&](const PredictionFolder& f) { f.Write(exFile, {withSpeed(6, -1e20f)}); }, damaged},
+      {"1e20 in a weight of an earlier run",
+       [&](const PredictionFolder& f) { f.Write(exFile, {ExFileWithEarlierRun(horse, 1e20f)}); }, damaged},
       {"a folder in the file's place",
        [&](const PredictionFolder& f) {
          fs::remove(f / exFile);
@@ -301,6 +306,7 @@ TEST(Step6SmallWeek, AHorseWhoseFileCannotBeUsedRanksLastWithIndexZero) {
     files.erase(exFile);
     // Horse 2, the best of its race with its file, ranks last.
     EXPECT_NE(files["KAIME/" + kKey1 + "SORT.dat"].find("\r\n2,\"1\",\" 2\",\" 3\","), std::string::npos);
+    for (const auto& [name, bytes] : files) EXPECT_EQ(bytes.find("9223372036854775808"), std::string::npos) << name;
     if (expected.empty()) expected = files;  // the case without a file
     EXPECT_EQ(Differing(expected, files), "");
   }

@@ -224,6 +224,9 @@ TEST(SpeedLineHorses, SpeedIsTheWholePartOfTheSingleProduct) {
   EXPECT_EQ(SpeedLineHorses(state, 100.0f)[1].rank, 1);
   state.PredictedRank[2] = "  ";
   EXPECT_ANY_THROW(SpeedLineHorses(state, 100.0f));
+  // A product beyond a whole number is never written as one.
+  ThreeHorses(state, {55.001f, 1e20f, 60.0f});
+  EXPECT_ANY_THROW(SpeedLineHorses(state, 1000.0f));
 }
 
 TEST_F(ExportTest, ExternalIndexOneFilePerDateStartedByTheRunsFirstRaceOfIt) {

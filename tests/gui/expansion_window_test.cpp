@@ -136,7 +136,7 @@ class ExpansionWindowTest : public QObject {
     QTest::addColumn<QString>("closingText");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("clean") << true << "計算終了" << QStringList();
-    const QString failed = QStringLiteral("計算終了（KETTONUMTHISWEEKN.datが読めないため拡大構造体は作成していません）");
+    const QString failed = QStringLiteral("計算終了（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルがありません））（ファイルは何も書いていません）");
     QTest::newRow("no horse list") << false << failed << QStringList{failed};
   }
 
