@@ -128,7 +128,6 @@ TEST_F(BigPayoutListTest, AFullDiskKeepsTheOldList) {
 }
 
 TEST_F(BigPayoutListTest, EmptyArchiveGivesEmptyFileAndHeadingsOnly) {
-  std::filesystem::remove_all(dir / "JRACODE");
   WriteCp932Lines(dir / "TEKICHU" / "ATARILIST.txt", {"old"});
   const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
   EXPECT_EQ(HitList(), "");

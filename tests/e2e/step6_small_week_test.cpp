@@ -321,9 +321,8 @@ TEST(Step6SmallWeek, InputsThatCannotBeOpenedForWantOfDescriptorsChangeNoFile) {
     r = RunStep6();
   }
   const std::string reason = "（ファイルを開きすぎです）";
-  EXPECT_EQ(r->closingText, "予想･結果終了（読めないファイル 4件: JRACODE/CodeTable.csv" + reason + " HRTHISWEEKN.dat" +
-                                reason + " RATHISWEEKNNEW.dat" + reason + " RATHISWEEKNNEWd.dat" + reason +
-                                "）（ファイルは何も書いていません）");
+  EXPECT_EQ(r->closingText, "予想･結果終了（読めないファイル 3件: RATHISWEEKNNEW.dat" + reason + " SETHISWEEKNNEW.dat" +
+                                reason + " HRTHISWEEKN.dat" + reason + "）（ファイルは何も書いていません）");
   EXPECT_TRUE(r->Failed());
   EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
 }
