@@ -6,6 +6,8 @@
 #include "archive/archive_walk.h"
 #include "common/codec.h"
 #include "common/codetable.h"
+#include "common/fileresult.h"
+#include "common/notes.h"
 #include "common/numtext.h"
 #include "common/paths.h"
 #include "common/recordfile.h"
@@ -132,7 +134,16 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));
   FileReplacement listFile(tekichu.Resolve(kHitListFile));
   LineWriter file(listFile.temporary(), LineWriter::Mode::Truncate);
-  const CodeTable codes = LoadCodeTable(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"));
+  // Every line names its racecourse from the code table: without the whole
+  // table no line is made and the hit list stays as it was.
+  std::string codeTableText;
+  const ReadResult codeTableRead = ReadTextInput(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"), codeTableText);
+  if (!codeTableRead) {
+    out.unreadFiles.push_back(ShownFileName(kCodeTableFile) + codeTableRead.Note());
+    out.listWritten = true;
+    return out;
+  }
+  const CodeTable codes = ParseCodeTable(codeTableText);
   out.codeTableUtf8 = codes.savedAsUtf8;
   HitListReader reader(out, file);
   ArchiveWalk(tekichu, "luprcm.txt")
@@ -143,10 +154,15 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
           },
           [&](const std::string& key, const std::filesystem::path& path) {
             reader.StartVenueDay(key, codes);
-            const std::optional<std::string> bytes = ReadFileBytes(path);
-            if (!bytes) return;
-            for (const std::string& line : SplitLines(*bytes)) reader.Line(SplitLine(line));
+            std::string bytes;
+            const ReadResult read = ReadTextInput(path, bytes);
+            if (!read.whole() && !read.absent())
+              out.unreadFiles.push_back("TEKICHU/" + path.filename().string() + read.Note());
+            for (const std::string& line : SplitLines(bytes)) reader.Line(SplitLine(line));
           });
+  // A list without a venue-day that could not be read does not replace the
+  // list there is.
+  if (!out.unreadFiles.empty()) return out;
   const WriteResult written = file.Close() ? listFile.Commit() : WriteResult{file.error()};
   out.listWritten = static_cast<bool>(written);
   out.listRefusal = written.Note();
@@ -157,6 +173,9 @@ std::string BigPayoutClosingText(const BigPayoutList& list) {
   std::string text = kBigPayoutEndText;
   if (!list.listWritten)
     text += "（書き込めなかったファイル: TEKICHU/" + std::string(kHitListFile) + list.listRefusal + "）";
+  if (!list.unreadFiles.empty())
+    text += "（読めないファイル " + std::to_string(list.unreadFiles.size()) + "件:" + FirstFewItems(list.unreadFiles) +
+            "）（ファイルは前のままです: TEKICHU/" + std::string(kHitListFile) + "）";
   if (list.codeTableUtf8)
     text += "（CP932でなくUTF-8で保存されたため名前が化けるコード表: " + ShownFileName(kCodeTableFile) + "）";
   return text;
@@ -164,8 +183,9 @@ std::string BigPayoutClosingText(const BigPayoutList& list) {
 
 std::vector<std::string> BigPayoutSummaryLines(const BigPayoutList& list, int rows) {
   std::vector<std::string> lines;
-  const int64_t hitLines = list.listWritten ? list.hitLines : 0;
-  const int64_t payoutLines = list.listWritten ? list.payoutLines : 0;
+  const bool written = list.listWritten && list.unreadFiles.empty();
+  const int64_t hitLines = written ? list.hitLines : 0;
+  const int64_t payoutLines = written ? list.payoutLines : 0;
   lines.push_back("hits written to TEKICHU/" + std::string(kHitListFile) + ": " + std::to_string(hitLines) +
                   " hit lines (19 fields), " + std::to_string(payoutLines) + " payout lines (22 fields)");
   lines.push_back("hits listed (above " + std::to_string(kBigPayoutYen) + " yen): " + std::to_string(list.listed));
@@ -175,6 +195,8 @@ std::vector<std::string> BigPayoutSummaryLines(const BigPayoutList& list, int ro
     for (int c = 0; c < g.columns(); ++c) cells += (c ? "|" : "") + g.Text(row, c);
     lines.push_back("listed row " + std::to_string(row) + ": " + cells);
   }
+  for (const std::string& f : list.unreadFiles) lines.push_back("not read: " + f);
+  if (!list.unreadFiles.empty()) lines.push_back("kept as it was: TEKICHU/" + std::string(kHitListFile));
   if (!list.listWritten)
     lines.push_back("not written: TEKICHU/" + std::string(kHitListFile) + " (" + std::to_string(list.hitLines) +
                     " hit lines, " + std::to_string(list.payoutLines) + " payout lines)");

@@ -37,9 +37,13 @@ struct BigPayoutList {
   std::string listRefusal;  // else why it was not written, as FailureNote gives it
   // The code table was saved as UTF-8: the racecourse names of the list are garbled.
   bool codeTableUtf8 = false;
-  // The hit list could not be written, or its names are garbled: the
-  // closing text says which.
-  bool Failed() const { return !listWritten || codeTableUtf8; }
+  // Inputs that could not be read whole, "<name>（<reason>）" relative to
+  // the application folder: the code table (then no venue-day is read), or
+  // results hit records that are there. The hit list is then not replaced.
+  std::vector<std::string> unreadFiles;
+  // The hit list could not be written, an input could not be read, or its
+  // names are garbled: the closing text says which.
+  bool Failed() const { return !listWritten || codeTableUtf8 || !unreadFiles.empty(); }
 };
 
 // The window's load: walks the archive (one progress text per calendar day in

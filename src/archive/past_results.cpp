@@ -4,9 +4,11 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "archive/archive_walk.h"
 #include "common/codec.h"
+#include "common/fileresult.h"
 #include "common/notes.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"
@@ -26,12 +28,9 @@ constexpr size_t kRaceLineValues = 9;   // the race line's fields 2-10
 constexpr size_t kHorseLineValues = 13; // the horse line's fields 2-14
 
 // The six head fields of a hit summary joined: the entry's text before its
-// blanks and key (CP932). nullopt when the file cannot be read or its first
-// field is empty.
-std::optional<std::string> HeadText(const std::filesystem::path& file) {
-  const std::optional<std::string> bytes = ReadFileBytes(file);
-  if (!bytes) return std::nullopt;
-  const std::vector<std::string> values = SplitInputValues(*bytes);
+// blanks and key (CP932). nullopt when its first field is empty.
+std::optional<std::string> HeadText(std::string_view bytes) {
+  const std::vector<std::string> values = SplitInputValues(bytes);
   if (values.empty() || values[0].empty()) return std::nullopt;
   std::string head;
   for (size_t i = 0; i < values.size() && i < kHeadFields; ++i) head += values[i];
@@ -128,12 +127,24 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
   ArchiveWalk(tekichu, "tekichu.txt")
       .Run([&](const std::string& dayText) { reporter.Status(kArchiveStatusBox, dayText); },
            [&](const std::string& key, const std::filesystem::path& file) {
-             const std::optional<std::string> head = HeadText(file);
+             std::string bytes;
+             const ReadResult read = ReadTextInput(file, bytes);
+             if (read.absent()) return;
+             if (!read) {
+               out.unreadFiles.push_back("TEKICHU/" + file.filename().string() + read.Note());
+               out.unreadKeys.push_back(key);
+               return;
+             }
+             const std::optional<std::string> head = HeadText(bytes);
              if (!head) return;
              out.entries.push_back(Cp932ToUtf8(*head) + std::string(18, ' ') + key);
              out.keys.push_back(key);
              list.WriteLine(key);
            });
+  // A list without a venue-day that may belong in it does not replace the
+  // list there is.
+  out.listKept = !out.unreadKeys.empty();
+  if (out.listKept) return out;
   const WriteResult written = list.Close() ? listFile.Commit() : WriteResult{list.error()};
   out.listWritten = static_cast<bool>(written);
   out.listRefusal = written.Note();
@@ -141,8 +152,12 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
 }
 
 ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder, const FolderIndex& tekichu,
-                                         const std::vector<std::string>& keys, Reporter& reporter) {
+                                         const std::vector<std::string>& keys, Reporter& reporter,
+                                         const std::vector<std::string>& unknownKeys) {
   ExternalIndexRebuild out;
+  // The dates whose index file would lack a venue-day that could not be read.
+  std::set<std::string> keptDates;
+  for (const std::string& key : unknownKeys) keptDates.insert(key.substr(0, 8));
   reporter.Status(kArchiveStatusBox, "ZEZの外部指数作成開始");
   FileReplacement raceIdFile(ResolveInFolder(appFolder, kRaceIdListFile));
   LineWriter raceIds(raceIdFile.temporary(), LineWriter::Mode::Truncate);
@@ -150,22 +165,44 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   std::map<std::string, int64_t> linesByFile;
   for (const std::string& key : keys) {
     if (EntryKey(key) != key) continue;
-    const std::optional<std::string> bytes = ReadFileBytes(tekichu.Resolve(key + "lupRCM.txt"));
-    if (!bytes) continue;
-    ValueStream stream(SplitInputValues(*bytes));
+    const std::filesystem::path file = tekichu.Resolve(key + "lupRCM.txt");
+    std::string bytes;
+    const ReadResult read = ReadTextInput(file, bytes);
+    if (read.absent()) continue;
+    if (!read) {
+      out.unreadFiles.push_back("TEKICHU/" + file.filename().string() + read.Note());
+      keptDates.insert(key.substr(0, 8));
+      continue;
+    }
+    ValueStream stream(SplitInputValues(bytes));
     while (!stream.AtEnd())
       if (stream.Take() == "RC") ExportRace(appFolder, key, stream, raceIds, started, linesByFile, out, reporter);
   }
   // Each date's file takes its place once all its races are in; the
   // counts are of the files that did.
+  std::set<std::string> keptFiles;
+  for (const std::string& date : keptDates)
+    if (const auto file = ExternalIndexFile(appFolder, date); file && started.Contains(*file)) {
+      started.Failed(*file, ECANCELED);
+      keptFiles.insert(file->string());
+    }
   for (const StartedFiles::NotWritten& kept : started.Commit()) {
-    AddFailed(out, AppRelativeName(kept.file, appFolder) + FailureNote(kept.error));
+    if (keptFiles.count(kept.file.string()))
+      out.keptFiles.push_back(AppRelativeName(kept.file, appFolder));
+    else
+      AddFailed(out, AppRelativeName(kept.file, appFolder) + FailureNote(kept.error));
     linesByFile.erase(kept.file.string());
   }
   std::sort(out.failedFiles.begin(), out.failedFiles.end());
+  std::sort(out.keptFiles.begin(), out.keptFiles.end());
   out.indexFiles = static_cast<int64_t>(linesByFile.size());
   for (const auto& [file, lines] : linesByFile) out.indexLines += lines;
-  if (const WriteResult written = raceIds.Close() ? raceIdFile.Commit() : WriteResult{raceIds.error()}; !written) {
+  if (!keptDates.empty()) {
+    // RACEID.txt lists every archived race: without a venue-day it stays.
+    out.keptFiles.insert(out.keptFiles.begin(), AppRelativeName(raceIdFile.target(), appFolder));
+    out.races = 0;
+  } else if (const WriteResult written = raceIds.Close() ? raceIdFile.Commit() : WriteResult{raceIds.error()};
+             !written) {
     out.failedFiles.insert(out.failedFiles.begin(), AppRelativeName(raceIdFile.target(), appFolder) + written.Note());
     out.races = 0;
   }
@@ -178,6 +215,14 @@ std::string PastResultsClosingText(const PastResults& r) {
   failed.insert(failed.end(), r.index.failedFiles.begin(), r.index.failedFiles.end());
   std::string text = kPastResultsEndText;
   if (!failed.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";
+  std::vector<std::string> unread = r.unreadFiles;
+  unread.insert(unread.end(), r.index.unreadFiles.begin(), r.index.unreadFiles.end());
+  if (!unread.empty())
+    text += "（読めないファイル " + WholeText(static_cast<int64_t>(unread.size())) + "件:" + FirstFewItems(unread) + "）";
+  std::vector<std::string> kept;
+  if (r.listKept) kept.push_back("TEKICHU/" + std::string(kVenueDayListFile));
+  kept.insert(kept.end(), r.index.keptFiles.begin(), r.index.keptFiles.end());
+  if (!kept.empty()) text += "（読めないファイルがあるため前のままにしたファイル:" + FirstFewItems(kept) + "）";
   return text;
 }
 
@@ -191,13 +236,17 @@ std::vector<std::string> PastResultsSummaryLines(const PastResults& r) {
                   std::to_string(r.index.indexLines) + " race lines)");
   if (!r.listWritten) lines.push_back("not written: TEKICHU/" + std::string(kVenueDayListFile));
   for (const std::string& f : r.index.failedFiles) lines.push_back("not written: " + f);
+  for (const std::string& f : r.unreadFiles) lines.push_back("not read: " + f);
+  for (const std::string& f : r.index.unreadFiles) lines.push_back("not read: " + f);
+  if (r.listKept) lines.push_back("kept as it was: TEKICHU/" + std::string(kVenueDayListFile));
+  for (const std::string& f : r.index.keptFiles) lines.push_back("kept as it was: " + f);
   return lines;
 }
 
 PastResults LoadPastResults(const std::filesystem::path& appFolder, Reporter& reporter) {
   const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));
   PastResults out = ScanVenueDays(tekichu, reporter);
-  out.index = ExportExternalIndex(appFolder, tekichu, out.keys, reporter);
+  out.index = ExportExternalIndex(appFolder, tekichu, out.keys, reporter, out.unreadKeys);
   return out;
 }
 

@@ -27,6 +27,13 @@ struct ExternalIndexRebuild {
   // Files that could not be written, relative to the application folder
   // ("SOKUDO/RACEID.txt" first, then the index files in name order).
   std::vector<std::string> failedFiles;
+  // Results hit records that are there but could not be read whole,
+  // "TEKICHU/<name>（<reason>）": their venue-days' races are not known, so
+  // the files they belong in stay as they were.
+  std::vector<std::string> unreadFiles;
+  // The files kept as they were for want of a venue-day that could not be
+  // read ("SOKUDO/RACEID.txt" first, then the index files in name order).
+  std::vector<std::string> keptFiles;
 };
 
 struct PastResults {
@@ -36,9 +43,18 @@ struct PastResults {
   std::vector<std::string> keys;  // the listed venue-day keys, same order
   bool listWritten = true;        // RACEIDYMDLKN.txt could be written
   std::string listRefusal;        // else why it was not written, as FailureNote gives it
+  // Hit summaries that are there but could not be read whole,
+  // "TEKICHU/<name>（<reason>）": whether their venue-days belong in the
+  // list is not known, so the list and the external index stay as they were.
+  std::vector<std::string> unreadFiles;
+  std::vector<std::string> unreadKeys;  // their venue-day keys
+  bool listKept = false;                // RACEIDYMDLKN.txt kept as it was for them
   ExternalIndexRebuild index;
-  // A file could not be written: the closing text names it.
-  bool Failed() const { return !listWritten || !index.failedFiles.empty(); }
+  // A file could not be written or an input could not be read: the closing
+  // text names it.
+  bool Failed() const {
+    return !listWritten || !index.failedFiles.empty() || !unreadFiles.empty() || !index.unreadFiles.empty();
+  }
 };
 
 // The venue-day scan, then the index rebuild.
@@ -49,9 +65,13 @@ PastResults LoadPastResults(const std::filesystem::path& appFolder, Reporter& re
 PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter);
 
 // SOKUDO/RACEID.txt and SOKUDO/HR<date>.csv from the results hit records
-// (<key>lupRCM.txt) of the listed keys, in their order.
+// (<key>lupRCM.txt) of the listed keys, in their order. A results hit record
+// that is there but cannot be read whole, and a venue-day of `unknownKeys`
+// (whose hit summary could not be read), keep RACEID.txt and the index file
+// of their date as they were.
 ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder, const FolderIndex& tekichu,
-                                         const std::vector<std::string>& keys, Reporter& reporter);
+                                         const std::vector<std::string>& keys, Reporter& reporter,
+                                         const std::vector<std::string>& unknownKeys = {});
 
 // The main window's Text6 at the load's end: "過去の予想成績終了", with a
 // note naming the files that could not be written.

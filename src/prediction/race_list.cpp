@@ -104,8 +104,13 @@ std::string_view RaceListLabel(std::string_view item) {
 RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   RaceList list;
   int error = 0;
-  state.codeTable = LoadCodeTable(&error);
-  NoteUnreadInput(problems, kCodeTableFile, error);
+  // The run names every race and file from the code table: one that is not
+  // there, cannot be read or is cut stops the run (a racecourse the table
+  // has no name for is another matter: its files take the code).
+  std::string codeTableText;
+  const ReadResult codeTableRead = ReadTextInput(AppFile(kCodeTableFile), codeTableText);
+  NoteUnreadInput(problems, kCodeTableFile, codeTableRead, true);
+  state.codeTable = ParseCodeTable(codeTableText);
   if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(ShownFileName(kCodeTableFile));
 
   // The race file holds the past seasons too: one pass over it keeps only
@@ -211,11 +216,17 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   // A cancellation the scratch processing took into the working copy is no
   // longer in the sorted file. Only this week's races count: none before
   // the first day of the list.
-  ForEachRecordOf(AppFile(weekfiles::kSortedRacesCopy), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
+  // The working copy is there only after the scratch processing; one that
+  // cannot be read whole is named and gives no cancellation.
+  const MappedFile copy(AppFile(weekfiles::kSortedRacesCopy));
+  ReadResult copyRead = copy.result();
+  if (copyRead) copyRead = CheckRecords(copy.view(), static_cast<size_t>(raLayout.size()));
+  NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, copyRead);
+  for (size_t at = 0; copyRead && at < copy.view().size(); at += static_cast<size_t>(raLayout.size())) {
+    const std::string_view bytes = copy.view().substr(at, static_cast<size_t>(raLayout.size()));
     if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
       cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
-  }, &error);
-  NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, error);
+  }
   std::unordered_set<std::string> listedKeys;
   std::string firstDay;
   for (const ListedRace& race : listed) {

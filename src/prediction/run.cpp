@@ -232,10 +232,13 @@ std::string PredictionsClosingText(const RunProblems& problems) {
   return text;
 }
 
-// The week lists the run reads by records: one whose length is not a whole
-// number of records lost its end; an empty race or runner list leaves no
-// race to predict. True when one of them leaves the run nothing to compute:
-// the race or runner list empty, missing or cut.
+// The week lists the run reads by records, each looked at whole before the
+// run writes anything: one whose length is not a whole number of records
+// lost its end, and one that is not there, is empty, cannot be read or whose
+// records do not end in CR LF leaves the run with worse files than it has.
+// True when one of them stops the run: the race or runner list empty,
+// missing, cut or unreadable, or the payout file cut or unreadable (a
+// payout file that is not there, or empty, lists no payout).
 bool NoteWeekLists(RunProblems& problems) {
   struct WeekList {
     const char* name;
@@ -247,13 +250,18 @@ bool NoteWeekLists(RunProblems& problems) {
                             {weekfiles::kPayouts, PayoutLayout(), false}};
   bool nothing = false;
   for (const WeekList& list : lists) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(AppFile(list.name), ec);
-    if (!ec && size % static_cast<uintmax_t>(list.layout.size()) != 0) {
-      problems.cutWeekFiles.push_back(list.name);
-      nothing = nothing || list.needed;
-    } else if (list.needed && (ec || size == 0)) {
+    const MappedFile file(AppFile(list.name));
+    ReadResult read = file.result();
+    if (read) read = CheckRecords(file.view(), static_cast<size_t>(list.layout.size()));
+    if (read.absent() || (read.whole() && file.view().empty())) {
+      if (!list.needed) continue;
       problems.emptyWeekFiles.push_back(list.name);
+      nothing = true;
+    } else if (read.notWhole() && read.cut() == ReadResult::Cut::kPartialRecord) {
+      problems.cutWeekFiles.push_back(list.name);
+      nothing = true;
+    } else if (!read.whole()) {
+      NoteUnreadInput(problems, list.name, read, true);
       nothing = true;
     }
   }
@@ -344,6 +352,11 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   // So does an input that could not be read for want of descriptors (the
   // later ones would fail alike) or a list the run cannot do without.
   const RaceList list = ListRaces(state, result.problems);
+  for (const std::string& name : writers.OptionalInputs()) {
+    std::string bytes;
+    const ReadResult read = ReadWholeFile(ResolveInFolder(AppFolder::Get(), name), bytes);
+    if (!read.absent()) NoteUnreadInput(result.problems, name, read, true);
+  }
   if (result.problems.unreadInputStops) return stop();
   if (state.RaceCount == 0) {
     result.problems.noRaceListed = NoRaceReason(state, list);

@@ -21,6 +21,12 @@ void NoteUnreadInput(RunProblems& problems, std::string_view name, int error, bo
   if (needed || IsDescriptorShortage(error)) problems.unreadInputStops = true;
 }
 
+void NoteUnreadInput(RunProblems& problems, std::string_view name, const ReadResult& read, bool needed) {
+  if (read.whole() || (read.absent() && !needed)) return;
+  problems.unreadFiles.push_back(ShownFileName(name) + read.Note());
+  if (needed || IsDescriptorShortage(read.error())) problems.unreadInputStops = true;
+}
+
 bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std::string_view name,
                   RunProblems& problems) {
   const WriteResult written = ReplaceFileWhole(path, bytes);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fileresult.h"
 #include "prediction/started_files.h"
 
 namespace konshu {
@@ -58,6 +59,10 @@ void NoteFailedFile(RunProblems& problems, std::string name);
 // reason than its absence (`error` is the system's error number; 0 and
 // ENOENT note nothing). `needed`: the run computes nothing without it.
 void NoteUnreadInput(RunProblems& problems, std::string_view name, int error, bool needed = false);
+// The same for an input read through the shared reader: one not read whole
+// is noted with why (a folder as a folder, a cut file as cut); an absent one
+// only when `needed` (the run computes nothing without it, and then stops).
+void NoteUnreadInput(RunProblems& problems, std::string_view name, const ReadResult& read, bool needed = false);
 
 // Replaces the file `path` whole with `bytes`; on failure the old file stays,
 // `name` is noted and the result is false.

@@ -6,6 +6,7 @@
 #include "exports/win_place.h"
 #include "sheets/hit_record.h"
 #include "sheets/race_card_sheet.h"
+#include "web/site_settings.h"
 #include "web/web_writers.h"
 
 namespace konshu {
@@ -28,6 +29,7 @@ WriterSlots StandardWriterSlots() {
   slots.SetRaceFiles(WriterSlot::TanshoTickets, TanshoTicketFiles);
   slots.SetRaceFiles(WriterSlot::RacePage, RacePageFiles);
   slots.SetFinish(FinishStandardWriters);
+  slots.AddOptionalInput(std::string(WebSiteSettings::kFileName));
   return slots;
 }
 

@@ -128,7 +128,6 @@ TEST_F(BigPayoutListTest, AFullDiskKeepsTheOldList) {
 }
 
 TEST_F(BigPayoutListTest, EmptyArchiveGivesEmptyFileAndHeadingsOnly) {
-  std::filesystem::remove_all(dir / "JRACODE");
   WriteCp932Lines(dir / "TEKICHU" / "ATARILIST.txt", {"old"});
   const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
   EXPECT_EQ(HitList(), "");
@@ -251,6 +250,58 @@ TEST_F(BigPayoutListTest, HitsPastTheGridsLastRowAreCountedAndWrittenButNotShown
   EXPECT_EQ(r.tekichuFG.Text(4999, 3), "阪神");
   const std::string list = HitList();
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 5001);
+}
+
+}  // namespace
+}  // namespace konshu
+
+namespace konshu {
+namespace {
+
+// The hit list is built from the code table and every results hit record:
+// one that is there but cannot be read whole (a folder in its place, cut
+// mid-line), or a code table that is not there, is named and the hit list
+// stays as it was; the load counts as failed.
+TEST_F(BigPayoutListTest, AnInputThatCannotBeReadWholeKeepsTheHitList) {
+  struct Case {
+    const char* what;
+    std::filesystem::path file;  // under the application folder
+    enum { kRemoved, kFolder, kCut } spoil;
+    std::string note;
+  };
+  const std::string lup = "TEKICHU/20260511050208lupRCM.txt";
+  const Case cases[] = {
+      {"results hit record a folder", lup, Case::kFolder, lup + "（フォルダです）"},
+      {"results hit record cut", lup, Case::kCut, lup + "（最後の行に行末がありません）"},
+      {"no code table", "JRACODE/CodeTable.csv", Case::kRemoved, "JRACODE/CodeTable.csv（ファイルがありません）"},
+      {"code table a folder", "JRACODE/CodeTable.csv", Case::kFolder, "JRACODE/CodeTable.csv（フォルダです）"},
+      {"code table cut", "JRACODE/CodeTable.csv", Case::kCut, "JRACODE/CodeTable.csv（最後の行に行末がありません）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> hit = {
+        Quoted({"RC", "11", "1540", "11", "", "ＮＨＫマイルＣ", "3歳オープン", "G1", "芝", "1600", "52", "晴良"}),
+        Quoted({"AT", "1", "1", "本線3点目 的中", " 3-12", "12340"})};
+    Record("20260511050208", hit);
+    Record("20260510090101", hit);
+    WriteCp932Lines(dir / "TEKICHU" / "ATARILIST.txt", {"old"});
+    const std::filesystem::path file = dir / c.file;
+    const std::string bytes = ReadFileBytes(file).value_or("");
+    std::filesystem::remove_all(file);
+    if (c.spoil == Case::kFolder) std::filesystem::create_directories(file / "x");
+    if (c.spoil == Case::kCut) ASSERT_TRUE(WriteFileBytes(file, bytes.substr(0, bytes.size() - 4)));
+
+    const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
+    EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（読めないファイル 1件: " + c.note +
+                                           "）（ファイルは前のままです: TEKICHU/ATARILIST.txt）");
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(HitList(), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU" / "ATARILIST.txt.tmp"));
+
+    // Put back as it was, for the next case.
+    std::filesystem::remove_all(file);
+    ASSERT_TRUE(WriteFileBytes(file, bytes));
+  }
 }
 
 }  // namespace

@@ -343,3 +343,77 @@ TEST_F(PastResultsTest, UnlistedVenueDaysAreNotExported) {
 
 }  // namespace
 }  // namespace konshu
+
+namespace konshu {
+namespace {
+
+// A hit summary or results hit record that is there but cannot be read
+// whole (a folder in its place, cut mid-line) is named, and the files it
+// belongs in stay as they were: a hit summary keeps the venue-day list,
+// RACEID.txt and the index file of its date; a results hit record keeps
+// RACEID.txt and the index file of its date. The index file of another
+// date is written, and the load counts as failed.
+TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) {
+  struct Case {
+    const char* what;
+    std::string file;  // in TEKICHU
+    bool folder;       // else cut mid-line
+    bool listKept;
+    std::string closing;
+  };
+  const std::string kept = "（読めないファイルがあるため前のままにしたファイル:";
+  const Case cases[] = {
+      {"hit summary a folder", "20260511050208tekichu.txt", true, true,
+       "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208tekichu.txt（フォルダです））" + kept +
+           " TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
+      {"hit summary cut", "20260511050208tekichu.txt", false, true,
+       "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208tekichu.txt（最後の行に行末がありません））" +
+           kept + " TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
+      {"results hit record a folder", "20260511050208lupRCM.txt", true, false,
+       "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（フォルダです））" + kept +
+           " SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
+      {"results hit record cut", "20260511050208lupRCM.txt", false, false,
+       "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（最後の行に行末がありません））" +
+           kept + " SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
+  };
+  const std::vector<ArchivedHorse> horses = {{" 1", " 1", "1.34.56"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "TEKICHU");
+    std::filesystem::remove_all(dir / "SOKUDO");
+    std::filesystem::create_directories(dir / "TEKICHU");
+    std::filesystem::create_directories(dir / "SOKUDO");
+    // Two venue-days of 11 May and one of 10 May.
+    for (const char* key : {"20260511050208", "20260511090101", "20260510050207"}) {
+      Summary(key, kTokyo);
+      Record(key, {RaceBlock("01", "1600", horses)});
+    }
+    const std::string oldList = "old list\r\n", oldIds = "old ids\r\n", oldIndex = "old index\r\n";
+    ASSERT_TRUE(WriteFileBytes(Tekichu("RACEIDYMDLKN.txt"), oldList));
+    ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "RACEID.txt", oldIds));
+    ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "HR20260511.csv", oldIndex));
+    ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "HR20260510.csv", oldIndex));
+    if (c.folder) {
+      std::filesystem::remove(Tekichu(c.file));
+      std::filesystem::create_directories(Tekichu(c.file) / "x");
+    } else {
+      const std::string bytes = Bytes(Tekichu(c.file));
+      ASSERT_TRUE(WriteFileBytes(Tekichu(c.file), bytes.substr(0, bytes.size() - 5)));
+    }
+
+    const PastResults r = LoadPastResults(dir.path(), reporter);
+    EXPECT_EQ(PastResultsClosingText(r), c.closing);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(Bytes(Tekichu("RACEIDYMDLKN.txt")),
+              c.listKept ? oldList : "20260511050208\r\n20260511090101\r\n20260510050207\r\n");
+    EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"), oldIds);
+    EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"), oldIndex);
+    // 3600 x 1600 / 94.56 s = 60913.7 m/h.
+    EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260510.csv"), "2026051005020701,60913,01\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO" / "RACEID.txt.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO" / "HR20260511.csv.tmp"));
+  }
+}
+
+}  // namespace
+}  // namespace konshu

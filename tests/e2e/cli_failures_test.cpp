@@ -170,7 +170,7 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
        scratchEnd + "（KETTONUMTHISWEEKN.datが読めないため個別ファイルは作成していません）"},
       {"past", {}, {}, "", "SOKUDO/RACEID.txt", nullptr,
        "Text6: 過去の予想成績終了（書き込めなかったファイル: SOKUDO/RACEID.txt（ディレクトリです））"},
-      {"hits", {}, {}, "", "TEKICHU/ATARILIST.txt", nullptr,
+      {"hits", {}, "JRACODE/CodeTable.csv", "2001,06,,,,,nakayama,\r\n", "TEKICHU/ATARILIST.txt", nullptr,
        "Text6: 過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ディレクトリです））"},
   };
   for (const Case& c : cases) {
@@ -183,6 +183,7 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
       ASSERT_TRUE(testing::WriteReplayFile(root() / c.served, {c.record}));
     }
     if (!c.source.empty()) {
+      std::filesystem::create_directories((app() / c.source).parent_path());
       ASSERT_TRUE(WriteFileBytes(app() / c.source, c.record));
     }
     if (!c.blocker.empty()) std::filesystem::create_directories(app() / c.blocker / "x");

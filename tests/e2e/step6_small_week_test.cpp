@@ -327,9 +327,8 @@ TEST(Step6SmallWeek, InputsThatCannotBeOpenedForWantOfDescriptorsChangeNoFile) {
     r = RunStep6();
   }
   const std::string reason = "（ファイルを開きすぎです）";
-  EXPECT_EQ(r->closingText, "予想･結果終了（読めないファイル 4件: JRACODE/CodeTable.csv" + reason + " HRTHISWEEKN.dat" +
-                                reason + " RATHISWEEKNNEW.dat" + reason + " RATHISWEEKNNEWd.dat" + reason +
-                                "）（ファイルは何も書いていません）");
+  EXPECT_EQ(r->closingText, "予想･結果終了（読めないファイル 3件: RATHISWEEKNNEW.dat" + reason + " SETHISWEEKNNEW.dat" +
+                                reason + " HRTHISWEEKN.dat" + reason + "）（ファイルは何も書いていません）");
   EXPECT_TRUE(r->Failed());
   EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
 }
@@ -430,6 +429,101 @@ TEST(Step6SmallWeek, AStoppedRunEndsTheProgramWithOne) {
             o.out.end());
   EXPECT_FALSE(fs::exists(folder / "RACETHISWEEKN.dat"));
   EXPECT_TRUE(fs::is_empty(folder / "RACE"));
+}
+
+
+// Every input the whole run is built from is read whole before the run
+// writes: the code table, the race and runner lists and the payout file
+// (and WEBSITE.ini when it is there). One that is missing (where it must
+// be there), a folder, cut mid-record or mid-line, or whose records end in
+// LF alone is named with why, and an earlier run's files stay byte for byte.
+TEST(Step6SmallWeek, AnInputOfTheWholeRunThatCannotBeReadWholeChangesNoFile) {
+  struct Case {
+    const char* what;
+    std::function<void(const PredictionFolder&)> spoil;
+    std::string note;
+  };
+  auto folderIn = [](const char* name) {
+    return [name](const PredictionFolder& f) {
+      fs::remove(f / name);
+      fs::create_directories(f / name / "x");
+    };
+  };
+  auto cutBy = [](const char* name, size_t bytes) {
+    return [name, bytes](const PredictionFolder& f) {
+      const std::string b = f.Read(name);
+      ASSERT_TRUE(WriteFileBytes(f / name, b.substr(0, b.size() - bytes)));
+    };
+  };
+  // Records whose CR LF became LF: the file keeps its length.
+  auto lfEnds = [](const char* name) {
+    return [name](const PredictionFolder& f) {
+      std::string b = f.Read(name);
+      for (size_t at = b.find("\r\n"); at != std::string::npos; at = b.find("\r\n", at)) b.replace(at, 2, " \n");
+      ASSERT_TRUE(WriteFileBytes(f / name, b));
+    };
+  };
+  const std::string unread = "予想･結果終了（読めないファイル 1件: ";
+  const Case cases[] = {
+      {"no code table", [](const PredictionFolder& f) { fs::remove(f / "JRACODE/CodeTable.csv"); },
+       unread + "JRACODE/CodeTable.csv（ファイルがありません））"},
+      {"code table a folder", folderIn("JRACODE/CodeTable.csv"), unread + "JRACODE/CodeTable.csv（フォルダです））"},
+      {"code table cut mid-line", cutBy("JRACODE/CodeTable.csv", 5),
+       unread + "JRACODE/CodeTable.csv（最後の行に行末がありません））"},
+      {"race list a folder", folderIn("RATHISWEEKNNEW.dat"), unread + "RATHISWEEKNNEW.dat（フォルダです））"},
+      {"race list with LF ends", lfEnds("RATHISWEEKNNEW.dat"),
+       unread + "RATHISWEEKNNEW.dat（レコードの終わりがCR LFではありません））"},
+      {"runner list a folder", folderIn("SETHISWEEKNNEW.dat"), unread + "SETHISWEEKNNEW.dat（フォルダです））"},
+      {"payouts cut mid-record",
+       [](const PredictionFolder& f) {
+         f.Write("HRTHISWEEKN.dat", {testing::PayoutRecord(kRace1), testing::PayoutRecord(kRace2).substr(0, 300)});
+       },
+       "予想･結果終了（長さがレコードの倍数でない週ファイル: HRTHISWEEKN.dat）"},
+      {"payouts a folder", folderIn("HRTHISWEEKN.dat"), unread + "HRTHISWEEKN.dat（フォルダです））"},
+      {"WEBSITE.ini a folder", folderIn("WEBSITE.ini"), unread + "WEBSITE.ini（フォルダです））"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PredictionFolder folder;
+    WriteWeek(folder, 5.0f);
+    ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+    WriteWeek(folder);
+    c.spoil(folder);
+    const Files before = FilesOf(folder.path());
+    const PredictionsRunResult r = RunStep6();
+    EXPECT_EQ(r.closingText, c.note + "（ファイルは何も書いていません）");
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
+  }
+}
+
+// An optional input that is absent changes nothing; one that is there but
+// cannot be read whole is named and the run goes on: WEBSITE.ini absent
+// gives the clean run's files, the scratch processing's working copy of the
+// race list as a folder gives them too, with the note.
+TEST(Step6SmallWeek, AnOptionalInputIsNamedOnlyWhenItIsThereAndCannotBeRead) {
+  {
+    PredictionFolder folder;
+    WriteWeek(folder);
+    fs::create_directories(folder / "RATHISWEEKNNEWd.dat" / "x");
+    const PredictionsRunResult r = RunStep6();
+    EXPECT_EQ(r.closingText, "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（フォルダです））");
+    EXPECT_TRUE(r.Failed());
+    Files files = FilesOf(folder.path());
+    files.erase("RATHISWEEKNNEWd.dat/x");
+    EXPECT_EQ(Differing(CleanRun(), files), "");
+  }
+  {
+    PredictionFolder folder;
+    WriteWeek(folder);
+    ASSERT_TRUE(WriteFileBytes(folder / "RATHISWEEKNNEWd.dat", RaceRecord('9', kRace2).bytes().substr(0, 100)));
+    const PredictionsRunResult r = RunStep6();
+    EXPECT_EQ(r.closingText, "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（長さがレコードの倍数ではありません））");
+    Files files = FilesOf(folder.path());
+    files.erase("RATHISWEEKNNEWd.dat");
+    // No cancellation is taken from a cut copy: race 2 keeps its files.
+    EXPECT_EQ(Differing(CleanRun(), files), "");
+  }
 }
 
 }  // namespace

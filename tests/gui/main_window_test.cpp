@@ -409,6 +409,7 @@ class MainWindowTest : public QObject {
     QFETCH(QStringList, messages);
     Touch(app_ / "OPTION1N" / "KYOSOBA.dat");   // the factor weights: no note on them
     Touch(app_ / "OPTION1N" / "STALLION.dat");
+    Touch(app_ / "JRACODE" / "CodeTable.csv");  // the hit list reads it whole
     auto w = OpenWindow();
     Prepare(setup);
     QVERIFY(folders_->messages.isEmpty());

@@ -35,7 +35,11 @@ QString BoxText(QWidget* w) {
   return {};
 }
 
+// A code table that names no racecourse of the archive: the hit list reads it whole.
+void WriteCodeTable(const fs::path& app) { WriteCp932Lines(app / "JRACODE" / "CodeTable.csv", {"2010,1,良,,,,,"}); }
+
 void WriteArchive(const fs::path& app, const std::string& payout) {
+  WriteCodeTable(app);
   WriteCp932Lines(app / "TEKICHU" / "20261213050408lupRCM.txt",
                   {Quoted({"RC", "11", "1540", "11", "", "テスト記念", "3歳以上オープン", "G3", "芝", "1600", "52", "晴良"}),
                    Quoted({"AT", "3", "7", "本線4点目 的中", " 1→ 5→ 3", payout})});
@@ -44,6 +48,7 @@ void WriteArchive(const fs::path& app, const std::string& payout) {
 // Two races whose hits are listed: a graded race and one of a short name
 // padded with ideographic blanks, not graded.
 void WriteArchiveOfTwoRaces(const fs::path& app) {
+  WriteCodeTable(app);
   WriteCp932Lines(app / "TEKICHU" / "20261213050408lupRCM.txt",
                   {Quoted({"RC", "11", "1540", "11", "", "テスト記念", "3歳以上オープン", "G3", "芝", "1600", "52", "晴良"}),
                    Quoted({"AT", "3", "7", "本線4点目 的中", " 1→ 5→ 3", "23450"}),
@@ -149,6 +154,7 @@ class TekichuListWindowTest : public QObject {
   // within the screen, so that its first view shows every column up to
   // and including the payouts whole.
   void thePayoutsShowWhole() {
+    WriteCodeTable(folders_->app());
     WriteCp932Lines(folders_->app() / "TEKICHU" / "20261213050408lupRCM.txt",
                     {Quoted({"RC", "11", "1540", "11", "", "ジャパンダートクラシックチャレンジステークス", "3歳以上オープン", "G1",
                              "ダ", "2100", "52", "晴良"}),

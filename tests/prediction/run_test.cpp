@@ -110,7 +110,8 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
     const char* closingText;
   };
   const Case cases[] = {
-      {"no code table", [](const PredictionFolder& f) { std::filesystem::remove(f / "JRACODE/CodeTable.csv"); },
+      {"a code table that names neither racecourse",
+       [](const PredictionFolder& f) { f.Write("JRACODE/CodeTable.csv", {Utf8ToCp932("2010,1,良,,,,,\r\n")}); },
        "予想･結果終了（コード表に競馬場名のない競馬場コード: 05 06）"},
       {"extended-structure files missing and cut",
        [](const PredictionFolder& f) {
@@ -237,7 +238,8 @@ TEST(StoppedRun, InputsThatLeaveNothingToComputeChangeNoFile) {
 
 TEST_F(SmallWeek, WithoutCourseNamesTheCoursesKeepFilesOfTheirOwn) {
   WriteWeek('2');
-  std::filesystem::remove(folder_ / "JRACODE/CodeTable.csv");
+  // A whole code table that has no name for either racecourse.
+  WriteFileBytes(folder_ / "JRACODE/CodeTable.csv", Utf8ToCp932("2010,1,良,,,,,\r\n"));
   Run();
   // yymmdd, the racecourse code where the name would be, the race number.
   EXPECT_EQ(SplitLines(folder_.Read("UMAREN/2405260501R.csv")).size(), 1u);
