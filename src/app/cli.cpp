@@ -6,7 +6,10 @@
 #include <dlfcn.h>
 #include <iostream>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "acquisition/odds_tables.h"
 #include "acquisition/realtime.h"
@@ -312,26 +315,77 @@ const char* WindowSystemOption(const std::vector<std::string>& args, std::string
   return value;
 }
 
-// Whether an X server answers at `display`, asked as the window system's
-// X11 platform asks (libxcb's connect, with the display's authority). When
-// libxcb cannot be loaded the window system cannot use X either, and tells
-// so itself: the answer is then yes.
-bool XServerAnswers(const char* display) {
+// The X display `display` without the screen it names: ":5" of ":5.3".
+std::string XServerOf(const std::string& display) {
+  const size_t colon = display.rfind(':');
+  const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+  return dot == std::string::npos ? display : display.substr(0, dot);
+}
+
+// What an X server says of `display`, asked as the window system's X11
+// platform asks (libxcb's connect, with the display's authority): whether
+// it answers, and how many screens it has. When libxcb cannot be loaded the
+// window system cannot use X either, and tells so itself: the answer is
+// then that it answers, with screens enough.
+struct XServerAnswer {
+  bool answers = true;
+  int screens = -1;  // -1: not known
+  int screen = 0;    // the screen the display names (":0.1" names 1)
+};
+
+XServerAnswer AskXServer(const char* display) {
+  XServerAnswer answer;
   void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-  if (xcb == nullptr) return true;
+  if (xcb == nullptr) return answer;
   using Connect = void* (*)(const char*, int*);
   using HasError = int (*)(void*);
   using Disconnect = void (*)(void*);
+  using GetSetup = const void* (*)(void*);
+  using RootsLength = int (*)(const void*);
   const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
   const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
   const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-  bool answers = true;
+  const auto getSetup = reinterpret_cast<GetSetup>(dlsym(xcb, "xcb_get_setup"));
+  const auto rootsLength = reinterpret_cast<RootsLength>(dlsym(xcb, "xcb_setup_roots_length"));
+  // The error of a connection to a screen the server does not have.
+  constexpr int kInvalidScreen = 6;
   if (connect && hasError && disconnect) {
-    void* connection = connect(display, nullptr);
-    answers = connection != nullptr && hasError(connection) == 0;
+    void* connection = connect(display, &answer.screen);
+    const int error = connection != nullptr ? hasError(connection) : -1;
     disconnect(connection);  // an error connection too
+    answer.answers = error == 0 || error == kInvalidScreen;
+    if (error == kInvalidScreen) {
+      answer.screens = 0;
+      // The screens it has, asked of its first.
+      int first = 0;
+      connection = connect(XServerOf(display).c_str(), &first);
+      if (connection != nullptr && hasError(connection) == 0 && getSetup && rootsLength)
+        if (const void* setup = getSetup(connection)) answer.screens = rootsLength(setup);
+      disconnect(connection);
+    }
   }
   dlclose(xcb);
+  return answer;
+}
+
+// Whether a Wayland compositor answers at `name` (WAYLAND_DISPLAY): a
+// socket of that name in XDG_RUNTIME_DIR, or at that path, that takes a
+// connection.
+bool WaylandCompositorAnswers(const std::string& name) {
+  std::string path = name;
+  if (!name.starts_with('/')) {
+    const char* runtime = SetValue("XDG_RUNTIME_DIR");
+    if (!runtime) return false;
+    path = std::string(runtime) + "/" + name;
+  }
+  sockaddr_un address{};
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  address.sun_family = AF_UNIX;
+  std::copy(path.begin(), path.end(), address.sun_path);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(fd);
   return answers;
 }
 
@@ -444,8 +498,10 @@ std::string GuiArgumentProblem(const std::vector<std::string>& args) {
 }
 
 std::string MissingDisplayText(const std::vector<std::string>& args) {
-  // A Wayland display: which platform the window system takes is its own choice.
-  if (SetValue("WAYLAND_DISPLAY")) return {};
+  // A Wayland display where a compositor answers: which platform the
+  // window system takes is its own choice.
+  const char* wayland = SetValue("WAYLAND_DISPLAY");
+  if (wayland && WaylandCompositorAnswers(wayland)) return {};
   // "-platform NAME" before QT_QPA_PLATFORM; a list "a;b" is tried in turn,
   // and "name:options" carries the platform's options.
   const char* chosen = WindowSystemOption(args, "platform");
@@ -462,9 +518,22 @@ std::string MissingDisplayText(const std::vector<std::string>& args) {
   // "-display NAME" before DISPLAY.
   const char* display = WindowSystemOption(args, "display");
   if (!display) display = SetValue("DISPLAY");
+  if (!display && wayland) {
+    return "no display for the windows (no Wayland compositor answers at WAYLAND_DISPLAY=" + std::string(wayland) +
+           ", and DISPLAY is not set)" + how;
+  }
   if (!display) return "no display for the windows (DISPLAY and WAYLAND_DISPLAY are not set)" + how;
-  if (!XServerAnswers(display)) {
+  const XServerAnswer x = AskXServer(display);
+  if (!x.answers) {
     return "no display for the windows (no X server answers at " + std::string(display) + ")" + how;
+  }
+  if (x.screens >= 0 && x.screen >= x.screens) {
+    const std::string server = XServerOf(display);
+    const std::string has = x.screens == 1  ? "only " + server + ".0"
+                            : x.screens > 1 ? "only " + server + ".0 to " + server + "." + std::to_string(x.screens - 1)
+                                            : "no screen";
+    return "no display for the windows (" + std::string(display) + " names screen " + std::to_string(x.screen) +
+           ", and the X server at " + server + " has " + has + "): name a screen it has, " + how.substr(2);
   }
   return {};
 }

@@ -92,8 +92,9 @@ std::string GuiArgumentProblem(const std::vector<std::string>& args);
 // Why the windows cannot open, told before the window system is started
 // (which would end the program without a word of use): the platform
 // (-platform NAME, else QT_QPA_PLATFORM) is one that needs a display, no
-// Wayland display is set (WAYLAND_DISPLAY), and no X display is named
-// (-display NAME, else DISPLAY) or no X server answers at the one named.
+// Wayland compositor answers (WAYLAND_DISPLAY unset, or no compositor at
+// it), and no X display is named (-display NAME, else DISPLAY), no X server
+// answers at the one named, or its server has no such screen (":0.3").
 // "" when they can open.
 std::string MissingDisplayText(const std::vector<std::string>& args);
 

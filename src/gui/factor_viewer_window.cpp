@@ -13,6 +13,7 @@
 
 #include "gui/grid_view.h"
 #include "gui/twips.h"
+#include "gui/window_parts.h"
 
 namespace konshu::gui {
 namespace {
@@ -33,11 +34,16 @@ FactorViewerWindow::FactorViewerWindow(FactorViewerData data, QWidget* parent)
   QFont face = QApplication::font();
   face.setPointSize(9);
   setFont(face);
-  setFixedSize(Px(data_.clientWidth), Px(data_.clientHeight));
+  // Of its designed size where the screen has room, else as large as it
+  // allows, the controls scrolling.
+  const QSize designed(Px(data_.clientWidth), Px(data_.clientHeight));
+  auto* content = new WindowContent(this);
+  content->setFixedSize(designed);
+  OpenWithinScreen(this, designed, true);
 
   // Thirty tabs do not fit one row: the tab bar scrolls (the order and the
   // captions stay as designed).
-  auto* tabs = new QTabWidget(this);
+  auto* tabs = new QTabWidget(content);
   Register("SSTab1", tabs);
   tabs->setGeometry(PxRect(data_.tabPlace));
   tabs->setUsesScrollButtons(true);
@@ -47,7 +53,7 @@ FactorViewerWindow::FactorViewerWindow(FactorViewerData data, QWidget* parent)
     tabs->addTab(page.item == 12 ? BuildAgePage(page) : BuildPage(page), Utf8(page.caption));
 
   QWidget* legend = Grid(data_.legendName, &data_.legend);
-  legend->setParent(this);
+  legend->setParent(content);
   legend->setGeometry(PxRect(data_.legendPlace));
   if (auto* view = qobject_cast<GridView*>(legend)) {
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -199,7 +199,10 @@ void MainWindow::BuildControls() {
     reporter_.Bind(c.name, w);
   }
 
-  auto* root = new QVBoxLayout(this);
+  // The controls on the window's content, which scrolls where the screen
+  // has less room than the window's design.
+  auto* content = new WindowContent(this);
+  auto* root = new QVBoxLayout(content);
   auto* top = new QHBoxLayout;
   auto* columns = new QHBoxLayout;
   std::map<ControlColumn, QVBoxLayout*> column;
@@ -254,7 +257,10 @@ void MainWindow::BuildControls() {
       connect(b, &QAbstractButton::clicked, this, [this, surface = surface] { ShowFactorViewer(surface); });
   }
 
-  resize(1040, 700);
+  // As designed, or as its controls need where they need more.
+  const QSize designed = QSize(1040, 700).expandedTo(root->minimumSize());
+  content->setMinimumSize(designed);
+  OpenWithinScreen(this, designed);
 }
 
 void MainWindow::Connect(const std::string& name, void (MainWindow::*handler)()) {

@@ -31,9 +31,14 @@ PastResultsWindow::PastResultsWindow(Reporter& mainReporter, QWidget* parent)
   setObjectName(Utf8(kPastResultsWindowName));
   setWindowTitle(Utf8(kPastResultsCaption));
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(Px(kPastResultsWidth), Px(kPastResultsHeight));
+  // Of its designed size where the screen has room, else as large as it
+  // allows, the controls scrolling.
+  const QSize designed(Px(kPastResultsWidth), Px(kPastResultsHeight));
+  content_ = new WindowContent(this);
+  content_->setMinimumSize(designed);
+  OpenWithinScreen(this, designed);
 
-  auto* list = new QListWidget(this);
+  auto* list = new QListWidget(content_);
   Register("List1", list);
   list->setGeometry(Px(kList1Place.left), Px(kList1Place.top), Px(kList1Place.width), Px(kList1Place.height));
   // A click (or a key) that selects an entry; the list taking the focus
@@ -43,7 +48,7 @@ PastResultsWindow::PastResultsWindow(Reporter& mainReporter, QWidget* parent)
     if (!selected.isEmpty()) ShowEntry(list->row(selected.front()));
   });
 
-  QTabWidget* tabs = NewTabs("SSTab1", this);
+  QTabWidget* tabs = NewTabs("SSTab1", content_);
   Register("SSTab1", tabs);
   tabs->setGeometry(Px(kSSTab1Place.left), Px(kSSTab1Place.top), Px(kSSTab1Place.width), Px(kSSTab1Place.height));
   for (std::string_view caption : kSSTab1Captions) tabs->addTab(new QWidget, Utf8(caption));
@@ -145,6 +150,7 @@ void PastResultsWindow::Layout() {
     GrowWithinScreen(this, 0, shortfall);
     if (height() > before) {
       extraHeight_ += height() - before;
+      content_->setMinimumHeight(Px(kPastResultsHeight) + extraHeight_);
       continue;
     }
     bool capped = false;

@@ -19,6 +19,7 @@ class QTabWidget;
 namespace konshu::gui {
 
 class GridView;
+class WindowContent;
 
 class PastResultsWindow : public QWidget {
   Q_OBJECT
@@ -72,6 +73,7 @@ class PastResultsWindow : public QWidget {
   void Render();
 
   Reporter& mainReporter_;
+  WindowContent* content_ = nullptr;  // the controls, scrolling where the window is smaller
   PastResults results_;
   VenueDayView view_;
   std::map<std::string, QWidget*> controls_;

@@ -29,18 +29,23 @@ TekichuListWindow::TekichuListWindow(BigPayoutList list, QWidget* parent) : QWid
   setObjectName(QStringLiteral("TekichuListWKT"));
   setWindowTitle(Utf8(kBigPayoutCaption));
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(Px(kWindowWidth), Px(kWindowHeight));
+  // Of its designed size where the screen has room, else as large as it
+  // allows, the controls scrolling.
+  const QSize designed(Px(kWindowWidth), Px(kWindowHeight));
+  content_ = new WindowContent(this);
+  content_->setMinimumSize(designed);
+  OpenWithinScreen(this, designed);
 
   for (const auto& [column, twips] : kDesignedWidths)
     if (list_.tekichuFG.ColumnWidth(column) == 0) list_.tekichuFG.SetColumnWidth(column, twips);
-  grid_ = new GridView(&list_.tekichuFG, this);
+  grid_ = new GridView(&list_.tekichuFG, content_);
   grid_->setObjectName(QStringLiteral("tekichuFG"));
   grid_->setGeometry(PxRect(kGridPlace));
   // The listed hits, not the thousands of empty rows after them; every
   // column as wide as its texts, so that no text is cut short.
   grid_->FitToTexts();
 
-  auto* label = new QLabel(Utf8(list_.label1), this);
+  auto* label = new QLabel(Utf8(list_.label1), content_);
   label->setObjectName(QStringLiteral("Label1"));
   label->setGeometry(PxRect(kLabelPlace));
   // The note is one line in its place: a smaller face where it would be cut.
@@ -55,6 +60,10 @@ TekichuListWindow::TekichuListWindow(BigPayoutList list, QWidget* parent) : QWid
   }
   label->setFont(face);
   label_ = label;
+  // The grid takes the width the window gives beyond its design.
+  content_->resized = [this] {
+    grid_->setGeometry(PxRect(kGridPlace).adjusted(0, 0, std::max(0, content_->width() - Px(kWindowWidth)), 0));
+  };
 }
 
 void TekichuListWindow::showEvent(QShowEvent* event) {
@@ -62,13 +71,6 @@ void TekichuListWindow::showEvent(QShowEvent* event) {
   // The window wider, as far as the screen has room, by what the grid
   // lacks to show the columns up to the payouts whole.
   GrowWithinScreen(this, grid_->WidthThroughColumn(kHitPayoutColumn) - grid_->width(), 0);
-}
-
-void TekichuListWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (!grid_) return;
-  // The grid takes the width the window has beyond its design.
-  grid_->setGeometry(PxRect(kGridPlace).adjusted(0, 0, std::max(0, width() - Px(kWindowWidth)), 0));
 }
 
 // The grid reads the list until it is gone: it goes first.

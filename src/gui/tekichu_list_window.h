@@ -9,6 +9,7 @@
 namespace konshu::gui {
 
 class GridView;
+class WindowContent;
 
 class TekichuListWindow : public QWidget {
   Q_OBJECT
@@ -23,10 +24,10 @@ class TekichuListWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   BigPayoutList list_;
+  WindowContent* content_ = nullptr;  // the controls, scrolling where the window is smaller
   GridView* grid_ = nullptr;
   QWidget* label_ = nullptr;
 };

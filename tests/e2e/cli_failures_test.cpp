@@ -3,6 +3,11 @@
 // arguments of konshu and konshu-sample.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -331,8 +336,16 @@ TEST_F(CliFailures, WindowsWithoutADisplaySaySo) {
   const std::string deadDisplay = "konshu: no display for the windows (no X server answers at " + dead +
                                   "): start them with xvfb-run, or run the steps without windows with `konshu run "
                                   "--folder DIR --steps LIST`\n";
+  // A Wayland display left set where no compositor answers, without an X display.
+  const std::string noCompositor =
+      "konshu: no display for the windows (no Wayland compositor answers at WAYLAND_DISPLAY=konshu-gone-0, and "
+      "DISPLAY is not set): start them with xvfb-run, or run the steps without windows with `konshu run --folder "
+      "DIR --steps LIST`\n";
   const std::vector<Case> cases = {
       {dead.c_str(), nullptr, nullptr, "--folder " + folder, 1, deadDisplay},
+      {nullptr, "konshu-gone-0", nullptr, "--folder " + folder, 1, noCompositor},
+      {nullptr, "konshu-gone-0", "wayland", "gui --folder " + folder, 1, noCompositor},
+      {dead.c_str(), "konshu-gone-0", nullptr, "--folder " + folder, 1, deadDisplay},
       {dead.c_str(), "", "xcb", "gui --folder " + folder, 1, deadDisplay},
       {nullptr, nullptr, nullptr, "-display " + dead + " --folder " + folder, 1, deadDisplay},
       {dead.c_str(), nullptr, nullptr, "--folder " + missing, 2, noFolder},
@@ -366,6 +379,78 @@ TEST_F(CliFailures, WindowsWithoutADisplaySaySo) {
     }
     EXPECT_TRUE(o.out.empty());
   }
+}
+
+// An X server on a free display number with one screen, for as long as the
+// object lives; `display` is empty when Xvfb is not installed or did not
+// start.
+class OneScreenXServer {
+ public:
+  OneScreenXServer() {
+    const std::string dead = DeadDisplay();
+    const std::string number = dead.substr(1);
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", dead.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    if (pid_ < 0) return;
+    // Up once its socket is there; given up after ten seconds or when it ended.
+    for (int i = 0; i < 1000; ++i) {
+      if (std::filesystem::exists("/tmp/.X11-unix/X" + number)) {
+        display = dead;
+        return;
+      }
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      usleep(10000);
+    }
+  }
+  ~OneScreenXServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  OneScreenXServer(const OneScreenXServer&) = delete;
+  OneScreenXServer& operator=(const OneScreenXServer&) = delete;
+
+  std::string display;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A display that names a screen its X server does not have: one line that
+// names it and the screen there is, exit 1, before the window system is
+// started (which would abort).
+TEST_F(CliFailures, ADisplaysMissingScreenIsSaid) {
+  OneScreenXServer server;
+  if (server.display.empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+  const std::string how = "name a screen it has, start them with xvfb-run, or run the steps without windows with "
+                          "`konshu run --folder DIR --steps LIST`\n";
+  const std::string folder = ShellQuoted(app().string());
+  const std::string third = server.display + ".3";
+  // DISPLAY, or -display in its place.
+  for (const bool option : {false, true}) {
+    const std::string args = (option ? "-display " + third + " " : std::string()) + "--folder " + folder;
+    SCOPED_TRACE(args);
+    DisplayEnvironment environment(option ? nullptr : third.c_str(), nullptr, nullptr);
+    const ProgramOutcome o = RunArgs(args);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.err, "konshu: no display for the windows (" + server.display + ".3 names screen 3, and the X server at " +
+                         server.display + " has only " + server.display + ".0): " + how);
+    EXPECT_TRUE(o.out.empty());
+  }
+  // Its one screen, named, is a display: bad arguments are what is told.
+  DisplayEnvironment environment((server.display + ".0").c_str(), nullptr, nullptr);
+  const ProgramOutcome o = RunArgs("--folder " + ShellQuoted((work_.path() / "gone").string()));
+  EXPECT_EQ(o.exitCode, 2);
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "konshu: no such folder: " + (work_.path() / "gone").string());
 }
 
 // konshu-sample's help goes to standard output with 0 and names every root
