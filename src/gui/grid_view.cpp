@@ -272,6 +272,15 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   for (size_t r = 0; r < bands.size(); ++r) PaintCell(painter, bands[r], logicalIndex, static_cast<int>(r), this);
 }
 
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+  QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+  // A wrapped caption in its lines, broken between its words.
+  if (WrapsCaptions() && orientation() == Qt::Horizontal) {
+    option->text = CaptionLinesIn(option->text, sectionSize(logicalIndex)).join(QLatin1Char('\n'));
+    option->textAlignment = Qt::Alignment::fromInt(option->textAlignment.toInt() & ~Qt::TextWordWrap);
+  }
+}
+
 void GridHeader::PaintCell(QPainter* painter, const QRect& rect, int section, int row, const QWidget* on) const {
   const auto* m = static_cast<const GridTableModel*>(model());
   const auto cell = [&](int role) {
@@ -331,9 +340,17 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
   // text there, whole or ending in an ellipsis at the edge.
   const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
   const int edge = view ? view->viewport()->width() : 0;
-  if (view && option->rect.left() < edge && option->rect.right() >= edge) {
+  const bool rightCut = view && option->rect.left() < edge && option->rect.right() >= edge;
+  if (rightCut) {
     option->rect.setRight(edge - 1);
     option->textElideMode = Qt::ElideRight;
+  }
+  // So is a cell the left edge cuts (the first in view when the last
+  // column is scrolled to the right edge): whole there, or starting with an
+  // ellipsis at the edge ("2.152" of -2.152 is never shown).
+  if (view && option->rect.left() < 0 && option->rect.right() >= 0) {
+    option->rect.setLeft(0);
+    if (!rightCut) option->textElideMode = Qt::ElideLeft;
   }
 }
 

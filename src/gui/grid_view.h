@@ -103,6 +103,7 @@ class GridHeader : public QHeaderView {
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
 
  private:
   std::vector<int> bands_;
@@ -110,9 +111,9 @@ class GridHeader : public QHeaderView {
 
 // Paints the cells: the texts of long-text rows cut short with an
 // ellipsis where the column is narrower, the whole text in the tooltip; a
-// text that the view's right edge cuts, cut short with an ellipsis at that
-// edge, so that what is left of it never reads as a whole, shorter text
-// ("161" of 16130).
+// text that the view's right or left edge cuts, cut short with an ellipsis
+// at that edge, so that what is left of it never reads as a whole, shorter
+// text ("161" of 16130, "2.152" of -2.152).
 class GridDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <QtTest>
@@ -72,6 +73,56 @@ int FirstDifferentRow(const QImage& a, const QImage& b) {
   for (int r = 0; r < x.height(); ++r)
     if (memcmp(x.constScanLine(r), y.constScanLine(r), static_cast<size_t>(x.bytesPerLine())) != 0) return r;
   return -1;
+}
+
+// The cell painter's look at a cell: how it is drawn at `rect`.
+class DelegateProbe : public konshu::gui::GridDelegate {
+ public:
+  explicit DelegateProbe(const GridView* view) : GridDelegate(view->gridModel(), nullptr), view_(view) {}
+  // The text the cell shows and where: empty when its box lies in view
+  // and it shows its whole text, a part of it marked by an ellipsis, or
+  // nothing (no room for an ellipsis).
+  QString EdgeFault(const QModelIndex& index, const QRect& rect) const {
+    QStyleOptionViewItem o;
+    o.initFrom(view_->viewport());
+    o.widget = view_;
+    o.rect = rect;
+    o.font = view_->font();
+    o.fontMetrics = QFontMetrics(o.font);
+    initStyleOption(&o, index);
+    const QStyle* style = view_->style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &o, view_);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+    const QString text = o.text;
+    const QString shown = o.textElideMode == Qt::ElideNone
+                              ? text
+                              : o.fontMetrics.elidedText(text, o.textElideMode, box.width() - 2 * margin);
+    const bool inView = box.left() >= 0 && box.right() < view_->viewport()->width();
+    if (text.isEmpty() || (inView && (shown.isEmpty() || shown == text || shown.contains(QChar(0x2026))))) return {};
+    return QStringLiteral("\"%1\" shown as \"%2\" in %3..%4").arg(text, shown).arg(box.left()).arg(box.right());
+  }
+
+ private:
+  const GridView* view_;
+};
+
+// The cells the view's left and right edges cut: empty when each shows
+// its text within the view, whole or marked by an ellipsis where it is
+// cut, so that no part of it reads as another, shorter text.
+QString EdgeCellFault(const GridView* view) {
+  const DelegateProbe probe(view);
+  const int width = view->viewport()->width();
+  for (int column : {view->columnAt(0), view->columnAt(width - 1)}) {
+    if (column < 0) continue;
+    const int left = view->columnViewportPosition(column);
+    if (left >= 0 && left + view->columnWidth(column) <= width) continue;
+    for (int row = view->rowAt(0); row >= 0 && row <= view->rowAt(view->viewport()->height() - 1); ++row) {
+      const QModelIndex index = view->model()->index(row, column);
+      const QString fault = probe.EdgeFault(index, view->visualRect(index));
+      if (!fault.isEmpty()) return QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(fault);
+    }
+  }
+  return {};
 }
 
 // Scrolls `view` sideways in the ways a user does and, after each, its
@@ -136,6 +187,8 @@ QString ScrollDifference(GridView* view, const QString& name, const fs::path& sh
           .arg(row)
           .arg(stem);
     }
+    const QString edge = EdgeCellFault(view);
+    if (!edge.isEmpty()) return QStringLiteral("%1, %2: %3").arg(name, how, edge);
     ++step;
   }
   return {};
