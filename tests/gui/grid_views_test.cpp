@@ -125,6 +125,32 @@ QString EdgeCellFault(const GridView* view) {
   return {};
 }
 
+// The lines of ink in a header section as painted: for each, the width
+// from its leftmost to its rightmost dark pixel (the section's borders
+// left out).
+QList<int> InkLines(GridView* view, int section) {
+  QHeaderView* header = view->horizontalHeader();
+  view->scrollTo(view->model()->index(0, section));
+  QCoreApplication::processEvents();
+  const QImage image = header->grab().toImage();
+  const int left = header->sectionViewportPosition(section) + 2;
+  const int right = left + header->sectionSize(section) - 5;
+  QList<int> lines;
+  bool inLine = false;
+  for (int y = 2; y < image.height() - 2; ++y) {
+    int first = -1, last = -1;
+    for (int x = std::max(left, 0); x <= std::min(right, image.width() - 1); ++x)
+      if (qGray(image.pixel(x, y)) < 100) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first >= 0 && !inLine) lines << 0;
+    if (first >= 0) lines.back() = std::max(lines.back(), last - first + 1);
+    inLine = first >= 0;
+  }
+  return lines;
+}
+
 // Scrolls `view` sideways in the ways a user does and, after each, its
 // pixels on screen against the view drawn anew: empty when they were the
 // same each time, or when the view has nothing to scroll sideways
@@ -388,6 +414,14 @@ class GridViewsTest : public QObject {
       return header->CaptionLinesIn(caption, view->columnWidth(c - hc));
     };
     QCOMPARE(linesOf(named, column), lines);
+    // Painted so: as many lines of ink, each as wide as its text (less the
+    // blank sides of its first and last glyph, short of a character).
+    const QList<int> ink = InkLines(named, column - named->gridModel()->headerColumns());
+    QCOMPARE(ink.size(), lines.size());
+    const QFontMetrics face(named->horizontalHeader()->font());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      QVERIFY2(ink[i] <= face.horizontalAdvance(lines[i]) && ink[i] >= face.horizontalAdvance(lines[i]) - 8,
+               qPrintable(QStringLiteral("%1: %2 px of ink").arg(lines[i]).arg(ink[i])));
     const int designed = named->gridModel()->grid().ColumnWidth(column) / 15;
     if (designedWidth) QCOMPARE(named->columnWidth(column - named->gridModel()->headerColumns()), designed);
 
