@@ -29,7 +29,122 @@ QString Measured(const std::string& text) {
   return s;
 }
 
+// What a character is to the breaking of captions into lines.
+enum class CharKind { Space, Open, Close, Join, Digit, Kanji, Hiragana, Katakana, Latin, Other };
+
+CharKind KindOf(QChar c) {
+  if (c.isSpace()) return CharKind::Space;
+  switch (c.category()) {
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_InitialQuote:
+      return CharKind::Open;
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+      return CharKind::Close;
+    case QChar::Punctuation_Dash:
+      return CharKind::Join;
+    default:
+      break;
+  }
+  // The long-vowel and voicing marks belong to their kana.
+  if (c == QChar(0x30FC) || c == QChar(0xFF70) || c == QChar(0x309B) || c == QChar(0x309C)) return CharKind::Join;
+  if (c.isDigit()) return CharKind::Digit;
+  switch (c.script()) {
+    case QChar::Script_Han: return CharKind::Kanji;
+    case QChar::Script_Hiragana: return CharKind::Hiragana;
+    case QChar::Script_Katakana: return CharKind::Katakana;
+    case QChar::Script_Latin: return CharKind::Latin;
+    default: return CharKind::Other;
+  }
+}
+
+// Where a caption may break between two characters: not at all, between
+// its words, or only where a word is wider than its line (between kanji).
+enum class Break { None, Word, Kanji };
+
+Break BreakBetween(CharKind a, CharKind b) {
+  using K = CharKind;
+  if (b == K::Space || b == K::Close || a == K::Open) return Break::None;
+  if (a == K::Space || b == K::Open || a == K::Close) return Break::Word;
+  if (a == K::Join || b == K::Join || a == K::Digit || b == K::Digit) return Break::None;
+  if (a == b) return a == K::Kanji ? Break::Kanji : Break::None;
+  if (a == K::Kanji && b == K::Hiragana) return Break::None;
+  return Break::Word;
+}
+
+// The caption cut at its breaks of `level` and above: its words
+// (Break::Word) or their pieces (Break::Kanji).
+QStringList CaptionParts(const QString& caption, Break level) {
+  QStringList parts;
+  qsizetype start = 0;
+  for (qsizetype i = 1; i < caption.size(); ++i) {
+    const Break b = BreakBetween(KindOf(caption.at(i - 1)), KindOf(caption.at(i)));
+    if (b == Break::Word || (b == Break::Kanji && level == Break::Kanji)) {
+      parts << caption.mid(start, i - start);
+      start = i;
+    }
+  }
+  if (start < caption.size()) parts << caption.mid(start);
+  return parts;
+}
+
+QString TrimmedEnd(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1).isSpace()) --n;
+  return s.left(n);
+}
+
+// Lays `parts` into `lines` after the open `line`: each on the line while
+// it fits, on a new line when it fits there, and otherwise in its own
+// parts of the next level (words, pieces, characters).
+void LayParts(const QStringList& parts, Break level, const QFontMetrics& metrics, int width, QStringList& lines,
+              QString& line) {
+  const auto fits = [&](const QString& s) { return metrics.horizontalAdvance(TrimmedEnd(s)) <= width; };
+  const auto newLine = [&] {
+    // A line of blanks only is dropped with its blanks.
+    if (!TrimmedEnd(line).isEmpty()) lines << TrimmedEnd(line);
+    line.clear();
+  };
+  for (const QString& part : parts) {
+    if (fits(line + part)) {
+      line += part;
+    } else if (fits(part)) {
+      newLine();
+      line = part;
+    } else if (level == Break::Word) {
+      LayParts(CaptionParts(part, Break::Kanji), Break::Kanji, metrics, width, lines, line);
+    } else if (level == Break::Kanji && part.size() > 1) {
+      QStringList characters;
+      for (qsizetype i = 0; i < part.size(); ++i) {
+        const bool pair = part.at(i).isHighSurrogate() && i + 1 < part.size();
+        characters << part.mid(i, pair ? 2 : 1);
+        if (pair) ++i;
+      }
+      LayParts(characters, Break::None, metrics, width, lines, line);
+    } else {
+      newLine();
+      line = part;
+    }
+  }
+}
+
 }  // namespace
+
+QStringList CaptionLines(const QString& caption, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  QString line;
+  LayParts(CaptionParts(caption, Break::Word), Break::Word, metrics, width, lines, line);
+  if (!TrimmedEnd(line).isEmpty() || lines.isEmpty()) lines << TrimmedEnd(line);
+  return lines;
+}
+
+int CaptionPieceWidth(const QString& caption, const QFontMetrics& metrics) {
+  int widest = 0;
+  for (const QString& piece : CaptionParts(caption, Break::Kanji))
+    widest = std::max(widest, metrics.horizontalAdvance(TrimmedEnd(piece)));
+  return widest;
+}
 
 // ------------------------------------------------------------ the model
 
@@ -122,6 +237,16 @@ QSize GridHeader::sizeHint() const {
   return QHeaderView::sizeHint();
 }
 
+int GridHeader::CaptionRoom(int sectionWidth) const {
+  // The style's label margin, and at least the 3 pixels of a coloured caption.
+  const int margin = std::max(3, style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this));
+  return std::max(sectionWidth - 2 * margin, 1);
+}
+
+QStringList GridHeader::CaptionLinesIn(const QString& caption, int sectionWidth) const {
+  return CaptionLines(caption, fontMetrics(), CaptionRoom(sectionWidth));
+}
+
 std::vector<QRect> GridHeader::Bands(const QRect& rect, int rows) const {
   std::vector<QRect> bands;
   int top = rect.top();
@@ -147,15 +272,29 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   for (size_t r = 0; r < bands.size(); ++r) PaintCell(painter, bands[r], logicalIndex, static_cast<int>(r), this);
 }
 
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+  QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+  // A wrapped caption in its lines, broken between its words.
+  if (WrapsCaptions() && orientation() == Qt::Horizontal) {
+    option->text = CaptionLinesIn(option->text, sectionSize(logicalIndex)).join(QLatin1Char('\n'));
+    option->textAlignment = Qt::Alignment::fromInt(option->textAlignment.toInt() & ~Qt::TextWordWrap);
+  }
+}
+
 void GridHeader::PaintCell(QPainter* painter, const QRect& rect, int section, int row, const QWidget* on) const {
   const auto* m = static_cast<const GridTableModel*>(model());
   const auto cell = [&](int role) {
     return section < 0 ? m->cornerCell(row, role) : m->headerCell(orientation(), row, section, role);
   };
-  const QString text = cell(Qt::DisplayRole).toString();
+  QString text = cell(Qt::DisplayRole).toString();
   const QVariant back = cell(Qt::BackgroundRole);
   // The corner's cells have the vertical header's alignment, the others their own header's.
-  const Qt::Alignment align = defaultAlignment();
+  Qt::Alignment align = defaultAlignment();
+  // A wrapped caption in its lines, broken between its words.
+  if (WrapsCaptions()) {
+    text = CaptionLinesIn(text, rect.width()).join(QLatin1Char('\n'));
+    align = Qt::Alignment::fromInt(align.toInt() & ~Qt::TextWordWrap);
+  }
   painter->save();
   if (back.isValid()) {
     painter->fillRect(rect, back.value<QColor>());
@@ -201,9 +340,17 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
   // text there, whole or ending in an ellipsis at the edge.
   const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
   const int edge = view ? view->viewport()->width() : 0;
-  if (view && option->rect.left() < edge && option->rect.right() >= edge) {
+  const bool rightCut = view && option->rect.left() < edge && option->rect.right() >= edge;
+  if (rightCut) {
     option->rect.setRight(edge - 1);
     option->textElideMode = Qt::ElideRight;
+  }
+  // So is a cell the left edge cuts (the first in view when the last
+  // column is scrolled to the right edge): whole there, or starting with an
+  // ellipsis at the edge ("2.152" of -2.152 is never shown).
+  if (view && option->rect.left() < 0 && option->rect.right() >= 0) {
+    option->rect.setLeft(0);
+    if (!rightCut) option->textElideMode = Qt::ElideLeft;
   }
 }
 
@@ -288,6 +435,7 @@ void GridView::ApplySizes() {
 
   // The grid's width or, left open, the caption's; fitted to the texts, at
   // least that and wider where a text needs it.
+  const QFontMetrics headerMetrics(horizontalHeader()->font());
   auto width = [&](int column) {
     const QString caption = headerRows > 0 ? Measured(grid.Text(0, column)) : QString();
     int w = grid.ColumnWidth(column) > 0 ? Px(grid.ColumnWidth(column))
@@ -295,6 +443,14 @@ void GridView::ApplySizes() {
     if (!fit_ || std::find(keptWidths_.begin(), keptWidths_.end(), column) != keptWidths_.end()) return w;
     // The corner's captions do not wrap: the fixed column is as wide as they are.
     const bool corner = column < headerColumns;
+    // A wrapped caption's pieces that break only between their characters
+    // ("ハンデ") each fit on a line.
+    if (wrapCaptions_ && !corner)
+      for (int r = 0; r < headerRows; ++r) {
+        const QString caption = Utf8(grid.Text(r, column));
+        const int piece = CaptionPieceWidth(caption, headerMetrics);
+        if (piece > 0) w = std::max(w, piece + (w - header()->CaptionRoom(w)));
+      }
     for (int r = wrapCaptions_ && !corner ? headerRows : 0; r < shownRows; ++r) {
       const std::string& text = grid.Text(r, column);
       if (!text.empty() && !grid.IsLongTextRow(r))
@@ -312,7 +468,6 @@ void GridView::ApplySizes() {
   // wrapped caption of the row. A single fixed row of open height keeps the
   // header's own height unless fitted.
   std::vector<int> bands;
-  const QFontMetrics headerMetrics(horizontalHeader()->font());
   for (int r = 0; r < headerRows; ++r) {
     int h = grid.RowHeight(r) > 0 ? Px(grid.RowHeight(r)) : (headerRows > 1 ? rowHeight : 0);
     if (fit_) {
@@ -320,8 +475,9 @@ void GridView::ApplySizes() {
       for (int c = headerColumns; c < grid.columns(); ++c) {
         const QString caption = Utf8(grid.Text(r, c));
         if (caption.isEmpty()) continue;
-        const QRect box = headerMetrics.boundingRect(QRect(0, 0, std::max(widths[static_cast<size_t>(c)] - 6, 1), 10000),
-                                                     Qt::AlignLeft | Qt::TextWordWrap, caption);
+        const int section = widths[static_cast<size_t>(c)];
+        const QString lines = wrapCaptions_ ? header()->CaptionLinesIn(caption, section).join(QLatin1Char('\n')) : caption;
+        const QRect box = headerMetrics.boundingRect(QRect(0, 0, header()->CaptionRoom(section), 10000), Qt::AlignLeft, lines);
         h = std::max(h, box.height() + 6);
       }
     }
@@ -370,6 +526,14 @@ void GridView::FitRowHeight() {
 void GridView::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   FitRowHeight();
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  // The cell the right edge cuts is drawn up to that edge, shortened there:
+  // its pixels moved sideways would stand beside the cells drawn anew. A
+  // sideways scroll draws every cell in view anew.
+  if (dx != 0) viewport()->update();
 }
 
 QSize GridView::HeaderExtent() const {

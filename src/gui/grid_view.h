@@ -9,14 +9,18 @@
 // the column's caption. A view fitted to its texts takes the widths as
 // minimums and widens a column to its longest text, trailing blanks not
 // counted (unless the window keeps the column's width), wraps the captions
-// of the fixed rows and, unless asked to show them, does not show the rows
-// after the last row with any text. The captions in the corner stay on one
-// line, and the fixed column is as wide as they are. The cells of the
+// of the fixed rows between their words (a column is as wide as a word
+// that cannot break) and, unless asked to show them, does not show the
+// rows after the last row with any text. The captions in the corner stay
+// on one line, and the fixed column is as wide as they are. The cells of the
 // grid's long-text rows do not widen their columns: cut short with an
 // ellipsis, they carry their whole text in their tooltips. A grid shown
-// anew starts at its top-left.
+// anew starts at its top-left; scrolled sideways, it draws every cell in
+// view anew (the cell its right edge cuts is drawn for that edge).
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <vector>
@@ -24,6 +28,18 @@
 #include "common/gridmodel.h"
 
 namespace konshu::gui {
+
+// A caption in lines no wider than `width`, broken between its words:
+// after a blank; where kanji, kana and Latin letters meet, save kana after
+// kanji (the kanji's own ending); before an opening bracket and after a
+// closing mark. Digits and dashes stay with what they touch. A word wider
+// than a line breaks between its kanji, and a piece still wider between its
+// characters. Blanks at a break are dropped.
+QStringList CaptionLines(const QString& caption, const QFontMetrics& metrics, int width);
+// The width of the caption's widest piece that those lines break only
+// between its characters: a word of kana or of Latin letters, a kanji with
+// its kana.
+int CaptionPieceWidth(const QString& caption, const QFontMetrics& metrics);
 
 class GridTableModel : public QAbstractTableModel {
   Q_OBJECT
@@ -79,9 +95,15 @@ class GridHeader : public QHeaderView {
   std::vector<QRect> Bands(const QRect& rect, int rows) const;
   // A header of fixed thickness is that thick without measuring its sections.
   QSize sizeHint() const override;
+  // The width a caption has in a section `sectionWidth` wide.
+  int CaptionRoom(int sectionWidth) const;
+  // Whether the captions wrap, and the lines of one in a section that wide.
+  bool WrapsCaptions() const { return (defaultAlignment().toInt() & Qt::TextWordWrap) != 0; }
+  QStringList CaptionLinesIn(const QString& caption, int sectionWidth) const;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
 
  private:
   std::vector<int> bands_;
@@ -89,9 +111,9 @@ class GridHeader : public QHeaderView {
 
 // Paints the cells: the texts of long-text rows cut short with an
 // ellipsis where the column is narrower, the whole text in the tooltip; a
-// text that the view's right edge cuts, cut short with an ellipsis at that
-// edge, so that what is left of it never reads as a whole, shorter text
-// ("161" of 16130).
+// text that the view's right or left edge cuts, cut short with an ellipsis
+// at that edge, so that what is left of it never reads as a whole, shorter
+// text ("161" of 16130, "2.152" of -2.152).
 class GridDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
@@ -145,6 +167,7 @@ class GridView : public QTableView {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   void ApplySizes();
