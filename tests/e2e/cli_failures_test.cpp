@@ -166,11 +166,11 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
       {"II,IV", "0B30/" + kRace, {}, quinella, table, nullptr,
        "Text3: 速報オッズ処理終了（書き込めなかったファイル 1 件: " + table + "（ディレクトリです））"},
       {"II", "0B30/" + kRace, {}, quinella, "O2RIALTIME.dat", nullptr,
-       "QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったレコード 1件）"},
+       "QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったファイル: O2RIALTIME.dat（フォルダです））"},
       {"III", "0B30/" + kRace, {}, win, "O1RIALTIME.dat", nullptr,
-       "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（書き込めなかったレコード 1件）"},
+       "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（書き込めなかったファイル: O1RIALTIME.dat（フォルダです））"},
       {"scratch", {}, {}, "", "RARIALTIME.dat", nullptr,
-       scratchEnd + "（RARIALTIME.datの処理に失敗したため中止処理を終えました）"},
+       scratchEnd + "（読めない速報ファイル: RARIALTIME.dat（フォルダです））（中止処理をせずファイルは前回のままです）"},
       {"scratch", {}, {}, "", {}, "KETTONUMTHISWEEKN.dat",
        scratchEnd + "（KETTONUMTHISWEEKN.datが読めないため個別ファイルは作成していません）"},
       {"past", {}, {}, "", "SOKUDO/RACEID.txt", nullptr,
@@ -199,7 +199,7 @@ TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
     ProgramOutcome o = Run(c.steps + ",6");
 
     EXPECT_EQ(o.exitCode, 1) << o.err;
-    EXPECT_TRUE(Printed(o, c.closing));
+    EXPECT_TRUE(Printed(o, c.closing)) << ::testing::PrintToString(o.out);
     const std::string failed = c.steps.substr(c.steps.rfind(',') + 1);
     EXPECT_TRUE(Printed(o, "not run: 6 (step " + failed + " failed)"));
   }
