@@ -529,11 +529,12 @@ std::string MissingDisplayText(const std::vector<std::string>& args) {
   }
   if (x.screens >= 0 && x.screen >= x.screens) {
     const std::string server = XServerOf(display);
-    const std::string has = x.screens == 1  ? "only " + server + ".0"
-                            : x.screens > 1 ? "only " + server + ".0 to " + server + "." + std::to_string(x.screens - 1)
-                                            : "no screen";
+    const std::string has = x.screens == 1  ? "has only " + server + ".0"
+                            : x.screens > 1 ? "has only " + server + ".0 to " + server + "." +
+                                                  std::to_string(x.screens - 1)
+                                            : "does not have it";
     return "no display for the windows (" + std::string(display) + " names screen " + std::to_string(x.screen) +
-           ", and the X server at " + server + " has " + has + "): name a screen it has, " + how.substr(2);
+           ", and the X server at " + server + " " + has + "): name a screen it has, " + how.substr(2);
   }
   return {};
 }

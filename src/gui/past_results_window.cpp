@@ -37,6 +37,7 @@ PastResultsWindow::PastResultsWindow(Reporter& mainReporter, QWidget* parent)
   content_ = new WindowContent(this);
   content_->setMinimumSize(designed);
   OpenWithinScreen(this, designed);
+  scrolls_ = size() != designed;
 
   auto* list = new QListWidget(content_);
   Register("List1", list);
@@ -138,7 +139,8 @@ std::map<const QWidget*, PastResultsWindow::PageFit> PastResultsWindow::PlaceAll
 // need to show every row, as far as the screen has room. They grow, never
 // shrink, as the texts change. Where the screen has no more room, a grid
 // that keeps its rows in view gives back what its page lacks: its rows are
-// lower.
+// lower. A window that opened smaller than its design, its content
+// scrolling, has its content grow instead, as far as the grids need.
 void PastResultsWindow::Layout() {
   std::map<const QWidget*, int> caps;
   for (int pass = 0; pass < 4; ++pass) {
@@ -146,6 +148,13 @@ void PastResultsWindow::Layout() {
     int shortfall = 0;
     for (const auto& [on, fit] : pages) shortfall = std::max(shortfall, fit.lacking);
     if (shortfall == 0) return;
+    if (scrolls_) {
+      // A window smaller than its design: its content grows as it would on
+      // a screen with room, and scrolls.
+      extraHeight_ += shortfall;
+      content_->setMinimumHeight(Px(kPastResultsHeight) + extraHeight_);
+      continue;
+    }
     const int before = height();
     GrowWithinScreen(this, 0, shortfall);
     if (height() > before) {

@@ -74,12 +74,13 @@ class PastResultsWindow : public QWidget {
 
   Reporter& mainReporter_;
   WindowContent* content_ = nullptr;  // the controls, scrolling where the window is smaller
+  bool scrolls_ = false;              // whether the window opened smaller than its design
   PastResults results_;
   VenueDayView view_;
   std::map<std::string, QWidget*> controls_;
   std::vector<GridView*> grids_;
   std::vector<Placed> placed_;  // in the order they were made: outer controls first
-  int extraHeight_ = 0;         // pixels the window has beyond its design
+  int extraHeight_ = 0;         // pixels the window (or its scrolling content) has beyond its design
 };
 
 }  // namespace konshu::gui

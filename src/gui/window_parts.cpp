@@ -77,7 +77,6 @@ void WindowContent::resizeEvent(QResizeEvent* event) {
   if (resized) resized();
 }
 
-
 QSize SizeWithinScreen(const QWidget* window, QSize designed) {
   const QScreen* screen = window->screen();
   if (!screen) return designed;
@@ -86,7 +85,7 @@ QSize SizeWithinScreen(const QWidget* window, QSize designed) {
   // A scroll bar across the one way takes room from the other.
   const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
   QSize size = designed;
-  bool tall = size.height() > room.height(), wide = size.width() > room.width();
+  const bool tall = size.height() > room.height(), wide = size.width() > room.width();
   if (tall) size.rwidth() += bar;
   if (wide) size.rheight() += bar;
   if (!tall && size.height() > room.height()) size.rwidth() += bar;

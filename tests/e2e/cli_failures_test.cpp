@@ -381,35 +381,33 @@ TEST_F(CliFailures, WindowsWithoutADisplaySaySo) {
   }
 }
 
-// An X server on a free display number with one screen, for as long as the
+// An X server with one screen on a display number it chooses itself (the
+// lowest free one, far below the dead displays above), for as long as the
 // object lives; `display` is empty when Xvfb is not installed or did not
 // start.
 class OneScreenXServer {
  public:
   OneScreenXServer() {
-    const std::string dead = DeadDisplay();
-    const std::string number = dead.substr(1);
+    int chosen[2];
+    if (pipe(chosen) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      close(chosen[0]);
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 1);
       dup2(null, 2);
-      execlp("Xvfb", "Xvfb", dead.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr);
+      const std::string fd = std::to_string(chosen[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+             nullptr);
       _exit(127);
     }
-    if (pid_ < 0) return;
-    // Up once its socket is there; given up after ten seconds or when it ended.
-    for (int i = 0; i < 1000; ++i) {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + number)) {
-        display = dead;
-        return;
-      }
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      usleep(10000);
-    }
+    close(chosen[1]);
+    // It writes its display number once it is up; nothing when it ended.
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(chosen[0], &c, 1) == 1 && c != '\n') number += c;
+    close(chosen[0]);
+    if (!number.empty()) display = ":" + number;
   }
   ~OneScreenXServer() {
     if (pid_ <= 0) return;
