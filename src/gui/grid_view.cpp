@@ -350,7 +350,13 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
   // ellipsis at the edge ("2.152" of -2.152 is never shown).
   if (view && option->rect.left() < 0 && option->rect.right() >= 0) {
     option->rect.setLeft(0);
-    if (!rightCut) option->textElideMode = Qt::ElideLeft;
+    if (!rightCut) {
+      // The text's end in view, not the blanks that pad it to its field.
+      option->textElideMode = Qt::ElideLeft;
+      qsizetype n = option->text.size();
+      while (n > 0 && option->text.at(n - 1).isSpace()) --n;
+      option->text.truncate(n);
+    }
   }
 }
 
