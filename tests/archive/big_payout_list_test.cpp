@@ -289,7 +289,9 @@ TEST_F(BigPayoutListTest, AnInputThatCannotBeReadWholeKeepsTheHitList) {
     const std::string bytes = ReadFileBytes(file).value_or("");
     std::filesystem::remove_all(file);
     if (c.spoil == Case::kFolder) std::filesystem::create_directories(file / "x");
-    if (c.spoil == Case::kCut) ASSERT_TRUE(WriteFileBytes(file, bytes.substr(0, bytes.size() - 4)));
+    if (c.spoil == Case::kCut) {
+      ASSERT_TRUE(WriteFileBytes(file, bytes.substr(0, bytes.size() - 4)));
+    }
 
     const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
     EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（読めないファイル 1件: " + c.note +
