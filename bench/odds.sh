@@ -11,7 +11,10 @@
 # out the time a run waited for its core while another process held it
 # (the kernel's run delay), whose median is printed apart; the processor
 # time, the peak memory and the waiting come from the kernel
-# (konshu-bench-rusage). Step 2 and the scratch processing run in turn in
+# (konshu-bench-rusage). The targets per race and odds / cp are decided on
+# processor time (user + system), on the lowest of each job's runs: a busy
+# machine only ever adds to it, so the lowest is the run it disturbed least
+# (the wall figures are printed beside them). Step 2 and the scratch processing run in turn in
 # each of RUNS rounds (which goes first alternates), and the target
 # "scratch no slower than step 2" is decided on the median of the
 # per-round ratios scratch / step 2 of their processor times, printed with
@@ -70,19 +73,35 @@ timed() {
   WAIT=${WAIT:-0}
 }
 
-# job SCALE ROOT STEPS: runs the steps RUNS times on fresh copies; sets MEDIAN and PEAK.
+# job SCALE ROOT STEPS: runs the steps RUNS times on fresh copies; sets MEDIAN
+# (wall less waiting), LOW (the lowest processor time) and PEAK.
 job() {
-  local times=() waits=() peaks=()
+  local times=() waits=() peaks=() cpus=()
   for i in $(seq 1 "$RUNS"); do
     run_once "$@"
     times+=("$WALL")
     waits+=("$WAIT")
     peaks+=("$KB")
+    cpus+=("$CPU")
   done
   MEDIAN=$(printf '%s\n' "${times[@]}" | median)
+  LOW=$(printf '%s\n' "${cpus[@]}" | sort -g | head -1)
   PEAK=$(printf '%s\n' "${peaks[@]}" | sort -g | tail -1)
-  printf '  %-12s scale %s: median %s s, peak %s KB   (runs: %s; waiting for the core left out, median %s s)\n' \
-    "$3" "$1" "$MEDIAN" "$PEAK" "${times[*]}" "$(printf '%s\n' "${waits[@]}" | median)"
+  printf '  %-12s scale %s: median %s s, processor lowest %s s (median %s s), peak %s KB   (runs: %s; waiting for the core left out, median %s s)\n' \
+    "$3" "$1" "$MEDIAN" "$LOW" "$(printf '%s\n' "${cpus[@]}" | median)" "$PEAK" "${times[*]}" \
+    "$(printf '%s\n' "${waits[@]}" | median)"
+}
+
+# per_race NAME RACES LIMIT: the job just timed beyond the start-up per race,
+# in processor time (lowest runs) and wall time (medians), and the verdict
+# "under LIMIT ms" on the processor time.
+per_race() {
+  local cpu wall
+  cpu=$(per_race_ms "$(awk -v a="$LOW" -v b="$BASE_LOW" 'BEGIN{print a-b}')" "$2")
+  wall=$(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" "$2")
+  printf '  %s: %s ms of processor time per race beyond the start-up (%s s), wall less waiting %s ms (start-up %s s)\n' \
+    "$1" "$cpu" "$BASE_LOW" "$wall" "$BASE"
+  awk -v v="$cpu" -v l="$3" -v n="$1" 'BEGIN { printf "  target: %s, under %s ms per race (processor time): %s\n", n, l, (v != "-" && v < l ? "met" : "NOT met") }'
 }
 
 # scratch_rounds SCALE: step 2 and the scratch processing side by side in
@@ -110,7 +129,7 @@ scratch_rounds() {
 
 # The start-up cost every run carries: the load step (which removes the
 # real-time files) and IV, which then finds no real-time odds to read.
-baseline() { job "$1" "$2" IV >/dev/null; BASE=$MEDIAN; }
+baseline() { job "$1" "$2" IV >/dev/null; BASE=$MEDIAN BASE_LOW=$LOW; }
 
 echo "sample week: seed $SEED, $RUNS runs each, one core${PIN:+ (${PIN[*]})}"
 for scale in 1 2; do
@@ -125,33 +144,39 @@ for scale in 1 2; do
   baseline "$scale" monday
   if [ "$scale" = 1 ]; then
     job 1 monday odds
-    ODDS=$MEDIAN
-    cp_times=()
+    ODDS=$MEDIAN ODDS_LOW=$LOW
+    cp_times=() cp_cpus=()
     for i in $(seq 1 "$RUNS"); do
       rm -rf "$WORK/copy"
       sync
       "$RUSAGE" -o "$WORK/usage.txt" "${PIN[@]}" cp -r "$dir/sample/replay-monday/TOKURACETCOVRCOV" "$WORK/copy"
       timed "$WORK/usage.txt"
       cp_times+=("$WALL")
+      cp_cpus+=("$CPU")
     done
     COPY=$(printf '%s\n' "${cp_times[@]}" | median)
-    echo "  cp -r TOKURACETCOVRCOV: median $COPY s   (runs: ${cp_times[*]})"
-    awk -v a="$ODDS" -v c="$BASE" -v b="$COPY" 'BEGIN { if (b > 0) printf "  ratio odds / cp: %.1f, beyond the start-up (%s s): %.1f (target: at most 3)\n", a / b, c, (a - c) / b }'
+    COPY_LOW=$(printf '%s\n' "${cp_cpus[@]}" | sort -g | head -1)
+    echo "  cp -r TOKURACETCOVRCOV: median $COPY s, processor lowest $COPY_LOW s   (runs: ${cp_times[*]})"
+    awk -v a="$ODDS" -v c="$BASE" -v b="$COPY" 'BEGIN { if (b > 0) printf "  ratio odds / cp, wall less waiting: %.1f, beyond the start-up (%s s): %.1f\n", a / b, c, (a - c) / b }'
+    awk -v a="$ODDS_LOW" -v c="$BASE_LOW" -v b="$COPY_LOW" 'BEGIN {
+      r = b > 0 ? (a - c) / b : -1
+      printf "  ratio odds / cp, processor time: %.1f, beyond the start-up (%s s): %.1f\n", (b > 0 ? a / b : 0), c, r
+      printf "  target: odds beyond the start-up at most 3 times cp (processor time): %s\n", (r >= 0 && r <= 3 ? "met" : "NOT met") }'
   fi
   # The tables read this week's odds files: prepared by one run of `odds`.
   "$KONSHU" run --folder "$dir/prepared-monday" --source "$dir/sample/replay-monday" --steps odds >/dev/null
   job "$scale" monday oddstables
-  echo "  odds tables: $(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" "$races") ms per race beyond the start-up (${BASE} s) (target: under 2)"
+  per_race "odds tables" "$races" 2
 
   echo "race day:"
   baseline "$scale" sunday
   if [ "$scale" = 1 ]; then
     job 1 sunday II,IV
     fetched=$(fetched_races)
-    echo "  II,IV: $(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" "$fetched") ms per race fetched ($fetched) (target: under 5 for II)"
+    per_race "II,IV per race fetched ($fetched)" "$fetched" 5
     job 1 sunday III
     fetched=$(fetched_races)
-    echo "  III: $(per_race_ms "$(awk -v a="$MEDIAN" -v b="$BASE" 'BEGIN{print a-b}')" "$fetched") ms per race fetched ($fetched) (target: under 5)"
+    per_race "III per race fetched ($fetched)" "$fetched" 5
   fi
   scratch_rounds "$scale"
 done

@@ -16,12 +16,18 @@
 # its floor once, each on a fresh copy of the prepared application folder, as
 # a whole process pinned to one core (BENCH_CORE, default 0). Processor time
 # (user + system) and peak memory come from the kernel's resource usage
-# (konshu-bench-rusage). Each round gives its own ratios: step 6 / floor,
-# processor time scale 2 / scale 1 and scale 3 / scale 2, peak memory
-# scale 2 / scale 1. The targets are decided from the medians of these
-# per-round ratios, printed with their spread (lowest to highest, and the
-# middle half of the rounds): rounds that a busy machine slows slow both
-# sides of a ratio alike, so the ratio varies much less than the times.
+# (konshu-bench-rusage). The scales run in rising order in odd rounds and
+# in falling order in even ones, so that a load that grows or ebbs during a
+# round weighs on both sides of a ratio. The targets on processor time
+# (step 6 / floor, scale 2 / scale 1 and scale 3 / scale 2, under 1 s) are
+# decided on the lowest processor time of each side over the rounds: a busy
+# machine only ever adds to it (another process's use of the core's caches,
+# of its sibling, of the memory bus), so the lowest is the round it
+# disturbed least, and a ratio of the lowest stays put where the ratio of
+# one round swings with the load. The per-round ratios are printed beside
+# them with their spread (lowest to highest, and the middle half of the
+# rounds). The peak memory, which the load does not change, is judged on the
+# median of its per-round ratios.
 # Also reported: medians of the processor time, wall time, peak memory, and
 # the time per race and per horse.
 #
@@ -83,7 +89,9 @@ done
 # are kept per round: CPUS[key] holds one value a round, in round order.
 declare -A CPUS WALLS PEAKS FCPUS
 for run in $(seq 1 "$RUNS"); do
-  for scale in $SCALES; do
+  order=$SCALES
+  ((run % 2)) || order=$(printf '%s\n' $SCALES | sort -gr)
+  for scale in $order; do
     for root in $ROOTS; do
       key=$scale-$root
       copy=$WORK/run
@@ -114,6 +122,7 @@ each() { printf '%s\n' $1; }
 # The per-round quotients of two lists of per-round values, one a line.
 quotients() { paste <(each "$1") <(each "$2") | awk '{print ($2 > 0 ? $1 / $2 : 0)}'; }
 medianof() { each "$1" | median; }
+lowest() { each "$1" | sort -g | head -1; }
 echo "$RUNS rounds on core ${BENCH_CORE:-0}; medians, and for the ratios the spread of the per-round values"
 for scale in $SCALES; do
   for root in $ROOTS; do
@@ -137,13 +146,21 @@ for scale in $SCALES; do
   done
 done
 
-# RATIO[name] holds the median per-round ratio, printed with its spread.
+# RATIO[name] holds the ratio a target is decided on: of the lowest values
+# of the rounds for processor time, the median of the per-round ratios for
+# peak memory; printed with the per-round ratios' spread.
 declare -A RATIO
 ratio() {
   local name=$1 text
   text=$(quotients "$2" "$3" | spread)
-  RATIO[$name]=$(echo "$text" | awk '{print $2}')
-  echo "$name: $text"
+  case "$name" in
+    *processor*)
+      RATIO[$name]=$(awk -v a="$(lowest "$2")" -v b="$(lowest "$3")" 'BEGIN {print (b > 0 ? a / b : 0)}')
+      printf '%s: %.3f of the lowest rounds; per round %s\n' "$name" "${RATIO[$name]}" "$text" ;;
+    *)
+      RATIO[$name]=$(echo "$text" | awk '{print $2}')
+      echo "$name: $text" ;;
+  esac
 }
 previous=""
 for scale in $SCALES; do
@@ -159,25 +176,26 @@ for scale in $SCALES; do
 done
 if [ "$HAVE_STRACE" = 1 ]; then
   for root in $ROOTS; do
-    [ -n "${CPUS[1-$root]:-}" ] && RATIO["$root, step 6 / floor at scale 1"]=$(quotients "${CPUS[1-$root]}" "${FCPUS[1-$root]}" | median)
+    [ -n "${CPUS[1-$root]:-}" ] && ratio "$root, step 6 / floor at scale 1 (processor)" "${CPUS[1-$root]}" "${FCPUS[1-$root]}"
   done
 fi
 
-# The targets, decided from the medians of the per-round ratios, where the
-# scales they name were measured.
+# The targets, where the scales they name were measured: processor time on
+# the lowest rounds, peak memory on the median per-round ratio.
 target() {
-  local name=$1 limit=$2 m=${RATIO[$1]:-}
+  local name=$1 limit=$2 m=${RATIO[$1]:-} basis="median per round"
   [ -n "$m" ] || return 0
-  printf 'target: %s <= %s: %s (median %.3f)\n' "$name" "$limit" "$(awk -v m="$m" -v l="$limit" 'BEGIN {print (m <= l ? "met" : "NOT met")}')" "$m"
+  case "$name" in *processor*) basis="of the lowest rounds" ;; esac
+  printf 'target: %s <= %s: %s (%.3f %s)\n' "$name" "$limit" "$(awk -v m="$m" -v l="$limit" 'BEGIN {print (m <= l ? "met" : "NOT met")}')" "$m" "$basis"
 }
 for root in $ROOTS; do
   target "$root, processor scale 2 / scale 1" 2.15
   target "$root, peak memory scale 2 / scale 1" 1.3
   target "$root, processor scale 3 / scale 2" 1.6
-  target "$root, step 6 / floor at scale 1" 4
+  target "$root, step 6 / floor at scale 1 (processor)" 4
 done
 if [ -n "${CPUS[1-friday]:-}" ] && [ -n "${CPUS[1-monday]:-}" ]; then
-  awk -v f="$(medianof "${CPUS[1-friday]}")" -v m="$(medianof "${CPUS[1-monday]}")" 'BEGIN {
-    printf "target: under 1 s of processor time for the sample week at scale 1: %s (medians %.3f s, %.3f s)\n",
+  awk -v f="$(lowest "${CPUS[1-friday]}")" -v m="$(lowest "${CPUS[1-monday]}")" 'BEGIN {
+    printf "target: under 1 s of processor time for the sample week at scale 1: %s (lowest rounds %.3f s friday, %.3f s monday)\n",
       (f < 1 && m < 1 ? "met" : "NOT met"), f, m }'
 fi

@@ -46,22 +46,26 @@ class WeekRecords {
   std::string_view bytes_;
 };
 
-// The week's files step ② works from, mapped whole, each checked before
-// anything is written: a file the step cannot work from would leave every
-// file it rebuilds empty or misaligned.
+// The week's files step ② works from, each checked before anything is
+// written: a file the step cannot work from would leave every file it
+// rebuilds empty or misaligned. A file is mapped only while it is checked
+// or read: the check lets go of the race and horse-master files, which the
+// step maps again each for its own sort; the runner file, read from its
+// sort to the last horse file, stays mapped from its check on.
 class WeekInputs {
  public:
   WeekInputs() {
     for (Input& input : inputs_) {
       const std::filesystem::path path = AppFile(input.name);
-      input.map = MappedFile(path);
-      input.fault = FaultOf(path, input.map, input.recordLength);
+      MappedFile map(path);
+      input.fault = FaultOf(path, map, input.recordLength);
+      if (&input == &inputs_[1]) runners_ = std::move(map);
     }
   }
 
-  std::string_view races() const { return inputs_[0].map.view(); }
-  std::string_view runners() const { return inputs_[1].map.view(); }
-  std::string_view masters() const { return inputs_[2].map.view(); }
+  MappedFile races() const { return MappedFile(AppFile(inputs_[0].name)); }
+  std::string_view runners() const { return runners_.view(); }
+  MappedFile masters() const { return MappedFile(AppFile(inputs_[2].name)); }
 
   // "" when every file holds whole records; otherwise one note per fault,
   // naming the files that have it.
@@ -115,12 +119,12 @@ class WeekInputs {
   struct Input {
     const char* name;
     int recordLength;
-    MappedFile map;
     Fault fault = Fault::kNone;
   };
-  Input inputs_[3] = {{weekfiles::kRaces, RaceDetailLayout().size(), {}},
-                      {weekfiles::kRunners, RaceRunnerLayout().size(), {}},
-                      {weekfiles::kHorseMasters, HorseMasterLayout().size(), {}}};
+  Input inputs_[3] = {{weekfiles::kRaces, RaceDetailLayout().size()},
+                      {weekfiles::kRunners, RaceRunnerLayout().size()},
+                      {weekfiles::kHorseMasters, HorseMasterLayout().size()}};
+  MappedFile runners_;
 };
 
 int64_t RecordCount(std::string_view bytes, int recordLength) {
@@ -568,9 +572,9 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   }
 
   Outputs out;
-  SortRaces(out, inputs.races());
+  SortRaces(out, inputs.races().view());
   const std::vector<int64_t> runnerOrder = SortRunners(out, inputs.runners());
-  const int64_t masters = SortMasters(out, inputs.masters());
+  const int64_t masters = SortMasters(out, inputs.masters().view());
   // The per-horse step reads the sorted runner records; they are at hand.
   result.horseFiles = RebuildHorseFilesFrom(reporter, inputs.runners(), runnerOrder, out.replacements);
   out.replacements.Finish();

@@ -50,8 +50,9 @@ void PutRecord(std::string& bytes, int recordLength, int64_t n, std::string_view
 // running the step again restores a file a failed or killed run left. A file
 // that holds another horse's records is left as it is. Returns "" when the
 // file was fixed or had nothing to fix (`changed` tells which), otherwise
-// the file as the closing text names it.
-std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, bool& changed) {
+// the file as the closing text names it. The records are read into
+// `buffer`, kept from one horse's file to the next.
+std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, ReadBuffer& buffer, bool& changed) {
   changed = false;
   const Layout& se = RaceRunnerLayout();
   const size_t len = static_cast<size_t>(se.size());
@@ -63,7 +64,7 @@ std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, bo
   const int64_t n = file.Count();
   if (n == 0) return {};
   // One read of every record, through the descriptor the fix writes with.
-  const std::optional<std::string> bytes = file.ReadRecords(1, n);
+  const std::optional<std::string_view> bytes = file.ReadRecords(1, n, buffer);
   if (!bytes || bytes->size() < static_cast<size_t>(n) * len) return name + ReadResult::Unreadable(EIO).Note();
   for (int64_t j = 1; j <= n; ++j) {
     std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, RecordAt(*bytes, se.size(), j));
@@ -96,13 +97,14 @@ void SetFineAndGood(Record& r) {
 HorseEntryFixResult FixHorseEntries(const std::vector<std::string>& list) {
   HorseEntryFixResult result;
   result.listEmpty = list.empty() && weekfiles::SortedFilesNameHorses(AppFolder::Get());
+  ReadBuffer buffer;
   for (const std::string& number : list) {
     if (!IsPedigreeNo(number)) {
       result.badNumbers.push_back(number);
       continue;
     }
     bool changed = false;
-    std::string failure = FixOneHorse(weekfiles::HorseFileName(number), number, changed);
+    std::string failure = FixOneHorse(weekfiles::HorseFileName(number), number, buffer, changed);
     if (!failure.empty()) {
       result.failedFiles.push_back(std::move(failure));
     } else if (changed) {

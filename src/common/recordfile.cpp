@@ -86,6 +86,14 @@ std::optional<std::string> RecordFile::ReadRecords(int64_t first, int64_t count)
   return buf;
 }
 
+std::optional<std::string_view> RecordFile::ReadRecords(int64_t first, int64_t count, ReadBuffer& buffer) const {
+  if (fd_ < 0 || first < 1 || count < 1) return std::nullopt;
+  if (!buffer.ReadAt(fd_, static_cast<uint64_t>((first - 1) * length_), static_cast<size_t>(count * length_)) ||
+      buffer.view().empty())
+    return std::nullopt;
+  return buffer.view();
+}
+
 bool RecordFile::Write(int64_t n, std::string_view bytes) {
   if (fd_ < 0 || n < 1) return false;
   std::string buf(bytes.substr(0, static_cast<size_t>(length_)));
@@ -202,6 +210,24 @@ bool ReadBuffer::Read(const std::filesystem::path& path) {
     size_ += static_cast<size_t>(r);
     if (size_ < capacity_) return true;
   }
+}
+
+bool ReadBuffer::ReadAt(int fd, uint64_t offset, size_t bytes) {
+  size_ = 0;
+  error_ = 0;
+  Reserve(bytes);
+  while (size_ < bytes) {
+    const ssize_t r = ::pread(fd, data_.get() + size_, bytes - size_, static_cast<off_t>(offset + size_));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      error_ = errno;
+      size_ = 0;
+      return false;
+    }
+    if (r == 0) break;
+    size_ += static_cast<size_t>(r);
+  }
+  return true;
 }
 
 bool ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,

@@ -13,6 +13,8 @@
 
 namespace konshu {
 
+class ReadBuffer;
+
 class RecordFile {
  public:
   enum class Mode {
@@ -44,6 +46,11 @@ class RecordFile {
   std::optional<std::string> Read(int64_t n) const;
   // Records `first` to `first + count - 1` in one read, as Read gives each.
   std::optional<std::string> ReadRecords(int64_t first, int64_t count) const;
+  // The same records read into `buffer`, for reading many files one after
+  // another: the bytes read, fewer than asked only where the file ends, and
+  // nullopt when none could be read. The view lasts until the buffer's next
+  // read.
+  std::optional<std::string_view> ReadRecords(int64_t first, int64_t count, ReadBuffer& buffer) const;
   // Writes record n (from 1), padded with blanks or cut to the record
   // length. Writing past the end extends the file. False on failure.
   bool Write(int64_t n, std::string_view bytes);
@@ -69,6 +76,10 @@ class ReadBuffer {
   // Reads the whole file (and whatever it grows by while being read); false,
   // with view() empty, when it cannot be read.
   bool Read(const std::filesystem::path& path);
+  // Reads `bytes` bytes at byte `offset` of the open descriptor `fd`, or as
+  // many as there are before the end of the file; false, with view() empty,
+  // when a read fails.
+  bool ReadAt(int fd, uint64_t offset, size_t bytes);
   std::string_view view() const { return {data_.get(), size_}; }
   // Why the latest Read failed: the system's error number (ENOENT: there is
   // no such file); 0 after a read that succeeded.

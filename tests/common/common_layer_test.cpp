@@ -184,6 +184,25 @@ TEST(RecordFile, AReadBufferHoldsOnlyTheLastFileItRead) {
   EXPECT_EQ(ReadFileBytes(dir / "larger.dat"), larger);
 }
 
+TEST(RecordFile, RecordsReadThroughOneBufferAreEachFilesOwn) {
+  TempDir dir;
+  // The long file first: what it left in the buffer must never show in the
+  // short file's records, nor past the end of a file.
+  std::string longer;
+  for (char c = 'A'; c <= 'Z'; ++c) longer += std::string(4, c);
+  ASSERT_TRUE(WriteFileBytes(dir / "long.dat", longer));
+  ASSERT_TRUE(WriteFileBytes(dir / "short.dat", "wxyzWXY"));  // one record and 3 bytes
+  ReadBuffer buffer;
+  RecordFile big(dir / "long.dat", 4, RecordFile::Mode::ReadOnly), small(dir / "short.dat", 4, RecordFile::Mode::ReadOnly);
+  EXPECT_EQ(big.ReadRecords(1, 26, buffer), longer);
+  EXPECT_EQ(big.ReadRecords(25, 2, buffer), "YYYYZZZZ");
+  EXPECT_EQ(small.ReadRecords(1, 1, buffer), "wxyz");
+  EXPECT_EQ(small.ReadRecords(1, 3, buffer), "wxyzWXY");  // fewer bytes where the file ends
+  EXPECT_EQ(small.ReadRecords(3, 1, buffer), std::nullopt);
+  EXPECT_EQ(small.ReadRecords(0, 1, buffer), std::nullopt);
+  EXPECT_EQ(big.ReadRecords(2, 1, buffer), "BBBB");
+}
+
 TEST(RecordFile, EachWholeRecordOfALargeFileInOrder) {
   TempDir dir;
   // 300 records of 1000 bytes are more than one piece of the read; 7 bytes
