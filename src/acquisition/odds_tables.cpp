@@ -168,17 +168,6 @@ const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource) {
   return oddsSource == kOddsSourceRealTime ? realTime[pass] : week[pass];
 }
 
-std::string OddsTablesResult::SkipNote() const {
-  std::string note;
-  if (!skippedLines.empty()) {
-    note += "（レース番号が12桁の数字でない行 " + std::to_string(skippedLines.size()) +
-            " 件を飛ばしました:" + FirstFewItems(skippedLines) + "）";
-  }
-  if (!failedFiles.empty())
-    note += "（書き込めなかったファイル " + std::to_string(failedFiles.size()) + " 件:" + FirstFewItems(failedFiles) + "）";
-  return note;
-}
-
 OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   OddsTablesResult result;
   std::error_code ec;
@@ -187,6 +176,10 @@ OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   // One listing of the folder for the whole job.
   const FolderIndex index(folder);
   for (int p = 0; p < kOddsPassCount; ++p) RunPass(static_cast<OddsPass>(p), oddsSource, index, result);
+  const Note skipped{.rank = 1, .label = "レース番号が12桁の数字でない行", .counter = " 件を飛ばしました"};
+  for (const std::string& line : result.skippedLines) result.closing.notes.Add(skipped, line);
+  const Note failed{.rank = 2, .label = "書き込めなかったファイル", .counter = " 件"};
+  for (const std::string& f : result.failedFiles) result.closing.notes.Add(failed, f);
   return result;
 }
 
@@ -202,7 +195,12 @@ std::optional<OddsTablesResult> RunOddsTablesJob(Reporter& reporter, int16_t odd
   reporter.Pump();
   std::optional<OddsTablesResult> result;
   if (!windowOpen) result = OddsTableBuilder(oddsSource);
-  reporter.Status(texts.box, std::string(texts.end) + (result ? result->SkipNote() : std::string()));
+  ClosingText closing{std::string(texts.end), {}};
+  if (result) {
+    result->closing.text = closing.text;
+    closing = result->closing;
+  }
+  reporter.Closing(texts.box, closing);
   return result;
 }
 

@@ -86,23 +86,15 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
   return result;
 }
 
-std::string RaceOddsNote(const RaceOddsFetchResult& r) {
-  std::string note;
-  if (r.readErrors > 0) note += "（読み込みエラーで終えたレース " + std::to_string(r.readErrors) + "件）";
-  if (r.badIds > 0) note += "（レースIDが16桁の数字でないレコード " + std::to_string(r.badIds) + "件）";
-  if (r.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(r.writeFailures) + "件）";
-  return note;
-}
+// A JVInit or JVRead error was shown as a message while the job ran.
+const Note kErrorTold{.label = "JVInit・JVReadエラー", .told = true};
 
-std::string DayFetchNote(const DayFetchResult& r) {
-  std::string note;
-  if (!r.readErrors.empty()) {
-    note += "（読み込みエラーで終えた日:";
-    for (const std::string& e : r.readErrors) note += " " + e;
-    note += "）";
-  }
-  if (r.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(r.writeFailures) + "件）";
-  return note;
+void NoteRaceOdds(Notes& notes, const RaceOddsFetchResult& r) {
+  if (r.initError) notes.Add(kErrorTold);
+  if (r.readErrors > 0) notes.Count(Note{.rank = 1, .label = "読み込みエラーで終えたレース", .counter = "件"}, r.readErrors);
+  if (r.badIds > 0) notes.Count(Note{.rank = 2, .label = "レースIDが16桁の数字でないレコード", .counter = "件"}, r.badIds);
+  if (r.writeFailures > 0)
+    notes.Count(Note{.rank = 3, .label = "書き込めなかったレコード", .counter = "件"}, r.writeFailures);
 }
 
 }  // namespace
@@ -194,6 +186,14 @@ RealTimeMenuTexts RealTimeMenuInitialTexts() {
   return {"速報 Ver.2024.7.8", "Ⅱ　速報オッズ情報", "Ⅲ　速報着順等情報", "設定ODDS", "Text1"};
 }
 
+void NoteDayFetch(Notes& notes, const DayFetchResult& r) {
+  if (r.error) notes.Add(kErrorTold);
+  const Note readErrors{.rank = 4, .label = "読み込みエラーで終えた日", .shown = kAllItems};
+  for (const std::string& e : r.readErrors) notes.Add(readErrors, e);
+  if (r.writeFailures > 0)
+    notes.Count(Note{.rank = 5, .label = "書き込めなかったレコード", .counter = "件"}, r.writeFailures);
+}
+
 RealTimeResultsWindowTexts RealTimeResultsWindowInitialTexts() {
   return {"2024.6.29Z", "速報払戻・単勝･着順取得", "速報払戻単勝着順所得完了"};
 }
@@ -206,18 +206,10 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
                                          {"O5", oddsfiles::kRealTimeTrio},
                                          {"O4", oddsfiles::kRealTimeExacta},
                                          {"O2", oddsfiles::kRealTimeQuinella}});
-  reporter.Status("Text1", "速報オッズ取得完了" + RaceOddsNote(r));
+  r.closing.text = "速報オッズ取得完了";
+  NoteRaceOdds(r.closing.notes, r);
+  reporter.Closing("Text1", r.closing);
   return r;
-}
-
-std::string RealTimeResults::SkipNote() const {
-  std::string note = RaceOddsNote(winOdds) + DayFetchNote(days);
-  if (!raceFiles.failedFiles.empty()) {
-    note += "（書き込めなかったファイル:";
-    for (const std::string& f : raceFiles.failedFiles) note += " " + f;
-    note += "）";
-  }
-  return note;
 }
 
 RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId,
@@ -237,13 +229,18 @@ bool ShowRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwa
                          RealTimeResults* out, const RunZeroFields* raceFileFields) {
   reporter.Status("Text1", "速報払戻等取得を開始します。。。。。");
   reporter.Pump();
-  std::string note;
+  ClosingText closing{"速報払戻等取得及び処理完了", {}};
   if (!windowOpen) {
     RealTimeResults r = FetchRealTimeResults(jv, reporter, softwareId, raceFileFields);
-    note = r.SkipNote();
+    NoteRaceOdds(r.closing.notes, r.winOdds);
+    NoteDayFetch(r.closing.notes, r.days);
+    const Note failedFiles{.rank = 6, .label = "書き込めなかったファイル", .shown = kAllItems};
+    for (const std::string& f : r.raceFiles.failedFiles) r.closing.notes.Add(failedFiles, f);
+    r.closing.text = closing.text;
+    closing = r.closing;
     if (out) *out = std::move(r);
   }
-  reporter.Status("Text1", "速報払戻等取得及び処理完了" + note);
+  reporter.Closing("Text1", closing);
   return !windowOpen;
 }
 

@@ -46,10 +46,11 @@ struct DayFetchResult {
   bool error = false;          // a JVInit or JVRead message was shown
   int64_t writeFailures = 0;   // records that could not be appended
   std::vector<std::string> readErrors;  // "yyyymmdd RC=n": dates ended by a read error
-
-  // True when a message or the closing text reported a failure.
-  bool Failed() const { return error || writeFailures > 0; }
 };
+
+// The notes of a day fetch: the message it showed (told), the dates a read
+// error ended and the records not written.
+void NoteDayFetch(Notes& notes, const DayFetchResult& r);
 
 // For each date, newest first: JVInit, real-time open "0B12" with the date,
 // reads until the day is done, close. RA, SE and HR records are copied to
@@ -69,9 +70,10 @@ struct RaceOddsFetchResult {
   std::vector<std::string> files;   // the raw files written
   std::vector<int64_t> lines;       // lines per file
   bool initError = false;
+  ClosingText closing;  // Ⅱ's Text1 at the end
 
-  // True when a message or the closing text reported a failure.
-  bool Failed() const { return initError || badIds > 0 || readErrors > 0 || writeFailures > 0; }
+  // A message or the closing text reported a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // The menu QELP2RIALTIME.
@@ -100,9 +102,10 @@ struct RealTimeResults {
   DayFetchResult days;
   RaceFileUpdateResult raceFiles;   // the race-file updates
   bool raceFilesUpdated = false;     // false when no race-file layout was given
+  ClosingText closing;               // Text1 at the end
 
-  std::string SkipNote() const;
-  bool Failed() const { return winOdds.Failed() || days.Failed() || !raceFiles.failedFiles.empty(); }
+  // A message or the closing text reported a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // Ⅲ's window load step: the O1 fetch, the day fetch and, given run 0's

@@ -115,16 +115,6 @@ std::string RunnerCancellationKey(std::string_view runnerRecord) {
                      "Umaban"});
 }
 
-std::string ScratchResult::SkipNote() const {
-  std::string note;
-  if (!failedStep.empty())
-    note += "（" + failedStep + "の処理に失敗したため中止処理を終えました）";
-  for (const std::string& e : days.readErrors) note += "（読み込みエラー " + e + "）";
-  if (days.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(days.writeFailures) + "件）";
-  note += horseFiles.SkipNote();
-  return note;
-}
-
 ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   ScratchResult result;
   result.dates = LastRaceDates();
@@ -149,7 +139,16 @@ ScratchResult InitScratchWindow(JvLink& jv, Reporter& reporter, std::string_view
   reporter.Status("Text1", kScratchStartText);
   reporter.Pump();
   ScratchResult r = RunScratchProcessing(jv, reporter, softwareId);
-  reporter.Status("Text1", std::string(kScratchEndText) + r.SkipNote());
+  r.closing.text = kScratchEndText;
+  Notes& notes = r.closing.notes;
+  if (!r.failedStep.empty()) notes.Add(Note{.label = r.failedStep + "の処理に失敗したため中止処理を終えました"});
+  if (r.days.error) notes.Add(Note{.label = "JVInit・JVReadエラー", .told = true});
+  for (const std::string& e : r.days.readErrors)
+    notes.Add(Note{.rank = 1, .label = "読み込みエラー", .colon = "", .shown = kAllItems, .items = {e}});
+  if (r.days.writeFailures > 0)
+    notes.Count(Note{.rank = 2, .label = "書き込めなかったレコード", .counter = "件"}, r.days.writeFailures);
+  notes.Take(r.horseFiles.SkipNotes());
+  reporter.Closing("Text1", r.closing);
   return r;
 }
 

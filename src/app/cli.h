@@ -40,6 +40,9 @@ class PrintingReporter : public Reporter {
  public:
   explicit PrintingReporter(std::ostream& out) : out_(out) {}
   void Status(std::string_view box, std::string_view text) override;
+  // The closing text as the status box shows it, then each item its lists
+  // leave out as "also: <label>: <item>".
+  void Closing(std::string_view box, const ClosingText& closing) override;
   void Message(std::string_view text) override;
 
   // A text on the missing replay root (or a folder that is none), printed as

@@ -37,9 +37,9 @@ struct BigPayoutList {
   std::string listRefusal;  // else why it was not written, as FailureNote gives it
   // The code table was saved as UTF-8: the racecourse names of the list are garbled.
   bool codeTableUtf8 = false;
-  // The hit list could not be written, or its names are garbled: the
-  // closing text says which.
-  bool Failed() const { return !listWritten || codeTableUtf8; }
+  // The closing text names a failure (the hit list could not be written,
+  // or its names are garbled).
+  bool Failed() const;
 };
 
 // The window's load: walks the archive (one progress text per calendar day in
@@ -48,7 +48,7 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
 
 // The main window's Text6 at the load's end: "過去の的中リスト終了", with a
 // note naming TEKICHU/ATARILIST.txt when it could not be written.
-std::string BigPayoutClosingText(const BigPayoutList& list);
+ClosingText BigPayoutClosingText(const BigPayoutList& list);
 
 // The command line's account: lines written (19- and 22-field; none when
 // the file could not be written), hits listed, and the first `rows` listed

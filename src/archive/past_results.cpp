@@ -172,14 +172,15 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   return out;
 }
 
-std::string PastResultsClosingText(const PastResults& r) {
-  std::vector<std::string> failed;
-  if (!r.listWritten) failed.push_back("TEKICHU/" + std::string(kVenueDayListFile) + r.listRefusal);
-  failed.insert(failed.end(), r.index.failedFiles.begin(), r.index.failedFiles.end());
-  std::string text = kPastResultsEndText;
-  if (!failed.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";
-  return text;
+ClosingText PastResultsClosingText(const PastResults& r) {
+  ClosingText closing{kPastResultsEndText, {}};
+  const Note failed{.rank = 1, .label = "書き込めなかったファイル"};
+  if (!r.listWritten) closing.notes.Add(failed, "TEKICHU/" + std::string(kVenueDayListFile) + r.listRefusal);
+  for (const std::string& f : r.index.failedFiles) closing.notes.Add(failed, f);
+  return closing;
 }
+
+bool PastResults::Failed() const { return PastResultsClosingText(*this).Failed(); }
 
 std::vector<std::string> PastResultsSummaryLines(const PastResults& r) {
   std::vector<std::string> lines;

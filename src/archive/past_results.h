@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/notes.h"
 #include "common/paths.h"
 #include "common/reporter.h"
 
@@ -37,8 +38,8 @@ struct PastResults {
   bool listWritten = true;        // RACEIDYMDLKN.txt could be written
   std::string listRefusal;        // else why it was not written, as FailureNote gives it
   ExternalIndexRebuild index;
-  // A file could not be written: the closing text names it.
-  bool Failed() const { return !listWritten || !index.failedFiles.empty(); }
+  // The closing text names a failure (a file that could not be written).
+  bool Failed() const;
 };
 
 // The venue-day scan, then the index rebuild.
@@ -55,7 +56,7 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
 
 // The main window's Text6 at the load's end: "過去の予想成績終了", with a
 // note naming the files that could not be written.
-std::string PastResultsClosingText(const PastResults& r);
+ClosingText PastResultsClosingText(const PastResults& r);
 
 // The command line's account of a load: venue-days listed (first and last
 // entry), races in RACEID.txt, index files written, files not written.

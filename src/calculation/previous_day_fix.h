@@ -21,8 +21,6 @@ struct HorseEntryFixResult {
   // Per-horse files that could not be read or written, and those holding
   // another horse's records (named with whose, and left as they are).
   std::vector<std::string> failedFiles;
-
-  bool Failed() const { return listMissing || listEmpty || !badNumbers.empty() || !failedFiles.empty(); }
 };
 
 // For every horse of KETTONUMTHISWEEKN.dat, rewrites the last record of
@@ -36,8 +34,6 @@ struct WeatherFixResult {
   int64_t racesFixed = 0;     // race records rewritten
   int64_t writeFailures = 0;  // race records that could not be written back (the file is left as it was)
   bool keyListFailed = false; // RACETHISWEEKN.dat could not be written
-
-  bool Failed() const { return writeFailures > 0 || keyListFailed; }
 };
 
 // Sets weather and both goings of RATHISWEEKNNEW.dat to "1": before the
@@ -49,10 +45,10 @@ WeatherFixResult FixWeatherAndGoing(Reporter& reporter);
 struct PreviousDayFixResult {
   HorseEntryFixResult horses;
   WeatherFixResult races;
-  std::string closingText;  // the extended-structure window's Text1 at the end
+  ClosingText closing;  // the extended-structure window's Text1 at the end
 
-  // True when the closing text reported a failure.
-  bool Failed() const { return horses.Failed() || races.Failed(); }
+  // The closing text names a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // The whole step: ProgressBar1 reset, the horses, weather and going, and the

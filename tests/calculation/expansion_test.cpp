@@ -145,7 +145,7 @@ TEST_F(ExpansionStep, CleanRunBuildsAndCalculatesEveryHorse) {
 
   EXPECT_EQ(reporter_.StatusTexts("Text3"),
             (std::vector<std::string>{"計算を開始しました。標準で約10分かります。。。。。。", "計算終了"}));
-  EXPECT_EQ(r.closingText, "計算終了");
+  EXPECT_EQ(r.closing.Text(), "計算終了");
   // The windows repaint after the start text, before the first list is read.
   ASSERT_GE(reporter_.calls.size(), 4u);
   EXPECT_EQ(reporter_.calls[3].kind, "pump");
@@ -255,7 +255,7 @@ TEST_F(ExpansionStep, WithoutADamListTheDamSubsetStaysAsItWas) {
   Write("OPTION1N/HAHAUMATHISWEEK.dat", earlier);
   const ExpansionResult r = Run();
   EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), earlier);
-  EXPECT_EQ(r.closingText, "計算終了");
+  EXPECT_EQ(r.closing.Text(), "計算終了");
   EXPECT_EQ(Read(ExFile(kHorseB)).size(), 1u * kExtendedStructureLength);
 }
 
@@ -268,7 +268,7 @@ TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
 
   const ExpansionResult r = Run();
   EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseA, "20191X0003", kHorseB}));
-  const std::string& t = r.closingText;
+  const std::string& t = r.closing.Text();
   EXPECT_EQ(t.rfind("計算終了（失敗 3頭:", 0), 0u) << t;
   EXPECT_NE(t.find("UMAGOTOEXTHISWEEKN/" + kHorseA + "EX.dat"), std::string::npos) << t;
   EXPECT_NE(t.find("\"20191X0003\""), std::string::npos) << t;
@@ -287,9 +287,9 @@ TEST_F(ExpansionStep, ARunnerFileHoldingAnotherHorsesRecordsIsNamedAndNothingIsB
   const ExpansionResult r = Run();
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseB}));
-  EXPECT_EQ(r.closingText,
+  EXPECT_EQ(r.closing.Text(),
             "計算終了（失敗 1頭: UMAGOTOTHISWEEKN/2019100002.dat（他の馬 2019100001 のレコードがあります））");
-  EXPECT_EQ(reporter_.LastStatus("Text3"), r.closingText);
+  EXPECT_EQ(reporter_.LastStatus("Text3"), r.closing.Text());
   EXPECT_EQ(Read(ExFile(kHorseB)), "");
   EXPECT_EQ(Read(ExFile(kHorseA)).size(), 2u * kExtendedStructureLength);
   // The summary takes no entry from the file that is not the horse's own.
@@ -326,7 +326,7 @@ TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
     }
     Write("UMTHISWEEKNNEW.dat", c.masters);
     const ExpansionResult r = Run();
-    EXPECT_EQ(r.closingText, std::string("計算終了") + c.note);
+    EXPECT_EQ(r.closing.Text(), std::string("計算終了") + c.note);
     EXPECT_EQ(r.Failed(), !c.note.empty());
   }
 }
@@ -341,11 +341,11 @@ TEST_F(ExpansionStep, EachMissingShippedFileIsNamed) {
     const std::string kept = Read("OPTION1N/" + name);
     std::filesystem::remove(dir_ / "OPTION1N" / name);
     const ExpansionResult r = Run();
-    EXPECT_EQ(r.closingText, "計算終了（統計ファイルがありません: OPTION1N/" + name + "）");
+    EXPECT_EQ(r.closing.Text(), "計算終了（統計ファイルがありません: OPTION1N/" + name + "）");
     EXPECT_TRUE(r.Failed());
     Write("OPTION1N/" + name, kept);
   }
-  EXPECT_EQ(Run().closingText, "計算終了");
+  EXPECT_EQ(Run().closing.Text(), "計算終了");
 }
 
 // Every horse failed (no turf weights this time): the summary shows no index
@@ -378,8 +378,9 @@ TEST_F(ExpansionStep, ManyFailedHorsesAreCountedAndOnlyTheFirstFewNamed) {
   Write("KETTONUMTHISWEEKN.dat", list);
   const ExpansionResult r = Run();
   EXPECT_EQ(r.failedHorses.size(), 1000u);
-  EXPECT_EQ(r.closingText,
-            "計算終了（失敗 1000頭: \"X100000000\" \"X100000001\" \"X100000002\" \"X100000003\" \"X100000004\" ほか）");
+  EXPECT_EQ(r.closing.Text(),
+            "計算終了（失敗 1000頭: \"X100000000\" \"X100000001\" \"X100000002\" \"X100000003\" \"X100000004\" … ほか "
+            "995件）");
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(PreviousDayFixTest, LastRecordOfEachHorseLooksAsBeforeTheRace) {
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat").substr(0, 2 * 555), three.substr(0, 2 * 555));
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100003.dat"), "");
   EXPECT_EQ(result.horses.horsesFixed, 2);
-  EXPECT_EQ(result.closingText, "前日固定終了");
+  EXPECT_EQ(result.closing.Text(), "前日固定終了");
   EXPECT_EQ(reporter.LastStatus("Text1"), "前日固定終了");
 }
 
@@ -208,8 +208,8 @@ TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
   PreviousDayFixResult none = FixPreviousDay(reporter);
   EXPECT_TRUE(none.horses.listMissing);
   EXPECT_EQ(none.races.racesFixed, 0);
-  EXPECT_EQ(none.closingText.rfind("前日固定終了", 0), 0u);
-  EXPECT_NE(none.closingText.find("KETTONUMTHISWEEKN.dat"), std::string::npos) << none.closingText;
+  EXPECT_EQ(none.closing.Text().rfind("前日固定終了", 0), 0u);
+  EXPECT_NE(none.closing.Text().find("KETTONUMTHISWEEKN.dat"), std::string::npos) << none.closing.Text();
 
   // A list entry that is no pedigree number never becomes a file name.
   Put("KETTONUMTHISWEEKN.dat", "\"../../etc1\"\r\n\"2020100001\"\r\n");
@@ -218,7 +218,7 @@ TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
   EXPECT_EQ(bad.horses.badNumbers, (std::vector<std::string>{"../../etc1"}));
   EXPECT_EQ(bad.horses.horsesFixed, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "etc1.dat"));
-  EXPECT_NE(bad.closingText.find("../../etc1"), std::string::npos) << bad.closingText;
+  EXPECT_NE(bad.closing.Text().find("../../etc1"), std::string::npos) << bad.closing.Text();
 }
 
 // The list is empty while step 2 found horses: the horses were not fixed,
@@ -238,7 +238,7 @@ TEST_F(PreviousDayFixTest, EmptyHorseListIsNamedWhenStepTwoFoundHorses) {
     Put("KETTONUMTHISWEEKN.dat", "");
     Put("UMTHISWEEKNNEW.dat", c.masters ? RecordBuilder::Of("UM", '1').Raw("PedigreeNo", "2020100001").bytes() : "");
     const PreviousDayFixResult result = FixPreviousDay(reporter);
-    EXPECT_EQ(result.closingText, c.text);
+    EXPECT_EQ(result.closing.Text(), c.text);
     EXPECT_EQ(result.Failed(), c.masters);
     EXPECT_EQ(reporter.LastStatus("Text1"), c.text);
   }
@@ -270,7 +270,7 @@ TEST_F(PreviousDayFixTest, AFileHoldingAnotherHorsesRecordsIsNamedAndLeftAsItIs)
     EXPECT_EQ(result.horses.horsesFixed, 1);
     EXPECT_EQ(RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", RaceRunnerLayout(), 1).Get("Bataijuu"), "440");
     EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat"), c.records);
-    EXPECT_EQ(result.closingText,
+    EXPECT_EQ(result.closing.Text(),
               "前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2020100002.dat" + c.note + "）");
   }
 }
@@ -315,7 +315,7 @@ TEST_F(PreviousDayFixTest, FullDiskLeavesTheFilesAsTheyWereAndNamesThem) {
   EXPECT_EQ(RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", RaceRunnerLayout(), 1).Get("Bataijuu"), "440");
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat"), three);
   EXPECT_EQ(Bytes("RATHISWEEKNNEW.dat"), races);
-  EXPECT_EQ(result.closingText,
+  EXPECT_EQ(result.closing.Text(),
             "前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2020100002.dat）"
             "（RATHISWEEKNNEW.datに書き戻せなかったレース 2 件）");
 }
