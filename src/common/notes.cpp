@@ -70,16 +70,15 @@ Note& Notes::Place(Note note) {
   return *notes_.insert(at, std::move(note));
 }
 
-void Notes::Add(const Note& kind, std::string item) {
-  Note* note = Find(kind.rank);
-  if (!note) {
-    Note made = kind;
-    made.items.clear();
-    made.count = -1;
-    note = &Place(std::move(made));
-  }
-  note->items.push_back(std::move(item));
+Note& Notes::Of(const Note& kind, int64_t count) {
+  if (Note* note = Find(kind.rank)) return *note;
+  Note made = kind;
+  made.items.clear();
+  made.count = count;
+  return Place(std::move(made));
 }
+
+void Notes::Add(const Note& kind, std::string item) { Of(kind, -1).items.push_back(std::move(item)); }
 
 void Notes::AddOnce(const Note& kind, std::string item) {
   const Note* note = Find(kind.rank);
@@ -89,16 +88,7 @@ void Notes::AddOnce(const Note& kind, std::string item) {
 
 void Notes::Add(Note note) { Place(std::move(note)); }
 
-void Notes::Count(const Note& kind, int64_t n) {
-  Note* note = Find(kind.rank);
-  if (!note) {
-    Note made = kind;
-    made.items.clear();
-    made.count = 0;
-    note = &Place(std::move(made));
-  }
-  note->count += n;
-}
+void Notes::Count(const Note& kind, int64_t n) { Of(kind, 0).count += n; }
 
 void Notes::Take(Notes other) {
   for (Note& n : other.notes_) {
@@ -113,15 +103,9 @@ void Notes::Take(Notes other) {
 
 void Notes::Insert(const Note& kind, size_t at, std::vector<std::string> items) {
   if (items.empty()) return;
-  Note* note = Find(kind.rank);
-  if (!note) {
-    Note made = kind;
-    made.items.clear();
-    made.count = -1;
-    note = &Place(std::move(made));
-  }
-  const auto where = note->items.begin() + static_cast<std::ptrdiff_t>(std::min(at, note->items.size()));
-  note->items.insert(where, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  std::vector<std::string>& mine = Of(kind, -1).items;
+  const auto where = mine.begin() + static_cast<std::ptrdiff_t>(std::min(at, mine.size()));
+  mine.insert(where, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 
 std::vector<std::string> Notes::Remove(const Note& kind) {

@@ -72,6 +72,9 @@ class Notes {
  private:
   Note* Find(int rank);
   Note& Place(Note note);
+  // The note of `kind`'s rank, made from `kind` (without items, counting
+  // from `count`) when there is none.
+  Note& Of(const Note& kind, int64_t count);
   std::vector<Note> notes_;
 };
 

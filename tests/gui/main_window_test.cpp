@@ -454,6 +454,9 @@ class MainWindowTest : public QObject {
     QTest::newRow("many notes") << 0;
     QTest::newRow("one long word") << 1;
     QTest::newRow("many lines") << 2;
+    // A short text whose list the closing text cuts: the box names as many
+    // with the count of the rest, the details every file.
+    QTest::newRow("a list of seven files") << 3;
   }
 
   void aLongFailureBoxStaysInsideTheScreen() {
@@ -464,9 +467,14 @@ class MainWindowTest : public QObject {
         closing.notes.Add(konshu::Note{.rank = i, .label = "注記" + std::to_string(i), .items = {"a", "b"}});
     } else if (kind == 1) {
       closing.notes.Add(konshu::Note{.label = "書けないファイル", .items = {std::string(20000, 'x')}});
-    } else {
+    } else if (kind == 2) {
       closing.text.clear();
       for (int i = 0; i < 400; ++i) closing.text += "計算終了\n";
+    } else {
+      closing.text = "過去の予想成績終了";
+      for (int day = 10; day < 17; ++day)
+        closing.notes.Add(konshu::Note{.label = "書き込めなかったファイル"},
+                          "SOKUDO/HR202612" + std::to_string(day) + ".csv（ディレクトリです）");
     }
     const QString text = QString::fromStdString(closing.Text(konshu::kAllItems));
     auto w = OpenWindow();
@@ -480,6 +488,12 @@ class MainWindowTest : public QObject {
     QVERIFY(box.insideScreenWithDetails);
     QVERIFY(box.text.size() < text.size());
     QCOMPARE(box.details, text);
+    if (kind == 3) {
+      QCOMPARE(box.text, QString::fromStdString(closing.Text()));
+      QVERIFY2(box.text.endsWith(QStringLiteral("SOKUDO/HR20261214.csv（ディレクトリです） … ほか 2件）")),
+               qPrintable(box.text));
+      QVERIFY(box.details.contains(QStringLiteral("SOKUDO/HR20261216.csv")));
+    }
   }
 
   // Step 1's owner closed while its download dialog is open: it stays until
