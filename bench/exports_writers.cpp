@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   PredictionsState state;
   NullReporter reporter;
   const PredictionsRunResult result = RunPredictions(state, reporter, slots);
-  if (!result.problems.Empty()) std::fprintf(stderr, "%s\n", result.closingText.c_str());
+  if (!result.problems.Empty()) std::fprintf(stderr, "%s\n", result.closing.Text().c_str());
   const double races = state.RaceCount > 0 ? state.RaceCount : 1;
   double total = 0;
   for (const auto& [slot, time] : times) {

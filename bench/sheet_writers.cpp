@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
   const bench::WriterTime& hit = times[WriterSlot::HitRecord];
   std::printf("races %d\ncard_ms %.4f\nhit_ms %.4f\nper_race_ms %.4f\nper_race_cpu_ms %.4f\nclosing %s\n", races,
               card.WallMs(), hit.WallMs(), races > 0 ? (card.WallMs() + hit.WallMs()) / races : 0.0,
-              races > 0 ? (card.cpuMs + hit.cpuMs) / races : 0.0, r.closingText.c_str());
+              races > 0 ? (card.cpuMs + hit.cpuMs) / races : 0.0, r.closing.Text().c_str());
   return 0;
 }

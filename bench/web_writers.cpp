@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     PredictionsState state;
     NullReporter reporter;
     const PredictionsRunResult result = RunPredictions(state, reporter, slots);
-    closing = result.closingText;
+    closing = result.closing.Text();
     races = static_cast<size_t>(state.webFiles.racePagesWritten);
     if (races == 0) {
       std::fprintf(stderr, "no race page written: %s\n", closing.c_str());

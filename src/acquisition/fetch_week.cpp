@@ -68,11 +68,9 @@ void KindCounts::Add(std::string_view kind) {
   byKind_.emplace_back(std::string(kind), 1);
 }
 
-std::string KindCounts::Note(std::string_view what) const {
-  if (byKind_.empty()) return {};
-  std::string note = "（" + std::string(what);
-  for (const auto& [kind, n] : byKind_) note += " " + kind + " " + std::to_string(n) + "件";
-  return note + "）";
+void KindCounts::AddNote(Notes& notes, std::string_view what, int rank) const {
+  const Note note{.rank = rank, .label = std::string(what), .colon = "", .shown = kAllItems};
+  for (const auto& [kind, n] : byKind_) notes.Add(note, kind + " " + std::to_string(n) + "件");
 }
 
 bool DamagedRecordTally::Check(std::string_view record) {
@@ -91,10 +89,9 @@ bool DamagedRecordTally::Check(std::string_view record) {
   return false;
 }
 
-std::string DamagedRecordTally::Note() const {
-  std::string note = damaged_.Note("壊れたレコード");
-  if (emptyLines_ > 0) note += "（空行 " + std::to_string(emptyLines_) + "件）";
-  return note;
+void DamagedRecordTally::AddNotes(Notes& notes, int rank) const {
+  damaged_.AddNote(notes, "壊れたレコード", rank);
+  if (emptyLines_ > 0) notes.Count(Note{.rank = rank + 1, .label = "空行", .counter = "件"}, emptyLines_);
 }
 
 const std::vector<std::string>& WeekRecordFileNames() {
@@ -277,12 +274,15 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   };
   auto finish = [&] {
     jv.Close();
-    std::string text(kFetchEndText);
-    text += result.damaged.Note();
+    result.closing.text = kFetchEndText;
+    Notes& notes = result.closing.notes;
+    if (result.error) notes.Add(Note{.label = "JVInit・JVOpen・JVReadエラー", .told = true});
+    result.damaged.AddNotes(notes, 1);
     if (result.writeFailures > 0)
-      text += "（書き込めなかったレコード " + std::to_string(result.writeFailures) + "件）";
-    if (!result.failedFiles.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(result.failedFiles) + "）";
-    reporter.Status("Text1", text);
+      notes.Count(Note{.rank = 3, .label = "書き込めなかったレコード", .counter = "件"}, result.writeFailures);
+    const Note failedFiles{.rank = 4, .label = "書き込めなかったファイル"};
+    for (const std::string& f : result.failedFiles) notes.Add(failedFiles, f);
+    reporter.Closing("Text1", result.closing);
     return result;
   };
 

@@ -114,8 +114,9 @@ class KindCounts {
  public:
   void Add(std::string_view kind);
   int64_t total() const { return total_; }
-  // "" when nothing was counted; otherwise "（<what> RA 2件 SE 1件）".
-  std::string Note(std::string_view what) const;
+  // Nothing when nothing was counted; otherwise the note
+  // "（<what> RA 2件 SE 1件）" of rank `rank`.
+  void AddNote(Notes& notes, std::string_view what, int rank) const;
 
  private:
   std::vector<std::pair<std::string, int64_t>> byKind_;
@@ -133,9 +134,10 @@ class DamagedRecordTally {
   // True when the loop may go on with `record`; false when it was counted.
   bool Check(std::string_view record);
   int64_t total() const { return damaged_.total() + emptyLines_; }
-  // "" when nothing was counted; otherwise "（壊れたレコード RA 2件 SE 1件）"
-  // and/or "（空行 3件）", kinds in the order they were first met.
-  std::string Note() const;
+  // Nothing when nothing was counted; otherwise "（壊れたレコード RA 2件 SE 1件）"
+  // (rank `rank`) and/or "（空行 3件）" (rank `rank` + 1), kinds in the
+  // order they were first met.
+  void AddNotes(Notes& notes, int rank) const;
 
  private:
   KindCounts damaged_;
@@ -165,8 +167,10 @@ struct FetchWeekResult {
   // a download given up is an error, and the previous week's files stay).
   bool cancelled = false;
 
-  // True when the closing text or a message reported a failure.
-  bool Failed() const { return error || writeFailures > 0 || damaged.total() > 0 || !failedFiles.empty(); }
+  ClosingText closing;  // Text1 at the end
+
+  // The closing text or a message reported a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // Pieces of step 1's reading that the other fetching jobs share.

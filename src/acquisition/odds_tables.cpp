@@ -163,18 +163,6 @@ const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource) {
   return oddsSource == kOddsSourceRealTime ? realTime[pass] : week[pass];
 }
 
-std::string OddsTablesResult::SkipNote() const {
-  std::string note;
-  if (!skippedLines.empty()) {
-    note += "（レース番号が12桁の数字でない行 " + std::to_string(skippedLines.size()) +
-            " 件を飛ばしました:" + FirstFewItems(skippedLines) + "）";
-  }
-  if (!failedFiles.empty())
-    note += "（書き込めなかったファイル " + std::to_string(failedFiles.size()) + " 件:" + FirstFewItems(failedFiles) + "）";
-  if (!unreadSources.empty()) note += "（読めないオッズファイル:" + FirstFewItems(unreadSources) + "）（表は何も書いていません）";
-  return note;
-}
-
 OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   OddsTablesResult result;
   // The source files are read whole before any table is written: one not
@@ -191,7 +179,12 @@ OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
       result.unreadSources.push_back(name + read.Note());
     }
   }
-  if (!result.unreadSources.empty()) return result;
+  if (!result.unreadSources.empty()) {
+    const Note unread{.rank = 3, .label = "読めないオッズファイル"};
+    for (const std::string& name : result.unreadSources) result.closing.notes.Add(unread, name);
+    result.closing.notes.Add(Note{.rank = 4, .label = "表は何も書いていません"});
+    return result;
+  }
   std::error_code ec;
   const std::filesystem::path folder = AppFile(oddsfiles::kTablesFolder);
   std::filesystem::create_directories(folder, ec);
@@ -199,6 +192,10 @@ OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   const FolderIndex index(folder);
   for (int p = 0; p < kOddsPassCount; ++p)
     if (sources[p]) RunPass(static_cast<OddsPass>(p), oddsSource, *sources[p], index, result);
+  const Note skipped{.rank = 1, .label = "レース番号が12桁の数字でない行", .counter = " 件を飛ばしました"};
+  for (const std::string& line : result.skippedLines) result.closing.notes.Add(skipped, line);
+  const Note failed{.rank = 2, .label = "書き込めなかったファイル", .counter = " 件"};
+  for (const std::string& f : result.failedFiles) result.closing.notes.Add(failed, f);
   return result;
 }
 
@@ -214,7 +211,12 @@ std::optional<OddsTablesResult> RunOddsTablesJob(Reporter& reporter, int16_t odd
   reporter.Pump();
   std::optional<OddsTablesResult> result;
   if (!windowOpen) result = OddsTableBuilder(oddsSource);
-  reporter.Status(texts.box, std::string(texts.end) + (result ? result->SkipNote() : std::string()));
+  ClosingText closing{std::string(texts.end), {}};
+  if (result) {
+    result->closing.text = closing.text;
+    closing = result->closing;
+  }
+  reporter.Closing(texts.box, closing);
   return result;
 }
 

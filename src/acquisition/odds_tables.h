@@ -47,9 +47,12 @@ struct OddsTablesResult {
   std::vector<std::string> failedFiles;          // table files that could not be written, each once
   std::vector<std::string> unreadSources;        // source files there that could not be read whole: no table written
 
-  // "" for a clean run; otherwise the （…） note that follows the end text.
-  std::string SkipNote() const;
-  bool Failed() const { return !skippedLines.empty() || !failedFiles.empty() || !unreadSources.empty(); }
+  // The closing text: none but the end text for a clean run (the job sets
+  // the text; the builder its notes).
+  ClosingText closing;
+
+  // The closing text names a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // The window's load step: passes trifecta, trio, exacta, quinella over the

@@ -20,6 +20,15 @@
 namespace konshu {
 namespace {
 
+// The notes of a tally of damaged records, as one text after a name.
+std::string DamageText(const DamagedRecordTally& damaged) {
+  Notes notes;
+  damaged.AddNotes(notes, 0);
+  std::string text;
+  for (const Note& note : notes.all()) text += NoteText(note, kAllItems);
+  return text;
+}
+
 // How far back the walks look.
 constexpr int64_t kWalkRecords = 97;
 constexpr size_t kMaxRaceDates = 3;
@@ -124,7 +133,7 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
       }
     }
     jv.Close();
-    if (failure.empty() && damaged.total() > 0) failure = std::string(kRealTimeRaceOdds) + "/" + id + damaged.Note();
+    if (failure.empty() && damaged.total() > 0) failure = std::string(kRealTimeRaceOdds) + "/" + id + DamageText(damaged);
     if (!failure.empty()) {
       result.failedRaces.push_back(failure);
       for (size_t i = 0; i < routes.size(); ++i)
@@ -149,30 +158,20 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
   return result;
 }
 
-std::string RaceOddsNote(const RaceOddsFetchResult& r) {
-  std::string note;
-  if (r.readErrors > 0) note += "（読み込みエラーで終えたレース " + std::to_string(r.readErrors) + "件）";
-  if (r.badIds > 0) note += "（レースIDが16桁の数字でないレコード " + std::to_string(r.badIds) + "件）";
-  if (!r.failedRaces.empty()) note += "（読めなかったレース:" + FirstFewItems(r.failedRaces) + "）";
-  if (!r.unreadInput.empty()) note += "（読めない週ファイル: " + r.unreadInput + "）";
-  if (r.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(r.writeFailures) + "件）";
-  if (!r.failedFiles.empty()) note += "（書き込めなかったファイル:" + FirstFewItems(r.failedFiles) + "）";
-  return note;
-}
+// A JVInit or JVRead error was shown as a message while the job ran.
+const Note kErrorTold{.label = "JVInit・JVReadエラー", .told = true};
 
-std::string DayFetchNote(const DayFetchResult& r) {
-  std::string note;
-  if (!r.readErrors.empty()) {
-    note += "（読み込みエラーで終えた日:";
-    for (const std::string& e : r.readErrors) note += " " + e;
-    note += "）";
-  }
-  if (!r.damagedDays.empty()) note += "（壊れたレコードのある日:" + FirstFewItems(r.damagedDays) + "）";
-  if (!r.unreadFiles.empty()) note += "（読めない速報ファイル:" + FirstFewItems(r.unreadFiles) + "）";
-  if (r.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(r.writeFailures) + "件）";
-  if (!r.failedFiles.empty()) note += "（書き込めなかったファイル:" + FirstFewItems(r.failedFiles) + "）";
-  if (!r.replaced) note += "（速報ファイルは前回のままです）";
-  return note;
+void NoteRaceOdds(Notes& notes, const RaceOddsFetchResult& r) {
+  if (r.initError) notes.Add(kErrorTold);
+  if (r.readErrors > 0) notes.Count(Note{.rank = 10, .label = "読み込みエラーで終えたレース", .counter = "件"}, r.readErrors);
+  if (r.badIds > 0) notes.Count(Note{.rank = 20, .label = "レースIDが16桁の数字でないレコード", .counter = "件"}, r.badIds);
+  const Note failedRaces{.rank = 22, .label = "読めなかったレース"};
+  for (const std::string& race : r.failedRaces) notes.Add(failedRaces, race);
+  if (!r.unreadInput.empty()) notes.Add(Note{.rank = 24, .label = "読めない週ファイル"}, r.unreadInput);
+  if (r.writeFailures > 0)
+    notes.Count(Note{.rank = 30, .label = "書き込めなかったレコード", .counter = "件"}, r.writeFailures);
+  const Note failedFiles{.rank = 32, .label = "書き込めなかったファイル"};
+  for (const std::string& f : r.failedFiles) notes.Add(failedFiles, f);
 }
 
 }  // namespace
@@ -275,7 +274,7 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
     }
     jv.Close();
     if (!failed && damaged.total() > 0) {
-      result.damagedDays.push_back(std::string(kRealTimeDay) + "/" + date + damaged.Note());
+      result.damagedDays.push_back(std::string(kRealTimeDay) + "/" + date + DamageText(damaged));
       failed = true;
     }
     if (failed) {
@@ -305,6 +304,21 @@ RealTimeMenuTexts RealTimeMenuInitialTexts() {
   return {"速報 Ver.2024.7.8", "Ⅱ　速報オッズ情報", "Ⅲ　速報着順等情報", "設定ODDS", "Text1"};
 }
 
+void NoteDayFetch(Notes& notes, const DayFetchResult& r) {
+  if (r.error) notes.Add(kErrorTold);
+  const Note readErrors{.rank = 40, .label = "読み込みエラーで終えた日", .shown = kAllItems};
+  for (const std::string& e : r.readErrors) notes.Add(readErrors, e);
+  const Note damagedDays{.rank = 42, .label = "壊れたレコードのある日"};
+  for (const std::string& d : r.damagedDays) notes.Add(damagedDays, d);
+  const Note unreadFiles{.rank = 44, .label = "読めない速報ファイル"};
+  for (const std::string& f : r.unreadFiles) notes.Add(unreadFiles, f);
+  if (r.writeFailures > 0)
+    notes.Count(Note{.rank = 50, .label = "書き込めなかったレコード", .counter = "件"}, r.writeFailures);
+  const Note failedFiles{.rank = 52, .label = "書き込めなかったファイル"};
+  for (const std::string& f : r.failedFiles) notes.Add(failedFiles, f);
+  if (!r.replaced) notes.Add(Note{.rank = 54, .label = "速報ファイルは前回のままです"});
+}
+
 RealTimeResultsWindowTexts RealTimeResultsWindowInitialTexts() {
   return {"2024.6.29Z", "速報払戻・単勝･着順取得", "速報払戻単勝着順所得完了"};
 }
@@ -323,21 +337,10 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
                        {"O4", oddsfiles::kRealTimeExacta},
                        {"O2", oddsfiles::kRealTimeQuinella}});
   }
-  reporter.Status("Text1", "速報オッズ取得完了" + RaceOddsNote(r));
+  r.closing.text = "速報オッズ取得完了";
+  NoteRaceOdds(r.closing.notes, r);
+  reporter.Closing("Text1", r.closing);
   return r;
-}
-
-std::string RealTimeResults::SkipNote() const {
-  std::string note;
-  if (!unreadInputs.empty()) note += "（読めない週ファイル:" + FirstFewItems(unreadInputs) + "）";
-  note += RaceOddsNote(winOdds) + DayFetchNote(days);
-  if (!raceFiles.failedFiles.empty()) {
-    note += "（書き込めなかったファイル:";
-    for (const std::string& f : raceFiles.failedFiles) note += " " + f;
-    note += "）";
-  }
-  if (!raceFiles.unreadFiles.empty()) note += "（読めなかったファイル:" + FirstFewItems(raceFiles.unreadFiles) + "）";
-  return note;
 }
 
 RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId,
@@ -369,13 +372,22 @@ bool ShowRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwa
                          RealTimeResults* out, const RunZeroFields* raceFileFields) {
   reporter.Status("Text1", "速報払戻等取得を開始します。。。。。");
   reporter.Pump();
-  std::string note;
+  ClosingText closing{"速報払戻等取得及び処理完了", {}};
   if (!windowOpen) {
     RealTimeResults r = FetchRealTimeResults(jv, reporter, softwareId, raceFileFields);
-    note = r.SkipNote();
+    const Note unreadInputs{.rank = 5, .label = "読めない週ファイル"};
+    for (const std::string& f : r.unreadInputs) r.closing.notes.Add(unreadInputs, f);
+    NoteRaceOdds(r.closing.notes, r.winOdds);
+    NoteDayFetch(r.closing.notes, r.days);
+    const Note failedFiles{.rank = 60, .label = "書き込めなかったファイル", .shown = kAllItems};
+    for (const std::string& f : r.raceFiles.failedFiles) r.closing.notes.Add(failedFiles, f);
+    const Note unreadFiles{.rank = 62, .label = "読めなかったファイル"};
+    for (const std::string& f : r.raceFiles.unreadFiles) r.closing.notes.Add(unreadFiles, f);
+    r.closing.text = closing.text;
+    closing = r.closing;
     if (out) *out = std::move(r);
   }
-  reporter.Status("Text1", "速報払戻等取得及び処理完了" + note);
+  reporter.Closing("Text1", closing);
   return !windowOpen;
 }
 

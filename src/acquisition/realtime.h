@@ -53,12 +53,11 @@ struct DayFetchResult {
   std::vector<std::string> unreadFiles;  // real-time files there before that could not be read whole
   std::vector<std::string> failedFiles;  // real-time files that could not be replaced, with the reason
   bool replaced = true;                  // false: the real-time files stay as they were
-
-  // True when a message or the closing text reported a failure.
-  bool Failed() const {
-    return error || writeFailures > 0 || !damagedDays.empty() || !unreadFiles.empty() || !failedFiles.empty();
-  }
 };
+
+// The notes of a day fetch: the message it showed (told), the dates a read
+// error ended and the records not written.
+void NoteDayFetch(Notes& notes, const DayFetchResult& r);
 
 // For each date, newest first: JVInit, real-time open "0B12" with the date,
 // reads until the day is done, close. RA, SE and HR records are copied to
@@ -84,12 +83,10 @@ struct RaceOddsFetchResult {
   std::vector<std::string> failedRaces;  // "0B30/<race id>（reason）": races that gave none of their records
   std::string unreadInput;               // the race file that could not be read whole, with the reason
   std::vector<std::string> failedFiles;  // raw files that could not be made or put in place, with the reason
+  ClosingText closing;  // Ⅱ's Text1 at the end
 
-  // True when a message or the closing text reported a failure.
-  bool Failed() const {
-    return initError || badIds > 0 || readErrors > 0 || writeFailures > 0 || !failedRaces.empty() ||
-           !unreadInput.empty() || !failedFiles.empty();
-  }
+  // A message or the closing text reported a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // The menu QELP2RIALTIME.
@@ -119,11 +116,10 @@ struct RealTimeResults {
   RaceFileUpdateResult raceFiles;   // the race-file updates
   bool raceFilesUpdated = false;     // false when no race-file layout was given, or the updates were left out
   std::vector<std::string> unreadInputs;  // race files that could not be read whole: nothing was fetched
+  ClosingText closing;               // Text1 at the end
 
-  std::string SkipNote() const;
-  bool Failed() const {
-    return !unreadInputs.empty() || winOdds.Failed() || days.Failed() || raceFiles.Failed();
-  }
+  // A message or the closing text reported a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // Ⅲ's window load step: the O1 fetch, the day fetch and, given run 0's

@@ -118,20 +118,6 @@ std::string RunnerCancellationKey(std::string_view runnerRecord) {
                      "Umaban"});
 }
 
-std::string ScratchResult::SkipNote() const {
-  std::string note;
-  if (!failedStep.empty())
-    note += "（" + failedStep + "の処理に失敗したため中止処理を終えました）";
-  for (const std::string& e : days.readErrors) note += "（読み込みエラー " + e + "）";
-  if (!days.damagedDays.empty()) note += "（壊れたレコードのある日:" + FirstFewItems(days.damagedDays) + "）";
-  if (!days.unreadFiles.empty()) note += "（読めない速報ファイル:" + FirstFewItems(days.unreadFiles) + "）";
-  if (days.writeFailures > 0) note += "（書き込めなかったレコード " + std::to_string(days.writeFailures) + "件）";
-  if (!days.failedFiles.empty()) note += "（書き込めなかったファイル:" + FirstFewItems(days.failedFiles) + "）";
-  if (!days.replaced) note += "（中止処理をせずファイルは前回のままです）";
-  note += horseFiles.SkipNote();
-  return note;
-}
-
 ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   ScratchResult result;
   if (const ReadResult read = LastRaceDates(result.dates); !read.whole() && !read.absent()) {
@@ -172,7 +158,23 @@ ScratchResult InitScratchWindow(JvLink& jv, Reporter& reporter, std::string_view
   reporter.Status("Text1", kScratchStartText);
   reporter.Pump();
   ScratchResult r = RunScratchProcessing(jv, reporter, softwareId);
-  reporter.Status("Text1", std::string(kScratchEndText) + r.SkipNote());
+  r.closing.text = kScratchEndText;
+  Notes& notes = r.closing.notes;
+  if (!r.failedStep.empty()) notes.Add(Note{.label = r.failedStep + "の処理に失敗したため中止処理を終えました"});
+  if (r.days.error) notes.Add(Note{.label = "JVInit・JVReadエラー", .told = true});
+  for (const std::string& e : r.days.readErrors)
+    notes.Add(Note{.rank = 1, .label = "読み込みエラー", .colon = "", .shown = kAllItems, .items = {e}});
+  const Note damagedDays{.rank = 2, .label = "壊れたレコードのある日"};
+  for (const std::string& d : r.days.damagedDays) notes.Add(damagedDays, d);
+  const Note unreadFiles{.rank = 3, .label = "読めない速報ファイル"};
+  for (const std::string& f : r.days.unreadFiles) notes.Add(unreadFiles, f);
+  if (r.days.writeFailures > 0)
+    notes.Count(Note{.rank = 4, .label = "書き込めなかったレコード", .counter = "件"}, r.days.writeFailures);
+  const Note failedFiles{.rank = 5, .label = "書き込めなかったファイル"};
+  for (const std::string& f : r.days.failedFiles) notes.Add(failedFiles, f);
+  if (!r.days.replaced) notes.Add(Note{.rank = 6, .label = "中止処理をせずファイルは前回のままです"});
+  notes.Take(r.horseFiles.SkipNotes());
+  reporter.Closing("Text1", r.closing);
   return r;
 }
 

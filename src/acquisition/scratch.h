@@ -46,8 +46,10 @@ struct ScratchResult {
   std::string failedStep;   // "" when every step ran; else the step that ended the job (and why, when refused)
   HorseFilesResult horseFiles;
 
-  std::string SkipNote() const;
-  bool Failed() const { return !failedStep.empty() || days.Failed() || horseFiles.Failed(); }
+  ClosingText closing;      // Text1 at the end
+
+  // A message or the closing text reported a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // The job: race dates, the day fetch, the cancelled races and runners, the

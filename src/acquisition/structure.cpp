@@ -67,15 +67,15 @@ class WeekInputs {
   std::string_view runners() const { return runners_.view(); }
   MappedFile masters() const { return MappedFile(AppFile(inputs_[2].name)); }
 
-  // "" when every file holds whole records; otherwise one note per fault,
-  // naming the files that have it.
-  std::string Notes() const {
-    std::string notes;
+  // None when every file holds whole records; otherwise one note per
+  // fault, naming the files that have it.
+  konshu::Notes Faults() const {
+    konshu::Notes notes;
+    int rank = 0;
     for (const Fault fault : {Fault::kEmpty, Fault::kCut, Fault::kRecordEnds, Fault::kUnreadable, Fault::kFolder}) {
-      std::vector<std::string> names;
+      const Note kind{.rank = ++rank, .label = std::string(FaultText(fault))};
       for (const Input& input : inputs_)
-        if (input.fault == fault) names.push_back(input.name);
-      if (!names.empty()) notes += "（" + std::string(FaultText(fault)) + ":" + FirstFewItems(names) + "）";
+        if (input.fault == fault) notes.Add(kind, input.name);
     }
     return notes;
   }
@@ -444,18 +444,14 @@ std::string MergeSortedRecords(const std::vector<std::string>& keys, const std::
   return out;
 }
 
-std::string HorseFilesResult::SkipNote() const {
-  std::string note;
-  if (listMissing) note += "（" + std::string(weekfiles::kPedigreeList) + "が読めないため個別ファイルは作成していません）";
-  if (!badNumbers.empty()) {
-    note += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(badNumbers.size())) +
-            " 件を飛ばしました:" + FirstFewQuoted(badNumbers) + "）";
-  }
-  if (!failedFiles.empty()) {
-    note += "（書き込めなかった個別ファイル " + WholeText(static_cast<int64_t>(failedFiles.size())) +
-            " 件:" + FirstFewItems(failedFiles) + "）";
-  }
-  return note;
+Notes HorseFilesResult::SkipNotes() const {
+  Notes notes;
+  if (listMissing) notes.Add(Note{.rank = 100, .label = std::string(weekfiles::kPedigreeList) + "が読めないため個別ファイルは作成していません"});
+  const Note bad{.rank = 101, .label = "血統登録番号が10桁の数字でない", .counter = " 件を飛ばしました", .quoted = true};
+  for (const std::string& n : badNumbers) notes.Add(bad, n);
+  const Note failed{.rank = 102, .label = "書き込めなかった個別ファイル", .counter = " 件"};
+  for (const std::string& f : failedFiles) notes.Add(failed, f);
+  return notes;
 }
 
 namespace {
@@ -564,10 +560,10 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
 
   // A week file the step cannot work from leaves the previous files as they are.
   const WeekInputs inputs;
-  result.unusableInput = inputs.Notes();
-  if (!result.unusableInput.empty()) {
-    result.closingText = "構造体処理終了" + result.unusableInput + "（構造体処理をせずファイルは前回のままです）";
-    reporter.Status("Text4", result.closingText);
+  result.closing = ClosingText{"構造体処理終了", inputs.Faults()};
+  if (!result.closing.notes.empty()) {
+    result.closing.notes.Add(Note{.rank = 50, .label = "構造体処理をせずファイルは前回のままです"});
+    reporter.Closing("Text4", result.closing);
     return result;
   }
 
@@ -580,11 +576,12 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   out.replacements.Finish();
   const std::vector<std::string>& failed = out.failed;
 
-  result.closingText = "構造体処理終了 " + BlankSignedText(masters);
-  if (!failed.empty()) result.closingText += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";
+  result.closing.text = "構造体処理終了 " + BlankSignedText(masters);
+  const Note failedFiles{.rank = 60, .label = "書き込めなかったファイル"};
+  for (const std::string& f : failed) result.closing.notes.Add(failedFiles, f);
   result.failedFiles = failed;
-  result.closingText += result.horseFiles.SkipNote();
-  reporter.Status("Text4", result.closingText);
+  result.closing.notes.Take(result.horseFiles.SkipNotes());
+  reporter.Closing("Text4", result.closing);
   return result;
 }
 

@@ -54,10 +54,9 @@ struct HorseFilesResult {
   std::vector<std::string> badNumbers;       // list entries that are no 10-digit pedigree number
   std::vector<std::string> failedFiles;      // per-horse files that could not be written
 
-  // "" for a clean run; otherwise a short text naming what was skipped,
-  // to follow a closing status text.
-  std::string SkipNote() const;
-  bool Failed() const { return listMissing || !badNumbers.empty() || !failedFiles.empty(); }
+  // None for a clean run; otherwise the notes naming what was skipped,
+  // for a closing status text.
+  Notes SkipNotes() const;
 };
 
 // Rebuilds the per-horse file of every horse of KETTONUMTHISWEEKN.dat from
@@ -76,17 +75,16 @@ HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& rep
 
 // What the load step leaves behind.
 struct StructureResult {
-  std::string closingText;  // the main window's Text4 at the end
+  // The main window's Text4 at the end. Where a week file cannot be worked
+  // from (missing, empty, unreadable, a folder, not whole records ended by
+  // CR LF) its notes name it: the step stopped before it wrote anything.
+  ClosingText closing;
   std::string note;         // the structure window's own note box at the end
   std::vector<std::string> failedFiles;  // rebuilt files that kept their previous contents
-  // The notes naming the week files the step cannot work from (missing,
-  // empty, unreadable, a folder, not whole records ended by CR LF): the
-  // step stopped before it wrote anything.
-  std::string unusableInput;
   HorseFilesResult horseFiles;
 
-  // True when the closing text reported a failure.
-  bool Failed() const { return !failedFiles.empty() || !unusableInput.empty() || horseFiles.Failed(); }
+  // The closing text names a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // The load step of the structure window: the whole of step ②. Writes the

@@ -100,13 +100,17 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
     result.linesInPlace.push_back(inPlace ? result.lines[i] : LinesInPlace(routes[i].file));
   }
 
-  std::string text(endText);
-  text += result.damaged.Note();
-  text += result.unknownKinds.Note();
-  if (result.writeFailures > 0) text += "（書き込めなかったレコード " + std::to_string(result.writeFailures) + "件）";
-  if (!notWritten.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(notWritten) + "）";
-  if (!result.replaced) text += std::string(kWeekOddsKeptNote);
-  reporter.Status("Text1", text);
+  result.closing.text = endText;
+  Notes& notes = result.closing.notes;
+  if (result.error) notes.Add(Note{.label = "JVInit・JVOpen・JVReadエラー", .told = true});
+  result.damaged.AddNotes(notes, 1);
+  result.unknownKinds.AddNote(notes, 3);
+  if (result.writeFailures > 0)
+    notes.Count(Note{.rank = 4, .label = "書き込めなかったレコード", .counter = "件"}, result.writeFailures);
+  const Note failedFiles{.rank = 5, .label = "書き込めなかったファイル"};
+  for (const std::string& f : notWritten) notes.Add(failedFiles, f);
+  if (!result.replaced) notes.Add(Note{.rank = 6, .label = std::string(kWeekOddsKeptNote)});
+  reporter.Closing("Text1", result.closing);
   return result;
 }
 
@@ -131,7 +135,7 @@ void UnknownKindTally::Count(std::string_view record) {
   kinds_.Add(name);
 }
 
-std::string UnknownKindTally::Note() const { return kinds_.Note("種類の分からないレコード"); }
+void UnknownKindTally::AddNote(Notes& notes, int rank) const { kinds_.AddNote(notes, "種類の分からないレコード", rank); }
 
 WeekOddsWindowTexts WeekOddsWindowInitialTexts() {
   return {"今週のオッズ Ver.2024.8.12A", "設定ＯＤＤＳ", "今週のオッズ", "今週の3連単", "Text1"};

@@ -33,7 +33,7 @@ inline constexpr std::string_view kWeekTrifectaEndText = "3連単オッズ取得
 // The note that follows the end text when the fetched odds did not take
 // the odds files' place (an error message was shown, or records could not
 // be written): the files hold the last odds as they were.
-inline constexpr std::string_view kWeekOddsKeptNote = "（取得できなかったためオッズファイルは前回のままです）";
+inline constexpr std::string_view kWeekOddsKeptNote = "取得できなかったためオッズファイルは前回のままです";
 
 // Records of the odds data set whose kind is none of the odds kinds (O1 to
 // O6), counted per kind as it stood (printable ASCII as it is, anything
@@ -42,8 +42,9 @@ class UnknownKindTally {
  public:
   void Count(std::string_view record);
   int64_t total() const { return kinds_.total(); }
-  // "" when nothing was counted; otherwise "（種類の分からないレコード X9 2件）".
-  std::string Note() const;
+  // Nothing when nothing was counted; otherwise the note
+  // "（種類の分からないレコード X9 2件）" of rank `rank`.
+  void AddNote(Notes& notes, int rank) const;
 
  private:
   KindCounts kinds_;
@@ -60,10 +61,10 @@ struct WeekOddsResult {
   bool replaced = false;                  // the fetched files took the odds files' place
   std::vector<std::string> failedFiles;   // odds files the fetched ones could not replace
 
-  // True when the closing text or a message reported a failure.
-  bool Failed() const {
-    return error || writeFailures > 0 || damaged.total() > 0 || unknownKinds.total() > 0 || !failedFiles.empty();
-  }
+  ClosingText closing;                    // Text1 at the end
+
+  // The closing text or a message reported a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // "今週のオッズ": O2, O4 and O5 records of the week odds data set. `owner`

@@ -85,7 +85,7 @@ StepOutcome RunPredictionStep(StepContext& c) {
   c.reporter.Status(kPredictionsStatusBox, kPredictionsStartText);
   PredictionsState predictions;
   const PredictionsRunResult r = RunPredictions(predictions, c.reporter, StandardWriterSlots());
-  c.reporter.Status(kPredictionsStatusBox, r.closingText);
+  c.reporter.Closing(kPredictionsStatusBox, r.closing);
   for (const std::string& line : PredictionsSummaryLines(predictions, r)) c.reporter.Status("summary", line);
   PrintSheetSummary(c.reporter, predictions);
   c.reporter.Status("summary", WebSummaryLine(predictions.webFiles));
@@ -99,6 +99,7 @@ class WindowReporter : public Reporter {
   WindowReporter(Reporter& next, std::string_view window, std::initializer_list<std::string_view> boxes)
       : next_(next), window_(window), boxes_(boxes) {}
   void Status(std::string_view box, std::string_view text) override { next_.Status(Name(box), text); }
+  void Closing(std::string_view box, const ClosingText& closing) override { next_.Closing(Name(box), closing); }
   void Message(std::string_view text) override { next_.Message(text); }
   void Colour(std::string_view box, uint32_t bgr) override { next_.Colour(Name(box), bgr); }
   void Progress(std::string_view bar, int64_t value, int64_t maximum) override {
@@ -184,6 +185,10 @@ class WalkTextReporter : public Reporter {
     Flush();
     next_.Status(box, text);
   }
+  void Closing(std::string_view box, const ClosingText& closing) override {
+    Flush();
+    next_.Closing(box, closing);
+  }
   void Message(std::string_view text) override { next_.Message(text); }
   void Colour(std::string_view box, uint32_t bgr) override { next_.Colour(box, bgr); }
   void Progress(std::string_view bar, int64_t value, int64_t maximum) override { next_.Progress(bar, value, maximum); }
@@ -201,9 +206,8 @@ class WalkTextReporter : public Reporter {
 
 // What an archive load leaves for the command line.
 struct ArchiveOutcome {
-  std::string closingText;
+  ClosingText closing;
   std::vector<std::string> summary;
-  bool failed = false;
 };
 
 // An archive window's load without the window, between its start and
@@ -214,22 +218,22 @@ StepOutcome RunArchiveJob(StepContext& c, const char* startText, Job job) {
   WalkTextReporter walk(c.reporter);
   const ArchiveOutcome outcome = job(walk);
   walk.Flush();
-  c.reporter.Status(kArchiveStatusBox, outcome.closingText);
+  c.reporter.Closing(kArchiveStatusBox, outcome.closing);
   PrintSummary(c.reporter, outcome.summary);
-  return {outcome.failed};
+  return {outcome.closing.Failed()};
 }
 
 // "過去予想成績" and "万馬券リスト".
 StepOutcome RunPastResults(StepContext& c) {
   return RunArchiveJob(c, kPastResultsStartText, [](Reporter& reporter) {
     const PastResults r = LoadPastResults(AppFolder::Get(), reporter);
-    return ArchiveOutcome{PastResultsClosingText(r), PastResultsSummaryLines(r), r.Failed()};
+    return ArchiveOutcome{PastResultsClosingText(r), PastResultsSummaryLines(r)};
   });
 }
 StepOutcome RunBigPayoutList(StepContext& c) {
   return RunArchiveJob(c, kBigPayoutStartText, [](Reporter& reporter) {
     const BigPayoutList r = LoadBigPayoutList(AppFolder::Get(), reporter);
-    return ArchiveOutcome{BigPayoutClosingText(r), BigPayoutSummaryLines(r), r.Failed()};
+    return ArchiveOutcome{BigPayoutClosingText(r), BigPayoutSummaryLines(r)};
   });
 }
 
@@ -414,6 +418,15 @@ std::string SourceProblemText(ReplayRootState state, const std::string& root, co
 
 void PrintingReporter::Status(std::string_view box, std::string_view text) {
   out_ << box << ": " << OneLine(text) << std::endl;
+}
+
+void PrintingReporter::Closing(std::string_view box, const ClosingText& closing) {
+  Status(box, closing.Text());
+  // The items a list of the text leaves out, each on a line of its own.
+  for (const Note& note : closing.notes.all()) {
+    if (note.told) continue;
+    for (size_t i = note.shown; i < note.items.size(); ++i) Status("also", note.label + ": " + note.items[i]);
+  }
 }
 
 void PrintingReporter::Message(std::string_view text) {

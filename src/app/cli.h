@@ -5,12 +5,12 @@
 // "message: <text>", UTF-8, one per line (line ends inside a text become
 // blanks).
 //
-// Exit codes: 0 when every step ran clean; 1 when a step reported a failure,
-// in an error message (JVInit, JVOpen, JVRead or download errors) or in a
-// note of its closing text (records not written or damaged, files not
-// written, failed horses, unreadable inputs), or when a download without a
-// window was given up, or when II, III or scratch found no replay root (they
-// then change nothing). "該当するデータがありません。" is a report, not a
+// Exit codes: 0 when every step ran clean; 1 when a step's closing text holds
+// a note: one shown in the text (records not written or damaged, files not
+// written, failed horses, unreadable inputs) or one an error message told
+// while the step ran (JVInit, JVOpen, JVRead or download errors, a download
+// without a window given up); or when II, III or scratch found no replay root
+// (they are then not run and change nothing). "該当するデータがありません。" is a report, not a
 // failure, and neither are the factor-weight messages. The steps stop at the
 // first that failed; the later ones are printed as "not run: ...".
 // 2 for bad arguments, with the usage text (for the windows' too, checked
@@ -40,6 +40,9 @@ class PrintingReporter : public Reporter {
  public:
   explicit PrintingReporter(std::ostream& out) : out_(out) {}
   void Status(std::string_view box, std::string_view text) override;
+  // The closing text as the status box shows it, then each item its lists
+  // leave out as "also: <label>: <item>".
+  void Closing(std::string_view box, const ClosingText& closing) override;
   void Message(std::string_view text) override;
 
   // A text on the missing replay root (or a folder that is none), printed as
@@ -62,8 +65,8 @@ struct StepContext {
   const JvLinkSettings& settings;
 };
 
-// What a step reports back: failed when its closing text or a message
-// reported a failure (each job's result says so through its Failed()).
+// What a step reports back: failed when its closing text holds a note (each
+// job's result says so through its Failed(), which asks its closing text).
 struct StepOutcome {
   bool failed = false;
 };

@@ -169,17 +169,21 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   return out;
 }
 
-std::string BigPayoutClosingText(const BigPayoutList& list) {
-  std::string text = kBigPayoutEndText;
+ClosingText BigPayoutClosingText(const BigPayoutList& list) {
+  ClosingText closing{kBigPayoutEndText, {}};
   if (!list.listWritten)
-    text += "（書き込めなかったファイル: TEKICHU/" + std::string(kHitListFile) + list.listRefusal + "）";
-  if (!list.unreadFiles.empty())
-    text += "（読めないファイル " + std::to_string(list.unreadFiles.size()) + "件:" + FirstFewItems(list.unreadFiles) +
-            "）（ファイルは前のままです: TEKICHU/" + std::string(kHitListFile) + "）";
+    closing.notes.Add(Note{.rank = 1, .label = "書き込めなかったファイル"}, "TEKICHU/" + std::string(kHitListFile) + list.listRefusal);
+  if (!list.unreadFiles.empty()) {
+    const Note unread{.rank = 2, .label = "読めないファイル", .counter = "件"};
+    for (const std::string& f : list.unreadFiles) closing.notes.Add(unread, f);
+    closing.notes.Add(Note{.rank = 3, .label = "ファイルは前のままです"}, "TEKICHU/" + std::string(kHitListFile));
+  }
   if (list.codeTableUtf8)
-    text += "（CP932でなくUTF-8で保存されたため名前が化けるコード表: " + ShownFileName(kCodeTableFile) + "）";
-  return text;
+    closing.notes.Add(Note{.rank = 4, .label = "CP932でなくUTF-8で保存されたため名前が化けるコード表"}, ShownFileName(kCodeTableFile));
+  return closing;
 }
+
+bool BigPayoutList::Failed() const { return BigPayoutClosingText(*this).Failed(); }
 
 std::vector<std::string> BigPayoutSummaryLines(const BigPayoutList& list, int rows) {
   std::vector<std::string> lines;

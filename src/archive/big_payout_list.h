@@ -41,9 +41,9 @@ struct BigPayoutList {
   // the application folder: the code table (then no venue-day is read), or
   // results hit records that are there. The hit list is then not replaced.
   std::vector<std::string> unreadFiles;
-  // The hit list could not be written, an input could not be read, or its
-  // names are garbled: the closing text says which.
-  bool Failed() const { return !listWritten || codeTableUtf8 || !unreadFiles.empty(); }
+  // The closing text names a failure (the hit list could not be written, an
+  // input could not be read, or its names are garbled).
+  bool Failed() const;
 };
 
 // The window's load: walks the archive (one progress text per calendar day in
@@ -52,7 +52,7 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
 
 // The main window's Text6 at the load's end: "過去の的中リスト終了", with a
 // note naming TEKICHU/ATARILIST.txt when it could not be written.
-std::string BigPayoutClosingText(const BigPayoutList& list);
+ClosingText BigPayoutClosingText(const BigPayoutList& list);
 
 // The command line's account: lines written (19- and 22-field; none when
 // the file could not be written), hits listed, and the first `rows` listed

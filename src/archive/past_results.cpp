@@ -209,22 +209,21 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   return out;
 }
 
-std::string PastResultsClosingText(const PastResults& r) {
-  std::vector<std::string> failed;
-  if (!r.listWritten) failed.push_back("TEKICHU/" + std::string(kVenueDayListFile) + r.listRefusal);
-  failed.insert(failed.end(), r.index.failedFiles.begin(), r.index.failedFiles.end());
-  std::string text = kPastResultsEndText;
-  if (!failed.empty()) text += "（書き込めなかったファイル:" + FirstFewItems(failed) + "）";
-  std::vector<std::string> unread = r.unreadFiles;
-  unread.insert(unread.end(), r.index.unreadFiles.begin(), r.index.unreadFiles.end());
-  if (!unread.empty())
-    text += "（読めないファイル " + WholeText(static_cast<int64_t>(unread.size())) + "件:" + FirstFewItems(unread) + "）";
-  std::vector<std::string> kept;
-  if (r.listKept) kept.push_back("TEKICHU/" + std::string(kVenueDayListFile));
-  kept.insert(kept.end(), r.index.keptFiles.begin(), r.index.keptFiles.end());
-  if (!kept.empty()) text += "（読めないファイルがあるため前のままにしたファイル:" + FirstFewItems(kept) + "）";
-  return text;
+ClosingText PastResultsClosingText(const PastResults& r) {
+  ClosingText closing{kPastResultsEndText, {}};
+  const Note failed{.rank = 1, .label = "書き込めなかったファイル"};
+  if (!r.listWritten) closing.notes.Add(failed, "TEKICHU/" + std::string(kVenueDayListFile) + r.listRefusal);
+  for (const std::string& f : r.index.failedFiles) closing.notes.Add(failed, f);
+  const Note unread{.rank = 2, .label = "読めないファイル", .counter = "件"};
+  for (const std::string& f : r.unreadFiles) closing.notes.Add(unread, f);
+  for (const std::string& f : r.index.unreadFiles) closing.notes.Add(unread, f);
+  const Note kept{.rank = 3, .label = "読めないファイルがあるため前のままにしたファイル"};
+  if (r.listKept) closing.notes.Add(kept, "TEKICHU/" + std::string(kVenueDayListFile));
+  for (const std::string& f : r.index.keptFiles) closing.notes.Add(kept, f);
+  return closing;
 }
+
+bool PastResults::Failed() const { return PastResultsClosingText(*this).Failed(); }
 
 std::vector<std::string> PastResultsSummaryLines(const PastResults& r) {
   std::vector<std::string> lines;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/notes.h"
 #include "common/paths.h"
 #include "common/reporter.h"
 
@@ -50,11 +51,9 @@ struct PastResults {
   std::vector<std::string> unreadKeys;  // their venue-day keys
   bool listKept = false;                // RACEIDYMDLKN.txt kept as it was for them
   ExternalIndexRebuild index;
-  // A file could not be written or an input could not be read: the closing
-  // text names it.
-  bool Failed() const {
-    return !listWritten || !index.failedFiles.empty() || !unreadFiles.empty() || !index.unreadFiles.empty();
-  }
+  // The closing text names a failure (a file that could not be written, an
+  // input that could not be read).
+  bool Failed() const;
 };
 
 // The venue-day scan, then the index rebuild.
@@ -75,7 +74,7 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
 
 // The main window's Text6 at the load's end: "過去の予想成績終了", with a
 // note naming the files that could not be written.
-std::string PastResultsClosingText(const PastResults& r);
+ClosingText PastResultsClosingText(const PastResults& r);
 
 // The command line's account of a load: venue-days listed (first and last
 // entry), races in RACEID.txt, index files written, files not written.

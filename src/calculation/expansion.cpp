@@ -55,28 +55,26 @@ std::string HorseFileText(const ExpansionResult& r, const std::string& p) {
   return unread != r.build.unreadHorseFiles.end() ? unread->second : ShownFileName(ExtendedStructureFileName(p));
 }
 
-std::string ClosingText(const ExpansionResult& r) {
-  std::string text = kExpansionEndText;
+ClosingText ExpansionClosingText(const ExpansionResult& r) {
+  ClosingText closing{kExpansionEndText, {}};
+  Notes& notes = closing.notes;
   const std::string list = weekfiles::kPedigreeList;
   if (!r.unreadInputs.empty()) {
-    return text + "（読めない入力ファイル:" + ShownFileName(FirstFewItems(r.unreadInputs, r.unreadInputs.size())) +
-           "）（ファイルは何も書いていません）";
+    const Note unread{.label = "読めない入力ファイル", .shown = kAllItems};
+    for (const std::string& f : r.unreadInputs) notes.Add(unread, ShownFileName(f));
+    notes.Add(Note{.rank = 1, .label = "ファイルは何も書いていません"});
+    return closing;
   }
-  if (r.horseListEmpty) text += "（" + list + "が空のため拡大構造体は作成していません）";
-  if (!r.failedHorses.empty()) {
-    // One name past the limit is enough for the note to say there are more.
-    std::vector<std::string> names;
-    for (size_t i = 0; i < r.failedHorses.size() && i <= kNoteItemLimit; ++i) {
-      names.push_back(HorseFileText(r, r.failedHorses[i]));
-    }
-    text += "（失敗 " + WholeText(static_cast<int64_t>(r.failedHorses.size())) + "頭:" + FirstFewItems(names) + "）";
-  }
-  if (!r.unreadDamList.empty()) text += "（読めない入力ファイル: " + r.unreadDamList + "）";
-  if (!r.factors.weightFaults.empty()) {
-    text += "（予想因子ウエイトが読めません:" + ShownFileName(FirstFewItems(r.factors.weightFaults)) + "）";
-  }
-  if (!r.failedFiles.empty()) text += "（書けないファイル:" + ShownFileName(FirstFewItems(r.failedFiles)) + "）";
-  return text;
+  if (!r.horseListFound) notes.Add(Note{.label = list + "が読めないため拡大構造体は作成していません"});
+  if (r.horseListEmpty) notes.Add(Note{.label = list + "が空のため拡大構造体は作成していません"});
+  const Note failedHorses{.rank = 1, .label = "失敗", .counter = "頭"};
+  for (const std::string& p : r.failedHorses) notes.Add(failedHorses, HorseFileText(r, p));
+  if (!r.unreadDamList.empty()) notes.Add(Note{.rank = 2, .label = "読めない入力ファイル"}, r.unreadDamList);
+  const Note weightFaults{.rank = 3, .label = "予想因子ウエイトが読めません"};
+  for (const std::string& f : r.factors.weightFaults) notes.Add(weightFaults, ShownFileName(f));
+  const Note failedFiles{.rank = 4, .label = "書けないファイル"};
+  for (const std::string& f : r.failedFiles) notes.Add(failedFiles, ShownFileName(f));
+  return closing;
 }
 
 // The record files the whole job is built from, with their record lengths:
@@ -193,8 +191,8 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
   if (!r.weekHorseList.empty()) r.unreadInputs = UnreadStepInputs(folder);
   if (!r.unreadInputs.empty()) {
-    r.closingText = ClosingText(r);
-    reporter.Status(kExpansionStatusBox, r.closingText);
+    r.closing = ExpansionClosingText(r);
+    reporter.Closing(kExpansionStatusBox, r.closing);
     return r;
   }
 
@@ -251,8 +249,8 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     if (bad.count(p) != 0) fail(p);
   }
 
-  r.closingText = ClosingText(r);
-  reporter.Status(kExpansionStatusBox, r.closingText);
+  r.closing = ExpansionClosingText(r);
+  reporter.Closing(kExpansionStatusBox, r.closing);
   return r;
 }
 

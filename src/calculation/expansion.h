@@ -71,13 +71,10 @@ struct ExpansionResult {
   std::vector<std::string> failedFiles;
   // The horses that failed anywhere in the job, each once, in list order.
   std::vector<std::string> failedHorses;
-  std::string closingText;  // Text3 at the end
+  ClosingText closing;  // Text3 at the end
 
-  // True when the closing text reported a failure.
-  bool Failed() const {
-    return !horseListFound || horseListEmpty || !unreadInputs.empty() || !unreadDamList.empty() || !failedHorses.empty() ||
-           !factors.weightFaults.empty() || !failedFiles.empty();
-  }
+  // The closing text names a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // Copies the records of a statistics file (record length `length`) whose key

@@ -223,36 +223,36 @@ PreviousDayFixResult FixPreviousDay(Reporter& reporter) {
   StepInputs in;
   in.listRead = weekfiles::ReadNumberListInput(AppFile(weekfiles::kPedigreeList), in.list);
   const bool racesRead = ReadRaceInputs(in);
-  result.closingText = "前日固定終了";
+  result.closing.text = "前日固定終了";
+  Notes& notes = result.closing.notes;
   if (!in.listRead || !racesRead) {
     // Without a whole input the step writes nothing: the files stay as they were.
     result.horses.listMissing = !in.listRead;
     result.unreadInputs = UnreadRaceInputs(in);
     if (!in.listRead) result.unreadInputs.insert(result.unreadInputs.begin(), weekfiles::kPedigreeList + in.listRead.Note());
-    result.closingText += "（読めない入力ファイル:" + FirstFewItems(result.unreadInputs, result.unreadInputs.size()) +
-                          "）（ファイルは何も書いていません）";
-    reporter.Status("Text1", result.closingText);
+    const Note unread{.rank = 0, .label = "読めない入力ファイル", .shown = kAllItems};
+    for (const std::string& f : result.unreadInputs) notes.Add(unread, f);
+    notes.Add(Note{.rank = 1, .label = "ファイルは何も書いていません"});
+    reporter.Closing("Text1", result.closing);
     return result;
   }
   result.horses = FixHorseEntries(in.list);
   result.races = FixWeatherAndGoing(in, reporter);
 
   const HorseEntryFixResult& h = result.horses;
-  if (h.listEmpty) result.closingText += "（" + std::string(weekfiles::kPedigreeList) + "が空のため馬の記録は固定していません）";
-  if (!h.badNumbers.empty()) {
-    result.closingText += "（血統登録番号が10桁の数字でない " + WholeText(static_cast<int64_t>(h.badNumbers.size())) +
-                          " 件を飛ばしました:" + FirstFewQuoted(h.badNumbers) + "）";
-  }
-  if (!h.failedFiles.empty()) {
-    result.closingText += "（固定できなかった個別ファイル " + WholeText(static_cast<int64_t>(h.failedFiles.size())) +
-                          " 件:" + FirstFewItems(h.failedFiles) + "）";
-  }
+  const std::string list = weekfiles::kPedigreeList;
+  if (h.listEmpty) notes.Add(Note{.label = list + "が空のため馬の記録は固定していません"});
+  const Note badNumbers{.rank = 1, .label = "血統登録番号が10桁の数字でない", .counter = " 件を飛ばしました", .quoted = true};
+  for (const std::string& n : h.badNumbers) notes.Add(badNumbers, n);
+  const Note failedFiles{.rank = 2, .label = "固定できなかった個別ファイル", .counter = " 件"};
+  for (const std::string& f : h.failedFiles) notes.Add(failedFiles, f);
   if (result.races.writeFailures > 0) {
-    result.closingText += "（" + std::string(weekfiles::kSortedRaces) + "に書き戻せなかったレース " +
-                          WholeText(result.races.writeFailures) + " 件）";
+    notes.Count(Note{.rank = 3, .label = std::string(weekfiles::kSortedRaces) + "に書き戻せなかったレース", .counter = " 件"},
+                result.races.writeFailures);
   }
-  if (result.races.keyListFailed) result.closingText += "（" + std::string(weekfiles::kRaceKeyList) + "に書き込めませんでした）";
-  reporter.Status("Text1", result.closingText);
+  if (result.races.keyListFailed)
+    notes.Add(Note{.rank = 4, .label = std::string(weekfiles::kRaceKeyList) + "に書き込めませんでした"});
+  reporter.Closing("Text1", result.closing);
   return result;
 }
 

@@ -21,8 +21,6 @@ struct HorseEntryFixResult {
   // Per-horse files that could not be read or written, and those holding
   // another horse's records (named with whose, and left as they are).
   std::vector<std::string> failedFiles;
-
-  bool Failed() const { return listMissing || listEmpty || !badNumbers.empty() || !failedFiles.empty(); }
 };
 
 // For every horse of KETTONUMTHISWEEKN.dat, rewrites the last record of
@@ -41,8 +39,6 @@ struct WeatherFixResult {
   // RATHISWEEKNNEW.dat, or HRTHISWEEKN.dat when the results are final, not
   // read whole: each named with why; nothing was written.
   std::vector<std::string> unreadInputs;
-
-  bool Failed() const { return writeFailures > 0 || keyListFailed || !unreadInputs.empty(); }
 };
 
 // Sets weather and both goings of RATHISWEEKNNEW.dat to "1" (read whole, or
@@ -59,10 +55,10 @@ struct PreviousDayFixResult {
   // HRTHISWEEKN.dat once the results are final) that were not read whole,
   // each named with why: the step then wrote nothing.
   std::vector<std::string> unreadInputs;
-  std::string closingText;  // the extended-structure window's Text1 at the end
+  ClosingText closing;  // the extended-structure window's Text1 at the end
 
-  // True when the closing text reported a failure.
-  bool Failed() const { return horses.Failed() || races.Failed() || !unreadInputs.empty(); }
+  // The closing text names a failure.
+  bool Failed() const { return closing.Failed(); }
 };
 
 // The whole step: ProgressBar1 reset, the horses, weather and going, and the

@@ -8,7 +8,7 @@
 namespace konshu {
 namespace {
 
-constexpr std::string_view kOpen = "（", kClose = "）", kComma = "、", kEllipsis = "…";
+constexpr std::string_view kOpen = "（", kClose = "）", kEllipsis = "…";
 
 // The length in bytes of the UTF-8 character at `at`.
 size_t CharLength(std::string_view s, size_t at) {
@@ -16,8 +16,6 @@ size_t CharLength(std::string_view s, size_t at) {
   const size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   return std::min(n, s.size() - at);
 }
-
-bool At(std::string_view s, size_t at, std::string_view what) { return s.substr(at, what.size()) == what; }
 
 // The text up to `columns` wide, cut between characters.
 std::string_view LeftColumns(std::string_view s, size_t columns) {
@@ -32,111 +30,114 @@ std::string_view LeftColumns(std::string_view s, size_t columns) {
   return s.substr(0, at);
 }
 
-// The text cut into runs outside notes and whole notes "（…）" (nested
-// parentheses stay inside their note; an unclosed one runs to the end).
-std::vector<std::string_view> TopLevelParts(std::string_view text) {
-  std::vector<std::string_view> parts;
-  size_t start = 0, depth = 0;
-  for (size_t at = 0; at < text.size(); at += CharLength(text, at)) {
-    if (At(text, at, kOpen)) {
-      if (depth++ == 0 && at > start) {
-        parts.push_back(text.substr(start, at - start));
-        start = at;
-      }
-    } else if (At(text, at, kClose) && depth > 0 && --depth == 0) {
-      parts.push_back(text.substr(start, at + kClose.size() - start));
-      start = at + kClose.size();
-    }
-  }
-  if (start < text.size()) parts.push_back(text.substr(start));
-  return parts;
-}
-
-// A note whose list names more than `limit` items, cut after the first
-// `limit` with the count of the rest; any other part as it is.
-std::string ShortenedNote(std::string_view note, size_t limit) {
-  if (!note.starts_with(kOpen)) return std::string(note);
-  const size_t end = note.ends_with(kClose) && note.size() >= kOpen.size() + kClose.size() ? note.size() - kClose.size()
-                                                                                           : note.size();
-  // The list starts after the note's own first colon.
-  size_t listStart = std::string_view::npos;
-  bool comma = false;
-  size_t depth = 0;
-  for (size_t at = kOpen.size(); at < end; at += CharLength(note, at)) {
-    if (At(note, at, kOpen)) {
-      ++depth;
-    } else if (At(note, at, kClose)) {
-      if (depth > 0) --depth;
-    } else if (depth == 0 && listStart == std::string_view::npos) {
-      if (note[at] == ':') listStart = at + 1;
-      if (At(note, at, "：")) listStart = at + std::string_view("：").size();
-    } else if (depth == 0 && At(note, at, kComma)) {
-      comma = true;
-    }
-  }
-  if (listStart == std::string_view::npos) return std::string(note);
-  // The items, parted by "、" where the list has one, else by blanks
-  // (a blank inside double quotes belongs to its item).
-  std::vector<std::pair<size_t, size_t>> items;  // [begin, end) in `note`
-  size_t itemStart = listStart;
-  bool quoted = false;
-  depth = 0;
-  const auto close = [&](size_t at) {
-    if (at > itemStart) items.emplace_back(itemStart, at);
-  };
-  for (size_t at = listStart; at < end;) {
-    const size_t n = CharLength(note, at);
-    bool parts = false;
-    if (At(note, at, kOpen)) {
-      ++depth;
-    } else if (At(note, at, kClose)) {
-      if (depth > 0) --depth;
-    } else if (note[at] == '"' && !comma) {
-      quoted = !quoted;
-    } else if (depth == 0 && !quoted) {
-      parts = comma ? At(note, at, kComma) : note[at] == ' ';
-    }
-    if (parts) {
-      close(at);
-      itemStart = at + n;
-    }
-    at += n;
-  }
-  close(end);
-  // A list already cut ends in "ほか": its count of the rest is not known.
-  const bool cutBefore = !items.empty() && note.substr(items.back().first, items.back().second - items.back().first) == "ほか";
-  if (cutBefore) items.pop_back();
-  if (items.size() <= limit || limit == 0) return std::string(note);
-  std::string out(note.substr(0, items[limit - 1].second));
-  out += " ";
-  out += kEllipsis;
-  out += " ほか";
-  if (!cutBefore) out += " " + std::to_string(items.size() - limit) + "件";
-  out += note.substr(end);
-  return out;
-}
-
-std::string FirstFew(const std::vector<std::string>& items, size_t limit, bool quoted) {
-  std::string out;
-  for (size_t i = 0; i < items.size() && i < limit; ++i) {
-    out += ' ';
-    if (quoted) out += '"';
-    out += items[i];
-    if (quoted) out += '"';
-  }
-  if (items.size() > limit) out += " ほか";
-  return out;
-}
-
 }  // namespace
 
-std::string FirstFewItems(const std::vector<std::string>& items, size_t limit) { return FirstFew(items, limit, false); }
+std::string NoteText(const Note& note, size_t limit) {
+  if (limit == 0) limit = note.shown;
+  std::string text(kOpen);
+  text += note.label;
+  if (!note.counter.empty()) {
+    text += ' ';
+    text += std::to_string(note.count >= 0 ? note.count : static_cast<int64_t>(note.items.size()));
+    text += note.counter;
+  }
+  if (!note.items.empty()) text += note.colon;
+  const size_t named = std::min(limit, note.items.size());
+  for (size_t i = 0; i < named; ++i) {
+    text += ' ';
+    if (note.quoted) text += '"';
+    text += note.items[i];
+    if (note.quoted) text += '"';
+  }
+  if (named < note.items.size()) {
+    text += " ";
+    text += kEllipsis;
+    text += " ほか " + std::to_string(note.items.size() - named) + "件";
+  }
+  text += note.after;
+  text += kClose;
+  return text;
+}
+
+Note* Notes::Find(int rank) {
+  for (Note& n : notes_)
+    if (n.rank == rank) return &n;
+  return nullptr;
+}
+
+Note& Notes::Place(Note note) {
+  auto at = std::find_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.rank > note.rank; });
+  return *notes_.insert(at, std::move(note));
+}
+
+Note& Notes::Of(const Note& kind, int64_t count) {
+  if (Note* note = Find(kind.rank)) return *note;
+  Note made = kind;
+  made.items.clear();
+  made.count = count;
+  return Place(std::move(made));
+}
+
+void Notes::Add(const Note& kind, std::string item) { Of(kind, -1).items.push_back(std::move(item)); }
+
+void Notes::AddOnce(const Note& kind, std::string item) {
+  const Note* note = Find(kind.rank);
+  if (note && std::find(note->items.begin(), note->items.end(), item) != note->items.end()) return;
+  Add(kind, std::move(item));
+}
+
+void Notes::Add(Note note) { Place(std::move(note)); }
+
+void Notes::Count(const Note& kind, int64_t n) { Of(kind, 0).count += n; }
+
+void Notes::Take(Notes other) {
+  for (Note& n : other.notes_) {
+    Note* mine = n.items.empty() ? nullptr : Find(n.rank);
+    if (!mine) {
+      Place(std::move(n));
+      continue;
+    }
+    for (std::string& item : n.items) mine->items.push_back(std::move(item));
+  }
+}
+
+void Notes::Insert(const Note& kind, size_t at, std::vector<std::string> items) {
+  if (items.empty()) return;
+  std::vector<std::string>& mine = Of(kind, -1).items;
+  const auto where = mine.begin() + static_cast<std::ptrdiff_t>(std::min(at, mine.size()));
+  mine.insert(where, std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+}
+
+std::vector<std::string> Notes::Remove(const Note& kind) {
+  auto it = std::find_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.rank == kind.rank; });
+  if (it == notes_.end()) return {};
+  std::vector<std::string> items = std::move(it->items);
+  notes_.erase(it);
+  return items;
+}
+
+std::vector<std::string> Notes::Items(const Note& kind) const {
+  for (const Note& n : notes_)
+    if (n.rank == kind.rank) return n.items;
+  return {};
+}
+
+bool Notes::Has(const Note& kind) const {
+  return std::any_of(notes_.begin(), notes_.end(), [&](const Note& n) { return n.rank == kind.rank; });
+}
+
+bool ClosingText::ShowsNote() const {
+  return std::any_of(notes.all().begin(), notes.all().end(), [](const Note& n) { return !n.told; });
+}
+
+std::string ClosingText::Text(size_t limit) const {
+  std::string out = text;
+  for (const Note& n : notes.all())
+    if (!n.told) out += NoteText(n, limit);
+  return out;
+}
 
 bool IsDescriptorShortage(int error) { return error == EMFILE || error == ENFILE; }
-
-bool ClosingTextNamesFailure(std::string_view closingText, bool failed) {
-  return failed && closingText.find("（") != std::string_view::npos;
-}
 
 size_t TextColumns(std::string_view utf8) {
   size_t columns = 0;
@@ -151,32 +152,29 @@ size_t TextColumns(std::string_view utf8) {
   return columns;
 }
 
-std::string MessageHead(std::string_view text, size_t columns, size_t itemLimit) {
-  const std::vector<std::string_view> parts = TopLevelParts(text);
+std::string MessageHead(const ClosingText& closing, size_t columns, size_t itemLimit) {
+  std::vector<std::string> parts = {closing.text};
+  for (const Note& n : closing.notes.all())
+    if (!n.told) parts.push_back(NoteText(n, std::max<size_t>(itemLimit, 1)));
   const size_t ellipsis = TextColumns(kEllipsis);
   std::string head;
   size_t used = 0;
   for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string part = ShortenedNote(parts[i], itemLimit);
-    const size_t width = TextColumns(part);
+    const size_t width = TextColumns(parts[i]);
     // Room for the "…" that tells of what follows, unless nothing does.
     const size_t room = i + 1 == parts.size() ? columns : (columns > ellipsis ? columns - ellipsis : 0);
     if (used + width <= room) {
-      head += part;
+      head += parts[i];
       used += width;
       continue;
     }
-    // A text too wide before its first note is cut; a note that does not
+    // Words too wide before the first note are cut; a note that does not
     // fit is left out whole.
-    if (i == 0) head += LeftColumns(part, columns > ellipsis ? columns - ellipsis : 0);
+    if (i == 0) head += LeftColumns(parts[i], columns > ellipsis ? columns - ellipsis : 0);
     head += kEllipsis;
     break;
   }
   return head;
-}
-
-std::string FirstFewQuoted(const std::vector<std::string>& values, size_t limit) {
-  return FirstFew(values, limit, true);
 }
 
 }  // namespace konshu

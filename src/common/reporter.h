@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/notes.h"
+
 namespace konshu {
 
 class Reporter {
@@ -12,6 +14,10 @@ class Reporter {
   virtual ~Reporter() = default;
   // Replaces the text of a status box ("Text1", "Label1", ...).
   virtual void Status(std::string_view box, std::string_view text) = 0;
+  // A job's closing text into its status box: by default its text as the
+  // box shows it. The windows keep its notes for the failure box, the
+  // command line names the items the box leaves out.
+  virtual void Closing(std::string_view box, const ClosingText& closing) { Status(box, closing.Text()); }
   // A message box with the text and an OK button; returns when it is closed.
   virtual void Message(std::string_view text) = 0;
   // Sets a box's background colour, as 0xBBGGRR (the window system's form).

@@ -69,13 +69,13 @@ QWidget* ExpansionWindow::control(const std::string& name) const {
 void ExpansionWindow::FixPreviousDay() {
   JobRunning job{this};
   const PreviousDayFixResult result = konshu::FixPreviousDay(reporter_);
-  reporter_.JobEnded("Text1", result.Failed(), JobName(this, "Command3"));
+  reporter_.JobEnded("Text1", JobName(this, "Command3"));
 }
 
 void ExpansionWindow::CalculateExtendedStructures() {
   JobRunning job{this};
   const ExpansionResult result = konshu::CalculateExtendedStructures(reporter_);
-  reporter_.JobEnded("Text3", result.Failed(), JobName(this, "Command1"));
+  reporter_.JobEnded("Text3", JobName(this, "Command1"));
 }
 
 void ExpansionWindow::CloseExpansionWindow() { close(); }

@@ -127,12 +127,13 @@ void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
 
 namespace {
 
-// A message box with `text`, or its head where the whole would make the box
-// taller than the screen's available area: the whole text is then in the
-// box's details, which scroll.
-void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+// A message box with `closing`'s text, or its head where the whole would
+// make the box taller than the screen's available area: the whole text, each
+// list naming all its items, is then in the box's details, which scroll.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const ClosingText& closing) {
+  const std::string whole = closing.Text(kAllItems);
   if (Sink()) {
-    Sink()(parent, text);
+    Sink()(parent, Utf8(whole));
     return;
   }
   QMessageBox box(icon, title, QString(), QMessageBox::Ok, parent);
@@ -153,27 +154,26 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
     return std::max(metrics.boundingRect(lines, Qt::TextWordWrap, t).height(),
                     metrics.boundingRect(lines, Qt::TextWrapAnywhere, t).height());
   };
-  // Each list cut to its first names; then, while too tall, fewer notes.
-  const std::string whole = text.toStdString();
+  // Each list cut to its first items; then, while too tall, fewer notes.
   size_t columns = TextColumns(whole);
-  std::string head = MessageHead(whole, columns);
+  std::string head = MessageHead(closing, columns);
   while (columns > 8 && height(Utf8(head)) > textHeight) {
     columns = columns * 3 / 4;
-    head = MessageHead(whole, columns);
+    head = MessageHead(closing, columns);
   }
   box.setText(Utf8(head));
-  if (head != whole) box.setDetailedText(text);
+  if (head != whole) box.setDetailedText(Utf8(whole));
   RunDialog(box);
 }
 
 }  // namespace
 
 void ShowMessage(QWidget* parent, const QString& text) {
-  ShowBox(parent, QMessageBox::NoIcon, QCoreApplication::applicationName(), text);
+  ShowBox(parent, QMessageBox::NoIcon, QCoreApplication::applicationName(), ClosingText{text.toStdString(), {}});
 }
 
-void ShowFailure(QWidget* parent, const QString& title, const QString& text) {
-  ShowBox(parent, QMessageBox::Warning, title.isEmpty() ? QCoreApplication::applicationName() : title, text);
+void ShowFailure(QWidget* parent, const QString& title, const ClosingText& closing) {
+  ShowBox(parent, QMessageBox::Warning, title.isEmpty() ? QCoreApplication::applicationName() : title, closing);
 }
 
 QString JobName(const QWidget* window, const char* button) {
@@ -210,10 +210,13 @@ QWidget* GuiReporter::Find(std::string_view name) const {
   return it == boxes_.end() ? nullptr : it->second.data();
 }
 
+void GuiReporter::Closing(std::string_view box, const ClosingText& closing) {
+  Status(box, closing.Text());
+  lastTexts_[std::string(box)] = closing;
+}
+
 void GuiReporter::Status(std::string_view box, std::string_view text) {
-  auto last = lastTexts_.find(box);
-  if (last == lastTexts_.end()) last = lastTexts_.emplace(std::string(box), std::string()).first;
-  last->second.assign(text);
+  lastTexts_[std::string(box)] = ClosingText{std::string(text), {}};
   QWidget* w = Find(box);
   if (!w) {
     if (next_) next_->Status(box, text);
@@ -234,11 +237,11 @@ void GuiReporter::Status(std::string_view box, std::string_view text) {
 
 void GuiReporter::Message(std::string_view text) { ShowMessage(owner_.data(), Utf8(text)); }
 
-void GuiReporter::JobEnded(std::string_view box, bool failed, const QString& job) {
+void GuiReporter::JobEnded(std::string_view box, const QString& job) {
   auto last = lastTexts_.find(box);
-  if (last == lastTexts_.end() || !ClosingTextNamesFailure(last->second, failed)) return;
+  if (last == lastTexts_.end() || !last->second.ShowsNote()) return;
   QWidget* owner = owner_.data();
-  ShowFailure(owner, job.isEmpty() && owner ? owner->window()->windowTitle() : job, Utf8(last->second));
+  ShowFailure(owner, job.isEmpty() && owner ? owner->window()->windowTitle() : job, last->second);
 }
 
 void GuiReporter::Colour(std::string_view box, uint32_t bgr) {

@@ -30,10 +30,12 @@ void PaintBackground(QWidget* widget, const QColor& colour);
 using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
 void SetMessageSink(MessageSink sink);  // an empty sink restores the message box
 void ShowMessage(QWidget* parent, const QString& text);
-// The message of a failed job: a warning under the title `title`. Like every
-// message box it stays within the screen with its buttons in view: a text
-// too long for that shows its head, and the whole text in the details.
-void ShowFailure(QWidget* parent, const QString& title, const QString& text);
+// The closing text of a failed job: a warning under the title `title`. Like
+// every message box it stays within the screen with its buttons in view: its
+// lists name their first items with the count of the rest, and a text still
+// too long for that shows its first notes. A box whose text is shortened
+// holds the whole text, every item named, in its details.
+void ShowFailure(QWidget* parent, const QString& title, const ClosingText& closing);
 
 // The job a button of `window` starts, as the button's caption names it (its
 // blanks made single): the title of the job's failure box.
@@ -81,6 +83,7 @@ class GuiReporter : public Reporter {
   void SetNext(Reporter* next) { next_ = next; }
 
   void Status(std::string_view box, std::string_view text) override;
+  void Closing(std::string_view box, const ClosingText& closing) override;
   void Message(std::string_view text) override;
   void Colour(std::string_view box, uint32_t bgr) override;
   void Progress(std::string_view bar, int64_t value, int64_t maximum) override;
@@ -89,11 +92,11 @@ class GuiReporter : public Reporter {
   void Pump() override;
 
   // The end of a job that wrote its closing text into `box` through this
-  // reporter: when that text names a failure of the job (`failed`: its
-  // result's judgement), the text also in a failure box, since a status box
-  // shows only its start. The box's title is `job` (the job's button), or
-  // else the owner window's.
-  void JobEnded(std::string_view box, bool failed, const QString& job = {});
+  // reporter: when that text shows a note, the text also in a failure box,
+  // since a status box shows only its start (a failure that a message told
+  // while the job ran is not told again). The box's title is `job` (the
+  // job's button), or else the owner window's.
+  void JobEnded(std::string_view box, const QString& job = {});
 
  private:
   QWidget* Find(std::string_view name) const;
@@ -101,7 +104,7 @@ class GuiReporter : public Reporter {
   QPointer<QWidget> owner_;
   Reporter* next_;
   std::map<std::string, QPointer<QWidget>, std::less<>> boxes_;
-  std::map<std::string, std::string, std::less<>> lastTexts_;  // by box, also those passed on
+  std::map<std::string, ClosingText, std::less<>> lastTexts_;  // by box, also those passed on
 };
 
 }  // namespace konshu::gui

@@ -280,7 +280,7 @@ void MainWindow::FetchWeekData() {
   JobRunning job{this};
   QtDownloadDialog dialog(this);
   const FetchWeekResult r = konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
-  reporter_.JobEnded("Text1", r.Failed(), JobName(this, "Command2"));
+  reporter_.JobEnded("Text1", JobName(this, "Command2"));
 }
 
 void MainWindow::ShowStructureWindow() {
@@ -315,8 +315,9 @@ void MainWindow::BuildOddsTables(int16_t oddsSource) {
   JobRunning job{this, oddsTables_};
   const std::optional<OddsTablesResult> r = RunOddsTablesJob(reporter_, oddsSource, open);
   ShowInFront(oddsTables_);
-  reporter_.JobEnded(OddsTablesJobTextsFor(oddsSource).box, r && r->Failed(),
-                     JobName(this, oddsSource == kOddsSourceWeek ? "Command7" : "Command13"));
+  if (r)
+    reporter_.JobEnded(OddsTablesJobTextsFor(oddsSource).box,
+                       JobName(this, oddsSource == kOddsSourceWeek ? "Command7" : "Command13"));
 }
 
 void MainWindow::BuildWeekOddsTables() { BuildOddsTables(kOddsSourceWeek); }
@@ -352,8 +353,8 @@ void MainWindow::ShowPredictionsWindow() {
   auto* window = new PredictionsWindow(reporter_);
   window->RunLoadStep();
   window->show();
-  reporter_.Status(kPredictionsStatusBox, window->closingText());
-  reporter_.JobEnded(kPredictionsStatusBox, window->failed(), JobName(this, "Command8"));
+  reporter_.Closing(kPredictionsStatusBox, window->closing());
+  reporter_.JobEnded(kPredictionsStatusBox, JobName(this, "Command8"));
   // The scratch option ends with step 6 (a lone option button is cleared
   // only outside its exclusive group).
   if (option && option->isChecked()) {
@@ -394,8 +395,8 @@ void MainWindow::ShowPastResults() {
     return;
   }
   const PastResults& r = pastResults_->results();
-  reporter_.Status(kArchiveStatusBox, PastResultsClosingText(r));
-  reporter_.JobEnded(kArchiveStatusBox, r.Failed(), JobName(this, "Command11"));
+  reporter_.Closing(kArchiveStatusBox, PastResultsClosingText(r));
+  reporter_.JobEnded(kArchiveStatusBox, JobName(this, "Command11"));
 }
 
 void MainWindow::ShowBigPayoutList() {
@@ -408,12 +409,11 @@ void MainWindow::ShowBigPayoutList() {
     return;
   }
   BigPayoutList list = LoadBigPayoutList(AppFolder::Get(), reporter_);
-  const std::string closingText = BigPayoutClosingText(list);
-  const bool failed = list.Failed();
+  const ClosingText closing = BigPayoutClosingText(list);
   bigPayoutList_ = new TekichuListWindow(std::move(list));
   bigPayoutList_->show();
-  reporter_.Status(kArchiveStatusBox, closingText);
-  reporter_.JobEnded(kArchiveStatusBox, failed, JobName(this, "Command15"));
+  reporter_.Closing(kArchiveStatusBox, closing);
+  reporter_.JobEnded(kArchiveStatusBox, JobName(this, "Command15"));
 }
 
 void MainWindow::OpenVerificationPage() {

@@ -221,8 +221,7 @@ void PredictionsWindow::BuildPages() {
 
 void PredictionsWindow::RunLoadStep() {
   const PredictionsRunResult result = RunPredictions(*state_, reporter_, StandardWriterSlots());
-  closingText_ = result.closingText;
-  failed_ = result.Failed();
+  closing_ = result.closing;
   *display_ = StartRaceDisplay(*state_);
   RefreshViews();
   list1_->clear();

@@ -40,8 +40,8 @@ class PredictionsWindow : public QWidget {
 
   const PredictionsState& state() const { return *state_; }
   const RaceDisplayState& display() const { return *display_; }
-  const std::string& closingText() const { return closingText_; }
-  bool failed() const { return failed_; }  // the run skipped or lost something
+  // The run's closing text: its notes name what it skipped or lost.
+  const ClosingText& closing() const { return closing_; }
   QListWidget* list() const { return list1_; }
   QPlainTextEdit* text1() const { return text1_; }
   QTabWidget* tabs() const { return tabs_; }
@@ -83,8 +83,7 @@ class PredictionsWindow : public QWidget {
   GuiReporter reporter_;
   std::unique_ptr<PredictionsState> state_;
   std::unique_ptr<RaceDisplayState> display_;
-  std::string closingText_;
-  bool failed_ = false;
+  ClosingText closing_;
   QListWidget* list1_ = nullptr;
   QPlainTextEdit* text1_ = nullptr;
   QTabWidget* tabs_ = nullptr;

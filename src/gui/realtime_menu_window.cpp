@@ -27,7 +27,7 @@ RealTimeMenuWindow::RealTimeMenuWindow(ReplayJvLink& jv, const JvLinkSettings& s
 void RealTimeMenuWindow::FetchRealTimeOdds() {
   JobRunning job{this};
   const RaceOddsFetchResult result = konshu::FetchRealTimeOdds(jv_, reporter_, settings_.ids.realTimeOdds);
-  reporter_.JobEnded("Text1", result.Failed(), JobName(this, "Command1"));
+  reporter_.JobEnded("Text1", JobName(this, "Command1"));
 }
 
 void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
@@ -39,7 +39,7 @@ void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
   const bool loaded = ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, &result, &raceFiles);
   results_->show();
   results_->raise();
-  reporter_.JobEnded("Text1", loaded && result.Failed(), JobName(this, "Command2"));
+  if (loaded) reporter_.JobEnded("Text1", JobName(this, "Command2"));
 }
 
 void RealTimeMenuWindow::ShowJvLinkSettings() { OpenJvLinkSettings(jv_, reporter_); }

@@ -26,7 +26,7 @@ ScratchWindow::ScratchWindow(ReplayJvLink& jv, const JvLinkSettings& settings, Q
 
 void ScratchWindow::RunLoadStep() {
   const ScratchResult result = InitScratchWindow(jv_, reporter_, settings_.ids.oddsAndResults);
-  reporter_.JobEnded("Text1", result.Failed());
+  reporter_.JobEnded("Text1");
 }
 
 void ScratchWindow::CloseScratchWindow() { close(); }

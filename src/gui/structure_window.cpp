@@ -27,7 +27,7 @@ StructureWindow::StructureWindow(Reporter& mainReporter, QWidget* parent)
 void StructureWindow::RunLoadStep() {
   const StructureResult result = RunStructureProcessing(reporter_);
   text1_->setPlainText(Utf8(result.note));
-  reporter_.JobEnded("Text4", result.Failed());
+  reporter_.JobEnded("Text4");
 }
 
 void StructureWindow::CloseStructureWindow() { close(); }

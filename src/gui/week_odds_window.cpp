@@ -31,7 +31,7 @@ void WeekOddsWindow::FetchWeekOdds() {
   JobRunning job{this};
   QtDownloadDialog dialog(this);
   const WeekOddsResult result = konshu::FetchWeekOdds(jv_, reporter_, dialog, owner_, settings_.ids.oddsAndResults);
-  reporter_.JobEnded("Text1", result.Failed(), JobName(this, "Command2"));
+  reporter_.JobEnded("Text1", JobName(this, "Command2"));
 }
 
 void WeekOddsWindow::FetchWeekTrifectaOdds() {
@@ -39,7 +39,7 @@ void WeekOddsWindow::FetchWeekTrifectaOdds() {
   QtDownloadDialog dialog(this);
   const WeekOddsResult result =
       konshu::FetchWeekTrifectaOdds(jv_, reporter_, dialog, owner_, settings_.ids.trifectaOdds);
-  reporter_.JobEnded("Text1", result.Failed(), JobName(this, "Command3"));
+  reporter_.JobEnded("Text1", JobName(this, "Command3"));
 }
 
 }  // namespace konshu::gui

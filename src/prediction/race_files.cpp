@@ -8,6 +8,7 @@
 
 #include "common/exrecord.h"
 #include "common/horserecord.h"
+#include "common/codec.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/numtext.h"
@@ -230,7 +231,8 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
     const std::string_view pedigree = part(pedigreeField);
     const std::optional<int64_t> n = WholeNumber(umaban);
     if (!n || *n < 1 || *n > kMaxHorseNumber || !IsPedigreeNo(pedigree)) {
-      problems.unwrittenRunners.push_back(races->first + "/" + std::string(umaban) + "/" + std::string(pedigree));
+      problems.notes.Add(run_notes::kUnwrittenRunners,
+                         Cp932ToUtf8(races->first + "/" + std::string(umaban) + "/" + std::string(pedigree)));
       return;
     }
     last = static_cast<int32_t>(runners_.size());
@@ -249,7 +251,7 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     if (race[static_cast<size_t>(h)] != kNoRunner) highest = h;
   const std::string& raceKey = state_.RaceKeys[static_cast<size_t>(i)];
   if (highest == 0) {  // a race without runners: its race file empty
-    problems.racesWithoutRunners.push_back(raceKey);
+    problems.notes.Add(run_notes::kRacesWithoutRunners, raceKey);
     raceBytes_.clear();
     WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), raceBytes_, RaceFileName(raceKey), problems);
     return raceBytes_;
@@ -271,7 +273,7 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     if (ex_.error() != 0 && ex_.error() != ENOENT)
       NoteUnreadInput(problems, ExtendedStructureFileName(pedigree), ex_.error());
     else if (!whole)
-      problems.runnersWithoutPast.push_back(raceKey + "/" + ZeroPadded(h, 2));
+      problems.notes.Add(run_notes::kRunnersWithoutPast, raceKey + "/" + ZeroPadded(h, 2));
     if (CompleteHorseRecord(horse_, whole ? ex : std::string_view()) > 0)
       state_.RaceInfo[static_cast<size_t>(i)][kInfoWeatherGoing] = WeatherGoingText(state_.codeTable, horse_);
     raceBytes_.replace(static_cast<size_t>(h - 1) * kHorseRaceRecordLength, kHorseRaceRecordLength, horse_.bytes());

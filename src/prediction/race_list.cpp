@@ -111,7 +111,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   const ReadResult codeTableRead = ReadTextInput(AppFile(kCodeTableFile), codeTableText);
   NoteUnreadInput(problems, kCodeTableFile, codeTableRead, true);
   state.codeTable = ParseCodeTable(codeTableText);
-  if (state.codeTable.savedAsUtf8) problems.utf8CodeTables.push_back(ShownFileName(kCodeTableFile));
+  if (state.codeTable.savedAsUtf8) problems.notes.Add(run_notes::kUtf8CodeTables, ShownFileName(kCodeTableFile));
 
   // The race file holds the past seasons too: one pass over it keeps only
   // the records that can describe a listed race, those of kinds 2-6 (before
@@ -153,7 +153,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   std::unordered_map<std::string, size_t> describedBy;
   std::unordered_set<std::string> skipped;
   auto skip = [&](const std::string& key) {
-    if (skipped.insert(key).second) problems.skippedRaceKeys.push_back(key);
+    if (skipped.insert(key).second) problems.notes.Add(run_notes::kSkippedRaceKeys, Cp932ToUtf8(key));
   };
   if (!final) {
     std::unordered_set<std::string> seen;
@@ -179,7 +179,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
         continue;
       }
       if (!paid.insert(key).second) {
-        problems.repeatedPayouts.push_back(key);
+        problems.notes.Add(run_notes::kRepeatedPayouts, key);
         continue;
       }
       listed.push_back({key, JvRaceIdOf(payouts[n]), static_cast<int64_t>(n) + 1});

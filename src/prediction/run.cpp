@@ -58,34 +58,56 @@ void RankCurrentRace(RaceContext& c) { RankRace(c.state, c.raceFolder, c.kaimeFo
 
 // What the bet stages read of the race; the files they cannot write go to
 // the closing text.
-BetRaceInput BetRace(RaceContext& c) {
+// A bet stage over the race; the files it could not write are noted after it.
+template <typename Stage>
+void RunBetStage(RaceContext& c, Stage stage) {
+  std::vector<std::string> unwritten;
   BetRaceInput race = CurrentBetRace(c.state, c.appFolder);
-  race.unwrittenFiles = &c.problems.failedFiles;
+  race.unwrittenFiles = &unwritten;
   race.startedFiles = &c.state.startedFiles;
-  return race;
+  stage(race);
+  for (const std::string& name : unwritten) NoteFailedFile(c.problems, name);
 }
 
 // Pairs, then the race's status text in Text5.
-void PairBets(RaceContext& c) { QuinellaAndWideBets(BetRace(c), c.state.bets, c.reporter); }
-void ExactaStage(RaceContext& c) { ExactaBets(BetRace(c), c.state.bets); }
-void TrioStage(RaceContext& c) { TrioBets(BetRace(c), c.state.bets, c.state.HorseNoAtRank, c.state.startedFiles); }
-void TrifectaStage(RaceContext& c) { TrifectaBets(BetRace(c), c.state.bets); }
-
-// A writer as the closing text names it: the race and writer, and what
-// went wrong, in CP932 as the run keeps its names.
-std::string FailedWriter(const std::string& writer, const std::exception& e) {
-  return writer + Utf8ToCp932("（" + std::string(e.what()) + "）");
+void PairBets(RaceContext& c) {
+  RunBetStage(c, [&](const BetRaceInput& race) { QuinellaAndWideBets(race, c.state.bets, c.reporter); });
+}
+void ExactaStage(RaceContext& c) {
+  RunBetStage(c, [&](const BetRaceInput& race) { ExactaBets(race, c.state.bets); });
+}
+void TrioStage(RaceContext& c) {
+  RunBetStage(c, [&](const BetRaceInput& race) {
+    TrioBets(race, c.state.bets, c.state.HorseNoAtRank, c.state.startedFiles);
+  });
+}
+void TrifectaStage(RaceContext& c) {
+  RunBetStage(c, [&](const BetRaceInput& race) { TrifectaBets(race, c.state.bets); });
 }
 
-// A writer stopped at a file it could not open or write: named once with
-// that file (relative to the application folder) and why, however many
-// races it stopped at.
-void NoteStoppedAtFile(std::vector<std::string>& failedWriters, std::string_view writer, const FileWriteError& e,
+// A writer as the closing text names it: by what it writes.
+std::string_view WriterWords(WriterSlot slot) {
+  constexpr std::string_view kWords[kWriterSlots] = {
+      "出馬表シート", "的中記録",   "PCシート",     "twiシート", "単複シート", "単複シート2",
+      "単勝馬券",     "予想ページ", "日のブロック", "印刷ページ", "指数ファイル"};
+  return kWords[static_cast<int>(slot) - 1];
+}
+// What the run's end writes after the races (the printable pages' ends).
+constexpr std::string_view kFinishWords = "印刷ページの仕上げ";
+
+// A writer abandoned on an error: the race and the writer, and what went
+// wrong when it said so.
+std::string FailedWriter(const std::string& writer, const std::exception* e) {
+  return e ? writer + "（" + std::string(e->what()) + "）" : writer;
+}
+
+// A writer stopped at a file it could not open or write: the file is named
+// among the files not written, with the system's reason, and the writer
+// once, however many races or files it stopped at.
+void NoteStoppedAtFile(RunProblems& problems, std::string_view writer, const FileWriteError& e,
                        const std::filesystem::path& appFolder) {
-  std::string name = std::string(writer) + Utf8ToCp932("（" + e.doing() + " " + AppRelativeName(e.file(), appFolder) +
-                                                      FailureNote(e.error()) + "）");
-  if (std::find(failedWriters.begin(), failedWriters.end(), name) == failedWriters.end())
-    failedWriters.push_back(std::move(name));
+  NoteFailedFile(problems, Utf8ToCp932(AppRelativeName(e.file(), appFolder) + FailureNote(e.error())));
+  problems.notes.AddOnce(run_notes::kFailedWriters, std::string(writer));
 }
 
 // Slots 1 to 11 in order. A writer that throws is abandoned for this race
@@ -98,12 +120,13 @@ void RunWriters(RaceContext& c) {
     try {
       writer(c.state, c.appFolder);
     } catch (const FileWriteError& e) {
-      NoteStoppedAtFile(c.problems.failedWriters, WriterSlotName(slot), e, c.appFolder);
+      NoteStoppedAtFile(c.problems, WriterWords(slot), e, c.appFolder);
     } catch (const std::exception& e) {
-      c.problems.failedWriters.push_back(
-          FailedWriter(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)), e));
+      c.problems.notes.Add(run_notes::kFailedWriters,
+                           FailedWriter(c.state.CurrentRaceKey() + "/" + std::string(WriterWords(slot)), &e));
     } catch (...) {
-      c.problems.failedWriters.push_back(c.state.CurrentRaceKey() + "/" + std::string(WriterSlotName(slot)));
+      c.problems.notes.Add(run_notes::kFailedWriters,
+                           FailedWriter(c.state.CurrentRaceKey() + "/" + std::string(WriterWords(slot)), nullptr));
     }
   }
 }
@@ -155,12 +178,6 @@ std::string RunFileName(const std::filesystem::path& appFolder, const std::files
   return Utf8ToCp932(AppRelativeName(file, appFolder));
 }
 
-std::string Names(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& n : names) text += " " + Cp932ToUtf8(n);
-  return text;
-}
-
 }  // namespace
 
 const PredictionsWindowSpec& PredictionsWindow() {
@@ -198,38 +215,8 @@ BetRaceInput CurrentBetRace(const PredictionsState& state, const std::filesystem
   return race;
 }
 
-// A note of items: the count when asked, then the first few.
-std::string ItemsNote(const std::string& what, const std::vector<std::string>& items, const char* counter = nullptr) {
-  if (items.empty()) return {};
-  std::string text = "（" + what;
-  if (counter) text += " " + WholeText(static_cast<int64_t>(items.size())) + counter;
-  return text + ":" + FirstFewItems(items) + "）";
-}
-
-std::string PredictionsClosingText(const RunProblems& problems) {
-  std::string text = kPredictionsEndText;
-  if (!problems.skippedRaceKeys.empty())
-    text += "（レースキーが12桁の数字でないため飛ばしたレース:" + Names(problems.skippedRaceKeys) + "）";
-  text += ItemsNote("同じレースの払戻レコードが前にあるため飛ばした払戻レコード", problems.repeatedPayouts, "件");
-  if (!problems.unwrittenRunners.empty())
-    text += "（馬番が1～18でないか血統登録番号が10桁の数字でないため書かなかった出走馬 " +
-            WholeText(static_cast<int64_t>(problems.unwrittenRunners.size())) +
-            "頭:" + Names(problems.unwrittenRunners) + "）";
-  if (!problems.failedFiles.empty()) text += "（書けないファイル:" + Names(problems.failedFiles) + "）";
-  if (!problems.failedWriters.empty())
-    text += "（エラーで途中までになった書き出し:" + Names(problems.failedWriters) + "）";
-  text += ItemsNote("空の週ファイル", problems.emptyWeekFiles);
-  text += ItemsNote("長さがレコードの倍数でない週ファイル", problems.cutWeekFiles);
-  text += ItemsNote("読めないファイル", problems.unreadFiles, "件");
-  text += ItemsNote("出走馬のないレース", problems.racesWithoutRunners, "レース");
-  text += ItemsNote("拡張構造ファイルがないか壊れているため指数0で最下位にした出走馬", problems.runnersWithoutPast,
-                    "頭");
-  text += ItemsNote("コード表に競馬場名のない競馬場コード", problems.unnamedCourses);
-  text += ItemsNote("CP932でなくUTF-8で保存されたため名前が化けるコード表", problems.utf8CodeTables);
-  if (!problems.noRaceListed.empty()) text += "（予想するレースがありません: " + problems.noRaceListed + "）";
-  if (!problems.unremovedFiles.empty()) text += "（消せなかった中止レースのファイル:" + Names(problems.unremovedFiles) + "）";
-  if (problems.stoppedBeforeWriting) text += "（ファイルは何も書いていません）";
-  return text;
+ClosingText PredictionsClosingText(const RunProblems& problems) {
+  return ClosingText{std::string(kPredictionsEndText), problems.notes};
 }
 
 // The week lists the run reads by records, each looked at whole before the
@@ -255,10 +242,10 @@ bool NoteWeekLists(RunProblems& problems) {
     if (read) read = CheckRecords(file.view(), static_cast<size_t>(list.layout.size()));
     if (read.absent() || (read.whole() && file.view().empty())) {
       if (!list.needed) continue;
-      problems.emptyWeekFiles.push_back(list.name);
+      problems.notes.Add(run_notes::kEmptyWeekFiles, list.name);
       nothing = true;
     } else if (read.notWhole() && read.cut() == ReadResult::Cut::kPartialRecord) {
-      problems.cutWeekFiles.push_back(list.name);
+      problems.notes.Add(run_notes::kCutWeekFiles, list.name);
       nothing = true;
     } else if (!read.whole()) {
       NoteUnreadInput(problems, list.name, read, true);
@@ -310,7 +297,7 @@ void RemoveCancelledRaceFiles(const PredictionsState& state, const RaceList& lis
       const std::filesystem::file_status status = std::filesystem::symlink_status(file, ec);
       // Only a file: a folder of that name is no file of the run's.
       if (ec || !(std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))) continue;
-      if (!std::filesystem::remove(file, ec) && ec) problems.unremovedFiles.push_back(RunFileName(appFolder, file));
+      if (!std::filesystem::remove(file, ec) && ec) problems.notes.Add(run_notes::kUnremovedFiles, AppRelativeName(file, appFolder));
     }
   }
 }
@@ -327,8 +314,7 @@ void NoteUnnamedCourses(const PredictionsState& state, RunProblems& problems) {
     if (!LookupCodeText(state.codeTable, "2001", code, 4).empty() &&
         !LookupCodeText(state.codeTable, "2001", code, 6).empty())
       continue;
-    std::vector<std::string>& unnamed = problems.unnamedCourses;
-    if (std::find(unnamed.begin(), unnamed.end(), code) == unnamed.end()) unnamed.push_back(code);
+    problems.notes.AddOnce(run_notes::kUnnamedCourses, code);
   }
 }
 
@@ -344,8 +330,8 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   // anything, so that the previous run's files stay as they are.
   auto stop = [&] {
     state = PredictionsState();
-    result.problems.stoppedBeforeWriting = true;
-    result.closingText = PredictionsClosingText(result.problems);
+    result.problems.notes.Add(run_notes::kStoppedBeforeWriting);
+    result.closing = PredictionsClosingText(result.problems);
     return result;
   };
   if (NoteWeekLists(result.problems)) return stop();
@@ -359,20 +345,20 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   }
   if (result.problems.unreadInputStops) return stop();
   if (state.RaceCount == 0) {
-    result.problems.noRaceListed = NoRaceReason(state, list);
+    result.problems.notes.Add(run_notes::kNoRaceListed, NoRaceReason(state, list));
     return stop();
   }
   RaceFileBuilder raceFiles(state, result.problems);
   if (result.problems.unreadInputStops) return stop();
   if (!raceFiles.AnyRunner()) {
     for (int i = 1; i <= state.RaceCount; ++i)
-      result.problems.racesWithoutRunners.push_back(state.RaceKeys[static_cast<size_t>(i)]);
+      result.problems.notes.Add(run_notes::kRacesWithoutRunners, state.RaceKeys[static_cast<size_t>(i)]);
     return stop();
   }
   WriteRaceListFiles(list, result.problems);
   NoteUnnamedCourses(state, result.problems);
   RunProblems raceFileProblems;
-  const size_t raceFileFailuresAt = result.problems.failedFiles.size();
+  const size_t raceFileFailuresAt = result.problems.Items(run_notes::kFailedFiles).size();
   EmptyValueFiles(state, kaimeFolder);
 
   std::vector<std::string> payouts;
@@ -390,22 +376,19 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
       result.firstRaceBestBets = BestBetLines(state.bets);
     }
   }
-  std::vector<std::string>& failed = result.problems.failedFiles;
-  failed.insert(failed.begin() + static_cast<std::ptrdiff_t>(raceFileFailuresAt),
-                raceFileProblems.failedFiles.begin(), raceFileProblems.failedFiles.end());
-  for (std::string& key : raceFileProblems.racesWithoutRunners) result.problems.racesWithoutRunners.push_back(std::move(key));
-  for (std::string& runner : raceFileProblems.runnersWithoutPast)
-    result.problems.runnersWithoutPast.push_back(std::move(runner));
-  for (std::string& file : raceFileProblems.unreadFiles) result.problems.unreadFiles.push_back(std::move(file));
+  // The race files not written come ahead of the files after the race list's.
+  result.problems.notes.Insert(run_notes::kFailedFiles, raceFileFailuresAt,
+                               raceFileProblems.notes.Remove(run_notes::kFailedFiles));
+  result.problems.notes.Take(std::move(raceFileProblems.notes));
   if (writers.Finish()) {
     try {
       writers.Finish()(state, appFolder);
     } catch (const FileWriteError& e) {
-      NoteStoppedAtFile(result.problems.failedWriters, "Finish", e, appFolder);
+      NoteStoppedAtFile(result.problems, kFinishWords, e, appFolder);
     } catch (const std::exception& e) {
-      result.problems.failedWriters.push_back(FailedWriter("Finish", e));
+      result.problems.notes.Add(run_notes::kFailedWriters, FailedWriter(std::string(kFinishWords), &e));
     } catch (...) {
-      result.problems.failedWriters.push_back("Finish");
+      result.problems.notes.Add(run_notes::kFailedWriters, FailedWriter(std::string(kFinishWords), nullptr));
     }
   }
   RemoveCancelledRaceFiles(state, list, writers, raceFolder, kaimeFolder, appFolder, result.problems);
@@ -418,7 +401,7 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
     for (const std::string& line : SplitLines(ReadFileBytes(ResolveInFolder(appFolder, name)).value_or("")))
       result.firstDayKindRateLines.push_back(Cp932ToUtf8(line));
   }
-  result.closingText = PredictionsClosingText(result.problems);
+  result.closing = PredictionsClosingText(result.problems);
   return result;
 }
 

@@ -76,9 +76,9 @@ struct PredictionsRunResult {
   // (UTF-8) as the run left it.
   std::vector<std::string> firstDayKindRateLines;
   // "予想･結果終了", followed by what was skipped or not written.
-  std::string closingText;
+  ClosingText closing;
   // Something was skipped or not written: the closing text names it.
-  bool Failed() const { return !problems.Empty(); }
+  bool Failed() const { return closing.Failed(); }
 };
 
 // The whole run under the application folder: code table, final results,
@@ -91,7 +91,7 @@ struct PredictionsRunResult {
 PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter, const WriterSlots& writers);
 
 // The closing text of a run.
-std::string PredictionsClosingText(const RunProblems& problems);
+ClosingText PredictionsClosingText(const RunProblems& problems);
 
 // One line per horse of the current race in predicted order: rank, horse
 // number, name, total index, the index display, marks 0-4 and the

@@ -10,20 +10,19 @@
 
 namespace konshu {
 
-void NoteFailedFile(RunProblems& problems, std::string name) {
-  std::vector<std::string>& failed = problems.failedFiles;
-  if (std::find(failed.begin(), failed.end(), name) == failed.end()) failed.push_back(std::move(name));
+void NoteFailedFile(RunProblems& problems, std::string_view name) {
+  problems.notes.AddOnce(run_notes::kFailedFiles, Cp932ToUtf8(name));
 }
 
 void NoteUnreadInput(RunProblems& problems, std::string_view name, int error, bool needed) {
   if (error == 0 || error == ENOENT) return;
-  problems.unreadFiles.push_back(ShownFileName(name) + FailureNote(error));
+  problems.notes.Add(run_notes::kUnreadFiles, ShownFileName(name) + FailureNote(error));
   if (needed || IsDescriptorShortage(error)) problems.unreadInputStops = true;
 }
 
 void NoteUnreadInput(RunProblems& problems, std::string_view name, const ReadResult& read, bool needed) {
   if (read.whole() || (read.absent() && !needed)) return;
-  problems.unreadFiles.push_back(ShownFileName(name) + read.Note());
+  problems.notes.Add(run_notes::kUnreadFiles, ShownFileName(name) + read.Note());
   if (needed || IsDescriptorShortage(read.error())) problems.unreadInputStops = true;
 }
 

@@ -97,7 +97,7 @@ TEST_F(OddsTablesTest, ValuesStandOnTheirLinesAndEveryFileHasItsFullLength) {
   Write("O4THISWEEKN.dat", {OddsRecord("O4", kRaceA, {{0, "0703", "000120"}})});
   Write("O2THISWEEKN.dat", {OddsRecord("O2", kRaceA, {{0, "0102", "000056"}, {1, "0103", "      "}})});
   const OddsTablesResult r = OddsTableBuilder(kOddsSourceWeek);
-  EXPECT_EQ(r.SkipNote(), "");
+  EXPECT_EQ(r.closing.Text(), "");
   for (int p = 0; p < kOddsPassCount; ++p) EXPECT_EQ(r.tables[p], 1);
 
   const std::vector<std::string> tri = Table(kPassTrifecta, "202612130611");
@@ -191,7 +191,7 @@ TEST_F(OddsTablesTest, TableThatCannotBeWrittenKeepsThePreviousOne) {
 
   EXPECT_EQ(r.tables[kPassQuinella], 0);
   EXPECT_EQ(ReadFileBytes(dir / table).value_or("<missing>"), "previous table");
-  EXPECT_EQ(r.SkipNote(), "（書き込めなかったファイル 1 件: KAIME/202612130611UMARENODDS.dat（ファイルが存在します））");
+  EXPECT_EQ(r.closing.Text(), "（書き込めなかったファイル 1 件: KAIME/202612130611UMARENODDS.dat（ファイルが存在します））");
 }
 
 // On a full disk every table fails: the note names each file once, the
@@ -218,12 +218,13 @@ TEST_F(OddsTablesTest, ManyFailuresAreCountedAndOnlyTheFirstFewNamed) {
   EXPECT_EQ(r.failedFiles.size(), 7u);
   // A limit on the file's size stands in for the full disk.
   const std::string full = "（ファイルが大きすぎます）";
-  EXPECT_EQ(r.SkipNote(),
+  EXPECT_EQ(r.closing.Text(),
             "（レース番号が12桁の数字でない行 6 件を飛ばしました: O2THISWEEKN.dat 15 O2THISWEEKN.dat 16 "
-            "O2THISWEEKN.dat 17 O2THISWEEKN.dat 18 O2THISWEEKN.dat 19 ほか）"
+            "O2THISWEEKN.dat 17 O2THISWEEKN.dat 18 O2THISWEEKN.dat 19 … ほか 1件）"
             "（書き込めなかったファイル 7 件: KAIME/202612130601UMARENODDS.dat" + full +
                 " KAIME/202612130602UMARENODDS.dat" + full + " KAIME/202612130603UMARENODDS.dat" + full +
-                " KAIME/202612130604UMARENODDS.dat" + full + " KAIME/202612130605UMARENODDS.dat" + full + " ほか）");
+                " KAIME/202612130604UMARENODDS.dat" + full + " KAIME/202612130605UMARENODDS.dat" + full +
+                " … ほか 2件）");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "KAIME"), std::filesystem::directory_iterator()), 0);
 }
 

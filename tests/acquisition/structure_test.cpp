@@ -247,7 +247,7 @@ TEST_F(StructureTest, ARunAgainOverLastRunsFilesGivesTheSameBytes) {
   Put("RATHISWEEKN.dat", {Race('2', "20240609", "05", "11", "race")});
   Put("SETHISWEEKN.dat", runners);
   Put("UMTHISWEEKN.dat", {Master(h, "1234500002")});
-  ASSERT_EQ(RunStep().closingText, "構造体処理終了  1");
+  ASSERT_EQ(RunStep().closing.Text(), "構造体処理終了  1");
   const std::map<std::string, std::string> first = testing::FolderContents(dir.path());
 
   // Friday's entry list came in again: the runner file loses it while the
@@ -255,7 +255,7 @@ TEST_F(StructureTest, ARunAgainOverLastRunsFilesGivesTheSameBytes) {
   std::vector<std::string> withEntry = runners;
   withEntry.push_back(Runner({'1', "20240605", "20240609", "05", "11", "00", h, "entry"}));
   Put("SETHISWEEKN.dat", withEntry);
-  EXPECT_EQ(RunStep().closingText, "構造体処理終了  1");
+  EXPECT_EQ(RunStep().closing.Text(), "構造体処理終了  1");
 
   EXPECT_EQ(testing::FolderContents(dir.path()), first);
 }
@@ -285,7 +285,7 @@ TEST_F(StructureTest, MastersAndListsHoldEachNumberOnceInOrder) {
   EXPECT_EQ(Column("UMTHISWEEKNNEW.dat", HorseMasterLayout(), "PedigreeNo"),
             (std::vector<std::string>{"2020100001", "2020100002", "2020100003"}));
   // The count is of the master file's records, duplicates included.
-  EXPECT_EQ(result.closingText, "構造体処理終了  4");
+  EXPECT_EQ(result.closing.Text(), "構造体処理終了  4");
   EXPECT_EQ(reporter.LastStatus("Text4"), "構造体処理終了  4");
   EXPECT_EQ(result.note, "中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。");
 }
@@ -314,7 +314,7 @@ TEST_F(StructureTest, HorseFilesTakeTheLatestRecordOfEachRace) {
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2021100002.dat"), "");
   EXPECT_FALSE(Exists("UMAGOTOTHISWEEKN/2021109999.dat"));
   EXPECT_EQ(result.horseFiles.horses, 2);
-  EXPECT_EQ(result.closingText, "構造体処理終了  2");
+  EXPECT_EQ(result.closing.Text(), "構造体処理終了  2");
 
   // The windows repaint after the start text and once per runner record.
   const auto pumps = std::count_if(reporter.calls.begin(), reporter.calls.end(),
@@ -377,9 +377,9 @@ TEST_F(StructureTest, PedigreeNumbersThatAreNoFileNamesAreSkippedAndReported) {
   EXPECT_FALSE(Exists("UMAGOTOTHISWEEKN/12345ABCDE.dat"));
   EXPECT_EQ(RunnerMarks("UMAGOTOTHISWEEKN/2015100001.dat"), (std::vector<std::string>{"good"}));
   EXPECT_EQ(result.horseFiles.badNumbers.size(), 2u);
-  EXPECT_EQ(result.closingText.rfind("構造体処理終了  3", 0), 0u) << result.closingText;
-  EXPECT_NE(result.closingText.find("2 件"), std::string::npos) << result.closingText;
-  EXPECT_NE(result.closingText.find("12345ABCDE"), std::string::npos) << result.closingText;
+  EXPECT_EQ(result.closing.Text().rfind("構造体処理終了  3", 0), 0u) << result.closing.Text();
+  EXPECT_NE(result.closing.Text().find("2 件"), std::string::npos) << result.closing.Text();
+  EXPECT_NE(result.closing.Text().find("12345ABCDE"), std::string::npos) << result.closing.Text();
   // The lists stay as the masters give them.
   EXPECT_EQ(Bytes("KETTONUMTHISWEEKN.dat"), "\"../evil012\"\r\n\"12345ABCDE\"\r\n\"2015100001\"\r\n");
 }
@@ -422,7 +422,7 @@ TEST_F(StructureTest, AMissingEmptyOrCutRunnerFileStopsTheStepBeforeItWrites) {
     EXPECT_TRUE(result.Failed());
     EXPECT_EQ(testing::FolderContents(dir.path()), before);
     const std::string closing = "構造体処理終了" + c.note + "（構造体処理をせずファイルは前回のままです）";
-    EXPECT_EQ(result.closingText, closing);
+    EXPECT_EQ(result.closing.Text(), closing);
     EXPECT_EQ(reporter.StatusTexts("Text4"),
               (std::vector<std::string>{"構造体処理を開始しました。しばらくお待ちください。。。。。。。", closing}));
   }
@@ -460,7 +460,7 @@ TEST_F(StructureTest, FullDiskLeavesThePreviousFilesWholeAndNamesThem) {
   EXPECT_EQ(Bytes("SETHISWEEKNNEWd.dat"), sorted);
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2015100001.dat"), horse);
   EXPECT_EQ(Bytes("SETHISWEEKN.dat"), Join(monday));
-  EXPECT_EQ(result.closingText,
+  EXPECT_EQ(result.closing.Text(),
             "構造体処理終了  2（書き込めなかったファイル: SETHISWEEKNNEW.dat（ファイルが大きすぎます） "
             "SETHISWEEKNNEWd.dat（ファイルが大きすぎます））"
             "（書き込めなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2015100001.dat（ファイルが大きすぎます））");
@@ -487,9 +487,9 @@ TEST_F(StructureTest, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
   SetExchangeCallForTesting(nullptr);
   EXPECT_TRUE(result.Failed());
   EXPECT_EQ(Bytes("SETHISWEEKNNEW.dat"), sorted);
-  EXPECT_NE(result.closingText.find(" SETHISWEEKNNEW.dat（許可がありません） "), std::string::npos) << result.closingText;
-  EXPECT_NE(result.closingText.find("UMAGOTOTHISWEEKN/" + h + ".dat（許可がありません）"), std::string::npos)
-      << result.closingText;
+  EXPECT_NE(result.closing.Text().find(" SETHISWEEKNNEW.dat（許可がありません） "), std::string::npos) << result.closing.Text();
+  EXPECT_NE(result.closing.Text().find("UMAGOTOTHISWEEKN/" + h + ".dat（許可がありません）"), std::string::npos)
+      << result.closing.Text();
 }
 
 TEST_F(StructureTest, ManyBadNumbersAreCountedAndOnlyTheFirstFewNamed) {
@@ -498,9 +498,9 @@ TEST_F(StructureTest, ManyBadNumbersAreCountedAndOnlyTheFirstFewNamed) {
   Put("UMTHISWEEKN.dat", masters);
   const StructureResult result = RunStep();
   EXPECT_TRUE(result.Failed());
-  EXPECT_EQ(result.closingText,
+  EXPECT_EQ(result.closing.Text(),
             "構造体処理終了  12（血統登録番号が10桁の数字でない 12 件を飛ばしました: \"BAD1000000\" \"BAD1000001\" "
-            "\"BAD1000002\" \"BAD1000003\" \"BAD1000004\" ほか）");
+            "\"BAD1000002\" \"BAD1000003\" \"BAD1000004\" … ほか 7件）");
 }
 
 TEST_F(StructureTest, FactorWeightStateGoesToLabel1OrAsksForTheUnpacking) {

@@ -121,7 +121,7 @@ TEST_F(BigPayoutListTest, AFullDiskKeepsTheOldList) {
     r = LoadBigPayoutList(dir.path(), reporter);
   }
   EXPECT_FALSE(r.listWritten);
-  EXPECT_EQ(BigPayoutClosingText(r),
+  EXPECT_EQ(BigPayoutClosingText(r).Text(),
             "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ファイルが大きすぎます））");
   EXPECT_EQ(HitList(), "old\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "TEKICHU" / "ATARILIST.txt.tmp"));
@@ -162,7 +162,7 @@ TEST_F(BigPayoutListTest, MissingTekichuFolderStillGivesTheGridAndSaysSo) {
   EXPECT_FALSE(r.listWritten);
   EXPECT_EQ(r.tekichuFG.Text(0, 19), "本数");
   EXPECT_EQ(BigPayoutSummaryLines(r).back(), "not written: TEKICHU/ATARILIST.txt (0 hit lines, 0 payout lines)");
-  EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt"
+  EXPECT_EQ(BigPayoutClosingText(r).Text(), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt"
                                      "（そのようなファイルやディレクトリはありません））");
 }
 
@@ -194,7 +194,7 @@ TEST_F(BigPayoutListTest, AListThatCannotBeWrittenIsNamedInTheClosingText) {
     std::filesystem::remove_all(dir / "TEKICHU" / "ATARILIST.txt");
     if (c.blocked) std::filesystem::create_directories(dir / "TEKICHU" / "ATARILIST.txt" / "kept");
     const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
-    EXPECT_EQ(BigPayoutClosingText(r), c.closing);
+    EXPECT_EQ(BigPayoutClosingText(r).Text(), c.closing);
     EXPECT_EQ(r.Failed(), c.blocked);
     EXPECT_EQ(BigPayoutSummaryLines(r), c.summary);
     const std::string list = HitList();
@@ -218,7 +218,7 @@ TEST_F(BigPayoutListTest, AListWhoseExchangeWasRefusedIsNamedWithTheReason) {
   SetExchangeCallForTesting(RefusedExchange);
   const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
   SetExchangeCallForTesting(nullptr);
-  EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（許可がありません））");
+  EXPECT_EQ(BigPayoutClosingText(r).Text(), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（許可がありません））");
 }
 
 // A code table saved as UTF-8 garbles the racecourse names of the list: the
@@ -229,7 +229,7 @@ TEST_F(BigPayoutListTest, ACodeTableSavedAsUtf8IsNamed) {
                             Quoted({"AT", "1", "1", "本線1点目 的中", " 1- 2", "300"})});
   const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
   EXPECT_TRUE(r.Failed());
-  EXPECT_EQ(BigPayoutClosingText(r),
+  EXPECT_EQ(BigPayoutClosingText(r).Text(),
             "過去の的中リスト終了（CP932でなくUTF-8で保存されたため名前が化けるコード表: JRACODE/CodeTable.csv）");
 }
 
@@ -294,7 +294,7 @@ TEST_F(BigPayoutListTest, AnInputThatCannotBeReadWholeKeepsTheHitList) {
     }
 
     const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
-    EXPECT_EQ(BigPayoutClosingText(r), "過去の的中リスト終了（読めないファイル 1件: " + c.note +
+    EXPECT_EQ(BigPayoutClosingText(r).Text(), "過去の的中リスト終了（読めないファイル 1件: " + c.note +
                                            "）（ファイルは前のままです: TEKICHU/ATARILIST.txt）");
     EXPECT_TRUE(r.Failed());
     EXPECT_EQ(HitList(), "old\r\n");

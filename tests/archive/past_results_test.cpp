@@ -176,7 +176,7 @@ TEST_F(PastResultsTest, FilesThatCannotBeWrittenAreNamedInTheClosingText) {
 
     const PastResults r = LoadPastResults(dir.path(), reporter);
 
-    EXPECT_EQ(PastResultsClosingText(r), c.closing);
+    EXPECT_EQ(PastResultsClosingText(r).Text(), c.closing);
     EXPECT_EQ(r.Failed(), c.closing != end);
     std::vector<std::string> summary = PastResultsSummaryLines(r);
     EXPECT_EQ(summary.at(0), "venue-days listed: 2 (first: " + r.entries.at(0) + ", last: " + r.entries.at(1) + ")");
@@ -213,7 +213,7 @@ TEST_F(PastResultsTest, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
   const PastResults r = LoadPastResults(dir.path(), reporter);
   SetExchangeCallForTesting(nullptr);
   const std::string refused = "（許可されていない操作です）";
-  EXPECT_EQ(PastResultsClosingText(r), "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt" + refused +
+  EXPECT_EQ(PastResultsClosingText(r).Text(), "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt" + refused +
                                            " SOKUDO/RACEID.txt" + refused + " SOKUDO/HR20260511.csv" + refused + "）");
   EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"), index);
 }
@@ -235,7 +235,7 @@ TEST_F(PastResultsTest, AFullDiskKeepsEveryOldFile) {
   const std::string full = "（ファイルが大きすぎます）";
   EXPECT_EQ(r.index.failedFiles,
             (std::vector<std::string>{"SOKUDO/RACEID.txt" + full, "SOKUDO/HR20260511.csv" + full}));
-  EXPECT_EQ(PastResultsClosingText(r), "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt" + full +
+  EXPECT_EQ(PastResultsClosingText(r).Text(), "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt" + full +
                                            " SOKUDO/RACEID.txt" + full + " SOKUDO/HR20260511.csv" + full + "）");
   for (const auto& f : files) EXPECT_EQ(Bytes(f), "old\r\n") << f;
   for (const char* folder : {"TEKICHU", "SOKUDO"})
@@ -402,7 +402,7 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
     }
 
     const PastResults r = LoadPastResults(dir.path(), reporter);
-    EXPECT_EQ(PastResultsClosingText(r), c.closing);
+    EXPECT_EQ(PastResultsClosingText(r).Text(), c.closing);
     EXPECT_TRUE(r.Failed());
     EXPECT_EQ(Bytes(Tekichu("RACEIDYMDLKN.txt")),
               c.listKept ? oldList : "20260511050208\r\n20260511090101\r\n20260510050207\r\n");

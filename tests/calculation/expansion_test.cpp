@@ -148,7 +148,7 @@ TEST_F(ExpansionStep, CleanRunBuildsAndCalculatesEveryHorse) {
 
   EXPECT_EQ(reporter_.StatusTexts("Text3"),
             (std::vector<std::string>{"計算を開始しました。標準で約10分かります。。。。。。", "計算終了"}));
-  EXPECT_EQ(r.closingText, "計算終了");
+  EXPECT_EQ(r.closing.Text(), "計算終了");
   // The windows repaint after the start text, before the first list is read.
   ASSERT_GE(reporter_.calls.size(), 4u);
   EXPECT_EQ(reporter_.calls[3].kind, "pump");
@@ -258,7 +258,7 @@ TEST_F(ExpansionStep, WithoutADamListTheDamSubsetStaysAsItWas) {
   Write("OPTION1N/HAHAUMATHISWEEK.dat", earlier);
   const ExpansionResult r = Run();
   EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), earlier);
-  EXPECT_EQ(r.closingText, "計算終了");
+  EXPECT_EQ(r.closing.Text(), "計算終了");
   EXPECT_EQ(Read(ExFile(kHorseB)).size(), 1u * kExtendedStructureLength);
 }
 
@@ -271,7 +271,7 @@ TEST_F(ExpansionStep, FailuresAreCountedAndNamedInTheClosingText) {
 
   const ExpansionResult r = Run();
   EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseA, "20191X0003", kHorseB}));
-  const std::string& t = r.closingText;
+  const std::string& t = r.closing.Text();
   EXPECT_EQ(t.rfind("計算終了（失敗 3頭:", 0), 0u) << t;
   EXPECT_NE(t.find("UMAGOTOEXTHISWEEKN/" + kHorseA + "EX.dat"), std::string::npos) << t;
   EXPECT_NE(t.find("\"20191X0003\""), std::string::npos) << t;
@@ -320,8 +320,8 @@ TEST_F(ExpansionStep, ARunnerFileThatIsNotTheHorsesWholeFileIsNamedAndItsFileSta
     const ExpansionResult r = Run();
     EXPECT_TRUE(r.Failed());
     EXPECT_EQ(r.failedHorses, (std::vector<std::string>{kHorseB}));
-    EXPECT_EQ(r.closingText, "計算終了（失敗 1頭: " + file + c.note + "）");
-    EXPECT_EQ(reporter_.LastStatus("Text3"), r.closingText);
+    EXPECT_EQ(r.closing.Text(), "計算終了（失敗 1頭: " + file + c.note + "）");
+    EXPECT_EQ(reporter_.LastStatus("Text3"), r.closing.Text());
     EXPECT_EQ(Read(ExFile(kHorseB)), earlier);
     EXPECT_EQ(Read(ExFile(kHorseA)).size(), 2u * kExtendedStructureLength);
     // The summary takes no entry from a file that is not the horse's own.
@@ -361,7 +361,7 @@ TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
     }
     Write("UMTHISWEEKNNEW.dat", c.masters);
     const ExpansionResult r = Run();
-    EXPECT_EQ(r.closingText, std::string("計算終了") + c.note);
+    EXPECT_EQ(r.closing.Text(), std::string("計算終了") + c.note);
     EXPECT_EQ(r.Failed(), !c.note.empty());
   }
 }
@@ -411,7 +411,7 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
       const auto before = testing::FolderContents(dir_.path());
       const ExpansionResult r = Run();
       EXPECT_TRUE(r.Failed());
-      EXPECT_EQ(r.closingText, "計算終了（読めない入力ファイル: " + file + reason + "）（ファイルは何も書いていません）");
+      EXPECT_EQ(r.closing.Text(), "計算終了（読めない入力ファイル: " + file + reason + "）（ファイルは何も書いていません）");
       EXPECT_EQ(testing::FolderContents(dir_.path()), before);
     }
     std::filesystem::remove_all(dir_ / file);
@@ -431,7 +431,7 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
       Write(weights, bytes);
     }
     const auto before = testing::FolderContents(dir_.path());
-    EXPECT_EQ(Run().closingText, "計算終了（読めない入力ファイル: " + weights + reason + "）（ファイルは何も書いていません）");
+    EXPECT_EQ(Run().closing.Text(), "計算終了（読めない入力ファイル: " + weights + reason + "）（ファイルは何も書いていません）");
     EXPECT_EQ(testing::FolderContents(dir_.path()), before);
   }
   std::filesystem::remove_all(dir_ / weights);
@@ -446,11 +446,11 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
       r = Run();
     }
     EXPECT_TRUE(r.Failed());
-    EXPECT_EQ(r.closingText,
+    EXPECT_EQ(r.closing.Text(),
               "計算終了（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルを開きすぎです））（ファイルは何も書いていません）");
     EXPECT_EQ(testing::FolderContents(dir_.path()), before);
   }
-  EXPECT_EQ(Run().closingText, "計算終了");
+  EXPECT_EQ(Run().closing.Text(), "計算終了");
 }
 
 // The dam list is the input of the dam subset alone: one that is there but
@@ -460,7 +460,7 @@ TEST_F(ExpansionStep, ADamListThatIsNotWholeKeepsTheDamSubsetAndIsNamed) {
   Write("HAHAHANNUMTHISWEEKN.dat", "\"" + kDam + "\"\r\n\"2010");
   const ExpansionResult r = Run();
   EXPECT_TRUE(r.Failed());
-  EXPECT_EQ(r.closingText, "計算終了（読めない入力ファイル: HAHAHANNUMTHISWEEKN.dat（最後の行に行末がありません））");
+  EXPECT_EQ(r.closing.Text(), "計算終了（読めない入力ファイル: HAHAHANNUMTHISWEEKN.dat（最後の行に行末がありません））");
   EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), "earlier");
   EXPECT_EQ(Read(ExFile(kHorseB)).size(), 1u * kExtendedStructureLength);
 }
@@ -495,8 +495,9 @@ TEST_F(ExpansionStep, ManyFailedHorsesAreCountedAndOnlyTheFirstFewNamed) {
   Write("KETTONUMTHISWEEKN.dat", list);
   const ExpansionResult r = Run();
   EXPECT_EQ(r.failedHorses.size(), 1000u);
-  EXPECT_EQ(r.closingText,
-            "計算終了（失敗 1000頭: \"X100000000\" \"X100000001\" \"X100000002\" \"X100000003\" \"X100000004\" ほか）");
+  EXPECT_EQ(r.closing.Text(),
+            "計算終了（失敗 1000頭: \"X100000000\" \"X100000001\" \"X100000002\" \"X100000003\" \"X100000004\" … ほか "
+            "995件）");
 }
 
 }  // namespace

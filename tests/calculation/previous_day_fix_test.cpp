@@ -119,7 +119,7 @@ TEST_F(PreviousDayFixTest, LastRecordOfEachHorseLooksAsBeforeTheRace) {
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat").substr(0, 2 * 555), three.substr(0, 2 * 555));
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100003.dat"), "");
   EXPECT_EQ(result.horses.horsesFixed, 2);
-  EXPECT_EQ(result.closingText, "前日固定終了");
+  EXPECT_EQ(result.closing.Text(), "前日固定終了");
   EXPECT_EQ(reporter.LastStatus("Text1"), "前日固定終了");
 }
 
@@ -216,7 +216,7 @@ TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
   PreviousDayFixResult none = FixPreviousDay(reporter);
   EXPECT_TRUE(none.horses.listMissing);
   EXPECT_EQ(none.races.racesFixed, 0);
-  EXPECT_EQ(none.closingText,
+  EXPECT_EQ(none.closing.Text(),
             "前日固定終了（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルがありません） "
             "RATHISWEEKNNEW.dat（ファイルがありません））（ファイルは何も書いていません）");
   EXPECT_FALSE(std::filesystem::exists(dir / "RATHISWEEKNNEW.dat"));
@@ -229,7 +229,7 @@ TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
   EXPECT_EQ(bad.horses.badNumbers, (std::vector<std::string>{"../../etc1"}));
   EXPECT_EQ(bad.horses.horsesFixed, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "etc1.dat"));
-  EXPECT_NE(bad.closingText.find("../../etc1"), std::string::npos) << bad.closingText;
+  EXPECT_NE(bad.closing.Text().find("../../etc1"), std::string::npos) << bad.closing.Text();
 }
 
 // The list is empty while step 2 found horses: the horses were not fixed,
@@ -249,7 +249,7 @@ TEST_F(PreviousDayFixTest, EmptyHorseListIsNamedWhenStepTwoFoundHorses) {
     Put("KETTONUMTHISWEEKN.dat", "");
     Put("UMTHISWEEKNNEW.dat", c.masters ? RecordBuilder::Of("UM", '1').Raw("PedigreeNo", "2020100001").bytes() : "");
     const PreviousDayFixResult result = FixPreviousDay(reporter);
-    EXPECT_EQ(result.closingText, c.text);
+    EXPECT_EQ(result.closing.Text(), c.text);
     EXPECT_EQ(result.Failed(), c.masters);
     EXPECT_EQ(reporter.LastStatus("Text1"), c.text);
   }
@@ -281,7 +281,7 @@ TEST_F(PreviousDayFixTest, AFileHoldingAnotherHorsesRecordsIsNamedAndLeftAsItIs)
     EXPECT_EQ(result.horses.horsesFixed, 1);
     EXPECT_EQ(RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", RaceRunnerLayout(), 1).Get("Bataijuu"), "440");
     EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat"), c.records);
-    EXPECT_EQ(result.closingText,
+    EXPECT_EQ(result.closing.Text(),
               "前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2020100002.dat" + c.note + "）");
   }
 }
@@ -336,9 +336,9 @@ TEST_F(PreviousDayFixTest, AnInputTheStepIsBuiltFromThatIsNotWholeStopsItBeforeI
     const auto before = testing::FolderContents(dir.path());
     const PreviousDayFixResult result = FixPreviousDay(reporter);
     EXPECT_TRUE(result.Failed());
-    EXPECT_EQ(result.closingText, std::string("前日固定終了（読めない入力ファイル: ") + c.file + c.reason +
+    EXPECT_EQ(result.closing.Text(), std::string("前日固定終了（読めない入力ファイル: ") + c.file + c.reason +
                                       "）（ファイルは何も書いていません）");
-    EXPECT_EQ(reporter.LastStatus("Text1"), result.closingText);
+    EXPECT_EQ(reporter.LastStatus("Text1"), result.closing.Text());
     EXPECT_EQ(testing::FolderContents(dir.path()), before);
   }
 }
@@ -377,7 +377,7 @@ TEST_F(PreviousDayFixTest, AHorseFileThatIsNotWholeIsNamedAndLeftAsItIs) {
     EXPECT_TRUE(result.Failed());
     EXPECT_EQ(result.horses.horsesFixed, 1);
     EXPECT_EQ(RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", RaceRunnerLayout(), 1).Get("Bataijuu"), "440");
-    EXPECT_EQ(result.closingText, "前日固定終了（固定できなかった個別ファイル 1 件: " + second + c.reason + "）");
+    EXPECT_EQ(result.closing.Text(), "前日固定終了（固定できなかった個別ファイル 1 件: " + second + c.reason + "）");
     EXPECT_EQ(testing::FolderContents(dir / "UMAGOTOTHISWEEKN").count("2020100002.dat"), c.bytes == "<absent>" ? 0u : 1u);
     std::map<std::string, std::string> after = testing::FolderContents(dir / "UMAGOTOTHISWEEKN");
     after.erase("2020100001.dat");
@@ -400,7 +400,7 @@ TEST_F(PreviousDayFixTest, InputsThatCannotBeOpenedForWantOfDescriptorsStopTheSt
     result = FixPreviousDay(reporter);
   }
   EXPECT_TRUE(result.Failed());
-  EXPECT_EQ(result.closingText,
+  EXPECT_EQ(result.closing.Text(),
             "前日固定終了（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルを開きすぎです） "
             "RATHISWEEKNNEW.dat（ファイルを開きすぎです））（ファイルは何も書いていません）");
   EXPECT_EQ(testing::FolderContents(dir.path()), before);
@@ -446,7 +446,7 @@ TEST_F(PreviousDayFixTest, FullDiskLeavesTheFilesAsTheyWereAndNamesThem) {
   EXPECT_EQ(RecordOf("UMAGOTOTHISWEEKN/2020100001.dat", RaceRunnerLayout(), 1).Get("Bataijuu"), "440");
   EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/2020100002.dat"), three);
   EXPECT_EQ(Bytes("RATHISWEEKNNEW.dat"), races);
-  EXPECT_EQ(result.closingText,
+  EXPECT_EQ(result.closing.Text(),
             "前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/2020100002.dat）"
             "（RATHISWEEKNNEW.datに書き戻せなかったレース 2 件）");
 }

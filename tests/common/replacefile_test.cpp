@@ -645,13 +645,5 @@ TEST(FileReplacementChain, AFolderSwappedOutIsPutBack) {
   EXPECT_EQ(TemporariesIn(dir.path()), 0);
 }
 
-TEST(Notes, NameTheFirstFewAndSayThereAreMore) {
-  EXPECT_EQ(FirstFewItems({}), "");
-  EXPECT_EQ(FirstFewItems({"a", "b"}), " a b");
-  EXPECT_EQ(FirstFewItems({"a", "b", "c", "d", "e"}), " a b c d e");
-  EXPECT_EQ(FirstFewItems({"a", "b", "c", "d", "e", "f", "g"}), " a b c d e ほか");
-  EXPECT_EQ(FirstFewQuoted({"x", "y"}, 1), " \"x\" ほか");
-}
-
 }  // namespace
 }  // namespace konshu

@@ -451,6 +451,58 @@ TEST_F(CliFailures, ADisplaysMissingScreenIsSaid) {
   EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "konshu: no such folder: " + (work_.path() / "gone").string());
 }
 
+// Step 5 on the sample week with the seven factor-weight files missing: the
+// closing line cuts each long list with the count of what it leaves out, and
+// the command line names every item those lists leave out on a line of its
+// own, so that every missing file is named.
+TEST(CliNotes, EveryNameOfACutListIsOnTheCommandLine) {
+  TempDir work;
+  const std::filesystem::path dir = work.path(), app = dir / "app";
+  ASSERT_EQ(testing::RunBuiltProgram("konshu-sample", "--out " + ShellQuoted(dir.string()), dir).exitCode, 0);
+  const std::string run = "run --folder " + ShellQuoted(app.string()) + " --source " +
+                          ShellQuoted((dir / "replay-friday").string()) + " --steps ";
+  ASSERT_EQ(testing::RunBuiltProgram("konshu", run + "1,2,4", dir).exitCode, 0);
+  std::vector<std::string> weights;
+  for (const char* surface : {"Siba", "Dirt"})
+    for (const char* kind : {"Agari", "Pace", "Soha"})
+      weights.push_back(std::string("QA1") + surface + kind + "WeightData201901N2025.dat");
+  weights.push_back("QA1ShogSohaWeightData201901N2025.dat");
+  for (const std::string& name : weights) ASSERT_TRUE(std::filesystem::remove(app / "OPTION1N" / name)) << name;
+
+  const ProgramOutcome o = testing::RunBuiltProgram("konshu", run + "5", dir);
+  EXPECT_EQ(o.exitCode, 1) << o.err;
+  std::string closing;
+  std::vector<std::string> also;
+  for (const std::string& line : o.out) {
+    if (line.rfind("Text3: 計算終了", 0) == 0) closing = line;
+    if (line.rfind("also: ", 0) == 0) also.push_back(line);
+  }
+  // Five of the seven files in the note, the two it leaves out counted.
+  const std::string weightNote = "（予想因子ウエイトが読めません:";
+  const size_t at = closing.find(weightNote);
+  ASSERT_NE(at, std::string::npos) << closing;
+  EXPECT_NE(closing.find(" … ほか 2件）", at), std::string::npos) << closing;
+  for (const std::string& name : weights) {
+    const std::string file = "OPTION1N/" + name + ": ";
+    const bool inNote = closing.find(file, at) != std::string::npos;
+    const auto line = std::count_if(also.begin(), also.end(), [&](const std::string& l) {
+      return l.rfind("also: 予想因子ウエイトが読めません: " + file, 0) == 0;
+    });
+    EXPECT_EQ(inNote ? 0 : 1, line) << name;
+  }
+  // The horses that failed without their weights: five named, the rest
+  // counted in the note and each named on a line of its own.
+  const std::string horsesNote = "計算終了（失敗 ";
+  ASSERT_EQ(closing.rfind("Text3: " + horsesNote, 0), 0u) << closing;
+  const size_t count = std::stoul(closing.substr(std::string("Text3: ").size() + horsesNote.size()));
+  ASSERT_GT(count, 5u);
+  EXPECT_NE(closing.find(" … ほか " + std::to_string(count - 5) + "件）"), std::string::npos) << closing;
+  EXPECT_EQ(static_cast<size_t>(std::count_if(also.begin(), also.end(),
+                                              [](const std::string& l) { return l.rfind("also: 失敗: ", 0) == 0; })),
+            count - 5);
+  EXPECT_EQ(closing.find("ほか）"), std::string::npos) << closing;
+}
+
 // konshu-sample's help goes to standard output with 0 and names every root
 // it writes; a bad argument gives the problem and the usage on standard
 // error with 2, and nothing is written.

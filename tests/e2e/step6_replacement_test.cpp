@@ -91,7 +91,7 @@ TEST_F(Step6Replacement, AStoppedRunOrAFullDiskLeavesThePreviousRunsFiles) {
   {
     PredictionsState state;
     testing::RecordingReporter reporter;
-    ASSERT_EQ(RunPredictions(state, reporter, StandardWriterSlots()).closingText, "予想･結果終了");
+    ASSERT_EQ(RunPredictions(state, reporter, StandardWriterSlots()).closing.Text(), "予想･結果終了");
   }
   const std::map<std::string, size_t> done = Files(app);
 
@@ -116,7 +116,7 @@ TEST_F(Step6Replacement, AStoppedRunOrAFullDiskLeavesThePreviousRunsFiles) {
     std::string closing;
     {
       testing::FileSizeLimit disk(20000);
-      closing = RunPredictions(state, reporter, StandardWriterSlots()).closingText;
+      closing = RunPredictions(state, reporter, StandardWriterSlots()).closing.Text();
     }
     EXPECT_EQ(closing.rfind("予想･結果終了（書けないファイル: RACE/", 0), 0u) << closing;
     EXPECT_NE(closing.find("TEKICHU/"), std::string::npos) << closing;

@@ -110,7 +110,7 @@ const Files& CleanRun() {
   static const Files files = [] {
     PredictionFolder folder;
     WriteWeek(folder);
-    EXPECT_EQ(RunStep6().closingText, "予想･結果終了");
+    EXPECT_EQ(RunStep6().closing.Text(), "予想･結果終了");
     return FilesOf(folder.path());
   }();
   return files;
@@ -181,7 +181,7 @@ TEST(Step6SmallWeek, ARaceFileThatCannotBeWrittenCostsThatFileAlone) {
       if (c.limit == Case::kFullDisk) disk.emplace(3 * 24022 - 1);
       if (c.limit == Case::kFewDescriptors) descriptors.emplace(8);
       if (c.limit == Case::kOneDescriptor) descriptors.emplace(1);
-      closing = RunStep6().closingText;
+      closing = RunStep6().closing.Text();
     }
     EXPECT_EQ(closing, c.closingText);
     Files expected = CleanRun();
@@ -222,7 +222,7 @@ TEST(Step6SmallWeek, ARepeatedPayoutRecordListsAndRanksItsRaceOnce) {
     return o;
   };
   const Outcome clean = run({kRace1, kRace2});
-  ASSERT_EQ(clean.result.closingText, "予想･結果終了");
+  ASSERT_EQ(clean.result.closing.Text(), "予想･結果終了");
   ASSERT_EQ(clean.files.count("TEKICHU/20240526050202kaiteki.txt"), 1u);
   struct Case {
     const char* what;
@@ -238,7 +238,7 @@ TEST(Step6SmallWeek, ARepeatedPayoutRecordListsAndRanksItsRaceOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome o = run(c.payouts);
-    EXPECT_EQ(o.result.closingText,
+    EXPECT_EQ(o.result.closing.Text(),
               std::string("予想･結果終了（同じレースの払戻レコードが前にあるため飛ばした払戻レコード 4件: ") +
                   c.repeats + "）");
     EXPECT_TRUE(o.result.Failed());
@@ -301,7 +301,7 @@ TEST(Step6SmallWeek, AHorseWhoseFileCannotBeUsedRanksLastWithIndexZero) {
     WriteWeek(folder);
     c.spoil(folder);
     const PredictionsRunResult r = RunStep6();
-    EXPECT_EQ(r.closingText, c.closingText);
+    EXPECT_EQ(r.closing.Text(), c.closingText);
     Files files = FilesOf(folder.path());
     files.erase(exFile);
     // Horse 2, the best of its race with its file, ranks last.
@@ -318,7 +318,7 @@ TEST(Step6SmallWeek, AHorseWhoseFileCannotBeUsedRanksLastWithIndexZero) {
 TEST(Step6SmallWeek, InputsThatCannotBeOpenedForWantOfDescriptorsChangeNoFile) {
   PredictionFolder folder;
   WriteWeek(folder, 5.0f);
-  ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+  ASSERT_EQ(RunStep6().closing.Text(), "予想･結果終了");
   WriteWeek(folder);
   const Files before = FilesOf(folder.path());
   std::optional<PredictionsRunResult> r;
@@ -327,7 +327,7 @@ TEST(Step6SmallWeek, InputsThatCannotBeOpenedForWantOfDescriptorsChangeNoFile) {
     r = RunStep6();
   }
   const std::string reason = "（ファイルを開きすぎです）";
-  EXPECT_EQ(r->closingText, "予想･結果終了（読めないファイル 3件: RATHISWEEKNNEW.dat" + reason + " SETHISWEEKNNEW.dat" +
+  EXPECT_EQ(r->closing.Text(), "予想･結果終了（読めないファイル 3件: RATHISWEEKNNEW.dat" + reason + " SETHISWEEKNNEW.dat" +
                                 reason + " HRTHISWEEKN.dat" + reason + "）（ファイルは何も書いていません）");
   EXPECT_TRUE(r->Failed());
   EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
@@ -362,7 +362,7 @@ std::vector<std::string> Race2Files() {
 TEST(Step6SmallWeek, ARaceCancelledAfterAnEarlierRunLosesItsOwnFiles) {
   PredictionFolder folder;
   WriteWeek(folder);
-  ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+  ASSERT_EQ(RunStep6().closing.Text(), "予想･結果終了");
   const Files first = FilesOf(folder.path());
   for (const std::string& name : Race2Files()) ASSERT_EQ(first.count(name), 1u) << name;
   // A race of last week, cancelled then, whose files that week's run made.
@@ -372,7 +372,7 @@ TEST(Step6SmallWeek, ARaceCancelledAfterAnEarlierRunLosesItsOwnFiles) {
 
   CancelRace2(folder);
   folder.Write("RATHISWEEKNNEW.dat", {RaceRecord('9', lastWeeks).bytes(), RaceRecord('2', kRace1).bytes()});
-  EXPECT_EQ(RunStep6().closingText, "予想･結果終了");
+  EXPECT_EQ(RunStep6().closing.Text(), "予想･結果終了");
 
   Files expected = first;
   for (const std::string& name : Race2Files()) expected.erase(name);
@@ -398,13 +398,13 @@ TEST(Step6SmallWeek, ARaceCancelledAfterAnEarlierRunLosesItsOwnFiles) {
 TEST(Step6SmallWeek, AFileOfACancelledRaceThatCannotBeRemovedIsNamed) {
   PredictionFolder folder;
   WriteWeek(folder);
-  ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+  ASSERT_EQ(RunStep6().closing.Text(), "予想･結果終了");
   CancelRace2(folder);
   // The ticket stands in a folder the run may not change.
   const fs::path umaren = folder / "UMAREN";
   fs::permissions(umaren, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  const std::string closing = RunStep6().closingText;
+  const std::string closing = RunStep6().closing.Text();
   const bool refused = fs::exists(umaren / "240526中山11R.csv");
   fs::permissions(umaren, fs::perms::owner_write, fs::perm_options::add);
   if (!refused) GTEST_SKIP() << "the folder's permissions do not hold for this user";
@@ -486,12 +486,12 @@ TEST(Step6SmallWeek, AnInputOfTheWholeRunThatCannotBeReadWholeChangesNoFile) {
     SCOPED_TRACE(c.what);
     PredictionFolder folder;
     WriteWeek(folder, 5.0f);
-    ASSERT_EQ(RunStep6().closingText, "予想･結果終了");
+    ASSERT_EQ(RunStep6().closing.Text(), "予想･結果終了");
     WriteWeek(folder);
     c.spoil(folder);
     const Files before = FilesOf(folder.path());
     const PredictionsRunResult r = RunStep6();
-    EXPECT_EQ(r.closingText, c.note + "（ファイルは何も書いていません）");
+    EXPECT_EQ(r.closing.Text(), c.note + "（ファイルは何も書いていません）");
     EXPECT_TRUE(r.Failed());
     EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
   }
@@ -507,7 +507,7 @@ TEST(Step6SmallWeek, AnOptionalInputIsNamedOnlyWhenItIsThereAndCannotBeRead) {
     WriteWeek(folder);
     fs::create_directories(folder / "RATHISWEEKNNEWd.dat" / "x");
     const PredictionsRunResult r = RunStep6();
-    EXPECT_EQ(r.closingText, "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（フォルダです））");
+    EXPECT_EQ(r.closing.Text(), "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（フォルダです））");
     EXPECT_TRUE(r.Failed());
     Files files = FilesOf(folder.path());
     files.erase("RATHISWEEKNNEWd.dat/x");
@@ -518,7 +518,7 @@ TEST(Step6SmallWeek, AnOptionalInputIsNamedOnlyWhenItIsThereAndCannotBeRead) {
     WriteWeek(folder);
     ASSERT_TRUE(WriteFileBytes(folder / "RATHISWEEKNNEWd.dat", RaceRecord('9', kRace2).bytes().substr(0, 100)));
     const PredictionsRunResult r = RunStep6();
-    EXPECT_EQ(r.closingText, "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（長さがレコードの倍数ではありません））");
+    EXPECT_EQ(r.closing.Text(), "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（長さがレコードの倍数ではありません））");
     Files files = FilesOf(folder.path());
     files.erase("RATHISWEEKNNEWd.dat");
     // No cancellation is taken from a cut copy: race 2 keeps its files.

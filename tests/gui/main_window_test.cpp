@@ -451,20 +451,37 @@ class MainWindowTest : public QObject {
   // many lines), the box stays inside the screen with its buttons, its head
   // shorter than the text and the whole in its details.
   void aLongFailureBoxStaysInsideTheScreen_data() {
-    QTest::addColumn<QString>("text");
-    QString notes = QStringLiteral("計算終了");
-    for (int i = 0; i < 300; ++i) notes += QStringLiteral("（注記%1: a b）").arg(i);
-    QTest::newRow("many notes") << notes;
-    QTest::newRow("one long word") << QStringLiteral("計算終了（書けないファイル: %1）").arg(QString(20000, QLatin1Char('x')));
-    QTest::newRow("many lines") << QStringLiteral("計算終了\n").repeated(400);
+    QTest::addColumn<int>("kind");
+    QTest::newRow("many notes") << 0;
+    QTest::newRow("one long word") << 1;
+    QTest::newRow("many lines") << 2;
+    // A short text whose list the closing text cuts: the box names as many
+    // with the count of the rest, the details every file.
+    QTest::newRow("a list of seven files") << 3;
   }
 
   void aLongFailureBoxStaysInsideTheScreen() {
-    QFETCH(QString, text);
+    QFETCH(int, kind);
+    konshu::ClosingText closing{"計算終了", {}};
+    if (kind == 0) {
+      for (int i = 0; i < 300; ++i)
+        closing.notes.Add(konshu::Note{.rank = i, .label = "注記" + std::to_string(i), .items = {"a", "b"}});
+    } else if (kind == 1) {
+      closing.notes.Add(konshu::Note{.label = "書けないファイル", .items = {std::string(20000, 'x')}});
+    } else if (kind == 2) {
+      closing.text.clear();
+      for (int i = 0; i < 400; ++i) closing.text += "計算終了\n";
+    } else {
+      closing.text = "過去の予想成績終了";
+      for (int day = 10; day < 17; ++day)
+        closing.notes.Add(konshu::Note{.label = "書き込めなかったファイル"},
+                          "SOKUDO/HR202612" + std::to_string(day) + ".csv（ディレクトリです）");
+    }
+    const QString text = QString::fromStdString(closing.Text(konshu::kAllItems));
     auto w = OpenWindow();
     konshu::gui::SetMessageSink({});
     konshu::testing::MessageBoxCatcher boxes;
-    konshu::gui::ShowFailure(w.get(), QStringLiteral("⑤ 計算"), text);
+    konshu::gui::ShowFailure(w.get(), QStringLiteral("⑤ 計算"), closing);
     QCOMPARE(boxes.shown.size(), 1);
     const konshu::testing::ShownMessageBox& box = boxes.shown[0];
     QVERIFY(box.insideScreen);
@@ -472,6 +489,12 @@ class MainWindowTest : public QObject {
     QVERIFY(box.insideScreenWithDetails);
     QVERIFY(box.text.size() < text.size());
     QCOMPARE(box.details, text);
+    if (kind == 3) {
+      QCOMPARE(box.text, QString::fromStdString(closing.Text()));
+      QVERIFY2(box.text.endsWith(QStringLiteral("SOKUDO/HR20261214.csv（ディレクトリです） … ほか 2件）")),
+               qPrintable(box.text));
+      QVERIFY(box.details.contains(QStringLiteral("SOKUDO/HR20261216.csv")));
+    }
   }
 
   // Step 1's owner closed while its download dialog is open: it stays until

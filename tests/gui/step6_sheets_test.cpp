@@ -128,9 +128,12 @@ class Step6SheetsTest : public QObject {
       w.show();
       QTest::mouseClick(w.control("Command8"), Qt::LeftButton);
       const QString closingText = qobject_cast<QPlainTextEdit*>(w.control("Text5"))->toPlainText();
-      // Every sheet file of the week named with its reason: more than a box
-      // shows whole.
-      QVERIFY2(closingText.size() > 1500, qPrintable(QString::number(closingText.size())));
+      // Every sheet file of the week (three writers, six venue-days) named
+      // once with its reason, and the writers by what they write: more than
+      // a box shows whole.
+      QCOMPARE(closingText.count(QStringLiteral("（ディレクトリではありません）")), 18);
+      QVERIFY2(closingText.endsWith(QStringLiteral("（エラーで途中までになった書き出し: 的中記録 PCシート twiシート）")),
+               qPrintable(closingText));
       QCOMPARE(boxes.shown.size(), 1);
       const konshu::testing::ShownMessageBox& box = boxes.shown[0];
       QCOMPARE(box.title, QStringLiteral("⑥ *** 予想・結果 ***"));

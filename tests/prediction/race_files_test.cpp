@@ -168,7 +168,7 @@ TEST_F(RaceFilesOfAWeek, AGapInTheHorseNumbersIsARecordOfZeroBytes) {
   // none is created, and each runner is named.
   EXPECT_EQ(HorseAt(3).bytes(), HorseRecordFromRunner(RunnerRecord(kRace, "03", "2020100003").record()).bytes());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "UMAGOTOEXTHISWEEKN/2020100003EX.dat"));
-  EXPECT_EQ(problems_.runnersWithoutPast,
+  EXPECT_EQ(problems_.Items(run_notes::kRunnersWithoutPast),
             (std::vector<std::string>{"202405260511/01", "202405260511/02", "202405260511/03", "202405260511/04",
                                       "202405260511/05", "202405260511/07"}));
 }
@@ -185,7 +185,7 @@ TEST_F(RaceFilesOfAWeek, RunnersWithBadKeysAreNotWrittenAndNamed) {
          RunnerRecord(kRace, "02", "20201000/.").bytes(), RunnerRecord(kRace, "03", "2020100003").bytes(),
          RunnerRecord("2024052605020212", "01", "2020100004").bytes()});
   EXPECT_EQ(RaceFile().size(), 3u * 24022);
-  EXPECT_EQ(problems_.unwrittenRunners,
+  EXPECT_EQ(problems_.Items(run_notes::kUnwrittenRunners),
             (std::vector<std::string>{kKey + "/00/2020100001", kKey + "/19/2020100002", kKey + "/02/20201000/."}));
 }
 

@@ -118,7 +118,7 @@ TEST(RaceList, KeysThatAreNotTwelveDigitsSkipTheirRace) {
   Listed l = Build(folder);
   ASSERT_EQ(l.state.RaceCount, 2);
   EXPECT_EQ(l.state.RaceKeys[2], KeyOf(Tokyo("03")));
-  EXPECT_EQ(l.problems.skippedRaceKeys, (std::vector<std::string>{"2024052605./"}));
+  EXPECT_EQ(l.problems.Items(run_notes::kSkippedRaceKeys), (std::vector<std::string>{"2024052605./"}));
 }
 
 TEST(RaceList, TheListItem) {

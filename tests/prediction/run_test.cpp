@@ -64,7 +64,7 @@ class SmallWeek : public ::testing::Test {
 TEST_F(SmallWeek, EachRaceShowsItsStatusAfterOnePumpAndACleanRunSaysSoExactly) {
   WriteWeek('2');
   const PredictionsRunResult r = Run();
-  EXPECT_EQ(r.closingText, "予想･結果終了");
+  EXPECT_EQ(r.closing.Text(), "予想･結果終了");
   EXPECT_EQ(reporter_.StatusTexts("Text5"),
             (std::vector<std::string>{"20240526東京01R予想中", "20240526中山11R予想中"}));
   ASSERT_EQ(reporter_.calls.size(), 4u);
@@ -97,9 +97,9 @@ TEST_F(SmallWeek, TheClosingTextNamesWhatWasSkippedOrNotWritten) {
                                        RunnerRecord(kRace1, "2x", "2020100002").bytes()});
   std::filesystem::remove_all(folder_ / "KAIME");
   const PredictionsRunResult r = Run();
-  EXPECT_EQ(r.closingText.rfind("予想･結果終了（", 0), 0u) << r.closingText;
-  EXPECT_NE(r.closingText.find("202405260501/2x/2020100002"), std::string::npos) << r.closingText;
-  EXPECT_NE(r.closingText.find("KAIME/202405260501SORT.dat（そのようなファイルやディレクトリはありません）"), std::string::npos) << r.closingText;
+  EXPECT_EQ(r.closing.Text().rfind("予想･結果終了（", 0), 0u) << r.closing.Text();
+  EXPECT_NE(r.closing.Text().find("202405260501/2x/2020100002"), std::string::npos) << r.closing.Text();
+  EXPECT_NE(r.closing.Text().find("KAIME/202405260501SORT.dat（そのようなファイルやディレクトリはありません）"), std::string::npos) << r.closing.Text();
 }
 
 // Inputs that are missing or short are named in the closing text.
@@ -138,7 +138,7 @@ TEST_F(SmallWeek, MissingOrShortInputsAreNamed) {
     RecordingReporter reporter;
     WriteTwoRaceWeek(folder);
     c.spoil(folder);
-    EXPECT_EQ(RunPredictions(state, reporter, WriterSlots{}).closingText, c.closingText);
+    EXPECT_EQ(RunPredictions(state, reporter, WriterSlots{}).closing.Text(), c.closingText);
   }
 }
 
@@ -219,7 +219,7 @@ TEST(StoppedRun, InputsThatLeaveNothingToComputeChangeNoFile) {
     {
       PredictionsState state;
       RecordingReporter reporter;
-      ASSERT_EQ(RunPredictions(state, reporter, WriterSlots{}).closingText, "予想･結果終了");
+      ASSERT_EQ(RunPredictions(state, reporter, WriterSlots{}).closing.Text(), "予想･結果終了");
     }
     c.spoil(folder);
     const std::map<std::string, std::string> before = FilesOf(folder.path());
@@ -227,7 +227,7 @@ TEST(StoppedRun, InputsThatLeaveNothingToComputeChangeNoFile) {
     PredictionsState state;
     RecordingReporter reporter;
     const PredictionsRunResult r = RunPredictions(state, reporter, WriterSlots{});
-    EXPECT_EQ(r.closingText, c.closingText);
+    EXPECT_EQ(r.closing.Text(), c.closingText);
     EXPECT_FALSE(r.problems.Empty());
     EXPECT_TRUE(FilesOf(folder.path()) == before);
     EXPECT_EQ(state.RaceCount, 0);
@@ -288,7 +288,7 @@ TEST_F(WritersOfAWeek, LinksMadeUnderTemporaryNamesDuringTheRunAreNeverWrittenTh
     for (const std::string& name : names)
       std::filesystem::create_symlink(folder_ / "victim.txt", TemporaryBeside(folder_ / name));
   });
-  EXPECT_EQ(RunWithWriters().closingText, "予想･結果終了");
+  EXPECT_EQ(RunWithWriters().closing.Text(), "予想･結果終了");
   EXPECT_EQ(folder_.Read("victim.txt"), "someone else's");
   for (const std::string& name : names) {
     EXPECT_FALSE(std::filesystem::is_symlink(folder_ / name)) << name;
@@ -305,7 +305,7 @@ TEST_F(WritersOfAWeek, TheElevenSlotsRunInOrderForEveryRaceAndAnEmptySlotIsSkipp
   for (const std::string key : {"202405260501", "202405260611"})
     for (int n : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) expected.push_back(key + " " + std::to_string(n));
   EXPECT_EQ(log_, expected);
-  EXPECT_EQ(r.closingText, "予想･結果終了");
+  EXPECT_EQ(r.closing.Text(), "予想･結果終了");
 }
 
 TEST_F(WritersOfAWeek, SlotsOneToFourSeeTheRacesPayoutRecordAndTheBets) {
@@ -348,7 +348,7 @@ TEST_F(WritersOfAWeek, TheTablesOfEachRaceShowWhatTheHitRecordAndThePcSheetAdded
     s.tallies.Current().betKindTotals[BetKindId::Tansho1].paySum += 250;
   });
   const PredictionsRunResult r = RunWithWriters();
-  EXPECT_EQ(r.closingText, "予想･結果終了");
+  EXPECT_EQ(r.closing.Text(), "予想･結果終了");
 
   // Race 01 of Tokyo: R 1, so one hit is 100 and 600 yen on 600 is 100.
   // Race 11 of Nakayama, the first of its day in the run: R 11; 1000 / 11
@@ -400,23 +400,23 @@ TEST_F(WritersOfAWeek, AThrowingWriterIsNamedAndTheNextOneRuns) {
   const PredictionsRunResult r = RunWithWriters();
   EXPECT_EQ(log_, (std::vector<std::string>{"202405260501 3", "202405260501 4", "202405260501 11",
                                             "202405260611 3", "202405260611 4", "202405260611 11"}));
-  // Each with what went wrong, when the writer said it.
-  EXPECT_EQ(r.problems.failedWriters,
-            (std::vector<std::string>{"202405260501/WritePcSheet" + Utf8ToCp932("（no sheet）"),
-                                      "202405260611/WritePcSheet" + Utf8ToCp932("（no sheet）"),
-                                      "202405260611/WriteExternalIndexLine"}));
-  EXPECT_NE(r.closingText.find("202405260501/WritePcSheet（no sheet） 202405260611/WritePcSheet（no sheet） "
-                               "202405260611/WriteExternalIndexLine）"),
+  // Each by what it writes, with what went wrong when the writer said it.
+  EXPECT_EQ(r.problems.Items(run_notes::kFailedWriters),
+            (std::vector<std::string>{"202405260501/PCシート（no sheet）", "202405260611/PCシート（no sheet）",
+                                      "202405260611/指数ファイル"}));
+  EXPECT_NE(r.closing.Text().find("（エラーで途中までになった書き出し: 202405260501/PCシート（no sheet） "
+                                  "202405260611/PCシート（no sheet） 202405260611/指数ファイル）"),
             std::string::npos)
-      << r.closingText;
+      << r.closing.Text();
   // The tables still follow the writers.
   EXPECT_NE(folder_.Read("TEKICHU/" + kDay2 + "kaitekiPC.txt"), "<missing>");
 }
 
-// A writer stopped at a file it cannot write is named once with that file,
-// relative to the application folder and with the system's reason, however
-// many races it stops at; one stopped at another file is named again.
-TEST_F(WritersOfAWeek, AWriterStoppedAtAFileIsNamedOnceWithTheFile) {
+// A writer stopped at a file it cannot write: the file is named once among
+// the files not written, relative to the application folder and with the
+// system's reason, however many races it stops at, and the writer once by
+// what it writes, in the closing text's own words.
+TEST_F(WritersOfAWeek, AWriterStoppedAtAFileIsNamedOnceAndItsFileOnce) {
   Fake(2, [this](PredictionsState&) {
     throw FileWriteError("cannot open", folder_ / "TEKICHU" / "20240526lup.txt", ENOTDIR);
   });
@@ -424,12 +424,14 @@ TEST_F(WritersOfAWeek, AWriterStoppedAtAFileIsNamedOnceWithTheFile) {
     throw FileWriteError("cannot write", folder_ / "miroz_tandel_wp" / (s.CurrentRaceKey() + ".txt"), ENOSPC);
   });
   const PredictionsRunResult r = RunWithWriters();
-  EXPECT_EQ(r.problems.failedWriters,
-            (std::vector<std::string>{
-                Utf8ToCp932("WriteHitRecord（cannot open TEKICHU/20240526lup.txt（ディレクトリではありません））"),
-                Utf8ToCp932("WriteDayBlocks（cannot write miroz_tandel_wp/202405260501.txt（デバイスに空き領域がありません））"),
-                Utf8ToCp932("WriteDayBlocks（cannot write miroz_tandel_wp/202405260611.txt（デバイスに空き領域がありません））")}));
-  EXPECT_EQ(r.closingText.find(folder_.path().string()), std::string::npos) << r.closingText;
+  EXPECT_EQ(r.problems.Items(run_notes::kFailedWriters), (std::vector<std::string>{"的中記録", "日のブロック"}));
+  EXPECT_EQ(r.problems.Items(run_notes::kFailedFiles),
+            (std::vector<std::string>{"TEKICHU/20240526lup.txt（ディレクトリではありません）",
+                                      "miroz_tandel_wp/202405260501.txt（デバイスに空き領域がありません）",
+                                      "miroz_tandel_wp/202405260611.txt（デバイスに空き領域がありません）"}));
+  const std::string text = r.closing.Text();
+  EXPECT_EQ(text.find(folder_.path().string()), std::string::npos) << text;
+  for (const char* word : {"Write", "cannot"}) EXPECT_EQ(text.find(word), std::string::npos) << text;
 }
 
 TEST_F(SmallWeek, BeforeTheResultsNoTableIsWrittenAndTheSummaryNamesTheBestBets) {
@@ -450,19 +452,19 @@ TEST_F(SmallWeek, TheClosingTextNamesTheBetFilesThatCouldNotBeWritten) {
   const PredictionsRunResult r = Run();
   // Each with the system's reason: the folder is missing.
   const std::string missing = "（そのようなファイルやディレクトリはありません）";
-  EXPECT_EQ(r.problems.failedFiles, (std::vector<std::string>{Utf8ToCp932("UMAREN/240526東京01R.csv" + missing),
-                                                               Utf8ToCp932("UMAREN/240526中山11R.csv" + missing)}));
-  EXPECT_NE(r.closingText.find("（書けないファイル: UMAREN/240526東京01R.csv" + missing + " UMAREN/240526中山11R.csv" +
+  EXPECT_EQ(r.problems.Items(run_notes::kFailedFiles),
+            (std::vector<std::string>{"UMAREN/240526東京01R.csv" + missing, "UMAREN/240526中山11R.csv" + missing}));
+  EXPECT_NE(r.closing.Text().find("（書けないファイル: UMAREN/240526東京01R.csv" + missing + " UMAREN/240526中山11R.csv" +
                                missing + "）"),
             std::string::npos)
-      << r.closingText;
+      << r.closing.Text();
 }
 
 // Links put under the temporaries' names of every file of a run are never
 // written through: the run replaces them and ends clean.
 TEST_F(SmallWeek, LinksUnderTemporaryNamesAreNeverWrittenThrough) {
   WriteWeek('2');
-  ASSERT_EQ(Run().closingText, "予想･結果終了");
+  ASSERT_EQ(Run().closing.Text(), "予想･結果終了");
   const std::filesystem::path victim = folder_ / "victim.txt";
   folder_.Write("victim.txt", {"someone else's"});
   std::vector<std::filesystem::path> files;
@@ -470,7 +472,7 @@ TEST_F(SmallWeek, LinksUnderTemporaryNamesAreNeverWrittenThrough) {
     if (e.is_regular_file() && e.path() != victim) files.push_back(e.path());
   for (const std::filesystem::path& file : files) std::filesystem::create_symlink(victim, TemporaryBeside(file));
   state_ = PredictionsState();
-  EXPECT_EQ(Run().closingText, "予想･結果終了");
+  EXPECT_EQ(Run().closing.Text(), "予想･結果終了");
   EXPECT_EQ(folder_.Read("victim.txt"), "someone else's");
   for (const std::filesystem::path& file : files) {
     EXPECT_FALSE(std::filesystem::is_symlink(file)) << file;
@@ -486,19 +488,20 @@ int RefusedExchange(const char*, const char*) {
 // contents, and the closing text names each with the reason.
 TEST_F(SmallWeek, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
   WriteWeek('2');
-  ASSERT_EQ(Run().closingText, "予想･結果終了");
+  ASSERT_EQ(Run().closing.Text(), "予想･結果終了");
   const std::string raceFile = folder_.Read("RACE/202405260501.dat");
   SetExchangeCallForTesting(RefusedExchange);
   state_ = PredictionsState();
   const PredictionsRunResult r = Run();
   SetExchangeCallForTesting(nullptr);
-  const std::string reason = Utf8ToCp932("（許可されていない操作です）");
-  ASSERT_FALSE(r.problems.failedFiles.empty());
-  for (const std::string& name : r.problems.failedFiles)
-    EXPECT_EQ(name.substr(name.size() - std::min(name.size(), reason.size())), reason) << Cp932ToUtf8(name);
-  EXPECT_EQ(r.closingText.rfind("予想･結果終了（書けないファイル: RACETHISWEEKN.dat（許可されていない操作です） ", 0), 0u)
-      << r.closingText;
-  EXPECT_NE(r.closingText.find(" RACE/202405260501.dat（許可されていない操作です） "), std::string::npos);
+  const std::string reason = "（許可されていない操作です）";
+  const std::vector<std::string> failed = r.problems.Items(run_notes::kFailedFiles);
+  ASSERT_FALSE(failed.empty());
+  for (const std::string& name : failed)
+    EXPECT_EQ(name.substr(name.size() - std::min(name.size(), reason.size())), reason) << name;
+  EXPECT_EQ(r.closing.Text().rfind("予想･結果終了（書けないファイル: RACETHISWEEKN.dat（許可されていない操作です） ", 0), 0u)
+      << r.closing.Text();
+  EXPECT_NE(r.closing.Text().find(" RACE/202405260501.dat（許可されていない操作です） "), std::string::npos);
   EXPECT_EQ(folder_.Read("RACE/202405260501.dat"), raceFile);
 }
 
@@ -510,16 +513,16 @@ TEST_F(SmallWeek, RaceFilesThatCouldNotBeWrittenAreNamedBeforeTheValueFiles) {
   std::filesystem::remove_all(folder_ / "RACE");
   std::filesystem::remove_all(folder_ / "KAIME");
   const PredictionsRunResult r = Run();
-  const std::vector<std::string>& failed = r.problems.failedFiles;
-  const std::string missing = Utf8ToCp932("（そのようなファイルやディレクトリはありません）");
+  const std::vector<std::string> failed = r.problems.Items(run_notes::kFailedFiles);
+  const std::string missing = "（そのようなファイルやディレクトリはありません）";
   auto isRaceFile = [](const std::string& name) { return name.rfind("RACE/", 0) == 0; };
   const auto firstOther = std::find_if_not(failed.begin(), failed.end(), isRaceFile);
-  EXPECT_EQ(std::count(firstOther, failed.end(), "RACE/202405260501.dat" + missing), 0) << r.closingText;
-  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE/202405260501.dat" + missing), 1) << r.closingText;
-  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE/202405260611.dat" + missing), 1) << r.closingText;
-  ASSERT_NE(firstOther, failed.end()) << r.closingText;
-  EXPECT_EQ(firstOther->rfind("KAIME/202405260501", 0), 0u) << r.closingText;
-  EXPECT_EQ(std::count(failed.begin(), failed.end(), "KAIME/202405260501.dat" + missing), 1) << r.closingText;
+  EXPECT_EQ(std::count(firstOther, failed.end(), "RACE/202405260501.dat" + missing), 0) << r.closing.Text();
+  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE/202405260501.dat" + missing), 1) << r.closing.Text();
+  EXPECT_EQ(std::count(failed.begin(), firstOther, "RACE/202405260611.dat" + missing), 1) << r.closing.Text();
+  ASSERT_NE(firstOther, failed.end()) << r.closing.Text();
+  EXPECT_EQ(firstOther->rfind("KAIME/202405260501", 0), 0u) << r.closing.Text();
+  EXPECT_EQ(std::count(failed.begin(), failed.end(), "KAIME/202405260501.dat" + missing), 1) << r.closing.Text();
 }
 
 TEST(PredictionsWindowSpec, CaptionAndPlaces) {
