@@ -32,6 +32,7 @@
 #include "support/qt/window_test.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
+#include "support/sample_week_roots.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -285,15 +286,10 @@ class GridViewsTest : public QObject {
     konshu::gui::UseJapaneseFont(*qApp);
     dir_ = std::make_unique<konshu::testing::TempDir>();
     const fs::path dir = dir_->path();
-    const auto sample = konshu::testing::RunBuiltProgram("konshu-sample", "--out " + konshu::testing::ShellQuoted(dir.string()), dir);
-    QCOMPARE(sample.exitCode, 0);
-    app_ = dir / "app";
-    const auto run = konshu::testing::RunBuiltProgram(
-        "konshu",
-        "run --folder " + konshu::testing::ShellQuoted(app_.string()) + " --source " +
-            konshu::testing::ShellQuoted((dir / "replay-monday").string()) + " --steps 1,2,4,5,6,past,hits",
-        dir);
-    QCOMPARE(run.exitCode, 0);
+    const konshu::testing::SampleWeekRoots week = konshu::testing::RunSampleMonday(dir, "1,2,4,5,6,past,hits");
+    QCOMPARE(week.sampleExit, 0);
+    QCOMPARE(week.monday.exitCode, 0);
+    app_ = week.monday.app;
     konshu::AppFolder::Set(app_);
     konshu::gui::SetMessageSink([](QWidget*, const QString&) {});
     // Where a difference is shown: kept after the test.

@@ -27,6 +27,7 @@
 #include "support/qt/window_test.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
+#include "support/sample_week_roots.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -302,16 +303,10 @@ class PastResultsWindowTest : public QObject {
   // and its four tabs showing the newest venue-day.
   void sampleMondayArchive() {
     konshu::testing::TempDir dir;
-    const auto sample =
-        konshu::testing::RunBuiltProgram("konshu-sample", "--out " + konshu::testing::ShellQuoted(dir.path().string()), dir.path());
-    QCOMPARE(sample.exitCode, 0);
-    const fs::path app = dir.path() / "app";
-    const auto run = konshu::testing::RunBuiltProgram(
-        "konshu",
-        "run --folder " + konshu::testing::ShellQuoted(app.string()) + " --source " +
-            konshu::testing::ShellQuoted((dir.path() / "replay-monday").string()) + " --steps 1,2,4,5,6",
-        dir.path());
-    QCOMPARE(run.exitCode, 0);
+    const konshu::testing::SampleWeekRoots week = konshu::testing::RunSampleMonday(dir.path(), "1,2,4,5,6");
+    QCOMPARE(week.sampleExit, 0);
+    QCOMPARE(week.monday.exitCode, 0);
+    const fs::path app = week.monday.app;
     konshu::AppFolder::Set(app);
 
     konshu::testing::RecordingReporter main;

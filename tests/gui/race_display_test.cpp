@@ -28,6 +28,7 @@
 #include "grid_view_compare.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
+#include "support/sample_week_roots.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -175,15 +176,10 @@ class RaceDisplayTest : public QObject {
     konshu::gui::UseJapaneseFont(*qApp);
     dir_ = std::make_unique<konshu::testing::TempDir>();
     const fs::path dir = dir_->path();
-    const auto sample = konshu::testing::RunBuiltProgram("konshu-sample", "--out " + konshu::testing::ShellQuoted(dir.string()), dir);
-    QCOMPARE(sample.exitCode, 0);
-    app_ = dir / "app";
-    const auto run = konshu::testing::RunBuiltProgram(
-        "konshu",
-        "run --folder " + konshu::testing::ShellQuoted(app_.string()) + " --source " +
-            konshu::testing::ShellQuoted((dir / "replay-monday").string()) + " --steps 1,2,4,5,6,odds,oddstables",
-        dir);
-    QCOMPARE(run.exitCode, 0);
+    const konshu::testing::SampleWeekRoots week = konshu::testing::RunSampleMonday(dir, "1,2,4,5,6,odds,oddstables");
+    QCOMPARE(week.sampleExit, 0);
+    QCOMPARE(week.monday.exitCode, 0);
+    app_ = week.monday.app;
     konshu::AppFolder::Set(app_);
     konshu::gui::SetMessageSink([](QWidget*, const QString&) {});
   }

@@ -22,4 +22,9 @@ struct SampleWeekRoots {
 
 SampleWeekRoots RunSampleWeekRoots(const std::filesystem::path& dir, const std::string& steps);
 
+// The sample week written into `dir`, then `konshu run --steps STEPS` on its
+// Monday root in the fresh application folder `dir`/app (for the window
+// tests, which look at a Monday's files).
+SampleWeekRoots RunSampleMonday(const std::filesystem::path& dir, const std::string& steps);
+
 }  // namespace konshu::testing
