@@ -306,7 +306,7 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   // after a failed close none do.
   auto closeFiles = [&] {
     for (WeekFile f : {kHR, kKS, kUM, kSE, kRA}) {
-      const bool closed = files[f]->Close();
+      const bool closed = static_cast<bool>(files[f]->Close());
       const int64_t written = closed ? added[f] : static_cast<int64_t>(files[f]->written() / static_cast<uint64_t>(kRecordLengths[f]));
       result.stored[f] = written;
       result.writeFailures += added[f] - written;

@@ -77,8 +77,8 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
   const std::filesystem::path source = AppFile(sourceName);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(source, ec)) return;  // no source: no tables, nothing created
-  const std::optional<std::string> text = ReadFileBytes(source);
-  if (!text) {
+  std::string text;
+  if (!ReadWholeFile(source, text)) {
     result.failedFiles.push_back(sourceName);
     return;
   }
@@ -96,7 +96,7 @@ void RunPass(OddsPass pass, int16_t oddsSource, const FolderIndex& folder, OddsT
   std::unordered_map<std::string, WriteResult> lastWritten;  // race key -> how its last write went
 
   int64_t lineNo = 0;
-  const std::string_view all(*text);
+  const std::string_view all(text);
   for (size_t start = 0; start < all.size();) {
     // One line: up to its LF, without the CR LF (or LF) that ends it.
     size_t end = all.find('\n', start);

@@ -62,12 +62,11 @@ class RaceFiles {
       if (!file || file->changed.empty()) continue;
       RecordFile out(file->path, f_.recordLength);
       // The system's error of the open or write that failed, named with the file.
-      int error = out.IsOpen() ? 0 : FailedWithErrno().error;
+      WriteResult written = out.IsOpen() ? WriteResult() : FailedWithErrno();
       const size_t len = static_cast<size_t>(f_.recordLength);
       for (int64_t n : file->changed)
-        if (error == 0 && !out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len)))
-          error = FailedWithErrno().error;
-      if (error != 0) result_.failedFiles.push_back("RACE/" + key + ".dat" + FailureNote(error));
+        if (written) written = out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len));
+      if (!written) result_.failedFiles.push_back("RACE/" + key + ".dat" + written.Note());
     }
   }
 
@@ -85,8 +84,7 @@ class RaceFiles {
       const std::filesystem::path path = AppFile("RACE/" + raceKey + ".dat");
       std::error_code ec;
       if (std::filesystem::is_regular_file(path, ec)) {
-        std::optional<std::string> bytes = ReadFileBytes(path);
-        if (bytes) file = File{path, std::move(*bytes), {}};
+        if (std::string bytes; ReadWholeFile(path, bytes)) file = File{path, std::move(bytes), {}};
       }
     }
     std::optional<File>& slot = files_.emplace(raceKey, std::move(file)).first->second;
@@ -121,7 +119,8 @@ RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {
 
   // Runner records, from the first.
   const Layout& se = RaceRunnerLayout();
-  const std::string runners = ReadFileBytes(AppFile(oddsfiles::kRealTimeRunners)).value_or(std::string());
+  std::string runners;
+  (void)ReadWholeFile(AppFile(oddsfiles::kRealTimeRunners), runners);  // unreadable taken for none
   for (size_t at = 0; at + static_cast<size_t>(se.size()) <= runners.size(); at += static_cast<size_t>(se.size())) {
     const Record runner(se, std::string_view(runners).substr(at, static_cast<size_t>(se.size())));
     std::string* record = races.Find(RaceKeyOf(runner), runner.View("Umaban"));
@@ -137,8 +136,9 @@ RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {
 
   // Win odds, line by line: they come after the runner records and win.
   const Layout& o1 = WinPlaceOddsLayout();
-  const std::optional<std::vector<std::string>> lines = ReadLines(AppFile(oddsfiles::kRealTimeWin));
-  for (const std::string& line : lines.value_or(std::vector<std::string>())) {
+  std::vector<std::string> lines;
+  (void)ReadLines(AppFile(oddsfiles::kRealTimeWin), lines);  // unreadable taken for none
+  for (const std::string& line : lines) {
     const Record odds = ParseWinPlaceOdds(line);
     const std::string raceKey = RaceKeyOf(odds);
     for (int k = 0; k < 28; ++k) {

@@ -27,7 +27,8 @@ std::string ExistingRaceRecords(std::string_view name) {
   const std::filesystem::path path = AppFile(name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return {};
-  std::string bytes = ReadFileBytes(path).value_or(std::string());
+  std::string bytes;
+  (void)ReadWholeFile(path, bytes);  // unreadable taken for no records
   bytes.resize(bytes.size() - bytes.size() % static_cast<size_t>(kRaceDetailSize));
   return bytes;
 }

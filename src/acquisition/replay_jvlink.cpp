@@ -52,9 +52,9 @@ ReplayRootState CheckReplayRoot(const std::filesystem::path& root) {
 
 JvLinkSettings JvLinkSettings::Load(const std::filesystem::path& appFolder) {
   JvLinkSettings s;
-  auto lines = ReadLines(ResolveInFolder(appFolder, kFileName));
-  if (!lines) return s;
-  for (const std::string& raw : *lines) {
+  std::vector<std::string> lines;
+  if (!ReadLines(ResolveInFolder(appFolder, kFileName), lines)) return s;
+  for (const std::string& raw : lines) {
     std::string line = Cp932ToUtf8(raw);
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
@@ -154,7 +154,7 @@ void ReplayJvLink::LoadConfig() {
   config_ = ReplayConfig();
   rootState_ = CheckReplayRoot(root_);
   if (root_.empty()) return;
-  if (auto text = ReadFileBytes(ResolveInFolder(root_, "replay.conf"))) config_ = ReplayConfig::Parse(*text);
+  if (std::string text; ReadWholeFile(ResolveInFolder(root_, "replay.conf"), text)) config_ = ReplayConfig::Parse(text);
 }
 
 void ReplayJvLink::ResetRead() {

@@ -29,8 +29,9 @@ std::optional<std::string> LoadWhole(std::string_view name, int length) {
   const std::filesystem::path path = AppFile(name);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::string();
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  if (bytes) bytes->resize(bytes->size() - bytes->size() % static_cast<size_t>(length));
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return std::nullopt;
+  bytes.resize(bytes.size() - bytes.size() % static_cast<size_t>(length));
   return bytes;
 }
 
@@ -38,7 +39,7 @@ std::optional<std::string> LoadWhole(std::string_view name, int length) {
 // failure keeps the file as it was. The job's files go through one chain:
 // each old file taken out is written over as the next one's new file (the
 // job reads copies of them, never the files themselves).
-bool ReplaceWhole(FileReplacementChain& replacements, std::string_view name, std::string_view bytes) {
+WriteResult ReplaceWhole(FileReplacementChain& replacements, std::string_view name, std::string_view bytes) {
   return replacements.Replace(AppFile(name), bytes, OldFile::kFree);
 }
 
@@ -79,8 +80,9 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
       ++overwritten;
     }
   }
-  if (overwritten > 0 && !ReplaceWhole(replacements, k.workingCopy, *copy)) {
-    failedStep = k.workingCopy + FailureNote(replacements.error());
+  if (const WriteResult written = overwritten > 0 ? ReplaceWhole(replacements, k.workingCopy, *copy) : WriteResult();
+      !written) {
+    failedStep = k.workingCopy + written.Note();
     return false;
   }
 
@@ -93,8 +95,8 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
     rebuilt.append(record);
     ++kept;
   }
-  if (!ReplaceWhole(replacements, k.sorted, rebuilt)) {
-    failedStep = k.sorted + FailureNote(replacements.error());
+  if (const WriteResult written = ReplaceWhole(replacements, k.sorted, rebuilt); !written) {
+    failedStep = k.sorted + written.Note();
     return false;
   }
   return true;

@@ -132,7 +132,8 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));
   FileReplacement listFile(tekichu.Resolve(kHitListFile));
   LineWriter file(listFile.temporary(), LineWriter::Mode::Truncate);
-  const CodeTable codes = LoadCodeTable(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"));
+  CodeTable codes;
+  (void)LoadCodeTable(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"), codes);  // unreadable taken for empty
   out.codeTableUtf8 = codes.savedAsUtf8;
   HitListReader reader(out, file);
   ArchiveWalk(tekichu, "luprcm.txt")
@@ -143,11 +144,12 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
           },
           [&](const std::string& key, const std::filesystem::path& path) {
             reader.StartVenueDay(key, codes);
-            const std::optional<std::string> bytes = ReadFileBytes(path);
-            if (!bytes) return;
-            for (const std::string& line : SplitLines(*bytes)) reader.Line(SplitLine(line));
+            std::string bytes;
+            if (!ReadWholeFile(path, bytes)) return;
+            for (const std::string& line : SplitLines(bytes)) reader.Line(SplitLine(line));
           });
-  const WriteResult written = file.Close() ? listFile.Commit() : WriteResult{file.error()};
+  WriteResult written = file.Close();
+  if (written) written = listFile.Commit();
   out.listWritten = static_cast<bool>(written);
   out.listRefusal = written.Note();
   return out;

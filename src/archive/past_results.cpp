@@ -29,9 +29,9 @@ constexpr size_t kHorseLineValues = 13; // the horse line's fields 2-14
 // blanks and key (CP932). nullopt when the file cannot be read or its first
 // field is empty.
 std::optional<std::string> HeadText(const std::filesystem::path& file) {
-  const std::optional<std::string> bytes = ReadFileBytes(file);
-  if (!bytes) return std::nullopt;
-  const std::vector<std::string> values = SplitInputValues(*bytes);
+  std::string bytes;
+  if (!ReadWholeFile(file, bytes)) return std::nullopt;
+  const std::vector<std::string> values = SplitInputValues(bytes);
   if (values.empty() || values[0].empty()) return std::nullopt;
   std::string head;
   for (size_t i = 0; i < values.size() && i < kHeadFields; ++i) head += values[i];
@@ -106,7 +106,7 @@ void ExportRace(const std::filesystem::path& appFolder, const std::string& key, 
   std::optional<std::string> line;
   if (!horses.empty()) line = ExternalIndexLine(raceId, horses);
   if (!AddExternalIndexLine(appFolder, started, date, line)) {
-    if (file) AddFailed(out, AppRelativeName(*file, appFolder) + FailureNote(started.Error(*file)));
+    if (file) AddFailed(out, AppRelativeName(*file, appFolder) + started.Result(*file).Note());
   } else if (file) {
     linesByFile[file->string()] += line ? 1 : 0;
   }
@@ -134,7 +134,8 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
              out.keys.push_back(key);
              list.WriteLine(key);
            });
-  const WriteResult written = list.Close() ? listFile.Commit() : WriteResult{list.error()};
+  WriteResult written = list.Close();
+  if (written) written = listFile.Commit();
   out.listWritten = static_cast<bool>(written);
   out.listRefusal = written.Note();
   return out;
@@ -150,22 +151,24 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   std::map<std::string, int64_t> linesByFile;
   for (const std::string& key : keys) {
     if (EntryKey(key) != key) continue;
-    const std::optional<std::string> bytes = ReadFileBytes(tekichu.Resolve(key + "lupRCM.txt"));
-    if (!bytes) continue;
-    ValueStream stream(SplitInputValues(*bytes));
+    std::string bytes;
+    if (!ReadWholeFile(tekichu.Resolve(key + "lupRCM.txt"), bytes)) continue;
+    ValueStream stream(SplitInputValues(bytes));
     while (!stream.AtEnd())
       if (stream.Take() == "RC") ExportRace(appFolder, key, stream, raceIds, started, linesByFile, out, reporter);
   }
   // Each date's file takes its place once all its races are in; the
   // counts are of the files that did.
   for (const StartedFiles::NotWritten& kept : started.Commit()) {
-    AddFailed(out, AppRelativeName(kept.file, appFolder) + FailureNote(kept.error));
+    AddFailed(out, AppRelativeName(kept.file, appFolder) + kept.result.Note());
     linesByFile.erase(kept.file.string());
   }
   std::sort(out.failedFiles.begin(), out.failedFiles.end());
   out.indexFiles = static_cast<int64_t>(linesByFile.size());
   for (const auto& [file, lines] : linesByFile) out.indexLines += lines;
-  if (const WriteResult written = raceIds.Close() ? raceIdFile.Commit() : WriteResult{raceIds.error()}; !written) {
+  WriteResult written = raceIds.Close();
+  if (written) written = raceIdFile.Commit();
+  if (!written) {
     out.failedFiles.insert(out.failedFiles.begin(), AppRelativeName(raceIdFile.target(), appFolder) + written.Note());
     out.races = 0;
   }

@@ -42,8 +42,9 @@ std::optional<std::string> LoadRecordFile(const std::filesystem::path& path, int
   if (!file.IsOpen()) return std::nullopt;
   count = file.Count();
   if (count == 0) return std::string();
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  if (bytes) count = static_cast<int64_t>(bytes->size() / static_cast<size_t>(recordLength));
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return std::nullopt;
+  count = static_cast<int64_t>(bytes.size() / static_cast<size_t>(recordLength));
   return bytes;
 }
 
@@ -88,7 +89,7 @@ std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, bo
     r.Set("TimeDiff", kNoTimeDiff);
     r.Set("Bataijuu", weight);
   }
-  if (!file.Write(n, r.bytes())) return name;
+  if (const WriteResult written = file.Write(n, r.bytes()); !written) return name;
   changed = true;
   return {};
 }

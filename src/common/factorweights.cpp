@@ -99,13 +99,12 @@ bool OpenStream(const std::filesystem::path& folder, const std::string& name, Va
   out.name = name;
   const std::filesystem::path path = ResolveInFolder(folder, name);
   std::error_code ec;
-  std::optional<std::string> bytes;
-  if (std::filesystem::is_regular_file(path, ec)) bytes = ReadFileBytes(path);
-  if (!bytes) {
+  std::string bytes;
+  if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path, bytes)) {
     errors.push_back({name, "ファイルがありません"});
     return false;
   }
-  out.values = SplitInputValues(*bytes);
+  out.values = SplitInputValues(bytes);
   return true;
 }
 

@@ -23,9 +23,9 @@ std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::optional<std::string> text = ReadFileBytes(path);
-  if (!text) return std::nullopt;
-  return SplitInputValues(*text);
+  std::string text;
+  if (!ReadWholeFile(path, text)) return std::nullopt;
+  return SplitInputValues(text);
 }
 
 bool SortedFilesNameHorses(const std::filesystem::path& folder) {

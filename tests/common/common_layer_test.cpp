@@ -192,12 +192,18 @@ TEST(RecordFile, EachWholeRecordOfALargeFileInOrder) {
   bytes += "partial";
   ASSERT_TRUE(WriteFileBytes(dir / "r.dat", bytes));
   std::vector<std::string> records;
-  EXPECT_TRUE(ForEachRecordOf(dir / "r.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }));
+  // The whole records are handed over, and the cut one is told, never taken
+  // for a shorter file.
+  EXPECT_EQ(ForEachRecordOf(dir / "r.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }),
+            ReadResult::NotWhole(ReadResult::Cut::kPartialRecord));
   ASSERT_EQ(records.size(), 300u);
   for (size_t n = 0; n < records.size(); ++n) EXPECT_EQ(records[n], bytes.substr(n * 1000, 1000)) << n;
   records.clear();
-  EXPECT_FALSE(ForEachRecordOf(dir / "missing.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }));
+  EXPECT_TRUE(ForEachRecordOf(dir / "missing.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }).absent());
   EXPECT_TRUE(records.empty());
+  ASSERT_TRUE(WriteFileBytes(dir / "r.dat", bytes.substr(0, 300 * 1000)));
+  EXPECT_TRUE(ForEachRecordOf(dir / "r.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }));
+  EXPECT_EQ(records.size(), 300u);
 }
 
 TEST(TextLines, QuotedAndPlainForms) {

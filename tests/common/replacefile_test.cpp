@@ -191,7 +191,7 @@ TEST_F(Exchange, RefusedKeepsTheOldFileAndSaysWhy) {
     g_exchangeError = c.error;
     const WriteResult result = ReplaceFileWhole(file, "new");
     EXPECT_FALSE(result);
-    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.error(), c.error);
     EXPECT_EQ(result.Note(), "（" + std::string(c.reason) + "）");
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_TRUE(NoTemporaryLeft(dir.path()));
@@ -211,15 +211,14 @@ TEST_F(Exchange, EachFailureOfAFileGivesItsOwnReason) {
   EXPECT_EQ(ReplaceFileWhole(file, "new").Note(), "（デバイスに空き領域がありません）");
   {
     FileReplacementChain chain;
-    EXPECT_FALSE(chain.Replace(file, "new"));
-    EXPECT_EQ(FailureNote(chain.error()), "（デバイスに空き領域がありません）");
+    EXPECT_EQ(chain.Replace(file, "new").Note(), "（デバイスに空き領域がありません）");
+    EXPECT_EQ(chain.result().Note(), "（デバイスに空き領域がありません）");
     SetWriteErrorForTesting(0);
     SetExchangeCallForTesting(FailingExchange);
-    EXPECT_FALSE(chain.Replace(file, "new"));
-    EXPECT_EQ(FailureNote(chain.error()), "（許可がありません）");
+    EXPECT_EQ(chain.Replace(file, "new").Note(), "（許可がありません）");
     SetExchangeCallForTesting(nullptr);
     EXPECT_TRUE(chain.Replace(file, "new"));
-    EXPECT_EQ(chain.error(), 0);
+    EXPECT_TRUE(chain.result());
   }
   // A temporary that cannot be made: a file stands in its folder's place.
   EXPECT_EQ(ReplaceFileWhole(file / "x.dat", "n").Note(), "（ディレクトリではありません）");
@@ -457,7 +456,7 @@ TEST(FileReplacementChain, KeepsItsPromiseWhateverTheOrderOfTheCalls) {
           case 1: {
             const bool written = rng() % 4 != 0;
             step = "Put " + n + (written ? "" : " unwritten");
-            chain.Put(dir / n, written);
+            (void)chain.Put(dir / n, written ? WriteResult() : WriteResult::Failed(EIO));
             break;
           }
           default:
@@ -604,15 +603,15 @@ TEST_F(Exchange, ChainWithoutExchangesRenamesOrSaysWhy) {
     {
       FileReplacementChain chain;
       for (const std::string& n : names) {
-        EXPECT_EQ(chain.Replace(dir / n, "new " + n, OldFile::kFree), c.put);
-        EXPECT_EQ(FailureReason(chain.error()), c.reason);
+        const WriteResult put = chain.Replace(dir / n, "new " + n, OldFile::kFree);
+        EXPECT_EQ(put.written(), c.put);
+        EXPECT_EQ(put.Reason(), c.reason);
         EXPECT_LE(TemporariesIn(dir.path()), 1);
       }
       EXPECT_EQ(g_exchangeCalls, 3);
       for (const std::string& n : names) EXPECT_EQ(ReadFileBytes(dir / n), (c.put ? "new " : "old ") + n);
       SetExchangeCallForTesting(nullptr);
       EXPECT_TRUE(chain.Replace(dir / "B.dat", "newer B", OldFile::kFree));
-      EXPECT_EQ(chain.error(), 0);
       SetExchangeCallForTesting(FailingExchange);
     }
     EXPECT_EQ(ReadFileBytes(dir / "B.dat"), "newer B");

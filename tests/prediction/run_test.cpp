@@ -18,6 +18,7 @@
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "prediction/week_fixture.h"
+#include "support/file_bytes.h"
 #include "support/recording_reporter.h"
 
 namespace konshu {
