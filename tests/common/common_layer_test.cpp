@@ -18,6 +18,7 @@
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"
+#include "support/descriptor_limit.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -321,28 +322,10 @@ class PlayedTimes {
   static inline std::function<void()> atTimes_;
 };
 
-// While this process may open no more files: a folder that cannot be
-// listed, so a name found in it comes from a kept listing.
-class NoFreeDescriptors {
- public:
-  NoFreeDescriptors() {
-    ::getrlimit(RLIMIT_NOFILE, &previous_);
-    rlimit none = previous_;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_NOFILE, &none);
-  }
-  ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
-  NoFreeDescriptors(const NoFreeDescriptors&) = delete;
-  NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
-
- private:
-  rlimit previous_{};
-};
-
 // ResolveInFolder while no folder can be listed: a name found comes from a
 // kept listing.
 std::filesystem::path ResolveFromAKeptListing(const std::filesystem::path& base, std::string_view relative) {
-  const NoFreeDescriptors none;
+  const testing::DescriptorLimit none(0);  // no folder can be listed
   return ResolveInFolder(base, relative);
 }
 
@@ -498,7 +481,7 @@ TEST(Paths, AFailedListingIsNotKept) {
     std::filesystem::path duringFailure;
     KnownEntry knownDuringFailure = KnownEntry::kFile;
     {
-      const NoFreeDescriptors none;
+      const testing::DescriptorLimit none(0);
       duringFailure = ResolveInFolder(dir.path(), "DATA.txt");
       knownDuringFailure = KnownInListing(dir / "Data.TXT");
     }
@@ -514,7 +497,7 @@ TEST(Paths, AFailedListingIsNotKept) {
   ASSERT_TRUE(WriteFileBytes(dir / "Data.TXT", "x"));
   std::optional<FolderIndex> index;
   {
-    const NoFreeDescriptors none;
+    const testing::DescriptorLimit none(0);
     index.emplace(dir.path());
   }
   EXPECT_EQ(index->Resolve("data.txt"), dir / "Data.TXT");
