@@ -55,7 +55,10 @@ Outcome PutInPlace(const std::filesystem::path& temporary, const std::filesystem
   if (known == KnownEntry::kUnknown) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) {
+      // A link to a folder stands for the folder, as in the folder listings.
+      struct stat through {};
+      if (S_ISDIR(st.st_mode) ||
+          (S_ISLNK(st.st_mode) && ::stat(target.c_str(), &through) == 0 && S_ISDIR(through.st_mode))) {
         error = EISDIR;
         return Outcome::kFailed;
       }

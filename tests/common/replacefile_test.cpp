@@ -103,6 +103,32 @@ TEST(FileReplacement, PiecewiseWriteIsCommittedOrDropped) {
 
 // A link put under a temporary's name (before the job, or while it runs) is
 // removed and never written through, be it to a file or to nothing yet.
+// A link to a folder in a file's place is the folder's: refused with its
+// reason, the link and the folder left as they were, whether a run's
+// listing of the folder (which follows links) or the file system is asked.
+TEST(ReplaceFileWhole, ALinkToAFolderInTheFilesPlaceIsRefusedInARunAndOutside) {
+  for (const bool inRun : {true, false}) {
+    SCOPED_TRACE(inRun ? "in a run" : "outside a run");
+    TempDir dir;
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directories(dir / "KAIME");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "KAIME" / "RACE.dat");
+    std::optional<TrustedListings> run;
+    if (inRun) {
+      run.emplace();
+      ASSERT_EQ(KnownInListing(dir / "KAIME" / "RACE.dat"), KnownEntry::kFolder);
+    }
+    const WriteResult written = ReplaceFileWhole(dir / "KAIME" / "RACE.dat", "new");
+    EXPECT_EQ(written, WriteResult::Failed(EISDIR));
+    FileReplacementChain chain;
+    EXPECT_EQ(chain.Replace(dir / "KAIME" / "RACE.dat", "new", OldFile::kFree), WriteResult::Failed(EISDIR));
+    chain.Finish();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "KAIME" / "RACE.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "elsewhere"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "KAIME" / "RACE.dat.tmp"));
+  }
+}
+
 TEST(ReplaceFileWhole, NeverWritesThroughALinkUnderTheTemporaryName) {
   TempDir dir;
   const std::filesystem::path file = dir / "RACE.dat";
