@@ -26,6 +26,8 @@ struct ListCase {
   size_t limit;
   std::string head;
 };
+// A failing row is named by its case, not printed as raw bytes.
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageHeadLists : public ::testing::TestWithParam<ListCase> {};
 
