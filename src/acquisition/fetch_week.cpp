@@ -308,7 +308,7 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   // A file that cannot be made stops the step before anything is read or
   // put in place: the previous week's files stay.
   for (int f = 0; f < kWeekFileCount; ++f)
-    if (files[f]->error() != 0) result.failedFiles.push_back(WeekRecordFileNames()[f] + FailureNote(files[f]->error()));
+    if (const WriteResult made = files[f]->result(); !made) result.failedFiles.push_back(WeekRecordFileNames()[f] + made.Note());
   if (!result.failedFiles.empty()) {
     for (int f = 0; f < kWeekFileCount; ++f) {
       files[f].reset();
@@ -326,7 +326,7 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   // after a failed close none do.
   auto closeFiles = [&] {
     for (WeekFile f : {kHR, kKS, kUM, kSE, kRA}) {
-      const bool closed = files[f]->Close();
+      const bool closed = static_cast<bool>(files[f]->Close());
       const int64_t written = closed ? added[f] : static_cast<int64_t>(files[f]->written() / static_cast<uint64_t>(kRecordLengths[f]));
       result.stored[f] = written;
       result.writeFailures += added[f] - written;

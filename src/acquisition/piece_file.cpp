@@ -11,10 +11,10 @@ namespace konshu {
 PieceFile::PieceFile(const std::filesystem::path& path) : PieceFile(CreateNewFile(path)) {}
 
 PieceFile::PieceFile(int fd) : fd_(fd) {
-  if (fd_ < 0) error_ = FailedWithErrno().error;
+  if (fd_ < 0) error_ = FailedWithErrno().error();
 }
 
-PieceFile::~PieceFile() { Close(); }
+PieceFile::~PieceFile() { (void)Close(); }  // a file not closed by its owner was given up
 
 void PieceFile::Append(std::string_view bytes) {
   if (error_ != 0) return;
@@ -45,22 +45,22 @@ void PieceFile::Flush() {
 void PieceFile::WriteOut(std::string_view bytes) {
   if (error_ != 0) return;
   const size_t done = WriteAll(fd_, bytes);
-  if (done < bytes.size()) error_ = FailedWithErrno().error;
+  if (done < bytes.size()) error_ = FailedWithErrno().error();
   written_ += done;
 }
 
-bool PieceFile::Close() {
+WriteResult PieceFile::Close() {
   if (!closed_) {
     closed_ = true;
     if (error_ == 0) Flush();
     if (fd_ >= 0 && ::close(fd_) != 0) {
-      if (error_ == 0) error_ = FailedWithErrno().error;
+      if (error_ == 0) error_ = FailedWithErrno().error();
       written_ = 0;  // a failed close vouches for none of it
     }
     fd_ = -1;
     pending_ = std::string();
   }
-  return error_ == 0;
+  return result();
 }
 
 }  // namespace konshu

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileresult.h"
+
 namespace konshu {
 
 class PieceFile {
@@ -26,15 +28,15 @@ class PieceFile {
   void Append(std::string_view bytes);
   // Appends `bytes` cut or padded with blanks to `length` bytes.
   void AppendPadded(std::string_view bytes, size_t length);
-  // Writes what is held and closes the file; true when every byte appended
-  // was written and the close succeeded. Later calls give the same answer.
-  bool Close();
+  // Writes what is held and closes the file: written when every byte
+  // appended was written and the close succeeded. Later calls give the same
+  // answer.
+  WriteResult Close();
   // Bytes that reached the file so far (before Close, not the ones held);
   // 0 after a close that failed.
   uint64_t written() const { return written_; }
-  // The system's error of the open, write or close that failed; 0 while
-  // none did.
-  int error() const { return error_; }
+  // The open, write or close that failed, or written while none did.
+  WriteResult result() const { return error_ == 0 ? WriteResult() : WriteResult::Failed(error_); }
 
   static constexpr size_t kPieceSize = size_t{1} << 20;
 

@@ -63,12 +63,11 @@ class RaceFiles {
       if (!file || file->changed.empty()) continue;
       RecordFile out(file->path, f_.recordLength);
       // The system's error of the open or write that failed, named with the file.
-      int error = out.IsOpen() ? 0 : FailedWithErrno().error;
+      WriteResult written = out.IsOpen() ? WriteResult() : FailedWithErrno();
       const size_t len = static_cast<size_t>(f_.recordLength);
       for (int64_t n : file->changed)
-        if (error == 0 && !out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len)))
-          error = FailedWithErrno().error;
-      if (error != 0) result_.failedFiles.push_back("RACE/" + key + ".dat" + FailureNote(error));
+        if (written) written = out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len));
+      if (!written) result_.failedFiles.push_back("RACE/" + key + ".dat" + written.Note());
     }
   }
 

@@ -43,7 +43,7 @@ std::optional<std::string> LoadWhole(std::string_view name, int length, std::str
 // failure keeps the file as it was. The job's files go through one chain:
 // each old file taken out is written over as the next one's new file (the
 // job reads copies of them, never the files themselves).
-bool ReplaceWhole(FileReplacementChain& replacements, std::string_view name, std::string_view bytes) {
+WriteResult ReplaceWhole(FileReplacementChain& replacements, std::string_view name, std::string_view bytes) {
   return replacements.Replace(AppFile(name), bytes, OldFile::kFree);
 }
 
@@ -82,8 +82,9 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
       ++overwritten;
     }
   }
-  if (overwritten > 0 && !ReplaceWhole(replacements, k.workingCopy, *copy)) {
-    failedStep = k.workingCopy + FailureNote(replacements.error());
+  if (const WriteResult written = overwritten > 0 ? ReplaceWhole(replacements, k.workingCopy, *copy) : WriteResult();
+      !written) {
+    failedStep = k.workingCopy + written.Note();
     return false;
   }
 
@@ -96,8 +97,8 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
     rebuilt.append(record);
     ++kept;
   }
-  if (!ReplaceWhole(replacements, k.sorted, rebuilt)) {
-    failedStep = k.sorted + FailureNote(replacements.error());
+  if (const WriteResult written = ReplaceWhole(replacements, k.sorted, rebuilt); !written) {
+    failedStep = k.sorted + written.Note();
     return false;
   }
   return true;

@@ -209,7 +209,8 @@ void NoteFailed(Outputs& out, std::string_view name, int error) {
 // leaves the previous file as it was. Nothing reads its old contents.
 void WriteOutput(Outputs& out, std::string_view name, std::string_view bytes) {
   const std::filesystem::path target = AppFile(name);
-  if (!out.replacements.Replace(target, bytes, OldFile::kFree)) NoteFailed(out, name, out.replacements.error());
+  if (const WriteResult written = out.replacements.Replace(target, bytes, OldFile::kFree); !written)
+    NoteFailed(out, name, written.error());
 }
 
 // Replaces the rebuilt files `names` whole, one after another, each with the
@@ -226,8 +227,7 @@ void WriteInOrder(Outputs& out, std::initializer_list<std::string_view> names, s
     const std::filesystem::path target = AppFile(name);
     PieceFile file(out.replacements.Open(target, order.size() * static_cast<uint64_t>(recordLength), old));
     for (const int64_t x : order) file.Append(x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank);
-    const bool written = file.Close();
-    if (!out.replacements.Put(target, written)) NoteFailed(out, name, written ? out.replacements.error() : file.error());
+    if (const WriteResult put = out.replacements.Put(target, file.Close()); !put) NoteFailed(out, name, put.error());
   }
 }
 
@@ -520,10 +520,10 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
     const std::filesystem::path path = existing.Resolve(horse.number + ".dat");
     bytes.clear();
     for (const std::string_view r : horse.records) bytes.append(r);
-    if (replacements.Replace(path, bytes, OldFile::kFree)) {
+    if (const WriteResult written = replacements.Replace(path, bytes, OldFile::kFree)) {
       ++result.horses;
     } else {
-      result.failedFiles.push_back(name + FailureNote(replacements.error()));
+      result.failedFiles.push_back(name + written.Note());
     }
   }
   return result;

@@ -25,9 +25,9 @@ bool IsOddsKind(std::string_view type) {
 
 // The lines of a raw odds file as it stands; -1 when there is none.
 int64_t LinesInPlace(const char* name) {
-  const std::optional<std::string> bytes = ReadFileBytes(AppFile(name));
-  if (!bytes) return -1;
-  return static_cast<int64_t>(std::count(bytes->begin(), bytes->end(), '\n'));
+  std::string bytes;
+  if (!ReadWholeFile(AppFile(name), bytes)) return -1;
+  return static_cast<int64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
 WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner,

@@ -163,7 +163,8 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   // A list without a venue-day that could not be read does not replace the
   // list there is.
   if (!out.unreadFiles.empty()) return out;
-  const WriteResult written = file.Close() ? listFile.Commit() : WriteResult{file.error()};
+  WriteResult written = file.Close();
+  if (written) written = listFile.Commit();
   out.listWritten = static_cast<bool>(written);
   out.listRefusal = written.Note();
   return out;

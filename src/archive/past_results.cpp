@@ -105,7 +105,7 @@ void ExportRace(const std::filesystem::path& appFolder, const std::string& key, 
   std::optional<std::string> line;
   if (!horses.empty()) line = ExternalIndexLine(raceId, horses);
   if (!AddExternalIndexLine(appFolder, started, date, line)) {
-    if (file) AddFailed(out, AppRelativeName(*file, appFolder) + FailureNote(started.Error(*file)));
+    if (file) AddFailed(out, AppRelativeName(*file, appFolder) + started.Result(*file).Note());
   } else if (file) {
     linesByFile[file->string()] += line ? 1 : 0;
   }
@@ -145,7 +145,8 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
   // list there is.
   out.listKept = !out.unreadKeys.empty();
   if (out.listKept) return out;
-  const WriteResult written = list.Close() ? listFile.Commit() : WriteResult{list.error()};
+  WriteResult written = list.Close();
+  if (written) written = listFile.Commit();
   out.listWritten = static_cast<bool>(written);
   out.listRefusal = written.Note();
   return out;
@@ -183,14 +184,14 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   std::set<std::string> keptFiles;
   for (const std::string& date : keptDates)
     if (const auto file = ExternalIndexFile(appFolder, date); file && started.Contains(*file)) {
-      started.Failed(*file, ECANCELED);
+      started.Failed(*file, WriteResult::Failed(ECANCELED));
       keptFiles.insert(file->string());
     }
   for (const StartedFiles::NotWritten& kept : started.Commit()) {
     if (keptFiles.count(kept.file.string()))
       out.keptFiles.push_back(AppRelativeName(kept.file, appFolder));
     else
-      AddFailed(out, AppRelativeName(kept.file, appFolder) + FailureNote(kept.error));
+      AddFailed(out, AppRelativeName(kept.file, appFolder) + kept.result.Note());
     linesByFile.erase(kept.file.string());
   }
   std::sort(out.failedFiles.begin(), out.failedFiles.end());
@@ -201,8 +202,11 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
     // RACEID.txt lists every archived race: without a venue-day it stays.
     out.keptFiles.insert(out.keptFiles.begin(), AppRelativeName(raceIdFile.target(), appFolder));
     out.races = 0;
-  } else if (const WriteResult written = raceIds.Close() ? raceIdFile.Commit() : WriteResult{raceIds.error()};
-             !written) {
+    return out;
+  }
+  WriteResult written = raceIds.Close();
+  if (written) written = raceIdFile.Commit();
+  if (!written) {
     out.failedFiles.insert(out.failedFiles.begin(), AppRelativeName(raceIdFile.target(), appFolder) + written.Note());
     out.races = 0;
   }

@@ -44,9 +44,9 @@ std::string LeftChars(std::string_view s, size_t n) {
 // key names no file or the file cannot be read.
 std::optional<std::string> ReadDayFile(const fs::path& app, const std::string& key, std::string_view name) {
   if (key.empty()) return std::nullopt;
-  std::optional<std::string> bytes = ReadFileBytes(ResolveInFolder(app, "TEKICHU/" + key + std::string(name)));
-  if (!bytes) return std::nullopt;
-  return Cp932ToUtf8(*bytes);
+  std::string bytes;
+  if (!ReadWholeFile(ResolveInFolder(app, "TEKICHU/" + key + std::string(name)), bytes)) return std::nullopt;
+  return Cp932ToUtf8(bytes);
 }
 
 // A file's lines, each as its values.

@@ -332,7 +332,9 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
       if (!failure.empty()) {
         // A horse whose runner file could not be used keeps its file as it
         // was; handed on, any other failure leaves the horse's file empty.
-        if (built != nullptr && summary.unreadHorseFiles.count(p) == 0) ReplaceFileWhole(exPath, "");
+        if (built != nullptr && summary.unreadHorseFiles.count(p) == 0)
+          if (const WriteResult emptied = ReplaceFileWhole(exPath, ""); !emptied)
+            failure += "、拡大構造体ファイルを書けません" + emptied.Note();
       } else if (built != nullptr) {
         (*built)[p] = std::move(out);
       } else if (const WriteResult written = ReplaceFileWhole(exPath, out); !written) {

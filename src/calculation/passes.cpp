@@ -288,10 +288,12 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
       summary.recordsComputed += computed;
     } catch (const std::exception& e) {
       // The horse keeps the records as built, without a calculation.
-      if (handed != nullptr) ReplaceFileWhole(path, *handed);
+      std::string failure = e.what();
+      if (handed != nullptr)
+        if (const WriteResult kept = ReplaceFileWhole(path, *handed); !kept) failure += "、ファイルを書けません" + kept.Note();
       summary.failedHorses.push_back(p);
       summary.failedFiles.push_back(name);
-      summary.failures.push_back(name + ": " + e.what());
+      summary.failures.push_back(name + ": " + failure);
     }
     reporter.Pump();
     reporter.Progress("ProgressBar3", ProgressPercent(i, horseCount), 100);

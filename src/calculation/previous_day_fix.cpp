@@ -82,7 +82,7 @@ std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, Re
     r.Set("TimeDiff", kNoTimeDiff);
     r.Set("Bataijuu", weight);
   }
-  if (!file.Write(n, r.bytes())) return name;
+  if (const WriteResult written = file.Write(n, r.bytes()); !written) return name;
   changed = true;
   return {};
 }

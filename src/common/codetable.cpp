@@ -33,13 +33,14 @@ CodeTable ParseCodeTable(std::string_view text) {
   return table;
 }
 
-CodeTable LoadCodeTable(const std::filesystem::path& file, int* error) {
-  const std::optional<std::string> bytes = ReadFileBytes(file, error);
-  if (!bytes) return CodeTable{};
-  return ParseCodeTable(*bytes);
+ReadResult LoadCodeTable(const std::filesystem::path& file, CodeTable& table) {
+  std::string bytes;
+  const ReadResult read = ReadWholeFile(file, bytes);
+  table = read ? ParseCodeTable(bytes) : CodeTable{};
+  return read;
 }
 
-CodeTable LoadCodeTable(int* error) { return LoadCodeTable(AppFile(kCodeTableFile), error); }
+ReadResult LoadCodeTable(CodeTable& table) { return LoadCodeTable(AppFile(kCodeTableFile), table); }
 
 std::optional<std::string> LookupCode(const CodeTable& table, std::string_view kind,
                                       std::string_view code, int column) {

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/fileresult.h"
+
 namespace konshu {
 
 inline constexpr int kCodeTableRows = 501;  // rows 0..500
@@ -39,10 +41,11 @@ inline constexpr const char* kCodeTableFile = "JRACODE\\CodeTable.csv";
 // A text that looks like UTF-8 is read all the same, and marked.
 CodeTable ParseCodeTable(std::string_view text);
 
-// Reads "JRACODE\CodeTable.csv" under the application folder. A missing or
-// unreadable file gives an empty table (every lookup then finds nothing).
-CodeTable LoadCodeTable(int* error = nullptr);
-CodeTable LoadCodeTable(const std::filesystem::path& file, int* error = nullptr);
+// Reads "JRACODE\CodeTable.csv" under the application folder into `table`.
+// A file not read whole leaves the table empty (every lookup then finds
+// nothing).
+ReadResult LoadCodeTable(CodeTable& table);
+ReadResult LoadCodeTable(const std::filesystem::path& file, CodeTable& table);
 
 // The text in `column` (0..7) of the last row whose column 0 equals `kind`
 // and column 1 equals `code` (exact byte comparison, no trimming); nullopt

@@ -81,6 +81,36 @@ ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf =
 // lack).
 ReadResult CheckLastLineEnd(std::string_view text);
 
+// What became of writing one file: written, or failed with the system's
+// error number of the step that failed, which travels with the failure to
+// the note naming the file. Like a read's result it must be looked at.
+class [[nodiscard]] WriteResult {
+ public:
+  WriteResult() = default;  // written
+  // `error` is the system's error number (0 is taken as an input/output error).
+  static WriteResult Failed(int error) { return WriteResult(error != 0 ? error : EIO); }
+  // From errno as the failing call left it.
+  static WriteResult FromErrno() { return Failed(errno); }
+
+  bool written() const { return error_ == 0; }
+  explicit operator bool() const { return written(); }
+  // The system's error number of the step that failed; 0 when written.
+  int error() const { return error_; }
+  // Why the file was not written, in a few words (UTF-8); empty when written.
+  std::string Reason() const { return FailureReason(error_); }
+  // "（<reason>）" after a failure, else "".
+  std::string Note() const { return FailureNote(error_); }
+
+  friend bool operator==(const WriteResult&, const WriteResult&) = default;
+
+ private:
+  explicit WriteResult(int error) : error_(error) {}
+  int error_ = 0;
+};
+// WriteResult::FromErrno: a failed step's result from errno as the failing
+// call left it (an input/output error when it left none).
+inline WriteResult FailedWithErrno() { return WriteResult::FromErrno(); }
+
 // Reads the whole of `path` into `bytes` (which it replaces; empty unless
 // read whole). Anything but a plain file is unreadable and is never waited
 // on (a pipe, say); a folder is unreadable with EISDIR.

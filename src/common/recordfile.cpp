@@ -94,16 +94,20 @@ std::optional<std::string_view> RecordFile::ReadRecords(int64_t first, int64_t c
   return buffer.view();
 }
 
-bool RecordFile::Write(int64_t n, std::string_view bytes) {
-  if (fd_ < 0 || n < 1) return false;
+WriteResult RecordFile::Write(int64_t n, std::string_view bytes) {
+  if (fd_ < 0) return WriteResult::Failed(EBADF);
+  if (n < 1) return WriteResult::Failed(EINVAL);
   std::string buf(bytes.substr(0, static_cast<size_t>(length_)));
   buf.resize(static_cast<size_t>(length_), ' ');
-  return WriteAllAt(fd_, buf, static_cast<uint64_t>((n - 1) * length_)) == buf.size();
+  if (WriteAllAt(fd_, buf, static_cast<uint64_t>((n - 1) * length_)) != buf.size()) return WriteResult::FromErrno();
+  return {};
 }
 
-bool RecordFile::Truncate(int64_t records) {
-  if (fd_ < 0 || records < 0) return false;
-  return ::ftruncate(fd_, static_cast<off_t>(records * length_)) == 0;
+WriteResult RecordFile::Truncate(int64_t records) {
+  if (fd_ < 0) return WriteResult::Failed(EBADF);
+  if (records < 0) return WriteResult::Failed(EINVAL);
+  if (::ftruncate(fd_, static_cast<off_t>(records * length_)) != 0) return WriteResult::FromErrno();
+  return {};
 }
 
 namespace {
@@ -128,12 +132,6 @@ class ReadDescriptor {
   int fd_;
 };
 
-// Keeps the system's error number of a failed read where the caller asked
-// for it.
-void Tell(int* error, int value) {
-  if (error != nullptr) *error = value;
-}
-
 // Reads up to `n` bytes at `to`; the bytes read (fewer only at the end of
 // the file), or -1 on an error (errno tells which).
 ssize_t ReadUpTo(int fd, char* to, size_t n) {
@@ -152,33 +150,6 @@ constexpr size_t kGrowthStep = 64 * 1024;
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, int* error) {
-  const ReadDescriptor file(path);
-  Tell(error, 0);
-  if (file.fd() < 0) {
-    Tell(error, errno);
-    return std::nullopt;
-  }
-  // One read of the size the file has, then whatever it may have grown by.
-  std::string data(file.Size(), '\0');
-  const ssize_t first = ReadUpTo(file.fd(), data.data(), data.size());
-  if (first < 0) {
-    Tell(error, errno);
-    return std::nullopt;
-  }
-  data.resize(static_cast<size_t>(first));
-  char more[4096];
-  for (;;) {
-    const ssize_t r = ReadUpTo(file.fd(), more, sizeof more);
-    if (r < 0) {
-      Tell(error, errno);
-      return std::nullopt;
-    }
-    data.append(more, static_cast<size_t>(r));
-    if (static_cast<size_t>(r) < sizeof more) return data;
-  }
-}
-
 void ReadBuffer::Reserve(size_t bytes) {
   if (bytes <= capacity_) return;
   const size_t capacity = std::max(bytes, capacity_ + capacity_ / 2);
@@ -188,14 +159,10 @@ void ReadBuffer::Reserve(size_t bytes) {
   capacity_ = capacity;
 }
 
-bool ReadBuffer::Read(const std::filesystem::path& path) {
+ReadResult ReadBuffer::Read(const std::filesystem::path& path) {
   size_ = 0;
-  error_ = 0;
   const ReadDescriptor file(path);
-  if (file.fd() < 0) {
-    error_ = errno;
-    return false;
-  }
+  if (file.fd() < 0) return ReadResult::FromErrno();
   // A byte more than the file has, so that the read that finds its end
   // needs no growth.
   Reserve(file.Size() + 1);
@@ -203,57 +170,47 @@ bool ReadBuffer::Read(const std::filesystem::path& path) {
     if (size_ == capacity_) Reserve(capacity_ + kGrowthStep);
     const ssize_t r = ReadUpTo(file.fd(), data_.get() + size_, capacity_ - size_);
     if (r < 0) {
-      error_ = errno;
       size_ = 0;
-      return false;
+      return ReadResult::Unreadable(errno);
     }
     size_ += static_cast<size_t>(r);
-    if (size_ < capacity_) return true;
+    if (size_ < capacity_) return {};
   }
 }
 
-bool ReadBuffer::ReadAt(int fd, uint64_t offset, size_t bytes) {
+ReadResult ReadBuffer::ReadAt(int fd, uint64_t offset, size_t bytes) {
   size_ = 0;
-  error_ = 0;
   Reserve(bytes);
   while (size_ < bytes) {
     const ssize_t r = ::pread(fd, data_.get() + size_, bytes - size_, static_cast<off_t>(offset + size_));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
-      error_ = errno;
       size_ = 0;
-      return false;
+      return ReadResult::Unreadable(errno);
     }
     if (r == 0) break;
     size_ += static_cast<size_t>(r);
   }
-  return true;
+  return {};
 }
 
-bool ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
-                     const std::function<void(std::string_view)>& each, int* error) {
+ReadResult ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
+                           const std::function<void(std::string_view)>& each) {
   const ReadDescriptor file(path);
-  Tell(error, 0);
-  if (file.fd() < 0) {
-    Tell(error, errno);
-    return false;
-  }
-  if (recordLength == 0) {
-    Tell(error, EINVAL);
-    return false;
-  }
+  if (file.fd() < 0) return ReadResult::FromErrno();
+  if (recordLength == 0) return ReadResult::Unreadable(EINVAL);
   const size_t piece = std::max<size_t>(1, 256 * 1024 / recordLength) * recordLength;
   const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(piece);
   for (;;) {
     const ssize_t r = ReadUpTo(file.fd(), buffer.get(), piece);
-    if (r < 0) {
-      Tell(error, errno);
-      return false;
-    }
+    if (r < 0) return ReadResult::Unreadable(errno);
     const size_t got = static_cast<size_t>(r);
     for (size_t at = 0; at + recordLength <= got; at += recordLength)
       each(std::string_view(buffer.get() + at, recordLength));
-    if (got < piece) return true;
+    if (got < piece) {
+      if (got % recordLength != 0) return ReadResult::NotWhole(ReadResult::Cut::kPartialRecord);
+      return {};
+    }
   }
 }
 
@@ -376,12 +333,13 @@ size_t WriteAllAt(int fd, std::string_view bytes, uint64_t offset) {
   return done;
 }
 
-bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+WriteResult WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) == bytes.size();
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  if (fd < 0) return WriteResult::FromErrno();
+  WriteResult result;
+  if (WriteAll(fd, bytes) != bytes.size()) result = WriteResult::FromErrno();
+  if (::close(fd) != 0 && result) result = WriteResult::FromErrno();
+  return result;
 }
 
 int CreateNewFile(const std::filesystem::path& path) {

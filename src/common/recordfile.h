@@ -52,11 +52,11 @@ class RecordFile {
   // read.
   std::optional<std::string_view> ReadRecords(int64_t first, int64_t count, ReadBuffer& buffer) const;
   // Writes record n (from 1), padded with blanks or cut to the record
-  // length. Writing past the end extends the file. False on failure.
-  bool Write(int64_t n, std::string_view bytes);
-  bool Append(std::string_view bytes) { return Write(Count() + 1, bytes); }
+  // length. Writing past the end extends the file.
+  WriteResult Write(int64_t n, std::string_view bytes);
+  WriteResult Append(std::string_view bytes) { return Write(Count() + 1, bytes); }
   // Cuts the file to `records` records.
-  bool Truncate(int64_t records);
+  WriteResult Truncate(int64_t records);
 
  private:
   std::filesystem::path path_;
@@ -65,41 +65,33 @@ class RecordFile {
   ReadResult opened_;
 };
 
-// Reads a whole file's bytes; nullopt when it cannot be read, with the
-// system's error number in `error` when asked (ENOENT: there is no such file).
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, int* error = nullptr);
-
 // A buffer for reading many whole files one after another: its memory is
 // kept from one file to the next and never zero-filled before a read.
 class ReadBuffer {
  public:
-  // Reads the whole file (and whatever it grows by while being read); false,
-  // with view() empty, when it cannot be read.
-  bool Read(const std::filesystem::path& path);
+  // Reads the whole file (and whatever it grows by while being read), as
+  // ReadWholeFile does; view() is empty unless it was read whole.
+  ReadResult Read(const std::filesystem::path& path);
   // Reads `bytes` bytes at byte `offset` of the open descriptor `fd`, or as
-  // many as there are before the end of the file; false, with view() empty,
-  // when a read fails.
-  bool ReadAt(int fd, uint64_t offset, size_t bytes);
+  // many as there are before the end of the file; unreadable, with view()
+  // empty, when a read fails.
+  ReadResult ReadAt(int fd, uint64_t offset, size_t bytes);
   std::string_view view() const { return {data_.get(), size_}; }
-  // Why the latest Read failed: the system's error number (ENOENT: there is
-  // no such file); 0 after a read that succeeded.
-  int error() const { return error_; }
 
  private:
   void Reserve(size_t bytes);
   std::unique_ptr<char[]> data_;
   size_t capacity_ = 0;
   size_t size_ = 0;
-  int error_ = 0;
 };
 
 // Hands every whole record of a file to `each`, in order, reading the file
 // a few hundred kilobytes at a time so that a large file is never held
-// whole (a partial last record is left out). False when the file cannot be
-// opened or a read fails, with the system's error number in `error` when
-// asked; the records before the failure were handed over.
-bool ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
-                     const std::function<void(std::string_view)>& each, int* error = nullptr);
+// whole. Absent or unreadable when the file cannot be opened or a read
+// fails, not whole when a partial last record is left out; the records
+// before the failure were handed over.
+ReadResult ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
+                           const std::function<void(std::string_view)>& each);
 // A whole file's bytes mapped read-only, for reading a large file once
 // without copying it: view() is empty when the file is empty or cannot be
 // read. The file should not change while it is mapped.
@@ -142,9 +134,9 @@ size_t WriteAllAt(int fd, std::string_view bytes, uint64_t offset);
 // Makes every later write of WriteAll and WriteAllAt fail with the system's
 // error `error` (a full disk, say), as a test needs; 0 puts writes back.
 void SetWriteErrorForTesting(int error);
-// Writes the bytes as the whole file, in place. False when any part of the
+// Writes the bytes as the whole file, in place: failed when any part of the
 // write or the close fails.
-bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+WriteResult WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 // Creates `path` as a new, empty file open for writing and returns its
 // descriptor (the caller closes it), or -1 with errno set. The file is made
 // with O_CREAT|O_EXCL|O_NOFOLLOW: never written through a symbolic link, and

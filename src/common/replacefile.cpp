@@ -55,7 +55,10 @@ Outcome PutInPlace(const std::filesystem::path& temporary, const std::filesystem
   if (known == KnownEntry::kUnknown) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) {
+      // A link to a folder stands for the folder, as in the folder listings.
+      struct stat through {};
+      if (S_ISDIR(st.st_mode) ||
+          (S_ISLNK(st.st_mode) && ::stat(target.c_str(), &through) == 0 && S_ISDIR(through.st_mode))) {
         error = EISDIR;
         return Outcome::kFailed;
       }
@@ -147,12 +150,10 @@ FileWriteError::FileWriteError(std::string doing, std::filesystem::path file, in
       file_(std::move(file)),
       error_(error) {}
 
-WriteResult FailedWithErrno() { return {errno != 0 ? errno : EIO}; }
-
 WriteResult ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes) {
   FileReplacement replacement(target);
   const int fd = replacement.OpenTemporary();
-  if (fd < 0) return {replacement.error()};
+  if (fd < 0) return replacement.result();
   const WriteResult written = WriteAndClose(fd, bytes);
   if (!written) return written;
   return replacement.Commit();
@@ -167,19 +168,19 @@ FileReplacement::~FileReplacement() {
 
 int FileReplacement::OpenTemporary() {
   const int fd = CreateNewFile(temporary_);
-  if (fd < 0) error_ = FailedWithErrno().error;
+  if (fd < 0) result_ = FailedWithErrno();
   return fd;
 }
 
 WriteResult FileReplacement::Commit() {
-  if (done_) return {error_ != 0 ? error_ : EINVAL};
+  if (done_) return result_ ? WriteResult::Failed(EINVAL) : result_;
   done_ = true;
   int error = 0;
   const Outcome outcome = Settle(temporary_, target_, nullptr, error);
   if (outcome == Outcome::kFailed) RemoveTemporary(temporary_);
   if (outcome == Outcome::kPut) return {};
-  error_ = error;
-  return {error};
+  result_ = WriteResult::Failed(error);
+  return result_;
 }
 
 void FileReplacement::Abandon() {
@@ -242,18 +243,15 @@ int FileReplacementChain::OpenKept(const std::filesystem::path& temporary, struc
   return -1;
 }
 
-bool FileReplacementChain::Replace(const std::filesystem::path& target, std::string_view bytes, OldFile old) {
+WriteResult FileReplacementChain::Replace(const std::filesystem::path& target, std::string_view bytes, OldFile old) {
   const int fd = Open(target, bytes.size(), old);
-  if (fd < 0) return false;
-  const WriteResult written = WriteAndClose(fd, bytes);
-  const bool put = Put(target, static_cast<bool>(written));
-  if (!written) error_ = written.error;
-  return put;
+  if (fd < 0) return result_;
+  return Put(target, WriteAndClose(fd, bytes));
 }
 
 int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t length, OldFile old) {
   DropOpened();
-  error_ = 0;
+  result_ = {};
   const std::filesystem::path temporary = TemporaryBeside(target);
   int fd = OpenKept(temporary, made_);
   madeKnown_ = fd >= 0;
@@ -271,7 +269,7 @@ int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t len
     // included) is removed and a new file made.
     fd = CreateNewFile(temporary);
     if (fd < 0) {
-      error_ = FailedWithErrno().error;
+      result_ = FailedWithErrno();
       return -1;
     }
     madeKnown_ = ::fstat(fd, &made_) == 0;
@@ -282,36 +280,42 @@ int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t len
   return fd;
 }
 
-bool FileReplacementChain::Put(const std::filesystem::path& target, bool written) {
+WriteResult FileReplacementChain::Put(const std::filesystem::path& target, WriteResult written) {
   // Only what the latest Open made for this very target is put in place:
   // under another target's temporary name may lie anything.
-  if (opened_.empty() || opened_ != target) return false;
+  if (opened_.empty() || opened_ != target) {
+    result_ = WriteResult::Failed(EINVAL);
+    return result_;
+  }
   opened_.clear();
   const std::filesystem::path temporary = TemporaryBeside(target);
   const bool known = madeKnown_;
   madeKnown_ = false;
   if (!written) {
-    error_ = FailedWithErrno().error;
+    result_ = written;
     // The target is as it was; the temporary is written over by the next.
     if (known) Keep(temporary, made_);
     else RemoveTemporary(temporary);
-    return false;
+    return result_;
   }
   struct stat old {};
-  switch (Settle(temporary, target, openedOld_ == OldFile::kFree ? &old : nullptr, error_)) {
+  int error = 0;
+  const Outcome outcome = Settle(temporary, target, openedOld_ == OldFile::kFree ? &old : nullptr, error);
+  result_ = error == 0 ? WriteResult() : WriteResult::Failed(error);
+  switch (outcome) {
     case Outcome::kPut:
-      return true;
+      return {};
     case Outcome::kPutOldKept:
       Keep(temporary, old);
-      return true;
+      return {};
     case Outcome::kFailed:
       if (known) Keep(temporary, made_);
       else RemoveTemporary(temporary);
-      return false;
+      return result_;
     case Outcome::kFolderMoved:
-      return false;
+      return result_;
   }
-  return false;
+  return result_;
 }
 
 void SetExchangeCallForTesting(ExchangeCall call) { Exchange() = call != nullptr ? call : SystemExchange; }

@@ -20,18 +20,6 @@ namespace konshu {
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target);
 
 
-// Whether a file was written: true, or false with the error number of the
-// step that failed, which travels with the failure to the note naming it.
-struct WriteResult {
-  int error = 0;  // 0 when written
-  explicit operator bool() const { return error == 0; }
-  // "（<reason>）" after a failure, else "".
-  std::string Note() const { return FailureNote(error); }
-};
-// A failed step's result from errno as the failing call left it (an
-// input/output error when it left none).
-WriteResult FailedWithErrno();
-
 // What a step that stops at a file it cannot open or write throws: the file
 // and the system's error of the call that failed. what() reads
 // "<doing> <file><note>", as "cannot write /…/x.txt（許可がありません）".
@@ -48,8 +36,8 @@ class FileWriteError : public std::runtime_error {
   int error_;
 };
 
-// Writes `bytes` as the whole new contents of `target`. False on failure;
-// `target` is then as it was and no temporary file is left.
+// Writes `bytes` as the whole new contents of `target`. On failure `target`
+// is as it was and no temporary file is left.
 WriteResult ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes);
 
 // A file written piece by piece under its temporary name, then put in place
@@ -70,15 +58,15 @@ class FileReplacement {
 
   // Makes the temporary anew, empty, and opens it for writing
   // (CreateNewFile): the descriptor is the caller's to close; -1 on failure
-  // (error() then says why).
+  // (result() then says why).
   int OpenTemporary();
-  // The error number of the latest step of this replacement that failed
-  // (OpenTemporary or Commit); 0 when none did.
-  int error() const { return error_; }
+  // The latest step of this replacement that failed (OpenTemporary or
+  // Commit), or written when none did.
+  WriteResult result() const { return result_; }
 
   // Puts the temporary in the target's place (the old file, if any, is
   // removed); on failure the temporary is removed and the target stays as it
-  // was. False on failure, also when a folder stands in the target's place.
+  // was. Failed also when a folder stands in the target's place.
   WriteResult Commit();
   // Drops the new contents: the target stays as it was.
   void Abandon();
@@ -87,7 +75,7 @@ class FileReplacement {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   bool done_ = false;
-  int error_ = 0;
+  WriteResult result_;
 };
 
 // Whether the old file a replacement takes out of its target's place may be
@@ -119,30 +107,30 @@ class FileReplacementChain {
   FileReplacementChain(const FileReplacementChain&) = delete;
   FileReplacementChain& operator=(const FileReplacementChain&) = delete;
 
-  // Writes `bytes` as the whole new contents of `target`. False on failure;
-  // `target` is then as it was. The chain goes on after a failure.
-  bool Replace(const std::filesystem::path& target, std::string_view bytes, OldFile old = OldFile::kMayBeRead);
+  // Writes `bytes` as the whole new contents of `target`. On failure
+  // `target` is as it was. The chain goes on after a failure.
+  WriteResult Replace(const std::filesystem::path& target, std::string_view bytes, OldFile old = OldFile::kMayBeRead);
 
   // The same for contents written piece by piece: Open gives the temporary
   // of `target`, already `length` bytes long (the kept old file cut or
   // grown to that length, or a new file), for the caller to write the
-  // `length` bytes from its start and close; -1 on failure. Put then puts
-  // it in `target`'s place, when `written` says every byte was written and
-  // the close succeeded; else the target stays as it was. One target at a
+  // `length` bytes from its start and close; -1 on failure (result() says
+  // why). Put then puts it in `target`'s place, when `written`, the result
+  // of the caller's writes and close, says every byte was written and the
+  // close succeeded; else the target stays as it was and Put gives back
+  // that failure. One target at a
   // time: a Put puts only what the latest Open made for that very target.
   // A Put without its Open fails and changes no target; an Open before the
   // latest one was put drops that one's temporary (its target stays as it
   // was).
   int Open(const std::filesystem::path& target, uint64_t length, OldFile old = OldFile::kMayBeRead);
-  bool Put(const std::filesystem::path& target, bool written);
+  WriteResult Put(const std::filesystem::path& target, WriteResult written);
 
   // Removes the kept old file and a temporary opened and never put, if any.
   void Finish();
 
-  // The error number of the latest Open or Put when it failed, else 0.
-  // A Put told that the caller's write failed takes errno as the caller's
-  // failing call left it.
-  int error() const { return error_; }
+  // The latest Open or Put when it failed, else written.
+  WriteResult result() const { return result_; }
 
  private:
   int OpenKept(const std::filesystem::path& temporary, struct stat& st);
@@ -160,7 +148,7 @@ class FileReplacementChain {
   uint64_t keptDevice_ = 0;
   uint64_t keptInode_ = 0;
   unsigned newMode_ = 0;        // the permissions of a new temporary; 0 until one is made
-  int error_ = 0;
+  WriteResult result_;
 };
 
 // The call that exchanges two names in one step: by default renameat2 with

@@ -167,11 +167,11 @@ size_t LeadingLineEnds(std::string_view text, int64_t* lineFeeds) {
   return at;
 }
 
-std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path) {
-  // A folder of that name opens but cannot be read: nullopt, not a throw.
-  const std::optional<std::string> data = ReadFileBytes(path);
-  if (!data) return std::nullopt;
-  return SplitLines(*data);
+ReadResult ReadLines(const std::filesystem::path& path, std::vector<std::string>& lines) {
+  std::string data;
+  const ReadResult read = ReadWholeFile(path, data);
+  lines = SplitLines(data);
+  return read;
 }
 
 namespace {
@@ -184,11 +184,11 @@ constexpr size_t kHeldBytes = size_t{1} << 16;
 LineWriter::LineWriter(const std::filesystem::path& path, Mode mode)
     : fd_(mode == Mode::Truncate ? CreateNewFile(path)
                                  : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) {
-  if (fd_ < 0) error_ = FailedWithErrno().error;
+  if (fd_ < 0) error_ = FailedWithErrno().error();
 }
 
 LineWriter::~LineWriter() {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) (void)Close();  // a writer not closed by its owner was given up
 }
 
 void LineWriter::WriteLine(std::string_view line) {
@@ -199,26 +199,27 @@ void LineWriter::WriteLine(std::string_view line) {
 }
 
 void LineWriter::Flush() {
-  if (fd_ >= 0 && error_ == 0 && WriteAll(fd_, held_) < held_.size()) error_ = FailedWithErrno().error;
+  if (fd_ >= 0 && error_ == 0 && WriteAll(fd_, held_) < held_.size()) error_ = FailedWithErrno().error();
   held_.clear();
 }
 
-bool LineWriter::Close() {
+WriteResult LineWriter::Close() {
   if (into_ != nullptr) {
     into_ = nullptr;
-    return true;
+    return {};
   }
-  if (fd_ < 0) return false;
+  if (fd_ < 0) return WriteResult::Failed(error_ != 0 ? error_ : EBADF);
   Flush();
-  if (::close(fd_) != 0 && error_ == 0) error_ = FailedWithErrno().error;
+  if (::close(fd_) != 0 && error_ == 0) error_ = FailedWithErrno().error();
   fd_ = -1;
   held_ = std::string();
-  return error_ == 0;
+  return result();
 }
 
-bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode) {
+WriteResult WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                          LineWriter::Mode mode) {
   LineWriter out(path, mode);
-  if (!out.IsOpen()) return false;
+  if (!out.IsOpen()) return out.result();
   for (const std::string& line : lines) out.WriteLine(line);
   return out.Close();
 }

@@ -60,8 +60,9 @@ size_t LeadingLineEnds(std::string_view text, int64_t* lineFeeds = nullptr);
 // them; empty unless read whole.
 ReadResult ReadLineInput(const std::filesystem::path& path, std::vector<std::string>& lines);
 
-// Reads a file's lines; nullopt when it cannot be read.
-std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path);
+// Reads a file's lines, the last one with or without its line end (as
+// ReadWholeFile reads; `lines` is empty unless read whole).
+ReadResult ReadLines(const std::filesystem::path& path, std::vector<std::string>& lines);
 
 // Writes whole lines, each followed by CR LF. Truncate starts the file anew
 // (CreateNewFile): whatever is there under that name is removed first (so
@@ -82,12 +83,12 @@ class LineWriter {
   void WriteLine(std::string_view line);
   // No write has failed so far (lines may still wait in the buffer).
   bool Ok() const { return into_ != nullptr || (fd_ >= 0 && error_ == 0); }
-  // Flushes and closes the file: true only when every line reached the file
-  // and the close succeeded. False when it was never open or already closed.
-  bool Close();
-  // The system's error of the open, write or close that failed; 0 while
-  // none did.
-  int error() const { return error_; }
+  // Flushes and closes the file: written only when every line reached the
+  // file and the close succeeded; failed when it was never open or already
+  // closed.
+  WriteResult Close();
+  // The open, write or close that failed, or written while none did.
+  WriteResult result() const { return error_ == 0 ? WriteResult() : WriteResult::Failed(error_); }
 
  private:
   void Flush();
@@ -97,9 +98,9 @@ class LineWriter {
   std::string* into_ = nullptr;
 };
 
-// Writes whole lines, each followed by CR LF, in one go, as LineWriter does.
-// False when the file cannot be written, flushed or closed.
-bool WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode);
+// Writes whole lines, each followed by CR LF, in one go, as LineWriter does:
+// failed when the file cannot be written, flushed or closed.
+WriteResult WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines, LineWriter::Mode mode);
 
 // The lines, each followed by CR LF, in one text.
 std::string LinesText(const std::vector<std::string>& lines);

@@ -37,10 +37,10 @@ struct GridSpec {
 // One odds table: line n of the file at index n, 0 where no number was read.
 std::vector<float> ReadOddsTable(const std::string& name, size_t size) {
   std::vector<float> table(size, 0.0f);
-  const auto lines = ReadLines(AppFile(name));
-  if (!lines) return table;
-  for (size_t n = 0; n < lines->size() && n < size; ++n) {
-    const std::string t = Trim((*lines)[n]);
+  std::vector<std::string> lines;
+  if (!ReadLines(AppFile(name), lines)) return table;
+  for (size_t n = 0; n < lines.size() && n < size; ++n) {
+    const std::string t = Trim(lines[n]);
     if (t.empty()) continue;
     char* end = nullptr;
     const float v = std::strtof(t.c_str(), &end);
@@ -97,8 +97,8 @@ void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string
 
   // The ranked labels.
   std::vector<std::string> labels;
-  if (const auto lines = ReadLines(AppFile("KAIME\\" + raceKey + spec.sortSuffix)))
-    for (const std::string& line : *lines) {
+  if (std::vector<std::string> lines; ReadLines(AppFile("KAIME\\" + raceKey + spec.sortSuffix), lines))
+    for (const std::string& line : lines) {
       if (static_cast<int64_t>(labels.size()) >= room || static_cast<int>(labels.size()) >= spec.lastRow) break;
       const std::vector<std::string> fields = SplitLine(line);
       labels.push_back(fields.size() > 2 ? fields[2] : "");

@@ -244,7 +244,8 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
       ++kinds2;
       lines.push_back("\"" + key + "\"");
     });
-    ReplaceLineFile(AppFile("RACETHISWEEKN.dat"), lines);
+    // The window has no place to say it: a list not written stays as it was.
+    (void)ReplaceLineFile(AppFile("RACETHISWEEKN.dat"), lines);
   }
 
   // 4. Payout source and bet grids. A scan runs to the end of its file and
@@ -295,9 +296,9 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
 
   // 5. Predicted ranks from the race's sort file.
   for (int h = 1; h <= kMaxHorseNumber; ++h) run.PredictedRank[static_cast<size_t>(h)].clear();
-  if (const auto lines = ReadLines(AppFile("KAIME\\" + raceKey + "SORT.dat"))) {
+  if (std::vector<std::string> lines; ReadLines(AppFile("KAIME\\" + raceKey + "SORT.dat"), lines)) {
     int h = 0;
-    for (const std::string& line : *lines) {
+    for (const std::string& line : lines) {
       if (h == kMaxHorseNumber) break;
       ++h;
       const std::vector<std::string> fields = SplitLine(line);

@@ -27,10 +27,10 @@ std::optional<std::filesystem::path> ExternalIndexFile(const std::filesystem::pa
   return appFolder / "SOKUDO" / ("HR" + std::string(raceDate) + ".csv");
 }
 
-bool AddExternalIndexLine(const std::filesystem::path& appFolder, StartedFiles& started, std::string_view raceDate,
+WriteResult AddExternalIndexLine(const std::filesystem::path& appFolder, StartedFiles& started, std::string_view raceDate,
                           const std::optional<std::string>& line) {
   const auto file = ExternalIndexFile(appFolder, raceDate);
-  if (!file) return false;
+  if (!file) return WriteResult::Failed(EINVAL);
   return started.Append(*file, line ? *line + "\r\n" : std::string());
 }
 
@@ -61,7 +61,7 @@ void WriteExternalIndexLine(PredictionsState& state, const std::filesystem::path
   if (state.HorseCount > 0) line = ExternalIndexLine(id, SpeedLineHorses(state, 1000.0f));
   if (!AddExternalIndexLine(appFolder, state.startedFiles, date, line)) {
     const std::filesystem::path file = *ExternalIndexFile(appFolder, date);
-    throw FileWriteError("cannot write", file, state.startedFiles.Error(file));
+    throw FileWriteError("cannot write", file, state.startedFiles.Result(file).error());
   }
 }
 

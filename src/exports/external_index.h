@@ -35,10 +35,10 @@ std::optional<std::filesystem::path> ExternalIndexFile(const std::filesystem::pa
 // `started` it is made anew (emptied) under its temporary name, later calls
 // append; the file takes its place when `started` is committed. `line` is the
 // race's line, or nullopt for a race without horses, which still starts the
-// file but adds no line. False when the date names no file or the file
+// file but adds no line. Failed when the date names no file or the file
 // cannot be written.
-bool AddExternalIndexLine(const std::filesystem::path& appFolder, StartedFiles& started, std::string_view raceDate,
-                          const std::optional<std::string>& line);
+WriteResult AddExternalIndexLine(const std::filesystem::path& appFolder, StartedFiles& started,
+                                 std::string_view raceDate, const std::optional<std::string>& line);
 
 // The horses 1..HorseCount with their speeds, the whole part of the
 // single-precision product TotalIndex x factor, and their predicted ranks.

@@ -49,10 +49,10 @@ const std::map<std::string, std::string>& WeekPayouts(PredictionsState& state,
                                                        const std::filesystem::path& appFolder) {
   if (!state.winPlacePayouts) {
     std::map<std::string, std::string> payouts;
-    int error = 0;
-    const std::string bytes =
-        ReadFileBytes(ResolveInFolder(appFolder, weekfiles::kPayouts), &error).value_or("");
-    if (error != 0 && error != ENOENT) throw DaySheetError(weekfiles::kPayouts + FailureNote(error));
+    std::string bytes;
+    if (const ReadResult read = ReadWholeFile(ResolveInFolder(appFolder, weekfiles::kPayouts), bytes);
+        read.unreadable())
+      throw DaySheetError(weekfiles::kPayouts + FailureNote(read.error()));
     const size_t length = static_cast<size_t>(PayoutLayout().size());
     for (size_t at = 0; at + length <= bytes.size(); at += length) {
       Record r(PayoutLayout(), std::string_view(bytes).substr(at, length));
@@ -160,7 +160,7 @@ void WriteTickets(PredictionsState& state, const std::filesystem::path& appFolde
                                    RightChars(WholeText(h + 100), 2), "100"}));
   const std::filesystem::path file = TicketFile(appFolder, folder, key, SheetCourseName(state));
   if (const WriteResult written = ReplaceLineFile(file, lines); !written)
-    throw FileWriteError("cannot write", file, written.error);
+    throw FileWriteError("cannot write", file, written.error());
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ void WriteSokudoRaceCsv(PredictionsState& state, const std::filesystem::path& ap
       state.HorseCount > 0 ? ExternalIndexLine(id, SpeedLineHorses(state, 100.0f)) + "\r\n" : id + ",";
   const std::filesystem::path file = ResolveInFolder(appFolder, "SOKUDO/" + id + ".csv");
   if (const WriteResult written = ReplaceFileWhole(file, text); !written)
-    throw FileWriteError("cannot write", file, written.error);
+    throw FileWriteError("cannot write", file, written.error());
 }
 
 }  // namespace konshu

@@ -308,7 +308,8 @@ std::optional<FactorViewerData> LoadFactorWeightViewer(Surface surface, const st
   view.legendPlace = layout.legend;
   view.startPage = layout.startPage;
   view.startInnerPage = layout.startInnerPage;
-  view.codeTable = LoadCodeTable(ResolveInFolder(folder, "JRACODE\\CodeTable.csv"));
+  // Without the table the viewer shows codes without their names.
+  (void)LoadCodeTable(ResolveInFolder(folder, "JRACODE\\CodeTable.csv"), view.codeTable);
 
   AgeTab& age = view.ageTab;
   age.name = layout.ageTabName;

@@ -67,7 +67,7 @@ void NoteUnwritten(const BetRaceInput& race, const std::filesystem::path& file, 
 // Replaces one of the race's files whole; notes it when it cannot be
 // written (the old file then stays).
 void WriteBetFile(const BetRaceInput& race, const std::filesystem::path& file, const std::vector<std::string>& lines) {
-  if (const WriteResult written = ReplaceLineFile(file, lines); !written) NoteUnwritten(race, file, written.error);
+  if (const WriteResult written = ReplaceLineFile(file, lines); !written) NoteUnwritten(race, file, written.error());
 }
 
 // Adds text to the end of a file, checked after the close.
@@ -84,9 +84,10 @@ WriteResult AppendToFile(const std::filesystem::path& file, std::string_view tex
 void AppendBetFile(const BetRaceInput& race, StartedFiles* started, const std::filesystem::path& file,
                    std::string_view text) {
   if (started) {
-    if (!started->Append(file, text)) NoteUnwritten(race, file, started->Error(file));
+    if (const WriteResult written = started->Append(file, text); !written)
+      NoteUnwritten(race, file, started->Result(file).error());
   } else if (const WriteResult written = AppendToFile(file, text); !written) {
-    NoteUnwritten(race, file, written.error);
+    NoteUnwritten(race, file, written.error());
   }
 }
 
@@ -162,7 +163,7 @@ void WriteSortedFile(const BetRaceInput& race, std::string_view suffix, const ch
   for (int i = 1; i <= count; ++i)
     AppendSortedLine(sorted, race.raceKey, kind, labels[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]);
   const std::filesystem::path file = KaimeFile(race, suffix);
-  if (const WriteResult written = ReplaceFileWhole(file, sorted); !written) NoteUnwritten(race, file, written.error);
+  if (const WriteResult written = ReplaceFileWhole(file, sorted); !written) NoteUnwritten(race, file, written.error());
 }
 
 // Ranks the formed bets and keeps the ranked labels in `ascending` too (the

@@ -221,8 +221,7 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
   const size_t runnerLength = static_cast<size_t>(se.size());
   std::string key;
   int32_t last = kNoRunner;
-  int error = 0;
-  ForEachRecordOf(AppFile(weekfiles::kSortedRunners), runnerLength, [&](std::string_view bytes) {
+  const int error = ForEachRecordOf(AppFile(weekfiles::kSortedRunners), runnerLength, [&](std::string_view bytes) {
     auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
     key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
     auto races = racesOfKey.find(key);
@@ -238,7 +237,7 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
     last = static_cast<int32_t>(runners_.size());
     runners_.append(bytes);
     for (int i : races->second) runnerOf_[static_cast<size_t>(i)][static_cast<size_t>(*n)] = last;
-  }, &error);
+  }).error();
   NoteUnreadInput(problems, weekfiles::kSortedRunners, error, true);
   if (last != kNoRunner) state.SeRecordBuf.Assign(std::string_view(runners_).substr(static_cast<size_t>(last), runnerLength));
 }
@@ -264,14 +263,14 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     runner_.Assign(std::string_view(runners_).substr(static_cast<size_t>(at), runnerLength));
     StartHorseRecord(runner_, horse_);
     const std::string pedigree(horse_.View(p.runPedigree0));
-    ex_.Read(exFolder_.Resolve(ExtendedStructureLeafName(pedigree)));
+    const ReadResult exRead = ex_.Read(exFolder_.Resolve(ExtendedStructureLeafName(pedigree)));
     // Missing, empty, cut or holding values that are no numbers: the horse
     // keeps run 0 only and ranks last. A file that could not be read for
     // another reason is named with that reason.
     const std::string_view ex = ex_.view();
     const bool whole = !ex.empty() && ex.size() % kExtendedStructureLength == 0 && CopiedValuesAreNumbers(ex);
-    if (ex_.error() != 0 && ex_.error() != ENOENT)
-      NoteUnreadInput(problems, ExtendedStructureFileName(pedigree), ex_.error());
+    if (exRead.unreadable())
+      NoteUnreadInput(problems, ExtendedStructureFileName(pedigree), exRead.error());
     else if (!whole)
       problems.notes.Add(run_notes::kRunnersWithoutPast, raceKey + "/" + ZeroPadded(h, 2));
     if (CompleteHorseRecord(horse_, whole ? ex : std::string_view()) > 0)

@@ -34,12 +34,14 @@ struct ListedRace {
 
 std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, int* error) {
   std::vector<Record> out;
-  const std::optional<std::string> bytes = ReadFileBytes(AppFile(name), error);
-  if (!bytes) return out;
+  std::string bytes;
+  const ReadResult read = ReadWholeFile(AppFile(name), bytes);
+  if (error != nullptr) *error = read.error();
+  if (!read) return out;
   const size_t len = static_cast<size_t>(layout.size());
-  out.reserve(bytes->size() / len);
-  for (size_t at = 0; at + len <= bytes->size(); at += len)
-    out.emplace_back(layout, std::string_view(*bytes).substr(at, len));
+  out.reserve(bytes.size() / len);
+  for (size_t at = 0; at + len <= bytes.size(); at += len)
+    out.emplace_back(layout, std::string_view(bytes).substr(at, len));
   return out;
 }
 
@@ -129,7 +131,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   std::vector<std::string> kinds;
   std::vector<std::string> cancelled;
   list.payoutRecords = payouts.size();
-  ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
+  error = ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
     const std::string_view kind = bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width));
     kinds.emplace_back(kind);
     const bool before = ListedBeforeResults(kind);
@@ -143,7 +145,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
     if (before) beforeResults.push_back(races.size());
     if (paid) lastOfPayoutKey[key] = races.size();
     races.push_back(std::move(ra));
-  }, &error);
+  }).error();
   NoteUnreadInput(problems, weekfiles::kSortedRaces, error, true);
   const bool final = ResultsAreFinal(kinds);
   state.ResultsFinal = final ? 1 : 0;

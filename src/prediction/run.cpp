@@ -395,11 +395,12 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   // The files gathered over the races take their places; one whose write
   // failed keeps its old file.
   for (const StartedFiles::NotWritten& kept : state.startedFiles.Commit())
-    NoteFailedFile(result.problems, RunFileName(appFolder, kept.file) + Utf8ToCp932(FailureNote(kept.error)));
+    NoteFailedFile(result.problems, RunFileName(appFolder, kept.file) + Utf8ToCp932(kept.result.Note()));
   if (state.ResultsFinal == 1 && state.RaceCount >= 1) {
     const std::string name = "TEKICHU/" + VenueDayKeyOf(state.RaceIds[1]) + "kaitekiPC.txt";
-    for (const std::string& line : SplitLines(ReadFileBytes(ResolveInFolder(appFolder, name)).value_or("")))
-      result.firstDayKindRateLines.push_back(Cp932ToUtf8(line));
+    std::string rates;
+    (void)ReadWholeFile(ResolveInFolder(appFolder, name), rates);  // a summary line only: unreadable shows none
+    for (const std::string& line : SplitLines(rates)) result.firstDayKindRateLines.push_back(Cp932ToUtf8(line));
   }
   result.closing = PredictionsClosingText(result.problems);
   return result;

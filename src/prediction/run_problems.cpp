@@ -36,8 +36,8 @@ bool WriteRunFile(const std::filesystem::path& path, std::string_view bytes, std
 
 void AppendRunFile(StartedFiles& started, const std::filesystem::path& path, std::string_view bytes,
                    std::string_view name, RunProblems& problems) {
-  if (started.Append(path, bytes)) return;
-  NoteFailedFile(problems, std::string(name) + Utf8ToCp932(FailureNote(started.Error(path))));
+  if (const WriteResult written = started.Append(path, bytes); written) return;
+  NoteFailedFile(problems, std::string(name) + Utf8ToCp932(started.Result(path).Note()));
 }
 
 }  // namespace konshu

@@ -150,8 +150,8 @@ std::string LupSortLine(const PredictionsState& state, int h) {
 void RankRace(PredictionsState& state, const FolderIndex& raceFolder, const FolderIndex& kaimeFolder,
               RunProblems& problems, const std::string* raceFileBytes) {
   const std::string key = state.CurrentRaceKey();
-  const std::string read =
-      raceFileBytes ? std::string() : ReadFileBytes(raceFolder.Resolve(key + ".dat")).value_or(std::string());
+  std::string read;
+  if (!raceFileBytes) (void)ReadWholeFile(raceFolder.Resolve(key + ".dat"), read);  // unreadable taken for no horses
   const std::string& bytes = raceFileBytes ? *raceFileBytes : read;
   // Race files hold at most one record per horse number 1..18.
   const int n = static_cast<int>(

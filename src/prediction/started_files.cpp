@@ -70,7 +70,7 @@ StartedFiles::Entry& StartedFiles::EntryFor(const std::filesystem::path& file, b
 }
 
 void StartedFiles::Fail(Entry& entry) {
-  if (entry.error == 0) entry.error = FailedWithErrno().error;
+  if (entry.error == 0) entry.error = FailedWithErrno().error();
 }
 
 bool StartedFiles::Make(Entry& entry) {
@@ -155,40 +155,43 @@ int StartedFiles::Descriptor(Entry& entry) {
 // A file whose earlier write failed is still written to (its new contents
 // are dropped at Commit all the same), so that each write's own result is
 // reported.
-bool StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool whole) {
+WriteResult StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool whole) {
   const int fd = Descriptor(entry);
-  if (fd < 0) return false;
+  if (fd < 0) return WriteResult::Failed(entry.error);
   if (!whole && !entry.sizeKnown) {
     const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0) {
+      const WriteResult failed = FailedWithErrno();
       Fail(entry);
-      return false;
+      return failed;
     }
     entry.size = static_cast<uint64_t>(end);
     entry.sizeKnown = true;
   }
   const uint64_t from = whole ? 0 : entry.size;
   if (WriteAllAt(fd, bytes, from) < bytes.size()) {
+    const WriteResult failed = FailedWithErrno();
     Fail(entry);
-    return false;
+    return failed;
   }
   const uint64_t at = from + bytes.size();
   // A shorter whole leaves no end of the earlier contents behind.
   if (whole && (!entry.sizeKnown || at < entry.size) && ::ftruncate(fd, static_cast<off_t>(at)) != 0) {
+    const WriteResult failed = FailedWithErrno();
     Fail(entry);
-    return false;
+    return failed;
   }
   entry.size = at;
   entry.sizeKnown = true;
   KeepOrClose(entry);
-  return true;
+  return {};
 }
 
-bool StartedFiles::Append(const std::filesystem::path& file, std::string_view bytes) {
+WriteResult StartedFiles::Append(const std::filesystem::path& file, std::string_view bytes) {
   return WriteAt(EntryFor(file, nullptr), bytes, false);
 }
 
-bool StartedFiles::Rewrite(const std::filesystem::path& file, std::string_view bytes) {
+WriteResult StartedFiles::Rewrite(const std::filesystem::path& file, std::string_view bytes) {
   return WriteAt(EntryFor(file, nullptr), bytes, true);
 }
 
@@ -216,14 +219,14 @@ std::filesystem::path StartedFiles::Current(const std::filesystem::path& file) c
   return it->second.replacement->temporary();
 }
 
-void StartedFiles::Failed(const std::filesystem::path& file, int error) {
+void StartedFiles::Failed(const std::filesystem::path& file, WriteResult written) {
   auto it = entries_.find(Key(file));
-  if (it != entries_.end() && it->second.error == 0) it->second.error = error != 0 ? error : EIO;
+  if (it != entries_.end() && it->second.error == 0) it->second.error = written ? EIO : written.error();
 }
 
-int StartedFiles::Error(const std::filesystem::path& file) const {
+WriteResult StartedFiles::Result(const std::filesystem::path& file) const {
   auto it = entries_.find(Key(file));
-  return it == entries_.end() ? 0 : it->second.error;
+  return it == entries_.end() || it->second.error == 0 ? WriteResult() : WriteResult::Failed(it->second.error);
 }
 
 std::vector<StartedFiles::NotWritten> StartedFiles::Commit() {
@@ -233,9 +236,9 @@ std::vector<StartedFiles::NotWritten> StartedFiles::Commit() {
     if (entry.error == 0) Make(entry);
     if (entry.error != 0) {
       entry.replacement->Abandon();
-      kept.push_back({entry.file, entry.error});
+      kept.push_back({entry.file, WriteResult::Failed(entry.error)});
     } else if (const WriteResult put = entry.replacement->Commit(); !put) {
-      kept.push_back({entry.file, put.error});
+      kept.push_back({entry.file, put});
     }
   }
   entries_.clear();

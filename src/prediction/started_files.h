@@ -50,26 +50,26 @@ class StartedFiles {
   // temporary cannot be made (a failed write).
   std::optional<bool> Open(const std::filesystem::path& file);
   // Appends `bytes` to the file's new contents, starting it if need be.
-  // False when the write fails: the file's new contents are then dropped.
-  bool Append(const std::filesystem::path& file, std::string_view bytes);
+  // When the write fails the file's new contents are dropped.
+  WriteResult Append(const std::filesystem::path& file, std::string_view bytes);
   // `bytes` become the whole of the file's new contents so far.
-  bool Rewrite(const std::filesystem::path& file, std::string_view bytes);
+  WriteResult Rewrite(const std::filesystem::path& file, std::string_view bytes);
 
   bool Contains(const std::filesystem::path& file) const;
   // Where `file`'s contents as the job has them now can be read: its
   // temporary once started, else the file itself.
   std::filesystem::path Current(const std::filesystem::path& file) const;
-  // A write to the file failed with the system's error `error`: its new
-  // contents are dropped at Commit.
-  void Failed(const std::filesystem::path& file, int error);
-  // The error of the first step that failed the file (making, opening or
-  // writing its temporary); 0 while none did.
-  int Error(const std::filesystem::path& file) const;
+  // A write to the file failed as `written` says: its new contents are
+  // dropped at Commit.
+  void Failed(const std::filesystem::path& file, WriteResult written);
+  // The first step that failed the file (making, opening or writing its
+  // temporary), or written while none did.
+  WriteResult Result(const std::filesystem::path& file) const;
 
   // A file that stayed as it was, and why.
   struct NotWritten {
     std::filesystem::path file;  // as named to Start
-    int error = 0;               // the system's error of the step that failed
+    WriteResult result;          // the step that failed
   };
   // Puts every started file whose writes all succeeded in the place of its
   // old file; drops the others. Returns the files that stayed as they were,
@@ -98,7 +98,7 @@ class StartedFiles {
   // The entry's open temporary, opened (and one other closed) if need be;
   // -1 and the entry failed when it cannot be opened.
   int Descriptor(Entry& entry);
-  bool WriteAt(Entry& entry, std::string_view bytes, bool whole);
+  WriteResult WriteAt(Entry& entry, std::string_view bytes, bool whole);
   // Closes the entry's temporary when more are open than may stay open
   // (none may when the process can open few files).
   void KeepOrClose(Entry& entry);

@@ -146,12 +146,12 @@ bool UpdateVenueDayTables(const VenueDayTableInput& race, VenueDayTallies& talli
     const std::filesystem::path file = ResolveInFolder(race.appFolder, "TEKICHU/" + name);
     int error = 0;
     if (race.startedFiles) {
-      if (race.startedFiles->Rewrite(file, LinesText(lines))) return true;
-      error = race.startedFiles->Error(file);
+      if (const WriteResult written = race.startedFiles->Rewrite(file, LinesText(lines))) return true;
+      error = race.startedFiles->Result(file).error();
     } else if (const WriteResult written = ReplaceLineFile(file, lines)) {
       return true;
     } else {
-      error = written.error;
+      error = written.error();
     }
     if (unwritten) unwritten->push_back("TEKICHU/" + name + FailureNote(error));
     return false;

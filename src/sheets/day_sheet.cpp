@@ -40,21 +40,22 @@ std::optional<std::string> SheetCourseName(const PredictionsState& state) {
 DayFile::DayFile(PredictionsState& state, const std::filesystem::path& appFolder, std::string_view relative)
     : started_(state.startedFiles), file_(ResolveInFolder(appFolder, relative)) {
   const std::optional<bool> isNew = started_.Open(file_);
-  if (!isNew) throw FileWriteError("cannot open", file_, started_.Error(file_));
+  if (!isNew) throw FileWriteError("cannot open", file_, started_.Result(file_).error());
   isNew_ = *isNew;
 }
 
 DayFile::~DayFile() {
-  if (!pending_.empty()) started_.Append(file_, pending_);  // a failure keeps the old file
+  // A failure keeps the old file and is named when the run commits.
+  if (!pending_.empty()) (void)started_.Append(file_, pending_);
 }
 
 void DayFile::Line(std::string_view line) {
   pending_ += line;
   pending_ += "\r\n";
   if (pending_.size() < kPiece) return;
-  const bool written = started_.Append(file_, pending_);
+  const WriteResult written = started_.Append(file_, pending_);
   pending_.clear();
-  if (!written) throw FileWriteError("cannot write", file_, started_.Error(file_));
+  if (!written) throw FileWriteError("cannot write", file_, started_.Result(file_).error());
 }
 
 std::string DayLine(const PredictionsState& state) {

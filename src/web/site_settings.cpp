@@ -22,8 +22,8 @@ WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
   WebSiteSettings s;
   const std::filesystem::path file = ResolveInFolder(appFolder, kFileName);
   if (KnownInListing(file) == KnownEntry::kAbsent) return s;  // the folder's listing has no such file
-  const auto lines = ReadLines(file);
-  if (!lines) return s;
+  std::vector<std::string> lines;
+  if (!ReadLines(file, lines)) return s;
   const std::pair<std::string_view, std::string WebSiteSettings::*> kNames[] = {
       {"site_address", &WebSiteSettings::siteAddress},
       {"contact_mail", &WebSiteSettings::contactMail},
@@ -43,7 +43,7 @@ WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
       {"tracking_plain_prefix", &WebSiteSettings::trackingPlainPrefix},
       {"tracking_host", &WebSiteSettings::trackingHost},
   };
-  for (const std::string& line : *lines) {
+  for (const std::string& line : lines) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string name = Trim(std::string_view(line).substr(0, eq));

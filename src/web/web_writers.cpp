@@ -27,9 +27,9 @@ class WholePage {
   explicit WholePage(std::filesystem::path path) : path_(std::move(path)), out_(page_) {}
   LineWriter& out() { return out_; }
   void Done() {
-    out_.Close();
+    (void)out_.Close();  // lines kept in memory: nothing to fail
     if (const WriteResult written = ReplaceFileWhole(path_, page_); !written)
-      throw FileWriteError("cannot write", path_, written.error);
+      throw FileWriteError("cannot write", path_, written.error());
   }
 
  private:
@@ -50,20 +50,21 @@ class DayPart {
   // A part left unfinished by an error still goes to the file, as far as
   // it got (a failure keeps the old file).
   ~DayPart() {
-    if (out_.Close()) started_.Append(path_, part_);
+    // A failed write is kept with the file and named when the run commits.
+    if (out_.Close()) (void)started_.Append(path_, part_);
   }
   DayPart(const DayPart&) = delete;
   DayPart& operator=(const DayPart&) = delete;
   bool isNew() const { return *isNew_; }
   LineWriter& out() { return out_; }
   void Done() {
-    out_.Close();
-    if (!started_.Append(path_, part_)) Fail("cannot write");
+    (void)out_.Close();  // lines kept in memory: nothing to fail
+    if (const WriteResult written = started_.Append(path_, part_); !written) Fail("cannot write");
   }
 
  private:
   [[noreturn]] void Fail(const char* what) {
-    throw FileWriteError(what, path_, started_.Error(path_));
+    throw FileWriteError(what, path_, started_.Result(path_).error());
   }
   StartedFiles& started_;
   std::filesystem::path path_;
@@ -260,10 +261,10 @@ void FinishDayPrintPages(PredictionsState& state, const std::filesystem::path& a
     std::string part;
     LineWriter out(part);
     ClosingPart(out, c);
-    out.Close();
-    if (!state.startedFiles.Append(path, part))
+    (void)out.Close();  // lines kept in memory: nothing to fail
+    if (const WriteResult written = state.startedFiles.Append(path, part); !written)
       failed += (failed.empty() ? "" : ", ") + AppRelativeName(path, appFolder) +
-                FailureNote(state.startedFiles.Error(path));
+                state.startedFiles.Result(path).Note();
   }
   state.webFiles.unclosedPrintPages.clear();
   if (!failed.empty()) throw std::runtime_error("cannot finish " + failed);

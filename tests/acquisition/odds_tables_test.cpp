@@ -55,7 +55,9 @@ class OddsTablesTest : public ::testing::Test {
     ASSERT_TRUE(WriteFileBytes(dir / name, all));
   }
   std::vector<std::string> Table(OddsPass pass, const std::string& raceKey) {
-    return ReadLines(AppFile(OddsTableFileName(pass, raceKey))).value_or(std::vector<std::string>());
+    std::vector<std::string> lines;
+    (void)ReadLines(AppFile(OddsTableFileName(pass, raceKey)), lines);  // none when not made
+    return lines;
   }
   TempDir dir;
 };

@@ -41,7 +41,9 @@ class RealTimeTest : public ::testing::Test {
     ASSERT_TRUE(WriteReplayFile(root / "0B30" / id, records));
   }
   std::vector<std::string> Lines(const char* name) const {
-    return ReadLines(app / name).value_or(std::vector<std::string>{"<missing>"});
+    std::vector<std::string> lines;
+    if (!ReadLines(app / name, lines)) return {"<missing>"};
+    return lines;
   }
   TempDir app, root;
   RecordingReporter reporter;

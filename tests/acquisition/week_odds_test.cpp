@@ -79,7 +79,8 @@ TEST_F(WeekOddsTest, KeepsTheDeliveredBytesOfItsTypesAsLines) {
   EXPECT_EQ(r.lines, (std::vector<int64_t>{2, 1, 1}));
   EXPECT_EQ(reporter.LastStatus("Text1"), "オッズ取得完了");
   // Each stored line reads back as one line of the record's length less its CR LF.
-  const auto lines = ReadLines(app / "O2THISWEEKN.dat").value();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadLines(app / "O2THISWEEKN.dat", lines));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].size(), 2040u);
 

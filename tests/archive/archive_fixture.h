@@ -3,6 +3,7 @@
 // quoted form, CP932 on disk.
 #include <filesystem>
 #include <string>
+#include <stdexcept>
 #include <vector>
 
 #include "common/codec.h"
@@ -15,7 +16,7 @@ inline void WriteCp932Lines(const std::filesystem::path& file, const std::vector
   std::filesystem::create_directories(file.parent_path());
   std::vector<std::string> lines;
   for (const std::string& l : utf8Lines) lines.push_back(Utf8ToCp932(l));
-  WriteLineFile(file, lines, LineWriter::Mode::Truncate);
+  if (!WriteLineFile(file, lines, LineWriter::Mode::Truncate)) throw std::runtime_error("cannot write " + file.string());
 }
 
 // A line of quoted text fields.

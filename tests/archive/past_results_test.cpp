@@ -264,8 +264,8 @@ TEST_F(PastResultsTest, RebuildsRaceIdsAndIndexLinesPerDate) {
           // An empty time and one that is not a time give speed 0; the line goes on.
           RaceBlock("03", "1200", {{" 1", " 2", ""}, {" 2", " 1", "abc"}, {" 3", " 3", "1.10.00"}})});
   Record("20260510050207", {RaceBlock("11", "1200", {})});
-  WriteLineFile(dir / "SOKUDO" / "HR20260511.csv", {"old"}, LineWriter::Mode::Truncate);
-  WriteLineFile(dir / "SOKUDO" / "HR20260509.csv", {"kept"}, LineWriter::Mode::Truncate);
+  ASSERT_TRUE(WriteLineFile(dir / "SOKUDO" / "HR20260511.csv", {"old"}, LineWriter::Mode::Truncate));
+  ASSERT_TRUE(WriteLineFile(dir / "SOKUDO" / "HR20260509.csv", {"kept"}, LineWriter::Mode::Truncate));
 
   const PastResults r = LoadPastResults(dir.path(), reporter);
   EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"),

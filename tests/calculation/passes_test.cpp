@@ -147,13 +147,13 @@ void WriteSet(const std::filesystem::path& folder, Surface surface, const std::v
     soha += std::to_string(c.soha) + "\r\n";
   }
   const std::string tag = "201901N2025.dat";
-  WriteFileBytes(dir / ("QA1" + stem + "TotalData" + tag), totals + "\r\n");
-  WriteFileBytes(dir / (categoryName.empty() ? stem + "ItemCategory" + tag : categoryName), codes);
-  WriteFileBytes(dir / (stem + "ItemCategoryCount" + tag), counts);
-  WriteFileBytes(dir / ("QA1" + stem + "SohaWeightData" + tag), soha);
+  ASSERT_TRUE(WriteFileBytes(dir / ("QA1" + stem + "TotalData" + tag), totals + "\r\n"));
+  ASSERT_TRUE(WriteFileBytes(dir / (categoryName.empty() ? stem + "ItemCategory" + tag : categoryName), codes));
+  ASSERT_TRUE(WriteFileBytes(dir / (stem + "ItemCategoryCount" + tag), counts));
+  ASSERT_TRUE(WriteFileBytes(dir / ("QA1" + stem + "SohaWeightData" + tag), soha));
   if (surface != Surface::Jumps) {
-    WriteFileBytes(dir / ("QA1" + stem + "AgariWeightData" + tag), agari);
-    WriteFileBytes(dir / ("QA1" + stem + "PaceWeightData" + tag), pace);
+    ASSERT_TRUE(WriteFileBytes(dir / ("QA1" + stem + "AgariWeightData" + tag), agari));
+    ASSERT_TRUE(WriteFileBytes(dir / ("QA1" + stem + "PaceWeightData" + tag), pace));
   }
 }
 
@@ -277,7 +277,7 @@ TEST(SurfaceSetsTest, DirtRunsMatchTheDirtCategoriesWhateverTheFileNameCase) {
 void WriteHorse(const std::filesystem::path& folder, const std::string& p, const std::vector<Record>& runs) {
   std::filesystem::create_directories(folder / "UMAGOTOEXTHISWEEKN");
   RecordFile file(ResolveInFolder(folder, ExtendedStructureFileName(p)), kExtendedStructureLength);
-  for (size_t j = 0; j < runs.size(); ++j) file.Write(static_cast<int64_t>(j + 1), runs[j].bytes());
+  for (size_t j = 0; j < runs.size(); ++j) ASSERT_TRUE(file.Write(static_cast<int64_t>(j + 1), runs[j].bytes()));
 }
 
 TEST(CalculateFactorsTest, AFailingHorseIsReportedAndTheNextIsComputed) {

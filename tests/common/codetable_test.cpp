@@ -50,12 +50,15 @@ TEST(CodeTable, RowBoundsAndShortLastRow) {
 }
 
 TEST(CodeTable, ShippedTableAndMissingFile) {
-  const CodeTable shipped = LoadCodeTable(std::filesystem::path(KONSHU_SOURCE_DIR) / "data/CodeTable.csv");
+  CodeTable shipped;
+  ASSERT_TRUE(LoadCodeTable(std::filesystem::path(KONSHU_SOURCE_DIR) / "data/CodeTable.csv", shipped));
   const auto sex = LookupCode(shipped, "2202", "1", 2);
   ASSERT_TRUE(sex.has_value());
   EXPECT_EQ(Cp932ToUtf8(*sex), "牡馬");
   testing::TempDir dir;
-  EXPECT_EQ(LookupCode(LoadCodeTable(dir.path() / "none.csv"), "2202", "1", 2), std::nullopt);
+  CodeTable none;
+  EXPECT_TRUE(LoadCodeTable(dir.path() / "none.csv", none).absent());
+  EXPECT_EQ(LookupCode(none, "2202", "1", 2), std::nullopt);
 }
 
 // A code table saved as UTF-8 is told apart from a CP932 one; a CP932 table
@@ -85,12 +88,15 @@ TEST(CodeTable, ATableSavedAsUtf8IsMarked) {
     EXPECT_EQ(ParseCodeTable(c.bytes).savedAsUtf8, c.utf8);
   }
   const std::filesystem::path shippedFile = std::filesystem::path(KONSHU_SOURCE_DIR) / "data/CodeTable.csv";
-  EXPECT_FALSE(LoadCodeTable(shippedFile).savedAsUtf8);
+  CodeTable cp932;
+  ASSERT_TRUE(LoadCodeTable(shippedFile, cp932));
+  EXPECT_FALSE(cp932.savedAsUtf8);
   // The shipped table saved again as UTF-8: its codes still match, its names do not.
   testing::TempDir dir;
   const std::string shipped = ReadFileBytes(shippedFile).value();
   ASSERT_TRUE(WriteFileBytes(dir.path() / "CodeTable.csv", Cp932ToUtf8(shipped)));
-  const CodeTable utf8 = LoadCodeTable(dir.path() / "CodeTable.csv");
+  CodeTable utf8;
+  ASSERT_TRUE(LoadCodeTable(dir.path() / "CodeTable.csv", utf8));
   EXPECT_TRUE(utf8.savedAsUtf8);
   EXPECT_EQ(LookupCode(utf8, "2202", "1", 2), std::optional<std::string>("牡馬"));
 }

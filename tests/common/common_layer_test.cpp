@@ -19,6 +19,7 @@
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"
+#include "support/descriptor_limit.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -212,12 +213,18 @@ TEST(RecordFile, EachWholeRecordOfALargeFileInOrder) {
   bytes += "partial";
   ASSERT_TRUE(WriteFileBytes(dir / "r.dat", bytes));
   std::vector<std::string> records;
-  EXPECT_TRUE(ForEachRecordOf(dir / "r.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }));
+  // The whole records are handed over, and the cut one is told, never taken
+  // for a shorter file.
+  EXPECT_EQ(ForEachRecordOf(dir / "r.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }),
+            ReadResult::NotWhole(ReadResult::Cut::kPartialRecord));
   ASSERT_EQ(records.size(), 300u);
   for (size_t n = 0; n < records.size(); ++n) EXPECT_EQ(records[n], bytes.substr(n * 1000, 1000)) << n;
   records.clear();
-  EXPECT_FALSE(ForEachRecordOf(dir / "missing.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }));
+  EXPECT_TRUE(ForEachRecordOf(dir / "missing.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }).absent());
   EXPECT_TRUE(records.empty());
+  ASSERT_TRUE(WriteFileBytes(dir / "r.dat", bytes.substr(0, 300 * 1000)));
+  EXPECT_TRUE(ForEachRecordOf(dir / "r.dat", 1000, [&](std::string_view r) { records.emplace_back(r); }));
+  EXPECT_EQ(records.size(), 300u);
 }
 
 TEST(TextLines, QuotedAndPlainForms) {
@@ -335,28 +342,10 @@ class PlayedTimes {
   static inline std::function<void()> atTimes_;
 };
 
-// While this process may open no more files: a folder that cannot be
-// listed, so a name found in it comes from a kept listing.
-class NoFreeDescriptors {
- public:
-  NoFreeDescriptors() {
-    ::getrlimit(RLIMIT_NOFILE, &previous_);
-    rlimit none = previous_;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_NOFILE, &none);
-  }
-  ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &previous_); }
-  NoFreeDescriptors(const NoFreeDescriptors&) = delete;
-  NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
-
- private:
-  rlimit previous_{};
-};
-
 // ResolveInFolder while no folder can be listed: a name found comes from a
 // kept listing.
 std::filesystem::path ResolveFromAKeptListing(const std::filesystem::path& base, std::string_view relative) {
-  const NoFreeDescriptors none;
+  const testing::DescriptorLimit none(0);  // no folder can be listed
   return ResolveInFolder(base, relative);
 }
 
@@ -512,7 +501,7 @@ TEST(Paths, AFailedListingIsNotKept) {
     std::filesystem::path duringFailure;
     KnownEntry knownDuringFailure = KnownEntry::kFile;
     {
-      const NoFreeDescriptors none;
+      const testing::DescriptorLimit none(0);
       duringFailure = ResolveInFolder(dir.path(), "DATA.txt");
       knownDuringFailure = KnownInListing(dir / "Data.TXT");
     }
@@ -528,7 +517,7 @@ TEST(Paths, AFailedListingIsNotKept) {
   ASSERT_TRUE(WriteFileBytes(dir / "Data.TXT", "x"));
   std::optional<FolderIndex> index;
   {
-    const NoFreeDescriptors none;
+    const testing::DescriptorLimit none(0);
     index.emplace(dir.path());
   }
   EXPECT_EQ(index->Resolve("data.txt"), dir / "Data.TXT");

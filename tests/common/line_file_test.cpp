@@ -44,10 +44,14 @@ TEST(LineWriter, StartsAnExistingFileAnewButNeverAFolder) {
 TEST(ReadLines, ReadsCrLfAndLfButNoFolder) {
   testing::TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir / "mixed.txt", "a\r\nb\nc"));
-  EXPECT_EQ(ReadLines(dir / "mixed.txt"), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(ReadLines(dir / "missing.txt"), std::nullopt);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(ReadLines(dir / "mixed.txt", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(ReadLines(dir / "missing.txt", lines).absent());
+  EXPECT_TRUE(lines.empty());
   std::filesystem::create_directories(dir / "folder.txt" / "x");
-  EXPECT_EQ(ReadLines(dir / "folder.txt"), std::nullopt);
+  EXPECT_EQ(ReadLines(dir / "folder.txt", lines), ReadResult::Unreadable(EISDIR));
+  EXPECT_TRUE(lines.empty());
 }
 
 // A disk that fills up while a small file waits in the stream's buffer: the
@@ -56,7 +60,7 @@ TEST(ReadLines, ReadsCrLfAndLfButNoFolder) {
 TEST(Writers, ReportAFullDiskThatShowsOnlyAtTheFlush) {
   struct Case {
     const char* writer;
-    std::function<bool(const std::filesystem::path&)> write;
+    std::function<WriteResult(const std::filesystem::path&)> write;
   };
   const std::string text(300, 'x');  // well under the stream's buffer
   const Case cases[] = {
@@ -68,7 +72,7 @@ TEST(Writers, ReportAFullDiskThatShowsOnlyAtTheFlush) {
        [&](const std::filesystem::path& f) {
          LineWriter out(f, LineWriter::Mode::Append);
          out.WriteLine(text);
-         return out.Ok() && out.Close();
+         return out.Ok() ? out.Close() : out.result();
        }},
       {"WriteFileBytes", [&](const std::filesystem::path& f) { return WriteFileBytes(f, text); }},
   };
@@ -79,7 +83,7 @@ TEST(Writers, ReportAFullDiskThatShowsOnlyAtTheFlush) {
     ASSERT_TRUE(WriteFileBytes(file, "old\r\n"));
     {
       testing::FileSizeLimit disk(100);
-      EXPECT_FALSE(c.write(file));
+      EXPECT_EQ(c.write(file), WriteResult::Failed(EFBIG));
     }
     EXPECT_TRUE(c.write(file));  // room again
   }

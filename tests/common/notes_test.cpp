@@ -37,6 +37,8 @@ struct NoteCase {
   size_t limit;  // 0: as the note says
   std::string text;
 };
+// A failing row is named by its case, not printed as raw bytes.
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
 void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name << ": " << c.text; }
 

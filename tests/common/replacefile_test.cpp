@@ -103,6 +103,32 @@ TEST(FileReplacement, PiecewiseWriteIsCommittedOrDropped) {
 
 // A link put under a temporary's name (before the job, or while it runs) is
 // removed and never written through, be it to a file or to nothing yet.
+// A link to a folder in a file's place is the folder's: refused with its
+// reason, the link and the folder left as they were, whether a run's
+// listing of the folder (which follows links) or the file system is asked.
+TEST(ReplaceFileWhole, ALinkToAFolderInTheFilesPlaceIsRefusedInARunAndOutside) {
+  for (const bool inRun : {true, false}) {
+    SCOPED_TRACE(inRun ? "in a run" : "outside a run");
+    TempDir dir;
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directories(dir / "KAIME");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "KAIME" / "RACE.dat");
+    std::optional<TrustedListings> run;
+    if (inRun) {
+      run.emplace();
+      ASSERT_EQ(KnownInListing(dir / "KAIME" / "RACE.dat"), KnownEntry::kFolder);
+    }
+    const WriteResult written = ReplaceFileWhole(dir / "KAIME" / "RACE.dat", "new");
+    EXPECT_EQ(written, WriteResult::Failed(EISDIR));
+    FileReplacementChain chain;
+    EXPECT_EQ(chain.Replace(dir / "KAIME" / "RACE.dat", "new", OldFile::kFree), WriteResult::Failed(EISDIR));
+    chain.Finish();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "KAIME" / "RACE.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "elsewhere"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "KAIME" / "RACE.dat.tmp"));
+  }
+}
+
 TEST(ReplaceFileWhole, NeverWritesThroughALinkUnderTheTemporaryName) {
   TempDir dir;
   const std::filesystem::path file = dir / "RACE.dat";
@@ -191,7 +217,7 @@ TEST_F(Exchange, RefusedKeepsTheOldFileAndSaysWhy) {
     g_exchangeError = c.error;
     const WriteResult result = ReplaceFileWhole(file, "new");
     EXPECT_FALSE(result);
-    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.error(), c.error);
     EXPECT_EQ(result.Note(), "（" + std::string(c.reason) + "）");
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_TRUE(NoTemporaryLeft(dir.path()));
@@ -211,15 +237,14 @@ TEST_F(Exchange, EachFailureOfAFileGivesItsOwnReason) {
   EXPECT_EQ(ReplaceFileWhole(file, "new").Note(), "（デバイスに空き領域がありません）");
   {
     FileReplacementChain chain;
-    EXPECT_FALSE(chain.Replace(file, "new"));
-    EXPECT_EQ(FailureNote(chain.error()), "（デバイスに空き領域がありません）");
+    EXPECT_EQ(chain.Replace(file, "new").Note(), "（デバイスに空き領域がありません）");
+    EXPECT_EQ(chain.result().Note(), "（デバイスに空き領域がありません）");
     SetWriteErrorForTesting(0);
     SetExchangeCallForTesting(FailingExchange);
-    EXPECT_FALSE(chain.Replace(file, "new"));
-    EXPECT_EQ(FailureNote(chain.error()), "（許可がありません）");
+    EXPECT_EQ(chain.Replace(file, "new").Note(), "（許可がありません）");
     SetExchangeCallForTesting(nullptr);
     EXPECT_TRUE(chain.Replace(file, "new"));
-    EXPECT_EQ(chain.error(), 0);
+    EXPECT_TRUE(chain.result());
   }
   // A temporary that cannot be made: a file stands in its folder's place.
   EXPECT_EQ(ReplaceFileWhole(file / "x.dat", "n").Note(), "（ディレクトリではありません）");
@@ -457,7 +482,7 @@ TEST(FileReplacementChain, KeepsItsPromiseWhateverTheOrderOfTheCalls) {
           case 1: {
             const bool written = rng() % 4 != 0;
             step = "Put " + n + (written ? "" : " unwritten");
-            chain.Put(dir / n, written);
+            (void)chain.Put(dir / n, written ? WriteResult() : WriteResult::Failed(EIO));
             break;
           }
           default:
@@ -604,15 +629,15 @@ TEST_F(Exchange, ChainWithoutExchangesRenamesOrSaysWhy) {
     {
       FileReplacementChain chain;
       for (const std::string& n : names) {
-        EXPECT_EQ(chain.Replace(dir / n, "new " + n, OldFile::kFree), c.put);
-        EXPECT_EQ(FailureReason(chain.error()), c.reason);
+        const WriteResult put = chain.Replace(dir / n, "new " + n, OldFile::kFree);
+        EXPECT_EQ(put.written(), c.put);
+        EXPECT_EQ(put.Reason(), c.reason);
         EXPECT_LE(TemporariesIn(dir.path()), 1);
       }
       EXPECT_EQ(g_exchangeCalls, 3);
       for (const std::string& n : names) EXPECT_EQ(ReadFileBytes(dir / n), (c.put ? "new " : "old ") + n);
       SetExchangeCallForTesting(nullptr);
       EXPECT_TRUE(chain.Replace(dir / "B.dat", "newer B", OldFile::kFree));
-      EXPECT_EQ(chain.error(), 0);
       SetExchangeCallForTesting(FailingExchange);
     }
     EXPECT_EQ(ReadFileBytes(dir / "B.dat"), "newer B");

@@ -60,17 +60,17 @@ struct DisplayFixture {
   void WriteHorses(const std::vector<HorseBuilder>& horses) const {
     std::string bytes;
     for (const auto& h : horses) bytes += h.rec.bytes();
-    WriteFileBytes(ResolveInFolder(folder.path(), RaceFileName(kKey)), bytes);
+    EXPECT_TRUE(WriteFileBytes(ResolveInFolder(folder.path(), RaceFileName(kKey)), bytes));
   }
   // The sort file with the given ranks, line h for horse h.
   void WriteRanks(const std::vector<std::string>& ranks) const {
     std::vector<std::string> lines;
     for (size_t i = 0; i < ranks.size(); ++i)
       lines.push_back(std::to_string(i + 1) + ",\"1\",\" 1\",\"" + ranks[i] + "\",\"x\"");
-    WriteLineFile(folder / "KAIME" / (std::string(kKey) + "SORT.dat"), lines, LineWriter::Mode::Truncate);
+    EXPECT_TRUE(WriteLineFile(folder / "KAIME" / (std::string(kKey) + "SORT.dat"), lines, LineWriter::Mode::Truncate));
   }
   void WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
-    WriteLineFile(folder / "KAIME" / (std::string(kKey) + name), lines, LineWriter::Mode::Truncate);
+    EXPECT_TRUE(WriteLineFile(folder / "KAIME" / (std::string(kKey) + name), lines, LineWriter::Mode::Truncate));
   }
   // A bet sort file with the given labels.
   void WriteBets(const std::string& name, const std::vector<std::string>& labels) const {

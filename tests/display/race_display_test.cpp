@@ -83,7 +83,7 @@ TEST(PayoutSource, LeavesTheLastRecordOfTheScanInTheBuffer) {
   for (const auto& [cut, lastKey] : {std::pair<size_t, const char*>{360, "202612140603"}, {359, kKey}}) {
     SCOPED_TRACE(cut);
     DisplayFixture f;
-    WriteFileBytes(f.folder / "HRTHISWEEKN.dat", Payout("12", "03") + other.substr(0, cut));
+    ASSERT_TRUE(WriteFileBytes(f.folder / "HRTHISWEEKN.dat", Payout("12", "03") + other.substr(0, cut)));
     RaceDisplayState d = StartRaceDisplay(f.run);
     ShowSelectedRace(f.run, d, 0);
     EXPECT_EQ(d.betRunnerCounts, (std::vector<int>{12}));

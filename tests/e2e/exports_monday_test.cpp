@@ -196,7 +196,8 @@ TEST_F(ExportsOnMonday, WinPlaceSheetsCarryTheHorsesOwnPayoutsAndTheDayTallyCoun
 }
 
 TEST_F(ExportsOnMonday, TicketsAndExternalIndexPerRaceAndDate) {
-  const CodeTable codes = LoadCodeTable(app_ / "JRACODE" / "CodeTable.csv");
+  CodeTable codes;
+  ASSERT_TRUE(LoadCodeTable(app_ / "JRACODE" / "CodeTable.csv", codes));
   std::map<std::string, std::vector<std::string>> byDate;  // expected line starts
   std::map<std::string, std::vector<int>> horsesByDate;
   for (const SampleRace& r : races_) {

@@ -66,7 +66,9 @@ std::vector<std::string> Records(const std::filesystem::path& file, int length) 
 }
 
 std::vector<std::string> LinesOf(const std::filesystem::path& file) {
-  return ReadLines(file).value_or(std::vector<std::string>{});
+  std::vector<std::string> lines;
+  (void)ReadLines(file, lines);  // none when not written
+  return lines;
 }
 
 // The race key of a 16-character race id: year, month-day, racecourse, race.

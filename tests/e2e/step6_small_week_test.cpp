@@ -18,6 +18,7 @@
 #include "common/recordfile.h"
 #include "prediction/run.h"
 #include "prediction/week_fixture.h"
+#include "support/file_bytes.h"
 #include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"

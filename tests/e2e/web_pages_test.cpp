@@ -171,7 +171,8 @@ class WebPagesOfTheWeek : public ::testing::Test {
     const std::vector<std::string> ids = FileLines(root.app / "SOKUDO" / "RACEID.txt");
     ASSERT_FALSE(ids.empty());
     ASSERT_EQ(ids.size(), FileLines(root.app / "RACETHISWEEKN.dat").size());
-    const CodeTable codes = LoadCodeTable(root.app / "JRACODE" / "CodeTable.csv");
+    CodeTable codes;
+    ASSERT_TRUE(LoadCodeTable(root.app / "JRACODE" / "CodeTable.csv", codes));
     const std::string lup = final ? "lupRCM.txt" : "lup.txt";
     const std::string mmk = final ? "mmkRCM.txt" : "mmk.txt";
 

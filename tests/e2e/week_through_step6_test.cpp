@@ -157,7 +157,11 @@ class WeekThroughStep6 : public ::testing::Test {
     EXPECT_EQ(LineCount(kaime / (key + "SANRENSORT.dat")), trios) << key;
     EXPECT_EQ(LineCount(kaime / (key + "SANRENTANSORT.dat")), trios) << key;
 
-    static const CodeTable codes = LoadCodeTable(root.app / "JRACODE" / "CodeTable.csv");
+    static const CodeTable codes = [&] {
+      CodeTable table;
+      EXPECT_TRUE(LoadCodeTable(root.app / "JRACODE" / "CodeTable.csv", table));
+      return table;
+    }();
     const std::string ticket =
         key.substr(2, 6) + CourseNameForFile(LookupCode(codes, "2001", key.substr(8, 2), 4), key) + key.substr(10, 2) + "R.csv";
     struct Tickets {

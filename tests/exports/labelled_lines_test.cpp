@@ -26,8 +26,9 @@ std::vector<std::string> Written(const PredictionsState& state,
     LineWriter out(file, LineWriter::Mode::Truncate);
     writer(state, out);
   }
-  std::vector<std::string> lines;
-  for (const std::string& l : ReadLines(file).value_or(std::vector<std::string>{})) lines.push_back(Cp932ToUtf8(l));
+  std::vector<std::string> read, lines;
+  (void)ReadLines(file, read);  // none when not written
+  for (const std::string& l : read) lines.push_back(Cp932ToUtf8(l));
   return lines;
 }
 

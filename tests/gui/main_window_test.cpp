@@ -574,10 +574,10 @@ class MainWindowTest : public QObject {
     QVERIFY2(folders_->messages.isEmpty(), qPrintable(folders_->messages.join(QLatin1Char('\n'))));
     QCOMPARE(w->jvlink().root(), chosen);
     // The settings file holds the folder and the software identifiers, nothing else.
-    const auto ini = konshu::ReadLines(app_ / "JVLINK.ini");
-    QVERIFY(ini);
-    QVERIFY(std::find(ini->begin(), ini->end(), "replay_root=" + chosen.string()) != ini->end());
-    for (const std::string& line : *ini) {
+    std::vector<std::string> ini;
+    QVERIFY(konshu::ReadLines(app_ / "JVLINK.ini", ini));
+    QVERIFY(std::find(ini.begin(), ini.end(), "replay_root=" + chosen.string()) != ini.end());
+    for (const std::string& line : ini) {
       const std::string name = line.substr(0, line.find('='));
       QVERIFY2(name == "replay_root" || name.ends_with("_id"), line.c_str());
     }

@@ -22,6 +22,7 @@
 #include "gui/predictions_window.h"
 #include "gui/run_gui.h"
 #include "support/qt/window_test.h"
+#include "support/file_bytes.h"
 #include "support/record_builder.h"
 
 using konshu::gui::MainWindow;

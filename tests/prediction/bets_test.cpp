@@ -57,7 +57,9 @@ class BetStages : public ::testing::Test {
   }
 
   std::vector<std::string> Lines(const fs::path& relative) const {
-    return ReadLines(started.Current(app.path() / relative)).value_or(std::vector<std::string>{"<missing>"});
+    std::vector<std::string> lines;
+    if (!ReadLines(started.Current(app.path() / relative), lines)) return {"<missing>"};
+    return lines;
   }
   // Field `k` (0-based) of every line.
   std::vector<std::string> Column(const fs::path& relative, size_t k) const {
@@ -352,8 +354,8 @@ TEST_F(BetStages, SmallFieldsThroughAllFourStages) {
     EXPECT_EQ(bets.umatanBets.size(), static_cast<size_t>(c.n * (c.n - 1) + 1));
     EXPECT_EQ(bets.sanrentanBets.size(), static_cast<size_t>(c.n * (c.n - 1) * (c.n - 2) + 1));
     auto count = [&](const fs::path& p) {
-      auto lines = ReadLines(app.path() / p);
-      return lines ? lines->size() : size_t(999);  // every file exists, possibly empty
+      std::vector<std::string> lines;
+      return ReadLines(app.path() / p, lines) ? lines.size() : size_t(999);  // every file exists, possibly empty
     };
     EXPECT_EQ(count("KAIME/" + kKey + "UMARENSORT.dat"), c.pairs);
     EXPECT_EQ(count("KAIME/" + kKey + "UMATANSORT.dat"), c.pairs);

@@ -148,7 +148,7 @@ class RaceFilesOfAWeek : public ::testing::Test {
     return Record(H(), RaceFile().substr(static_cast<size_t>(n - 1) * 24022, 24022));
   }
   void WriteEx(const std::string& pedigree, const std::vector<Record>& runs) {
-    WriteFileBytes(folder_ / ("UMAGOTOEXTHISWEEKN/" + pedigree + "EX.dat"), Bytes(runs));
+    ASSERT_TRUE(WriteFileBytes(folder_ / ("UMAGOTOEXTHISWEEKN/" + pedigree + "EX.dat"), Bytes(runs)));
   }
 
   PredictionFolder folder_;
@@ -200,7 +200,8 @@ TEST_F(RaceFilesOfAWeek, WeatherAndGoingFromTheLastHorseWithARun) {
   // takes the turf going.
   EXPECT_EQ(Cp932ToUtf8(state_.RaceInfo[1][kInfoWeatherGoing]), "曇良");
   EXPECT_EQ(RunText(HorseAt(1), "RunRaceId", 0), kRace);
-  const CodeTable table = LoadCodeTable(folder_ / "JRACODE/CodeTable.csv");
+  CodeTable table;
+  ASSERT_TRUE(LoadCodeTable(folder_ / "JRACODE/CodeTable.csv", table));
   EXPECT_EQ(Cp932ToUtf8(WeatherGoingText(table, HorseAt(1))), "曇重");
 }
 

@@ -137,7 +137,8 @@ TEST(RaceList, TheListItem) {
 
 TEST(RaceList, RaceTableColumns) {
   PredictionFolder folder;
-  const CodeTable table = LoadCodeTable(folder / "JRACODE/CodeTable.csv");
+  CodeTable table;
+  ASSERT_TRUE(LoadCodeTable(folder / "JRACODE/CodeTable.csv", table));
   auto row = [&](const testing::RecordBuilder& b) {
     return RaceDetailRow(b.record(), RaceCodeNamesOf(table, b.record()));
   };

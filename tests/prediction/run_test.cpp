@@ -18,6 +18,7 @@
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "prediction/week_fixture.h"
+#include "support/file_bytes.h"
 #include "support/recording_reporter.h"
 
 namespace konshu {
@@ -239,7 +240,7 @@ TEST(StoppedRun, InputsThatLeaveNothingToComputeChangeNoFile) {
 TEST_F(SmallWeek, WithoutCourseNamesTheCoursesKeepFilesOfTheirOwn) {
   WriteWeek('2');
   // A whole code table that has no name for either racecourse.
-  WriteFileBytes(folder_ / "JRACODE/CodeTable.csv", Utf8ToCp932("2010,1,良,,,,,\r\n"));
+  ASSERT_TRUE(WriteFileBytes(folder_ / "JRACODE/CodeTable.csv", Utf8ToCp932("2010,1,良,,,,,\r\n")));
   Run();
   // yymmdd, the racecourse code where the name would be, the race number.
   EXPECT_EQ(SplitLines(folder_.Read("UMAREN/2405260501R.csv")).size(), 1u);

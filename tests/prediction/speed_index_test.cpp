@@ -55,7 +55,7 @@ Record Horse(float index, const std::string& name = "テストホース") {
 class OneRace : public ::testing::Test {
  protected:
   OneRace() {
-    state_.codeTable = LoadCodeTable(folder_ / "JRACODE/CodeTable.csv");
+    EXPECT_TRUE(LoadCodeTable(folder_ / "JRACODE/CodeTable.csv", state_.codeTable));
     state_.RaceKeys.push_back(kKey);
     state_.RaceIds.push_back("2024052605020211");
     state_.RaceInfo.push_back(RaceInfoRow{});
@@ -70,7 +70,7 @@ class OneRace : public ::testing::Test {
   void Rank(const std::vector<Record>& horses) {
     std::string bytes;
     for (const Record& h : horses) bytes += h.bytes();
-    WriteFileBytes(folder_ / ("RACE/" + kKey + ".dat"), bytes);
+    ASSERT_TRUE(WriteFileBytes(folder_ / ("RACE/" + kKey + ".dat"), bytes));
     RankRace(state_, FolderIndex(folder_ / "RACE"), FolderIndex(folder_ / "KAIME"), problems_);
   }
 

@@ -22,7 +22,7 @@ namespace {
 using Files = std::vector<std::pair<std::filesystem::path, int>>;
 Files Kept(const std::vector<StartedFiles::NotWritten>& kept) {
   Files files;
-  for (const StartedFiles::NotWritten& k : kept) files.emplace_back(k.file, k.error);
+  for (const StartedFiles::NotWritten& k : kept) files.emplace_back(k.file, k.result.error());
   return files;
 }
 

@@ -20,7 +20,7 @@ class PredictionFolder {
     for (const char* f :
          {"RACE", "KAIME", "SOKUDO", "JRACODE", "UMAGOTOEXTHISWEEKN", "UMAREN", "WIDE", "UMATAN", "SANRENPUKU", "SANRENTAN"})
       std::filesystem::create_directories(dir_.path() / f);
-    WriteFileBytes(dir_.path() / "JRACODE" / "CodeTable.csv", Utf8ToCp932(kCodeTable));
+    EXPECT_TRUE(WriteFileBytes(dir_.path() / "JRACODE" / "CodeTable.csv", Utf8ToCp932(kCodeTable)));
     AppFolder::Set(dir_.path());
   }
   ~PredictionFolder() { AppFolder::Set(previous_); }
@@ -31,7 +31,7 @@ class PredictionFolder {
   void Write(const std::string& name, const std::vector<std::string>& records) const {
     std::string bytes;
     for (const std::string& r : records) bytes += r;
-    WriteFileBytes(dir_.path() / name, bytes);
+    EXPECT_TRUE(WriteFileBytes(dir_.path() / name, bytes));
   }
   std::string Read(const std::string& name) const { return ReadFileBytes(dir_.path() / name).value_or("<missing>"); }
 

@@ -260,8 +260,8 @@ bool WriteSampleWeek(const SampleOptions& options, std::string* error) {
 #ifdef KONSHU_SOURCE_DIR
   if (codeTable.empty()) codeTable = std::filesystem::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv";
 #endif
-  const std::optional<std::string> table = ReadFileBytes(codeTable);
-  if (!table) return fail("cannot read the code table " + codeTable.string());
+  std::string table;
+  if (!ReadWholeFile(codeTable, table)) return fail("cannot read the code table " + codeTable.string());
 
   SampleOptions o = options;
   o.saturday = saturday;
@@ -272,7 +272,7 @@ bool WriteSampleWeek(const SampleOptions& options, std::string* error) {
   std::filesystem::create_directories(app / "JRACODE", ec);
   std::filesystem::create_directories(app / "OPTION1N", ec);
   if (ec) return fail("cannot create " + app.string() + ": " + ec.message());
-  if (!WriteFileBytes(app / "JRACODE" / "CodeTable.csv", *table)) return fail("cannot write the code table");
+  if (!WriteFileBytes(app / "JRACODE" / "CodeTable.csv", table)) return fail("cannot write the code table");
   if (!WriteStatisticsFiles(world, app / "OPTION1N")) return fail("cannot write the statistics files");
   WriteSampleFactorWeights(app / "OPTION1N", static_cast<uint32_t>(options.seed));
   // The factor weights count as installed on the Saturday of the week.

@@ -37,7 +37,7 @@ void SetNum(Record& r, std::string_view name, int64_t v) { r.Set(name, Digits(v,
 bool WriteAll(const std::filesystem::path& file, const std::vector<std::string>& records) {
   std::string all;
   for (const std::string& r : records) all += r;
-  return WriteFileBytes(file, all);
+  return static_cast<bool>(WriteFileBytes(file, all));
 }
 
 // A place rate drawn around `centre`, kept in 5 % .. 45 %.

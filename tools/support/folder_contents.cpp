@@ -1,6 +1,6 @@
 #include "support/folder_contents.h"
 
-#include "common/recordfile.h"
+#include "support/file_bytes.h"
 
 namespace konshu::testing {
 

@@ -49,7 +49,7 @@ bool WriteReplayFile(const std::filesystem::path& file, const std::vector<std::s
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   std::string all;
   for (const std::string& r : records) all += r;
-  return WriteFileBytes(file, all);
+  return static_cast<bool>(WriteFileBytes(file, all));
 }
 
 bool WriteSmallWeekFiles(const std::filesystem::path& app) {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "common/recordfile.h"
+#include "support/file_bytes.h"
 #include "common/textlines.h"
 
 namespace konshu::testing {

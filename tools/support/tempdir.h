@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/file_bytes.h"  // the tests that make a folder read its files back
+
 namespace konshu::testing {
 
 class TempDir {
