@@ -38,8 +38,6 @@ struct NoteCase {
   std::string text;
 };
 // A failing row is named by its case, not printed as raw bytes.
-void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
-
 void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name << ": " << c.text; }
 
 class NoteTexts : public ::testing::TestWithParam<NoteCase> {};
