@@ -291,7 +291,7 @@ GridModel LoadHorseHistory(std::string_view selectedHorseCell) {
   GridModel grid = DesignedHistoryGrid();
   const std::string name = RightChars(selectedHorseCell, 16);
   if (name.empty()) return grid;
-  const CodeTable codes = LoadCodeTable(AppFile("JRACODE\\CodeTable.csv"));
+  const CodeTable codes = LoadCodeTable(AppFile("JRACODE/CodeTable.csv"));
   int64_t count = 0;
   std::optional<RecordFile> file;
   // Only a pedigree number followed by "EX.dat" names a horse's file.

@@ -308,7 +308,7 @@ std::optional<FactorViewerData> LoadFactorWeightViewer(Surface surface, const st
   view.legendPlace = layout.legend;
   view.startPage = layout.startPage;
   view.startInnerPage = layout.startInnerPage;
-  view.codeTable = LoadCodeTable(ResolveInFolder(folder, "JRACODE\\CodeTable.csv"));
+  view.codeTable = LoadCodeTable(ResolveInFolder(folder, "JRACODE/CodeTable.csv"));
 
   AgeTab& age = view.ageTab;
   age.name = layout.ageTabName;
