@@ -94,7 +94,7 @@ int Derive(const fs::path& from, const fs::path& to, const std::string& mode) {
   WriteValues(file(FactorWeightFile::AgariWeightData), agari);
   WriteValues(file(FactorWeightFile::PaceWeightData), pace);
   WriteValues(file(FactorWeightFile::SohaWeightData), soha);
-  const fs::path table = ResolveInFolder(from, "JRACODE\\CodeTable.csv");
+  const fs::path table = ResolveInFolder(from, "JRACODE/CodeTable.csv");
   if (fs::exists(table)) fs::copy_file(table, to / "JRACODE" / "CodeTable.csv", fs::copy_options::overwrite_existing);
   return 0;
 }

@@ -139,7 +139,7 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   std::string codeTableText;
   const ReadResult codeTableRead = ReadTextInput(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"), codeTableText);
   if (!codeTableRead) {
-    out.unreadFiles.push_back(ShownFileName(kCodeTableFile) + codeTableRead.Note());
+    out.unreadFiles.push_back(kCodeTableFile + codeTableRead.Note());
     out.listWritten = true;
     return out;
   }
@@ -180,7 +180,7 @@ ClosingText BigPayoutClosingText(const BigPayoutList& list) {
     closing.notes.Add(Note{.rank = 3, .label = "ファイルは前のままです"}, "TEKICHU/" + std::string(kHitListFile));
   }
   if (list.codeTableUtf8)
-    closing.notes.Add(Note{.rank = 4, .label = "CP932でなくUTF-8で保存されたため名前が化けるコード表"}, ShownFileName(kCodeTableFile));
+    closing.notes.Add(Note{.rank = 4, .label = "CP932でなくUTF-8で保存されたため名前が化けるコード表"}, kCodeTableFile);
   return closing;
 }
 

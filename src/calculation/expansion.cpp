@@ -52,7 +52,7 @@ ReadResult LoadList(const std::filesystem::path& folder, const char* name, std::
 std::string HorseFileText(const ExpansionResult& r, const std::string& p) {
   if (!IsPedigreeNo(p)) return "\"" + Cp932ToUtf8(p) + "\"";
   const auto unread = r.build.unreadHorseFiles.find(p);
-  return unread != r.build.unreadHorseFiles.end() ? unread->second : ShownFileName(ExtendedStructureFileName(p));
+  return unread != r.build.unreadHorseFiles.end() ? unread->second : ExtendedStructureFileName(p);
 }
 
 ClosingText ExpansionClosingText(const ExpansionResult& r) {
@@ -61,7 +61,7 @@ ClosingText ExpansionClosingText(const ExpansionResult& r) {
   const std::string list = weekfiles::kPedigreeList;
   if (!r.unreadInputs.empty()) {
     const Note unread{.label = "読めない入力ファイル", .shown = kAllItems};
-    for (const std::string& f : r.unreadInputs) notes.Add(unread, ShownFileName(f));
+    for (const std::string& f : r.unreadInputs) notes.Add(unread, f);
     notes.Add(Note{.rank = 1, .label = "ファイルは何も書いていません"});
     return closing;
   }
@@ -71,9 +71,9 @@ ClosingText ExpansionClosingText(const ExpansionResult& r) {
   for (const std::string& p : r.failedHorses) notes.Add(failedHorses, HorseFileText(r, p));
   if (!r.unreadDamList.empty()) notes.Add(Note{.rank = 2, .label = "読めない入力ファイル"}, r.unreadDamList);
   const Note weightFaults{.rank = 3, .label = "予想因子ウエイトが読めません"};
-  for (const std::string& f : r.factors.weightFaults) notes.Add(weightFaults, ShownFileName(f));
+  for (const std::string& f : r.factors.weightFaults) notes.Add(weightFaults, f);
   const Note failedFiles{.rank = 4, .label = "書けないファイル"};
-  for (const std::string& f : r.failedFiles) notes.Add(failedFiles, ShownFileName(f));
+  for (const std::string& f : r.failedFiles) notes.Add(failedFiles, f);
   return closing;
 }
 

@@ -33,7 +33,7 @@ struct CodeTable {
 };
 
 // The code table's name under the application folder, as the notes give it.
-inline constexpr const char* kCodeTableFile = "JRACODE\\CodeTable.csv";
+inline constexpr const char* kCodeTableFile = "JRACODE/CodeTable.csv";
 
 // Fills a table from the file's text: values as a sequential reader takes
 // them (SplitInputValues), eight to a row, starting with row 0. At most 501

@@ -198,7 +198,7 @@ Record NewExtendedStructureRecord() {
 }
 
 std::string ExtendedStructureFileName(std::string_view pedigreeNo) {
-  return "UMAGOTOEXTHISWEEKN\\" + ExtendedStructureLeafName(pedigreeNo);
+  return "UMAGOTOEXTHISWEEKN/" + ExtendedStructureLeafName(pedigreeNo);
 }
 
 std::string ExtendedStructureLeafName(std::string_view pedigreeNo) { return std::string(pedigreeNo) + "EX.dat"; }

@@ -26,7 +26,7 @@ std::string_view SurfaceStem(Surface surface) {
 std::string FactorWeightFileName(Surface surface, FactorWeightFile file) {
   const std::string stem(SurfaceStem(surface));
   const std::string tag = "201901N2025.dat";
-  const std::string dir = "OPTION1N\\";
+  const std::string dir = "OPTION1N/";
   if (surface == Surface::Jumps && (file == FactorWeightFile::AgariWeightData || file == FactorWeightFile::PaceWeightData)) {
     file = FactorWeightFile::SohaWeightData;
   }

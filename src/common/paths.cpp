@@ -374,12 +374,6 @@ std::string AppRelativeName(const std::filesystem::path& file, const std::filesy
   return name;
 }
 
-std::string ShownFileName(std::string_view documented) {
-  std::string name(documented);
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
-
 std::string SafeFileNamePart(std::string_view name) {
   std::string out;
   for (char c : name) {

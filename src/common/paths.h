@@ -102,9 +102,6 @@ std::filesystem::path AppFile(std::string_view relative);
 // (the application folder), with "/" between folders; the whole path when
 // it lies outside that folder.
 std::string AppRelativeName(const std::filesystem::path& file, const std::filesystem::path& appFolder);
-// A documented relative name ("\" between folders) in the form the notes
-// give: with "/".
-std::string ShownFileName(std::string_view documented);
 
 // Keeps a name from the code table or a record safe to put inside a file
 // name: path separators and NULs are removed.

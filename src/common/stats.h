@@ -42,15 +42,15 @@ const Layout& PersonStatsLayout();
 const Layout& DamFoalLayout();
 
 // The files, relative to the application folder.
-inline constexpr const char* kRaceHorseStatsFile = "OPTION1N\\KYOSOBA.dat";
-inline constexpr const char* kRaceHorseStatsWeekFile = "OPTION1N\\KYOSOBATHISWEEK.dat";
-inline constexpr const char* kSireStatsFile = "OPTION1N\\STALLION.dat";
-inline constexpr const char* kMareStatsFile = "OPTION1N\\MARE.dat";
-inline constexpr const char* kDamStatsFile = "OPTION1N\\HAHAUMA.dat";
-inline constexpr const char* kDamStatsWeekFile = "OPTION1N\\HAHAUMATHISWEEK.dat";
-inline constexpr const char* kJockeyStatsFile = "OPTION1N\\KISHUSEISEI.dat";
-inline constexpr const char* kTrainerStatsFile = "OPTION1N\\CHOKYOSEISEI.dat";
-inline constexpr const char* kDamFoalFile = "OPTION1N\\HNSKOPTION1N.dat";
+inline constexpr const char* kRaceHorseStatsFile = "OPTION1N/KYOSOBA.dat";
+inline constexpr const char* kRaceHorseStatsWeekFile = "OPTION1N/KYOSOBATHISWEEK.dat";
+inline constexpr const char* kSireStatsFile = "OPTION1N/STALLION.dat";
+inline constexpr const char* kMareStatsFile = "OPTION1N/MARE.dat";
+inline constexpr const char* kDamStatsFile = "OPTION1N/HAHAUMA.dat";
+inline constexpr const char* kDamStatsWeekFile = "OPTION1N/HAHAUMATHISWEEK.dat";
+inline constexpr const char* kJockeyStatsFile = "OPTION1N/KISHUSEISEI.dat";
+inline constexpr const char* kTrainerStatsFile = "OPTION1N/CHOKYOSEISEI.dat";
+inline constexpr const char* kDamFoalFile = "OPTION1N/HNSKOPTION1N.dat";
 
 // The layout of the records of a statistics file by its record length
 // (228, 402, 121 or 22); nullptr for any other length.

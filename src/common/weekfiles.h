@@ -33,7 +33,7 @@ inline constexpr const char* kHorseFolder = "UMAGOTOTHISWEEKN";
 // Steps 4 and 5.
 inline constexpr const char* kRaceKeyList = "RACETHISWEEKN.dat";
 inline constexpr const char* kExtendedFolder = "UMAGOTOEXTHISWEEKN";
-inline constexpr const char* kShippedJockeyMasters = "OPTION1N\\KS20190101NEW.dat";
+inline constexpr const char* kShippedJockeyMasters = "OPTION1N/KS20190101NEW.dat";
 
 // The per-horse runner file of a pedigree number, relative to the application folder.
 std::string HorseFileName(std::string_view pedigreeNo);

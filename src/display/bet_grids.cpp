@@ -97,7 +97,7 @@ void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string
 
   // The ranked labels.
   std::vector<std::string> labels;
-  if (std::vector<std::string> lines; ReadLines(AppFile("KAIME\\" + raceKey + spec.sortSuffix), lines))
+  if (std::vector<std::string> lines; ReadLines(AppFile("KAIME/" + raceKey + spec.sortSuffix), lines))
     for (const std::string& line : lines) {
       if (static_cast<int64_t>(labels.size()) >= room || static_cast<int>(labels.size()) >= spec.lastRow) break;
       const std::vector<std::string> fields = SplitLine(line);
@@ -112,7 +112,7 @@ void FillGrid(RaceDisplayState& display, const GridSpec& spec, const std::string
     }
 
   const std::vector<float> odds =
-      ReadOddsTable("KAIME\\" + raceKey + spec.oddsSuffix, pair ? 19 * 19 : 19 * 19 * 19);
+      ReadOddsTable("KAIME/" + raceKey + spec.oddsSuffix, pair ? 19 * 19 : 19 * 19 * 19);
   const auto pairOdds = [&](int a, int b) { return SingleText(odds[static_cast<size_t>(19 * a + b)]); };
   const auto trioOdds = [&](int a, int b, int c) {
     return SingleText(odds[static_cast<size_t>(361 * a + 19 * b + c)]);

@@ -296,7 +296,7 @@ void ShowSelectedRace(PredictionsState& run, RaceDisplayState& display, int item
 
   // 5. Predicted ranks from the race's sort file.
   for (int h = 1; h <= kMaxHorseNumber; ++h) run.PredictedRank[static_cast<size_t>(h)].clear();
-  if (std::vector<std::string> lines; ReadLines(AppFile("KAIME\\" + raceKey + "SORT.dat"), lines)) {
+  if (std::vector<std::string> lines; ReadLines(AppFile("KAIME/" + raceKey + "SORT.dat"), lines)) {
     int h = 0;
     for (const std::string& line : lines) {
       if (h == kMaxHorseNumber) break;

@@ -309,7 +309,7 @@ std::optional<FactorViewerData> LoadFactorWeightViewer(Surface surface, const st
   view.startPage = layout.startPage;
   view.startInnerPage = layout.startInnerPage;
   // Without the table the viewer shows codes without their names.
-  (void)LoadCodeTable(ResolveInFolder(folder, "JRACODE\\CodeTable.csv"), view.codeTable);
+  (void)LoadCodeTable(ResolveInFolder(folder, "JRACODE/CodeTable.csv"), view.codeTable);
 
   AgeTab& age = view.ageTab;
   age.name = layout.ageTabName;

@@ -113,7 +113,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   const ReadResult codeTableRead = ReadTextInput(AppFile(kCodeTableFile), codeTableText);
   NoteUnreadInput(problems, kCodeTableFile, codeTableRead, true);
   state.codeTable = ParseCodeTable(codeTableText);
-  if (state.codeTable.savedAsUtf8) problems.notes.Add(run_notes::kUtf8CodeTables, ShownFileName(kCodeTableFile));
+  if (state.codeTable.savedAsUtf8) problems.notes.Add(run_notes::kUtf8CodeTables, kCodeTableFile);
 
   // The race file holds the past seasons too: one pass over it keeps only
   // the records that can describe a listed race, those of kinds 2-6 (before
@@ -247,7 +247,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
 void WriteRaceListFiles(const RaceList& list, RunProblems& problems) {
   WriteRunFile(AppFile(weekfiles::kRaceKeyList), list.keyLines, weekfiles::kRaceKeyList, problems);
   WriteRunFile(AppFile(kRaceDetailListFile), list.detailLines, kRaceDetailListFile, problems);
-  WriteRunFile(AppFile(kRaceIdListFile), list.raceIdLines, ShownFileName(kRaceIdListFile), problems);
+  WriteRunFile(AppFile(kRaceIdListFile), list.raceIdLines, kRaceIdListFile, problems);
 }
 
 void BuildRaceList(PredictionsState& state, RunProblems& problems) {

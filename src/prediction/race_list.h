@@ -23,7 +23,7 @@
 namespace konshu {
 
 inline constexpr const char* kRaceDetailListFile = "RACETHISWEEKNSYOSAI.dat";
-inline constexpr const char* kRaceIdListFile = "SOKUDO\\RACEID.txt";
+inline constexpr const char* kRaceIdListFile = "SOKUDO/RACEID.txt";
 
 // The code names of one race record (texts of the code table, CP932).
 struct RaceCodeNames {

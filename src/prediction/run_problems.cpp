@@ -16,13 +16,13 @@ void NoteFailedFile(RunProblems& problems, std::string_view name) {
 
 void NoteUnreadInput(RunProblems& problems, std::string_view name, int error, bool needed) {
   if (error == 0 || error == ENOENT) return;
-  problems.notes.Add(run_notes::kUnreadFiles, ShownFileName(name) + FailureNote(error));
+  problems.notes.Add(run_notes::kUnreadFiles, std::string(name) + FailureNote(error));
   if (needed || IsDescriptorShortage(error)) problems.unreadInputStops = true;
 }
 
 void NoteUnreadInput(RunProblems& problems, std::string_view name, const ReadResult& read, bool needed) {
   if (read.whole() || (read.absent() && !needed)) return;
-  problems.notes.Add(run_notes::kUnreadFiles, ShownFileName(name) + read.Note());
+  problems.notes.Add(run_notes::kUnreadFiles, std::string(name) + read.Note());
   if (needed || IsDescriptorShortage(read.error())) problems.unreadInputStops = true;
 }
 

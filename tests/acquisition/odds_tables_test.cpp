@@ -13,6 +13,7 @@
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"
+#include "support/exchange_call.h"
 #include "support/file_size_limit.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
@@ -242,9 +243,10 @@ int RefusedExchange(const char*, const char*) {
 TEST_F(OddsTablesTest, ATableWhoseExchangeWasRefusedIsNamedWithTheReason) {
   Write("O2THISWEEKN.dat", {OddsRecord("O2", kRaceA, {{0, "0102", "000056"}})});
   ASSERT_TRUE(OddsTableBuilder(kOddsSourceWeek).failedFiles.empty());
-  SetExchangeCallForTesting(RefusedExchange);
-  const OddsTablesResult r = OddsTableBuilder(kOddsSourceWeek);
-  SetExchangeCallForTesting(nullptr);
+  const OddsTablesResult r = [&] {
+    const testing::ExchangeCallForTest refused(RefusedExchange);
+    return OddsTableBuilder(kOddsSourceWeek);
+  }();
   EXPECT_EQ(r.failedFiles, std::vector<std::string>{OddsTableFileName(kPassQuinella, "202612130611") +
                                                     "（許可されていない操作です）"});
 }

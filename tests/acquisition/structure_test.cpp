@@ -14,6 +14,7 @@
 #include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "support/exchange_call.h"
 #include "support/file_size_limit.h"
 #include "support/folder_contents.h"
 #include "support/record_builder.h"
@@ -482,9 +483,10 @@ TEST_F(StructureTest, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
   ASSERT_FALSE(RunStep().Failed());
   const std::string sorted = Bytes("SETHISWEEKNNEW.dat");
   Put("SETHISWEEKN.dat", {Runner({'7', "20240610", "20240609", "05", "11", "01", h, "result"})});
-  SetExchangeCallForTesting(RefusedExchange);
-  const StructureResult result = RunStep();
-  SetExchangeCallForTesting(nullptr);
+  const StructureResult result = [&] {
+    const testing::ExchangeCallForTest refused(RefusedExchange);
+    return RunStep();
+  }();
   EXPECT_TRUE(result.Failed());
   EXPECT_EQ(Bytes("SETHISWEEKNNEW.dat"), sorted);
   EXPECT_NE(result.closing.Text().find(" SETHISWEEKNNEW.dat（許可がありません） "), std::string::npos) << result.closing.Text();

@@ -9,6 +9,7 @@
 #include "common/codec.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "support/exchange_call.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -215,9 +216,10 @@ TEST_F(BigPayoutListTest, AListWhoseExchangeWasRefusedIsNamedWithTheReason) {
   Record("20260510070101", {Quoted({"RC", "1", "1000", "01", "", "2歳未勝利", "2歳未勝利", "", "芝", "1200", "30", "晴良"}),
                             Quoted({"AT", "1", "1", "本線1点目 的中", " 1- 2", "300"})});
   ASSERT_FALSE(LoadBigPayoutList(dir.path(), reporter).Failed());
-  SetExchangeCallForTesting(RefusedExchange);
-  const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);
-  SetExchangeCallForTesting(nullptr);
+  const BigPayoutList r = [&] {
+    const testing::ExchangeCallForTest refused(RefusedExchange);
+    return LoadBigPayoutList(dir.path(), reporter);
+  }();
   EXPECT_EQ(BigPayoutClosingText(r).Text(), "過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（許可がありません））");
 }
 

@@ -8,6 +8,7 @@
 #include "archive/archive_fixture.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "support/exchange_call.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -209,9 +210,10 @@ TEST_F(PastResultsTest, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
   Record("20260511050208", {RaceBlock("01", "1200", {{" 1", " 1", "1.10.00"}})});
   ASSERT_FALSE(LoadPastResults(dir.path(), reporter).Failed());
   const std::string index = Bytes(dir / "SOKUDO" / "HR20260511.csv");
-  SetExchangeCallForTesting(RefusedExchange);
-  const PastResults r = LoadPastResults(dir.path(), reporter);
-  SetExchangeCallForTesting(nullptr);
+  const PastResults r = [&] {
+    const testing::ExchangeCallForTest refused(RefusedExchange);
+    return LoadPastResults(dir.path(), reporter);
+  }();
   const std::string refused = "（許可されていない操作です）";
   EXPECT_EQ(PastResultsClosingText(r).Text(), "過去の予想成績終了（書き込めなかったファイル: TEKICHU/RACEIDYMDLKN.txt" + refused +
                                            " SOKUDO/RACEID.txt" + refused + " SOKUDO/HR20260511.csv" + refused + "）");

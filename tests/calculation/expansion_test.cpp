@@ -39,7 +39,7 @@ TEST(StatsSubset, KeepsFileOrderRepeatsListedKeysAndHoldsOnlyThisWeek) {
   ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/KYOSOBATHISWEEK.dat", std::string(228 * 6, 'x')));
 
   WriteResult written = WriteResult::Failed(EIO);
-  const int64_t n = WriteStatsSubset(dir.path(), "OPTION1N\\KYOSOBA.dat", "OPTION1N\\KYOSOBATHISWEEK.dat", 228,
+  const int64_t n = WriteStatsSubset(dir.path(), "OPTION1N/KYOSOBA.dat", "OPTION1N/KYOSOBATHISWEEK.dat", 228,
                                      {"2019100003", "2019100001", "2019100003", "2019109999"}, written);
   EXPECT_TRUE(written);
   EXPECT_EQ(n, 4);
@@ -52,7 +52,7 @@ TEST(StatsSubset, MissingShippedFileLeavesTheSubsetAsItWas) {
   const std::string before = Stats("2010100001", 'z', 402);
   ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/HAHAUMATHISWEEK.dat", before));
   WriteResult written = WriteResult::Failed(EIO);
-  EXPECT_EQ(WriteStatsSubset(dir.path(), "OPTION1N\\HAHAUMA.dat", "OPTION1N\\HAHAUMATHISWEEK.dat", 402,
+  EXPECT_EQ(WriteStatsSubset(dir.path(), "OPTION1N/HAHAUMA.dat", "OPTION1N/HAHAUMATHISWEEK.dat", 402,
                              {"2010100001"}, written),
             -1);
   EXPECT_TRUE(written);

@@ -125,7 +125,7 @@ TEST(ExtendedStructureRecord, TextFieldsOfTheCalculationArea) {
 }
 
 TEST(ExtendedStructureRecord, FileNameOfAHorse) {
-  EXPECT_EQ(ExtendedStructureFileName("2019104321"), "UMAGOTOEXTHISWEEKN\\2019104321EX.dat");
+  EXPECT_EQ(ExtendedStructureFileName("2019104321"), "UMAGOTOEXTHISWEEKN/2019104321EX.dat");
 }
 
 }  // namespace

@@ -136,19 +136,19 @@ TEST_F(FactorWeightFiles, FaultyFilesStopTheSurfaceAndAreNamed) {
   };
   const Fault faults[] = {
       {"missing file", "OPTION1N/QA1SibaPaceWeightData201901N2025.dat", "", true,
-       "OPTION1N\\QA1SibaPaceWeightData201901N2025.dat"},
+       "OPTION1N/QA1SibaPaceWeightData201901N2025.dat"},
       {"missing totals", "OPTION1N/QA1SibaTotalData201901N2025.dat", "", true,
-       "OPTION1N\\QA1SibaTotalData201901N2025.dat"},
+       "OPTION1N/QA1SibaTotalData201901N2025.dat"},
       {"fewer values than the totals", "OPTION1N/SibaItemCategoryCount201901N2025.dat", "10,0,5\r\n6,7\r\n", false,
-       "OPTION1N\\SibaItemCategoryCount201901N2025.dat"},
+       "OPTION1N/SibaItemCategoryCount201901N2025.dat"},
       {"fewer than 30 totals", "OPTION1N/QA1SibaTotalData201901N2025.dat", "2,0,3\r\n", false,
-       "OPTION1N\\QA1SibaTotalData201901N2025.dat"},
+       "OPTION1N/QA1SibaTotalData201901N2025.dat"},
       {"total above 6000", "OPTION1N/QA1SibaTotalData201901N2025.dat", "6001" + Totals().substr(1), false,
-       "OPTION1N\\QA1SibaTotalData201901N2025.dat"},
+       "OPTION1N/QA1SibaTotalData201901N2025.dat"},
       {"negative total", "OPTION1N/QA1SibaTotalData201901N2025.dat", "-2" + Totals().substr(1), false,
-       "OPTION1N\\QA1SibaTotalData201901N2025.dat"},
+       "OPTION1N/QA1SibaTotalData201901N2025.dat"},
       {"weight that is no number", "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "60,1,x,3,4,5\r\n", false,
-       "OPTION1N\\QA1SibaSohaWeightData201901N2025.dat"},
+       "OPTION1N/QA1SibaSohaWeightData201901N2025.dat"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.what);
@@ -173,7 +173,7 @@ TEST_F(FactorWeightFiles, AJumpSetWithoutItsWholeRunFileIsReportedOnce) {
   std::vector<FactorWeightError> errors;
   EXPECT_FALSE(LoadFactorWeightSet(Surface::Jumps, dir_.path(), errors));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].file, "OPTION1N\\QA1ShogSohaWeightData201901N2025.dat");
+  EXPECT_EQ(errors[0].file, "OPTION1N/QA1ShogSohaWeightData201901N2025.dat");
 }
 
 TEST_F(FactorWeightFiles, ItemsMayHoldUpTo6000Categories) {

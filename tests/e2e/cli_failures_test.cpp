@@ -554,5 +554,49 @@ TEST(SampleCommandLine, HelpAndBadArguments) {
   }
 }
 
+// Every note that names a file in a folder of the application folder names
+// it with "/" between the folder and the file, as the closing text of each
+// step shows it: a file made a folder (or removed) after the steps before.
+TEST(CliNotes, FileNamesInClosingTextsHaveSlashes) {
+  TempDir work;
+  const std::filesystem::path dir = work.path(), app = dir / "app";
+  ASSERT_EQ(testing::RunBuiltProgram("konshu-sample", "--out " + ShellQuoted(dir.string()), dir).exitCode, 0);
+  const std::string run = "run --folder " + ShellQuoted(app.string()) + " --source " +
+                          ShellQuoted((dir / "replay-friday").string()) + " --steps ";
+  ASSERT_EQ(testing::RunBuiltProgram("konshu", run + "1,2,4", dir).exitCode, 0);
+  const std::filesystem::path saved = dir / "saved";
+  std::filesystem::copy(app, saved, std::filesystem::copy_options::recursive);
+  struct Case {
+    const char* step;
+    const char* closing;  // the start of the step's closing line
+    std::string file;     // made a folder, or removed
+    bool removed;
+    std::string named;    // as the closing line names it
+  };
+  const std::vector<Case> cases = {
+      {"5", "Text3: 計算終了", "OPTION1N/QA1SibaAgariWeightData201901N2025.dat", true,
+       "予想因子ウエイトが読めません: OPTION1N/QA1SibaAgariWeightData201901N2025.dat"},
+      {"5", "Text3: 計算終了", "OPTION1N/KYOSOBATHISWEEK.dat", false, "OPTION1N/KYOSOBATHISWEEK.dat"},
+      {"6", "Text5: 予想･結果終了", "JRACODE/CodeTable.csv", false, "JRACODE/CodeTable.csv"},
+      {"6", "Text5: 予想･結果終了", "SOKUDO/RACEID.txt", false, "SOKUDO/RACEID.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove_all(app);
+    std::filesystem::copy(saved, app, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(app / c.file);
+    if (!c.removed) std::filesystem::create_directories(app / c.file / "x");
+
+    const ProgramOutcome o = testing::RunBuiltProgram("konshu", run + c.step, dir);
+
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    const auto closing = std::find_if(o.out.begin(), o.out.end(),
+                                      [&](const std::string& l) { return l.rfind(c.closing, 0) == 0; });
+    ASSERT_NE(closing, o.out.end()) << ::testing::PrintToString(o.out);
+    EXPECT_NE(closing->find(c.named), std::string::npos) << *closing;
+    EXPECT_EQ(closing->find('\\'), std::string::npos) << *closing;
+  }
+}
+
 }  // namespace
 }  // namespace konshu

@@ -451,26 +451,26 @@ TEST(FactorViewer, UnreadableSetsGiveOneMessageNamingTheFile) {
          f.Write(app);
          fs::remove(app / "OPTION1N" / "QA1ShogSohaWeightData201901N2025.dat");
        },
-       "OPTION1N\\QA1ShogSohaWeightData201901N2025.dat"},
+       "OPTION1N/QA1ShogSohaWeightData201901N2025.dat"},
       {"short count file", Surface::Turf,
        [](FactorWeightFixture& f, const fs::path& app) {
          f.Write(app);
          std::ofstream(app / "OPTION1N" / "SibaItemCategoryCount201901N2025.dat", std::ios::binary) << "1,1,1\r\n";
        },
-       "OPTION1N\\SibaItemCategoryCount201901N2025.dat"},
+       "OPTION1N/SibaItemCategoryCount201901N2025.dat"},
       {"total of 6001", Surface::Dirt,
        [](FactorWeightFixture& f, const fs::path& app) {
          f.totals.assign(30, "1");
          f.totals[4] = "6001";
          f.Write(app);
        },
-       "OPTION1N\\QA1DirtTotalData201901N2025.dat"},
+       "OPTION1N/QA1DirtTotalData201901N2025.dat"},
       {"weight abc", Surface::Turf,
        [](FactorWeightFixture& f, const fs::path& app) {
          f.items[9][0].pace = "abc";
          f.Write(app);
        },
-       "OPTION1N\\QA1SibaPaceWeightData201901N2025.dat"},
+       "OPTION1N/QA1SibaPaceWeightData201901N2025.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

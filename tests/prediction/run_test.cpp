@@ -19,6 +19,7 @@
 #include "common/textlines.h"
 #include "prediction/week_fixture.h"
 #include "support/file_bytes.h"
+#include "support/exchange_call.h"
 #include "support/recording_reporter.h"
 
 namespace konshu {
@@ -491,10 +492,11 @@ TEST_F(SmallWeek, AFileWhoseExchangeWasRefusedIsNamedWithTheReason) {
   WriteWeek('2');
   ASSERT_EQ(Run().closing.Text(), "予想･結果終了");
   const std::string raceFile = folder_.Read("RACE/202405260501.dat");
-  SetExchangeCallForTesting(RefusedExchange);
   state_ = PredictionsState();
-  const PredictionsRunResult r = Run();
-  SetExchangeCallForTesting(nullptr);
+  const PredictionsRunResult r = [&] {
+    const testing::ExchangeCallForTest refused(RefusedExchange);
+    return Run();
+  }();
   const std::string reason = "（許可されていない操作です）";
   const std::vector<std::string> failed = r.problems.Items(run_notes::kFailedFiles);
   ASSERT_FALSE(failed.empty());

@@ -418,7 +418,7 @@ void WriteSampleFactorWeights(const std::filesystem::path& option1nDir, uint32_t
     // The names as the program spells them (OPTION1N\...), written in this folder.
     auto fileIn = [&](FactorWeightFile f) {
       std::string name = FactorWeightFileName(surface, f);
-      return option1nDir / name.substr(name.find('\\') + 1);
+      return option1nDir / name.substr(name.find('/') + 1);
     };
     WriteLines(fileIn(FactorWeightFile::TotalData), totals);
     WriteLines(fileIn(FactorWeightFile::ItemCategory), codes);

@@ -58,7 +58,7 @@ StatsFolder::StatsFolder(const Files& files) {
     if (!WriteFileBytes(dir_.path() / "OPTION1N" / name, bytes))
       throw std::runtime_error("cannot write OPTION1N/" + name);
     for (const Slot& s : slots) {
-      if (std::string("OPTION1N\\") + name != s.relativeName) continue;
+      if (std::string("OPTION1N/") + name != s.relativeName) continue;
       indexes_.push_back(std::make_unique<StatsIndex>(dir_.path(), s.relativeName, s.layout));
       context_.*s.member = indexes_.back().get();
     }

@@ -37,7 +37,7 @@ void FactorWeightFixture::Write(const std::filesystem::path& app) const {
   }
   auto file = [&](FactorWeightFile f) {
     const std::string name = FactorWeightFileName(surface, f);
-    return app / "OPTION1N" / name.substr(name.find('\\') + 1);
+    return app / "OPTION1N" / name.substr(name.find('/') + 1);
   };
   WriteLines(file(FactorWeightFile::TotalData), totals.empty() ? totalLines : totals);
   WriteLines(file(FactorWeightFile::ItemCategory), codes);

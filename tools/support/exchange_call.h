@@ -1,0 +1,17 @@
+#pragma once
+
+#include "common/replacefile.h"
+
+namespace konshu::testing {
+
+// Puts `call` in the place of the exchange of a replacement for the life of
+// the object, and the default back when it ends.
+class ExchangeCallForTest {
+ public:
+  explicit ExchangeCallForTest(ExchangeCall call) { SetExchangeCallForTesting(call); }
+  ~ExchangeCallForTest() { SetExchangeCallForTesting(nullptr); }
+  ExchangeCallForTest(const ExchangeCallForTest&) = delete;
+  ExchangeCallForTest& operator=(const ExchangeCallForTest&) = delete;
+};
+
+}  // namespace konshu::testing
