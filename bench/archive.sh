@@ -12,7 +12,8 @@
 # another process held it come from the kernel (konshu-bench-rusage), the
 # wall time from the clock, less that waiting. Reports the median
 # wall and processor time, the peak memory and the time above the empty run
-# for 18 and 36 venue-days; the targets are decided on the medians.
+# for 18 and 36 venue-days; the targets are decided on the median processor
+# time, which a busy machine hardly stretches.
 #
 # Usage: bench/archive.sh [RUNS]        (default 7 timed runs per job and archive)
 # Environment: BENCH_BUILD_DIR (default build-bench-archive), BENCH_CORE,
@@ -76,8 +77,10 @@ for job in past hits; do
     awk -v j="$job" -v k="$kind" -v e="$e" -v a="$a" -v b="$b" 'BEGIN {
       printf "%s (%s time): above the empty run %.1f ms for 18 venue-days, %.1f ms for 36 (ratio %.2f)\n", j, k,
         (a - e) * 1e3, (b - e) * 1e3, (a > e ? (b - e) / (a - e) : 0)
-      printf "  targets: empty under 0.05 s: %s; 18 venue-days under 0.3 s: %s\n", (e < 0.05 ? "met" : "NOT met"),
-        (a < 0.3 ? "met" : "NOT met")
     }'
   done
+done
+for job in past hits; do
+  echo "target: $job on an empty archive under 0.05 s (processor time, median): $(under "${CPU[empty-$job]}" 0.05) (${CPU[empty-$job]} s; wall less waiting ${MEDIAN[empty-$job]} s)"
+  echo "target: $job on 18 venue-days under 0.3 s (processor time, median): $(under "${CPU[18-$job]}" 0.3) (${CPU[18-$job]} s; wall less waiting ${MEDIAN[18-$job]} s)"
 done

@@ -9,7 +9,8 @@
 # for its core while another process held it, printed apart) and processor
 # time (user + system), the peak memory, the time per run computed and the
 # ratio scale 2 / scale 1; all but the clock from the kernel
-# (konshu-bench-rusage).
+# (konshu-bench-rusage). The target is decided on the median processor time,
+# which a busy machine hardly stretches.
 #
 # Usage: bench/step5.sh [RUNS]        (default 5 timed runs per scale)
 # Environment: BENCH_BUILD_DIR (default build-bench-step5), BENCH_CORE, BENCH_WORK (default
@@ -69,5 +70,4 @@ done
 awk -v t1="${MEDIAN[1]}" -v t2="${MEDIAN[2]}" -v n1="${COMPUTED[1]}" -v n2="${COMPUTED[2]}" 'BEGIN {
   printf "scale 2 / scale 1: time %.2f, runs computed %.2f\n", (t1 > 0 ? t2 / t1 : 0), (n1 > 0 ? n2 / n1 : 0)
 }'
-awk -v t="${MEDIAN[1]}" -v c="${CPU[1]}" 'BEGIN { printf "target: under 2 s for the sample week on one core: wall time %s, processor time %s\n",
-  (t < 2 ? "met" : "NOT met"), (c < 2 ? "met" : "NOT met") }'
+echo "target: under 2 s for the sample week on one core (processor time, median): $(under "${CPU[1]}" 2) (${CPU[1]} s; wall less waiting ${MEDIAN[1]} s)"
