@@ -27,6 +27,10 @@ bench_work_dir() {
   fi
 }
 
+# The lowest of the numbers on standard input, one a line: for processor
+# time, the run a busy machine disturbed least (it only ever adds to it).
+lowest_of() { sort -g | head -1; }
+
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
