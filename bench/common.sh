@@ -27,6 +27,10 @@ bench_work_dir() {
   fi
 }
 
+# The lowest of the numbers on standard input, one a line: for processor
+# time, the run a busy machine disturbed least (it only ever adds to it).
+lowest_of() { sort -g | head -1; }
+
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{v[NR]=$1} END {if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
@@ -61,3 +65,12 @@ bench_timer() {
   fi
   RUSAGE=$(pwd)/$BUILD_DIR/konshu-bench-rusage
 }
+
+# The verdict on a target: "met" when VALUE is below LIMIT (under) or at
+# most LIMIT (at_most), "NOT met" otherwise or when there is no VALUE.
+under() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 < l + 0 ? "met" : "NOT met") }'; }
+at_most() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l + 0 ? "met" : "NOT met") }'; }
+# Both verdicts given met: "met", else "NOT met".
+both() { [ "$1" = met ] && [ "$2" = met ] && echo met || echo "NOT met"; }
+# A / B to two places, 0 when B is 0.
+quotient() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }

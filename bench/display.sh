@@ -3,7 +3,9 @@
 # and scale 2: a click on every race through the display models and the
 # history window's load of every horse, pinned to one core (medians); at
 # scale 1 also a click through the predictions window offscreen, its views
-# refreshed and the open page painted.
+# refreshed and the open page painted. Each timed call is measured on the
+# steady clock and in processor time; the targets are decided on the medians
+# of the processor time, which a busy machine hardly stretches.
 #
 # Usage: bench/display.sh [RUNS]        (default 5 passes over every race)
 # Environment: BENCH_BUILD_DIR (default build-bench-display), BENCH_WORK
@@ -22,7 +24,7 @@ bench_programs
 CLICK=$(pwd)/$BUILD_DIR/konshu-bench-display
 VIEW=$(pwd)/$BUILD_DIR/konshu-bench-display-view
 
-declare -A PER_CLICK
+declare -A PER_CLICK CLICK_CPU HISTORY_CPU
 for scale in 1 2; do
   dir=$WORK/scale$scale
   rm -rf "$dir"
@@ -33,11 +35,21 @@ for scale in 1 2; do
   printf 'scale %d: %d races, click median %.3f ms; %d horse histories, median %.3f ms\n' "$scale" \
     "$(value races "$WORK/click.txt")" "${PER_CLICK[$scale]}" "$(value horses "$WORK/click.txt")" \
     "$(value history_median_ms "$WORK/click.txt")"
+  CLICK_CPU[$scale]=$(value click_cpu_median_ms "$WORK/click.txt")
+  HISTORY_CPU[$scale]=$(value history_cpu_median_ms "$WORK/click.txt")
+  printf '  processor time: click median %.3f ms, history median %.3f ms\n' "${CLICK_CPU[$scale]}" "${HISTORY_CPU[$scale]}"
   if [ "$scale" = 1 ]; then
     QT_QPA_PLATFORM=offscreen "${PIN[@]}" "$VIEW" "$dir/app" "$RUNS" >"$WORK/view.txt" 2>/dev/null
     printf 'scale 1: click through the window offscreen, median %.3f ms on page 残差, %.3f ms on page 3連単\n' \
       "$(value view_click_median_ms "$WORK/view.txt")" "$(value view_click_trifecta_median_ms "$WORK/view.txt")"
+    VIEW_CPU=$(value view_click_cpu_median_ms "$WORK/view.txt")
+    VIEW_TRIFECTA_CPU=$(value view_click_trifecta_cpu_median_ms "$WORK/view.txt")
+    printf '  processor time: %.3f ms on page 残差, %.3f ms on page 3連単\n' "$VIEW_CPU" "$VIEW_TRIFECTA_CPU"
   fi
 done
-printf 'click at scale 2 / scale 1: %.2fx\n' "$(awk -v a="${PER_CLICK[2]}" -v b="${PER_CLICK[1]}" 'BEGIN {print a / b}')"
-echo "targets: under 10 ms per click, 2 ms per history, 100 ms through the window, at most 2.2x per click at scale 2"
+printf 'click at scale 2 / scale 1: %.2fx, processor time %.2fx\n' "$(quotient "${PER_CLICK[2]}" "${PER_CLICK[1]}")" \
+  "$(quotient "${CLICK_CPU[2]}" "${CLICK_CPU[1]}")"
+echo "target: under 10 ms per click (processor time, median): $(both "$(under "${CLICK_CPU[1]}" 10)" "$(under "${CLICK_CPU[2]}" 10)") (scale 1 ${CLICK_CPU[1]} ms, scale 2 ${CLICK_CPU[2]} ms)"
+echo "target: under 2 ms per history (processor time, median): $(both "$(under "${HISTORY_CPU[1]}" 2)" "$(under "${HISTORY_CPU[2]}" 2)") (scale 1 ${HISTORY_CPU[1]} ms, scale 2 ${HISTORY_CPU[2]} ms)"
+echo "target: under 100 ms per click through the window (processor time, median): $(both "$(under "$VIEW_CPU" 100)" "$(under "$VIEW_TRIFECTA_CPU" 100)") (page 残差 $VIEW_CPU ms, page 3連単 $VIEW_TRIFECTA_CPU ms)"
+echo "target: click at scale 2 at most 2.2 times scale 1 (processor time, median): $(at_most "$(quotient "${CLICK_CPU[2]}" "${CLICK_CPU[1]}")" 2.2) ($(quotient "${CLICK_CPU[2]}" "${CLICK_CPU[1]}"))"

@@ -5,7 +5,9 @@
 //   konshu-bench-display-view FOLDER RUNS
 //       prints "view_click_median_ms X" (page 残差, as the window opens) and
 //       "view_click_trifecta_median_ms Y" (page 3連単, the largest grid),
-//       medians over RUNS passes over every race.
+//       medians over RUNS passes over every race, and
+//       "view_click_cpu_median_ms" and "view_click_trifecta_cpu_median_ms",
+//       the same in the process's processor time.
 #include <QApplication>
 #include <QListWidget>
 #include <QTabWidget>
@@ -26,22 +28,28 @@ using namespace konshu;
 
 namespace {
 
+struct Medians {
+  double wall = 0, cpu = 0;
+};
+
 // Every race clicked `runs` times over, the given page open.
-double ClickMedian(gui::PredictionsWindow& w, int page, int runs) {
+Medians ClickMedian(gui::PredictionsWindow& w, int page, int runs) {
   w.tabs()->setCurrentIndex(page);
   QApplication::processEvents();
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (int run = 0; run < runs; ++run)
     for (int i = 0; i < w.list()->count(); ++i) {
       // Each click moves the selection (a pass starts on the last race), so
       // the handler runs every time.
+      const double cpuStart = bench::ProcessCpuMs();
       const auto start = std::chrono::steady_clock::now();
       w.list()->setCurrentRow(i);
       w.repaint();
       QApplication::processEvents();
       ms.push_back(bench::Ms(start, std::chrono::steady_clock::now()));
+      cpu.push_back(bench::ProcessCpuMs() - cpuStart);
     }
-  return bench::Median(ms);
+  return {bench::Median(ms), bench::Median(cpu)};
 }
 
 }  // namespace
@@ -61,8 +69,9 @@ int main(int argc, char** argv) {
   w.RunLoadStep();
   w.show();
   QApplication::processEvents();
-  const double residual = ClickMedian(w, 1, runs);
-  const double trifecta = ClickMedian(w, 4, runs);
-  std::printf("view_click_median_ms %.3f\nview_click_trifecta_median_ms %.3f\n", residual, trifecta);
+  const Medians residual = ClickMedian(w, 1, runs);
+  const Medians trifecta = ClickMedian(w, 4, runs);
+  std::printf("view_click_median_ms %.3f\nview_click_trifecta_median_ms %.3f\n", residual.wall, trifecta.wall);
+  std::printf("view_click_cpu_median_ms %.3f\nview_click_trifecta_cpu_median_ms %.3f\n", residual.cpu, trifecta.cpu);
   return 0;
 }

@@ -3,7 +3,8 @@
 //
 //   konshu-bench-factorview load FOLDER RUNS
 //       loads the turf viewer's data RUNS times from the application folder
-//       FOLDER; prints "categories N", "median_ms X" and "peak_kib K".
+//       FOLDER; prints "categories N", "median_ms X", "cpu_median_ms C" (the
+//       same in processor time) and "peak_kib K".
 //   konshu-bench-factorview derive FROM TO double|max
 //       writes a turf set into TO/OPTION1N (and copies the code table):
 //       every item of FROM's set with its categories twice, at most 6000
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
 #include "common/factorweights.h"
 #include "common/numtext.h"
 #include "common/paths.h"
@@ -36,13 +38,15 @@ int Usage() {
 }
 
 int Load(const fs::path& folder, int runs) {
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   long categories = 0;
   for (int i = 0; i < runs; ++i) {
     std::vector<FactorWeightError> errors;
+    const double cpuStart = bench::ProcessCpuMs();
     const auto start = std::chrono::steady_clock::now();
     std::optional<FactorViewerData> view = LoadFactorWeightViewer(Surface::Turf, folder, errors);
     const auto end = std::chrono::steady_clock::now();
+    cpu.push_back(bench::ProcessCpuMs() - cpuStart);
     if (!view) {
       std::fprintf(stderr, "%s\n", FactorViewerErrorMessage(Surface::Turf, errors).c_str());
       return 1;
@@ -51,11 +55,10 @@ int Load(const fs::path& folder, int runs) {
     for (const ItemPage& page : view->pages) categories += page.grid.rows() - 1;
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
-  std::sort(ms.begin(), ms.end());
-  const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("categories %ld\nmedian_ms %.3f\npeak_kib %ld\n", categories, median, usage.ru_maxrss);
+  std::printf("categories %ld\nmedian_ms %.3f\ncpu_median_ms %.3f\npeak_kib %ld\n", categories, bench::Median(ms),
+              bench::Median(cpu), usage.ru_maxrss);
   return 0;
 }
 

@@ -5,9 +5,9 @@
 # runs several times, each on a fresh copy of the prepared folder, pinned to
 # one core, with a steady clock around each call of the two writers. Reports
 # the median time per race of the two writers together (target: under
-# 0.5 ms; at scale 2 the time per race should stay the same), and the
-# median processor time of the same calls, which a busy machine does not
-# inflate.
+# 0.5 ms; at scale 2 the time per race should stay the same, taken as within
+# 1.3 times scale 1), and the median processor time of the same calls, which
+# a busy machine does not inflate: the targets are decided on it.
 #
 # Usage: bench/sheets.sh [RUNS]        (default 7 timed runs per scale)
 # Environment: BENCH_BUILD_DIR (default build-bench-sheets), BENCH_WORK (default
@@ -25,7 +25,7 @@ cmake --build "$BUILD_DIR" -j4 --target konshu konshu-sample konshu-bench-sheets
 bench_programs
 SHEETS=$(pwd)/$BUILD_DIR/konshu-bench-sheets
 
-declare -A result
+declare -A result cpu
 for scale in 1 2; do
   dir=$WORK/scale$scale
   rm -rf "$dir" "$WORK/cpu-$scale"
@@ -44,6 +44,9 @@ for scale in 1 2; do
   races=$(sed -n 's/^races //p' "$WORK/sheets.log")
   result[$scale]=$(median < "$WORK/times-$scale")
   echo "sheet writers, scale $scale ($races races): median ${result[$scale]} ms per race over $RUNS runs ($(tr '\n' ' ' < "$WORK/times-$scale"))"
-  echo "  processor time: median $(median < "$WORK/cpu-$scale") ms per race"
+  cpu[$scale]=$(median < "$WORK/cpu-$scale")
+  echo "  processor time: median ${cpu[$scale]} ms per race"
 done
-awk -v a="${result[1]}" -v b="${result[2]}" 'BEGIN { printf "per race at scale 2 / scale 1: %.2f; under 0.5 ms: %s\n", b / a, (a < 0.5 && b < 0.5) ? "yes" : "no" }'
+echo "per race at scale 2 / scale 1: $(quotient "${result[2]}" "${result[1]}") on the clock, $(quotient "${cpu[2]}" "${cpu[1]}") in processor time"
+echo "target: under 0.5 ms per race (processor time, median): $(both "$(under "${cpu[1]}" 0.5)" "$(under "${cpu[2]}" 0.5)") (scale 1 ${cpu[1]} ms, scale 2 ${cpu[2]} ms)"
+echo "target: the same per race at scale 2, within 1.3 times scale 1 (processor time, median): $(at_most "$(quotient "${cpu[2]}" "${cpu[1]}")" 1.3) ($(quotient "${cpu[2]}" "${cpu[1]}"))"

@@ -4,11 +4,11 @@
 // that throws is timed as well and its failure passed on. The benchmark
 // programs that time writers inside a whole run share it.
 #include <chrono>
-#include <ctime>
 #include <map>
 #include <vector>
 
 #include "prediction/writer_slots.h"
+#include "timing.h"
 
 namespace konshu::bench {
 
@@ -17,12 +17,6 @@ struct WriterTime {
   double cpuMs = 0;
   double WallMs() const { return std::chrono::duration<double, std::milli>(wall).count(); }
 };
-
-inline double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // Replaces each of `which` in `slots` by its timed form; the times go to
 // `times[slot]`, which must outlive the run.

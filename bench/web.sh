@@ -6,7 +6,8 @@
 # race of the three writers together and of each, and the ratio scale 2 /
 # scale 1. Targets: under 0.5 ms per race for the three together; at scale 2
 # the time per race within 1.3 times. The processor time of the writers is
-# reported beside the wall time, which a loaded machine stretches.
+# reported beside the wall time, which a loaded machine stretches, and the
+# targets are decided on its medians.
 #
 # Usage: bench/web.sh [RUNS]        (default 7 runs of step 6 per scale)
 # Environment: BENCH_BUILD_DIR (default build-bench-web), BENCH_WORK (default
@@ -41,7 +42,7 @@ for scale in 1 2; do
   [ "$closing" = "予想･結果終了" ] || echo "  step 6 did not end cleanly: $closing" >&2
 done
 awk -v a="${PER_RACE[1]}" -v b="${PER_RACE[2]}" -v ca="${CPU[1]}" -v cb="${CPU[2]}" 'BEGIN {
-  printf "per race at scale 2 / scale 1: %.2f times, processor time %.2f times (limit 1.3)\n", b / a, cb / ca
-  printf "under 0.5 ms per race: wall time %s, processor time %s\n", (a < 0.5 && b < 0.5) ? "yes" : "no",
-    (ca < 0.5 && cb < 0.5) ? "yes" : "no"
+  printf "per race at scale 2 / scale 1: %.2f times, processor time %.2f times\n", b / a, cb / ca
 }'
+echo "target: under 0.5 ms per race (processor time, median): $(both "$(under "${CPU[1]}" 0.5)" "$(under "${CPU[2]}" 0.5)") (scale 1 ${CPU[1]} ms, scale 2 ${CPU[2]} ms)"
+echo "target: per race at scale 2 within 1.3 times scale 1 (processor time, median): $(at_most "$(quotient "${CPU[2]}" "${CPU[1]}")" 1.3) ($(quotient "${CPU[2]}" "${CPU[1]}"))"
