@@ -89,7 +89,7 @@ int Derive(const fs::path& from, const fs::path& to, const std::string& mode) {
   fs::create_directories(to / "JRACODE");
   auto file = [&](FactorWeightFile f) {
     const std::string name = FactorWeightFileName(Surface::Turf, f);
-    return to / "OPTION1N" / name.substr(name.find('\\') + 1);
+    return to / "OPTION1N" / name.substr(name.find('/') + 1);
   };
   WriteValues(file(FactorWeightFile::TotalData), totals);
   WriteValues(file(FactorWeightFile::ItemCategory), codes);
