@@ -451,17 +451,26 @@ TEST_F(CliFailures, ADisplaysMissingScreenIsSaid) {
   EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "konshu: no such folder: " + (work_.path() / "gone").string());
 }
 
+// The sample week after steps 1, 2 and 4 on its Friday root, ready for a
+// step to be run on it (`run` + the step).
+class CliNotes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(testing::RunBuiltProgram("konshu-sample", "--out " + ShellQuoted(dir.string()), dir).exitCode, 0);
+    ASSERT_EQ(testing::RunBuiltProgram("konshu", run + "1,2,4", dir).exitCode, 0);
+  }
+
+  TempDir work;
+  const std::filesystem::path dir = work.path(), app = dir / "app";
+  const std::string run = "run --folder " + ShellQuoted(app.string()) + " --source " +
+                          ShellQuoted((dir / "replay-friday").string()) + " --steps ";
+};
+
 // Step 5 on the sample week with the seven factor-weight files missing: the
 // closing line cuts each long list with the count of what it leaves out, and
 // the command line names every item those lists leave out on a line of its
 // own, so that every missing file is named.
-TEST(CliNotes, EveryNameOfACutListIsOnTheCommandLine) {
-  TempDir work;
-  const std::filesystem::path dir = work.path(), app = dir / "app";
-  ASSERT_EQ(testing::RunBuiltProgram("konshu-sample", "--out " + ShellQuoted(dir.string()), dir).exitCode, 0);
-  const std::string run = "run --folder " + ShellQuoted(app.string()) + " --source " +
-                          ShellQuoted((dir / "replay-friday").string()) + " --steps ";
-  ASSERT_EQ(testing::RunBuiltProgram("konshu", run + "1,2,4", dir).exitCode, 0);
+TEST_F(CliNotes, EveryNameOfACutListIsOnTheCommandLine) {
   std::vector<std::string> weights;
   for (const char* surface : {"Siba", "Dirt"})
     for (const char* kind : {"Agari", "Pace", "Soha"})
@@ -557,13 +566,7 @@ TEST(SampleCommandLine, HelpAndBadArguments) {
 // Every note that names a file in a folder of the application folder names
 // it with "/" between the folder and the file, as the closing text of each
 // step shows it: a file made a folder (or removed) after the steps before.
-TEST(CliNotes, FileNamesInClosingTextsHaveSlashes) {
-  TempDir work;
-  const std::filesystem::path dir = work.path(), app = dir / "app";
-  ASSERT_EQ(testing::RunBuiltProgram("konshu-sample", "--out " + ShellQuoted(dir.string()), dir).exitCode, 0);
-  const std::string run = "run --folder " + ShellQuoted(app.string()) + " --source " +
-                          ShellQuoted((dir / "replay-friday").string()) + " --steps ";
-  ASSERT_EQ(testing::RunBuiltProgram("konshu", run + "1,2,4", dir).exitCode, 0);
+TEST_F(CliNotes, FileNamesInClosingTextsHaveSlashes) {
   const std::filesystem::path saved = dir / "saved";
   std::filesystem::copy(app, saved, std::filesystem::copy_options::recursive);
   struct Case {
