@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "timing.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/reporter.h"
 #include "display/horse_history.h"
 #include "display/race_display.h"

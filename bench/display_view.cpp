@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "timing.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/reporter.h"
 #include "gui/gui_reporter.h"
 #include "gui/predictions_window.h"

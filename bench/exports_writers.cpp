@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <map>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/reporter.h"
 #include "prediction/run.h"
 #include "timed_writers.h"

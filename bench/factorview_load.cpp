@@ -24,7 +24,7 @@
 #include "timing.h"
 #include "common/factorweights.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "factorview/factor_viewer.h"
 
 using namespace konshu;

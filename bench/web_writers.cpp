@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/reporter.h"
 #include "timed_writers.h"
 #include "timing.h"

@@ -10,7 +10,7 @@
 #include "acquisition/piece_file.h"
 #include "common/jvrecords.h"
 #include "common/notes.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 
 namespace konshu {

@@ -12,7 +12,7 @@
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/notes.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/weekfiles.h"

@@ -7,7 +7,7 @@
 #include "common/fileresult.h"
 #include "common/jvrecords.h"
 #include "common/notes.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/replacefile.h"
 #include "common/recordfile.h"
 #include "common/weekfiles.h"

@@ -6,7 +6,7 @@
 
 #include "acquisition/odds_files.h"
 #include "common/notes.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 

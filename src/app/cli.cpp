@@ -21,7 +21,7 @@
 #include "archive/past_results.h"
 #include "calculation/expansion.h"
 #include "calculation/previous_day_fix.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "exports/export_summary.h"
 #include "prediction/run.h"
 #include "sheets/hit_evaluation.h"

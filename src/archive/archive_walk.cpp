@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/folderlistings.h"
+
 namespace konshu {
 namespace {
 

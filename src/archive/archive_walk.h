@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/paths.h"
+#include "common/folderlistings.h"
 
 namespace konshu {
 

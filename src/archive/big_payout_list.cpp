@@ -9,7 +9,7 @@
 #include "common/fileresult.h"
 #include "common/notes.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "archive/archive_walk.h"
+#include "common/appfolder.h"
 #include "common/codec.h"
 #include "common/fileresult.h"
 #include "common/notes.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/notes.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/reporter.h"
 
 namespace konshu {

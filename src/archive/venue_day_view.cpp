@@ -5,7 +5,7 @@
 
 #include "common/codec.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 

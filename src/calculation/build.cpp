@@ -12,7 +12,7 @@
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/stats.h"

@@ -13,7 +13,7 @@
 #include "common/layout.h"
 #include "common/notes.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"

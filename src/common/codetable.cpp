@@ -1,7 +1,7 @@
 #include "common/codetable.h"
 
 #include "common/codec.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "common/fileresult.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 

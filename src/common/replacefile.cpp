@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 
 namespace konshu {

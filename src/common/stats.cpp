@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/fileresult.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 
 namespace konshu {

@@ -2,7 +2,7 @@
 
 #include "common/jvrecords.h"
 #include "common/keys.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 

@@ -5,7 +5,7 @@
 #include "common/codec.h"
 #include "common/keys.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/textlines.h"
 #include "display/race_display.h"
 #include "prediction/bet_groups.h"

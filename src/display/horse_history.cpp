@@ -7,7 +7,7 @@
 #include "common/exrecord.h"
 #include "common/keys.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "display/race_display.h"
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "common/paths.h"
+#include "common/folderlistings.h"
 
 namespace konshu {
 

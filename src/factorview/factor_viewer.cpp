@@ -5,7 +5,8 @@
 
 #include "common/codec.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
+#include "common/folderlistings.h"
 
 namespace konshu {
 namespace {

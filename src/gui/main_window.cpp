@@ -23,7 +23,7 @@
 #include "archive/past_results.h"
 #include "acquisition/odds_tables.h"
 #include "archive/venue_day_view.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "prediction/run.h"
 #include "gui/download_dialog.h"
 #include "gui/expansion_window.h"

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "gui/grid_view.h"
 #include "gui/twips.h"
 #include "gui/window_parts.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "acquisition/main_controls.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "gui/main_window.h"
 
 namespace konshu::gui {

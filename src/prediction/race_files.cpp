@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/exrecord.h"
+#include "common/folderlistings.h"
 #include "common/horserecord.h"
+#include "common/appfolder.h"
 #include "common/codec.h"
 #include "common/jvrecords.h"
 #include "common/keys.h"

@@ -11,7 +11,7 @@
 
 #include "common/codetable.h"
 #include "common/layout.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"

@@ -9,7 +9,7 @@
 #include "common/jvrecords.h"
 #include "common/keys.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"

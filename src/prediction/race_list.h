@@ -16,7 +16,6 @@
 
 #include "common/codetable.h"
 #include "common/layout.h"
-#include "common/paths.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"
 

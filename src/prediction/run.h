@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/reporter.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"

@@ -5,7 +5,6 @@
 
 #include "common/codec.h"
 #include "common/notes.h"
-#include "common/paths.h"
 #include "common/replacefile.h"
 
 namespace konshu {

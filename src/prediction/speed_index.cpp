@@ -5,6 +5,7 @@
 
 #include "common/codec.h"
 #include "common/exrecord.h"
+#include "common/folderlistings.h"
 #include "common/horserecord.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"

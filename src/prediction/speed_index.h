@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"
 

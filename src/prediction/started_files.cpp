@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 
 namespace konshu {

@@ -3,7 +3,7 @@
 #include "common/codec.h"
 #include "common/keys.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/textlines.h"
 
 namespace konshu {

@@ -4,7 +4,7 @@
 
 #include "common/jvrecords.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "prediction/venue_day_tables.h"
 
 namespace konshu {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/textlines.h"
 
 namespace konshu {

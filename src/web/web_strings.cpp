@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "common/codec.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "sheets/bet_text.h"
 
 namespace konshu {

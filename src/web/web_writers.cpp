@@ -6,7 +6,8 @@
 
 #include "common/codec.h"
 #include "common/keys.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
+#include "common/folderlistings.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"
 #include "web/cp932_literal.h"

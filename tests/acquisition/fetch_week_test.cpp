@@ -10,7 +10,7 @@
 
 #include "acquisition/replay_jvlink.h"
 #include "common/jvrecords.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/file_size_limit.h"
 #include "support/record_builder.h"

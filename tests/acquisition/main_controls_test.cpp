@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "acquisition/replay_jvlink.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"

@@ -9,7 +9,7 @@
 
 #include "common/jvrecords.h"
 #include "common/oddsentries.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/textlines.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/record_builder.h"
 #include "support/tempdir.h"

@@ -8,7 +8,7 @@
 
 #include "acquisition/replay_jvlink.h"
 #include "common/jvrecords.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "support/record_builder.h"

@@ -10,7 +10,7 @@
 #include "acquisition/replay_jvlink.h"
 #include "acquisition/structure.h"
 #include "common/jvrecords.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"

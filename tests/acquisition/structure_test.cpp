@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/jvrecords.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "support/exchange_call.h"

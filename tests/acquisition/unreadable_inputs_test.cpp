@@ -21,7 +21,7 @@
 #include "acquisition/structure.h"
 #include "common/fileresult.h"
 #include "common/jvrecords.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/descriptor_limit.h"
 #include "support/folder_contents.h"

@@ -7,7 +7,7 @@
 
 #include "calculation/passes.h"
 #include "common/exrecord.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"

@@ -9,7 +9,7 @@
 
 #include "common/codec.h"
 #include "common/jvrecords.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/notes.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "support/file_size_limit.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
+#include "common/folderlistings.h"
 
 namespace konshu::testing {
 namespace {

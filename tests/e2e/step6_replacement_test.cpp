@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "prediction/run.h"
 #include "support/file_size_limit.h"

@@ -15,7 +15,7 @@
 
 #include "common/exrecord.h"
 #include "common/numtext.h"
-#include "common/paths.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "support/run_program.h"

@@ -13,7 +13,7 @@
 
 #include "common/codec.h"
 #include "common/exrecord.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "sample/factor_weights.h"
 #include "support/factor_weight_fixture.h"
 #include "support/recording_reporter.h"

@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "acquisition/main_controls.h"
-#include "common/paths.h"
 #include "gui/expansion_window.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <memory>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "factorview/factor_viewer.h"
 #include "gui/factor_viewer_window.h"
 #include "gui/grid_view.h"

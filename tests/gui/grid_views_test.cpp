@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "archive/big_payout_list.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "factorview/factor_viewer.h"
 #include "gui/factor_viewer_window.h"
 #include "gui/grid_view.h"

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "acquisition/main_controls.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/textlines.h"
 #include "gui/jvlink_settings_dialog.h"
 #include "gui/main_window.h"

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "acquisition/main_controls.h"
-#include "common/paths.h"
 #include "gui/gui_reporter.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"

@@ -17,7 +17,7 @@
 
 #include "archive/venue_day_fixture.h"
 #include "archive/venue_day_view.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "gui/grid_view.h"
 #include "gui/gui_reporter.h"
 #include "gui/main_window.h"

@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "acquisition/main_controls.h"
-#include "common/paths.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "gui/grid_view.h"

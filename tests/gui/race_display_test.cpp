@@ -18,7 +18,7 @@
 #include <fstream>
 #include <memory>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "gui/grid_view.h"
 #include "gui/gui_reporter.h"
 #include "gui/horse_history_window.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "gui/gui_reporter.h"
 #include "gui/main_window.h"

@@ -13,7 +13,6 @@
 
 #include "archive/archive_fixture.h"
 #include "archive/big_payout_list.h"
-#include "common/paths.h"
 #include "gui/grid_view.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
 #include "support/qt/window_test.h"

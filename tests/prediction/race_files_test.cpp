@@ -9,6 +9,7 @@
 
 #include "common/codec.h"
 #include "common/exrecord.h"
+#include "common/folderlistings.h"
 #include "common/horserecord.h"
 #include "common/layout.h"
 #include "prediction/race_list.h"

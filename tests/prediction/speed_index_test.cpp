@@ -9,6 +9,7 @@
 
 #include "common/codec.h"
 #include "common/exrecord.h"
+#include "common/folderlistings.h"
 #include "common/horserecord.h"
 #include "common/textlines.h"
 #include "prediction/week_fixture.h"

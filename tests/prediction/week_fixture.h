@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/codec.h"
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/record_builder.h"
 #include "support/tempdir.h"

@@ -10,7 +10,6 @@
 #include "common/exrecord.h"
 #include "common/factorweights.h"
 #include "common/numtext.h"
-#include "common/paths.h"
 #include "common/textlines.h"
 #include "sample/rng.h"
 

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "common/paths.h"
+#include "common/appfolder.h"
 #include "gui/gui_reporter.h"
 #include "support/tempdir.h"
 
