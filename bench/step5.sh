@@ -14,8 +14,9 @@
 # it disturbed least.
 #
 # Usage: bench/step5.sh [RUNS]        (default 5 timed runs per scale)
-# Environment: BENCH_BUILD_DIR (default build-bench-step5), BENCH_CORE, BENCH_WORK (default
-# a temporary folder, removed at the end).
+# Environment: BENCH_BUILD_DIR (default build-bench-step5), BENCH_NO_BUILD=1 (use the
+# build folder as it is), BENCH_CORE, BENCH_WORK (default a temporary folder,
+# removed at the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
@@ -23,7 +24,9 @@ BUILD_DIR=${BENCH_BUILD_DIR:-build-bench-step5}
 
 . bench/common.sh
 bench_timer
-bench_build
+if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
+  bench_build
+fi
 bench_programs
 bench_work_dir
 
