@@ -155,33 +155,34 @@ struct Tables {
   std::unordered_map<std::string, size_t> raceByKey;
 };
 
-// Reads the records of one input whole; when it is not read whole, the
-// file is named with why in `unread` and no row of it is taken.
-std::string ReadTableInput(const std::filesystem::path& folder, const char* name, const Layout& layout,
-                           std::vector<std::string>& unread) {
-  std::string bytes;
+// Checks one input whole before any row of it is taken: when it is not
+// whole, the file is named with why in `unread`. The size of its records.
+size_t CheckTableInput(const std::filesystem::path& folder, const char* name, const Layout& layout,
+                       std::vector<std::string>& unread) {
+  size_t size = 0;
   const ReadResult read =
-      ReadRecordInput(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), bytes);
+      CheckRecordInput(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), true, &size);
   if (!read) unread.push_back(name + read.Note());
-  return bytes;
+  return size;
 }
 
-// The records of a file read whole, one after another.
+// The records of a checked input, one after another, read through a buffer;
+// an input that no longer reads whole is named in `unread`.
 template <typename Each>
-void ForEachRecord(std::string_view bytes, const Layout& layout, Each each) {
-  const size_t length = static_cast<size_t>(layout.size());
-  for (size_t at = 0; at + length <= bytes.size(); at += length) each(bytes.substr(at, length));
+void ForEachRecord(const std::filesystem::path& folder, const char* name, const Layout& layout,
+                   std::vector<std::string>& unread, Each each) {
+  const ReadResult read = ForEachRecordOf(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), each);
+  if (!read) unread.push_back(name + read.Note());
 }
 
-// The tables, from the inputs read whole; `unread` names those that were
+// The tables, from inputs that read whole; `unread` names those that did
 // not, and the build then makes nothing.
 Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::vector<std::string>& unread) {
   Tables t;
-  const std::string masters = ReadTableInput(folder, weekfiles::kSortedHorseMasters, HorseMasterLayout(), unread);
-  std::string jockeys;
+  const size_t mastersSize = CheckTableInput(folder, weekfiles::kSortedHorseMasters, HorseMasterLayout(), unread);
   for (const char* name : {weekfiles::kJockeyMasters, weekfiles::kShippedJockeyMasters})
-    jockeys += ReadTableInput(folder, name, JockeyMasterLayout(), unread);
-  const std::string races = ReadTableInput(folder, weekfiles::kSortedRaces, RaceDetailLayout(), unread);
+    CheckTableInput(folder, name, JockeyMasterLayout(), unread);
+  CheckTableInput(folder, weekfiles::kSortedRaces, RaceDetailLayout(), unread);
   const DamFoalIndex damFoals(folder);
   if (!damFoals.result() && !damFoals.result().absent()) unread.push_back(kDamFoalFile + damFoals.result().Note());
   if (!unread.empty()) return t;
@@ -189,9 +190,9 @@ Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::
     const Layout& um = HorseMasterLayout();
     const Field pedigree = um["PedigreeNo"];
     const Field dam = um["Pedigree[1].BreedingNo"];
-    const int64_t count = static_cast<int64_t>(masters.size() / static_cast<size_t>(um.size()));
+    const int64_t count = static_cast<int64_t>(mastersSize / static_cast<size_t>(um.size()));
     int64_t i = 0;
-    ForEachRecord(masters, um, [&](std::string_view rec) {
+    ForEachRecord(folder, weekfiles::kSortedHorseMasters, um, unread, [&](std::string_view rec) {
       const std::string key = ExtractField(rec, pedigree);
       t.horses.push_back({std::string(rec), damFoals.Order(key, ExtractField(rec, dam))});
       t.horseByPedigree[key] = t.horses.size() - 1;
@@ -200,14 +201,16 @@ Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::
   }
   {
     const Field code = JockeyMasterLayout()["KishuCode"];
-    ForEachRecord(jockeys, JockeyMasterLayout(), [&](std::string_view rec) {
-      t.jockeyByCode[ExtractField(rec, code)] = t.jockeys.size();
-      t.jockeys.emplace_back(rec);
-    });
+    for (const char* name : {weekfiles::kJockeyMasters, weekfiles::kShippedJockeyMasters}) {
+      ForEachRecord(folder, name, JockeyMasterLayout(), unread, [&](std::string_view rec) {
+        t.jockeyByCode[ExtractField(rec, code)] = t.jockeys.size();
+        t.jockeys.emplace_back(rec);
+      });
+    }
   }
   {
     const Layout& ra = RaceDetailLayout();
-    ForEachRecord(races, ra, [&](std::string_view rec) {
+    ForEachRecord(folder, weekfiles::kSortedRaces, ra, unread, [&](std::string_view rec) {
       t.raceByKey[RaceMatchKey(rec, ra)] = t.races.size();
       t.races.emplace_back(rec);
     });

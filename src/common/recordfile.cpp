@@ -112,24 +112,37 @@ WriteResult RecordFile::Truncate(int64_t records) {
 
 namespace {
 
-// The descriptor of a file opened for reading, closed on every path.
+// The descriptor of a file opened for reading, closed on every path. Only
+// a plain file is read (a folder or a pipe is unreadable, and a pipe is
+// never waited on).
 class ReadDescriptor {
  public:
-  explicit ReadDescriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit ReadDescriptor(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+      result_ = ReadResult::FromErrno();
+    } else if (!S_ISREG(st.st_mode)) {
+      result_ = ReadResult::Unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    } else {
+      size_ = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    }
+  }
   ~ReadDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
   ReadDescriptor(const ReadDescriptor&) = delete;
   ReadDescriptor& operator=(const ReadDescriptor&) = delete;
   int fd() const { return fd_; }
-  // The size the file has now (0 when it cannot be told).
-  size_t Size() const {
-    struct stat st {};
-    return ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  }
+  // Whole when the file can be read; otherwise absent or unreadable.
+  ReadResult result() const { return result_; }
+  // The size the file had when it was opened.
+  size_t Size() const { return size_; }
 
  private:
   int fd_;
+  ReadResult result_;
+  size_t size_ = 0;
 };
 
 // Reads up to `n` bytes at `to`; the bytes read (fewer only at the end of
@@ -162,7 +175,7 @@ void ReadBuffer::Reserve(size_t bytes) {
 ReadResult ReadBuffer::Read(const std::filesystem::path& path) {
   size_ = 0;
   const ReadDescriptor file(path);
-  if (file.fd() < 0) return ReadResult::FromErrno();
+  if (!file.result()) return file.result();
   // A byte more than the file has, so that the read that finds its end
   // needs no growth.
   Reserve(file.Size() + 1);
@@ -195,9 +208,10 @@ ReadResult ReadBuffer::ReadAt(int fd, uint64_t offset, size_t bytes) {
 }
 
 ReadResult ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
-                           const std::function<void(std::string_view)>& each) {
+                           const std::function<void(std::string_view)>& each, std::string* tail) {
+  if (tail != nullptr) tail->clear();
   const ReadDescriptor file(path);
-  if (file.fd() < 0) return ReadResult::FromErrno();
+  if (!file.result()) return file.result();
   if (recordLength == 0) return ReadResult::Unreadable(EINVAL);
   const size_t piece = std::max<size_t>(1, 256 * 1024 / recordLength) * recordLength;
   const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(piece);
@@ -208,8 +222,9 @@ ReadResult ForEachRecordOf(const std::filesystem::path& path, size_t recordLengt
     for (size_t at = 0; at + recordLength <= got; at += recordLength)
       each(std::string_view(buffer.get() + at, recordLength));
     if (got < piece) {
-      if (got % recordLength != 0) return ReadResult::NotWhole(ReadResult::Cut::kPartialRecord);
-      return {};
+      if (got % recordLength == 0) return {};
+      if (tail != nullptr) tail->assign(buffer.get() + got - got % recordLength, got % recordLength);
+      return ReadResult::NotWhole(ReadResult::Cut::kPartialRecord);
     }
   }
 }
@@ -247,16 +262,30 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 
 MappedFile::~MappedFile() { Release(); }
 
-ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf) {
-  const MappedFile file(path);
-  if (!file.result()) return file.result();
-  return CheckRecords(file.view(), recordLength, crLf);
+ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf, size_t* size) {
+  size_t bytes = 0;
+  bool lfEnds = false;
+  const bool ends = crLf && recordLength >= 2;
+  ReadResult read = ForEachRecordOf(path, recordLength, [&](std::string_view record) {
+    bytes += record.size();
+    if (ends && (record[recordLength - 2] != '\r' || record[recordLength - 1] != '\n')) lfEnds = true;
+  });
+  if (size != nullptr) *size = bytes;
+  if (read && lfEnds) read = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+  return read;
 }
 
 ReadResult CheckTextInput(const std::filesystem::path& path) {
-  const MappedFile file(path);
-  if (!file.result()) return file.result();
-  return CheckLastLineEnd(file.view());
+  const ReadDescriptor file(path);
+  if (!file.result() || file.Size() == 0) return file.result();
+  char last = '\0';
+  ssize_t r = 0;
+  do {
+    r = ::pread(file.fd(), &last, 1, static_cast<off_t>(file.Size() - 1));
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return ReadResult::Unreadable(errno);
+  if (r == 0) return ReadResult::NotWhole(ReadResult::Cut::kLastLineEnd);  // it shrank while it was read
+  return CheckLastLineEnd(std::string_view(&last, 1));
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept

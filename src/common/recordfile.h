@@ -89,9 +89,10 @@ class ReadBuffer {
 // a few hundred kilobytes at a time so that a large file is never held
 // whole. Absent or unreadable when the file cannot be opened or a read
 // fails, not whole when a partial last record is left out; the records
-// before the failure were handed over.
+// before the failure were handed over. `tail`, when given, takes the bytes
+// of a partial last record.
 ReadResult ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
-                           const std::function<void(std::string_view)>& each);
+                           const std::function<void(std::string_view)>& each, std::string* tail = nullptr);
 // A whole file's bytes mapped read-only, for reading a large file once
 // without copying it: view() is empty when the file is empty or cannot be
 // read. The file should not change while it is mapped.
@@ -120,9 +121,11 @@ class MappedFile {
 };
 
 // Whether `path` reads whole as records (as ReadRecordInput tells), or a
-// text as ReadTextInput tells, looked at through a mapping without copying
-// it: a step checks the inputs it is built from before it writes anything.
-ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf = true);
+// text as ReadTextInput tells, looked at without keeping it: a step checks
+// the inputs it is built from before it writes anything. `size`, when
+// given, takes the bytes of its whole records.
+ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf = true,
+                            size_t* size = nullptr);
 ReadResult CheckTextInput(const std::filesystem::path& path);
 
 // Writes all of `bytes` to the open descriptor `fd`, going on after short

@@ -99,16 +99,25 @@ int64_t StatsRecordCount(int64_t sizeBytes, int recordLength) {
 
 ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, std::vector<std::string>& records) {
   records.clear();
-  std::string bytes;
-  ReadResult read = ReadWholeFile(path, bytes);
-  if (read) read = CheckRecords(bytes, static_cast<size_t>(recordLength));
-  const size_t length = static_cast<size_t>(recordLength > 0 ? recordLength : 1);
-  const int64_t count = StatsRecordCount(static_cast<int64_t>(bytes.size()), recordLength);
-  records.reserve(static_cast<size_t>(count));
-  for (int64_t n = 1; n <= count; ++n) {
-    std::string rec = bytes.substr(static_cast<size_t>(n - 1) * length, length);
-    rec.resize(length, ' ');  // a last record cut short reads with blanks
-    records.push_back(std::move(rec));
+  if (recordLength <= 0) return {};
+  const size_t length = static_cast<size_t>(recordLength);
+  // Read through a buffer, so that only the records are held.
+  bool lfEnds = false;
+  std::string tail;
+  ReadResult read = ForEachRecordOf(
+      path, length,
+      [&](std::string_view record) {
+        if (length >= 2 && (record[length - 2] != '\r' || record[length - 1] != '\n')) lfEnds = true;
+        records.emplace_back(record);
+      },
+      &tail);
+  if (read.unreadable()) records.clear();  // a read that failed gives nothing
+  if (read && lfEnds) read = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+  // A last record cut short counts as StatsRecordCount counts it, read with blanks.
+  const int64_t whole = static_cast<int64_t>(records.size());
+  if (StatsRecordCount(whole * recordLength + static_cast<int64_t>(tail.size()), recordLength) > whole) {
+    tail.resize(length, ' ');
+    records.push_back(std::move(tail));
   }
   return read;
 }

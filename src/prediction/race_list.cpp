@@ -218,17 +218,20 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   // A cancellation the scratch processing took into the working copy is no
   // longer in the sorted file. Only this week's races count: none before
   // the first day of the list.
-  // The working copy is there only after the scratch processing; one that
-  // cannot be read whole is named and gives no cancellation.
-  const MappedFile copy(AppFile(weekfiles::kSortedRacesCopy));
-  ReadResult copyRead = copy.result();
-  if (copyRead) copyRead = CheckRecords(copy.view(), static_cast<size_t>(raLayout.size()));
+  // The working copy is there only after the scratch processing. It is read
+  // through a buffer; one that cannot be read whole is named and gives no
+  // cancellation.
+  std::vector<std::string> copyCancelled;
+  bool lfEnds = false;
+  ReadResult copyRead = ForEachRecordOf(
+      AppFile(weekfiles::kSortedRacesCopy), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
+        if (bytes.size() < 2 || bytes[bytes.size() - 2] != '\r' || bytes.back() != '\n') lfEnds = true;
+        if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
+          copyCancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
+      });
+  if (copyRead && lfEnds) copyRead = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
   NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, copyRead);
-  for (size_t at = 0; copyRead && at < copy.view().size(); at += static_cast<size_t>(raLayout.size())) {
-    const std::string_view bytes = copy.view().substr(at, static_cast<size_t>(raLayout.size()));
-    if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
-      cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
-  }
+  if (copyRead) cancelled.insert(cancelled.end(), copyCancelled.begin(), copyCancelled.end());
   std::unordered_set<std::string> listedKeys;
   std::string firstDay;
   for (const ListedRace& race : listed) {

@@ -238,10 +238,10 @@ bool NoteWeekLists(RunProblems& problems) {
                             {weekfiles::kPayouts, PayoutLayout(), false}};
   bool nothing = false;
   for (const WeekList& list : lists) {
-    const MappedFile file(AppFile(list.name));
-    ReadResult read = file.result();
-    if (read) read = CheckRecords(file.view(), static_cast<size_t>(list.layout.size()));
-    if (read.absent() || (read.whole() && file.view().empty())) {
+    size_t size = 0;
+    const ReadResult read =
+        CheckRecordInput(AppFile(list.name), static_cast<size_t>(list.layout.size()), true, &size);
+    if (read.absent() || (read.whole() && size == 0)) {
       if (!list.needed) continue;
       problems.notes.Add(run_notes::kEmptyWeekFiles, list.name);
       nothing = true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/recordfile.h"
+#include "common/stats.h"
 #include "common/textlines.h"
 #include "support/tempdir.h"
 
@@ -69,6 +70,11 @@ TEST(ReadRecordInput, TellsWholeFromAbsentUnreadableAndCut) {
     if (c.state == State::kAbsent || c.state == State::kUnreadable) {
       EXPECT_EQ(map.result(), read);
     }
+    // The check that reads through a buffer without keeping the file, and
+    // the statistics reader, tell the file apart as the whole read does.
+    EXPECT_EQ(CheckRecordInput(path, 4), read);
+    std::vector<std::string> records;
+    EXPECT_EQ(ReadStatsInput(path, 4, records), read);
   }
 }
 

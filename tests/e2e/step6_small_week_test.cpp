@@ -514,15 +514,26 @@ TEST(Step6SmallWeek, AnOptionalInputIsNamedOnlyWhenItIsThereAndCannotBeRead) {
     files.erase("RATHISWEEKNNEWd.dat/x");
     EXPECT_EQ(Differing(CleanRun(), files), "");
   }
-  {
+  // No cancellation is taken from a copy that is cut, or whose records
+  // end in LF (the cancelling record itself whole): race 2 keeps its files.
+  const std::string cancelling = RaceRecord('9', kRace2).bytes();
+  const struct {
+    std::string copy;
+    const char* note;
+  } spoiled[] = {
+      {cancelling.substr(0, 100), "長さがレコードの倍数ではありません"},
+      {RaceRecord('2', kRace1).bytes().substr(0, cancelling.size() - 2) + " \n" + cancelling,
+       "レコードの終わりがCR LFではありません"},
+  };
+  for (const auto& c : spoiled) {
+    SCOPED_TRACE(c.note);
     PredictionFolder folder;
     WriteWeek(folder);
-    ASSERT_TRUE(WriteFileBytes(folder / "RATHISWEEKNNEWd.dat", RaceRecord('9', kRace2).bytes().substr(0, 100)));
+    ASSERT_TRUE(WriteFileBytes(folder / "RATHISWEEKNNEWd.dat", c.copy));
     const PredictionsRunResult r = RunStep6();
-    EXPECT_EQ(r.closing.Text(), "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（長さがレコードの倍数ではありません））");
+    EXPECT_EQ(r.closing.Text(), std::string("予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（") + c.note + "））");
     Files files = FilesOf(folder.path());
     files.erase("RATHISWEEKNNEWd.dat");
-    // No cancellation is taken from a cut copy: race 2 keeps its files.
     EXPECT_EQ(Differing(CleanRun(), files), "");
   }
 }
