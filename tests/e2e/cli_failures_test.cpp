@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,10 @@ class CliFailures : public ::testing::Test {
                              "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"}) {
       ASSERT_TRUE(WriteFileBytes(app() / "OPTION1N" / name, ""));
     }
+    // The code table the program ships, which step 6 and the archive jobs read.
+    std::filesystem::create_directories(app() / "JRACODE");
+    std::filesystem::copy_file(std::filesystem::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv",
+                               app() / "JRACODE" / "CodeTable.csv");
     WriteWeek({});
   }
   // One race with one horse; `extra` records follow.
@@ -71,137 +78,251 @@ class CliFailures : public ::testing::Test {
   TempDir work_;
 };
 
-TEST_F(CliFailures, CleanWeekEndsWithZeroAndRunsEveryStep) {
-  ProgramOutcome o = Run("1,2,4,5,odds,oddstables,II,III,IV,scratch");
-  EXPECT_EQ(o.exitCode, 0) << o.err;
-  EXPECT_EQ(Lines(o, "Text1: 今週開催取得終了"), std::vector<std::string>{"Text1: 今週開催取得終了"});
-  EXPECT_EQ(Lines(o, "Text4: 構造体処理終了"), std::vector<std::string>{"Text4: 構造体処理終了  1"});
-  EXPECT_EQ(Lines(o, "Text1: 前日固定終了"), std::vector<std::string>{"Text1: 前日固定終了"});
-  EXPECT_EQ(Lines(o, "Text3: 計算終了"), std::vector<std::string>{"Text3: 計算終了"});
-  EXPECT_TRUE(Lines(o, "not run:").empty());
+// The words each job the command line runs closes with, as its status box
+// shows them before any note; the week odds close twice, for their odds
+// and for the trifecta odds.
+const std::map<std::string, std::vector<std::string>>& ClosingWords() {
+  static const std::map<std::string, std::vector<std::string>> words = {
+      {"1", {"Text1: 今週開催取得終了"}},
+      {"2", {"Text4: 構造体処理終了"}},
+      {"4", {"Text1: 前日固定終了"}},
+      {"5", {"Text3: 計算終了"}},
+      {"6", {"Text5: 予想･結果終了"}},
+      {"odds", {"QELFOTHISWEEKNWKT.Text1: オッズ取得完了", "QELFOTHISWEEKNWKT.Text1: 3連単オッズ取得完了"}},
+      {"oddstables", {"Text2: 今週のオッズ処理終了"}},
+      {"II", {"QELP2RIALTIME.Text1: 速報オッズ取得完了"}},
+      {"III", {"QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了"}},
+      {"IV", {"Text3: 速報オッズ処理終了"}},
+      {"scratch", {"CHUSIRIALTIME.Text1: 中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"}},
+      {"past", {"Text6: 過去の予想成績終了"}},
+      {"hits", {"Text6: 過去の的中リスト終了"}},
+  };
+  return words;
 }
 
-// Each step that reports a failure ends the run with 1; the steps after it
-// are not run and are named.
-TEST_F(CliFailures, TheFirstFailedStepStopsTheRun) {
+std::vector<std::string> SplitCommas(const std::string& list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
+    out.push_back(list.substr(start, comma - start));
+  out.push_back(list.substr(start));
+  return out;
+}
+
+std::string JoinedWithCommas(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
+// A message that tells an error while a job ran: a JVInit, JVOpen or JVRead
+// error, or a download that failed. "該当するデータがありません。" and the
+// factor-weight messages tell none.
+bool TellsAnError(const std::string& line) {
+  return line.rfind("message: ", 0) == 0 &&
+         (line.find("エラー") != std::string::npos || line.find("失敗") != std::string::npos);
+}
+
+// The lines of a run, as it printed them, for a failure's message.
+std::string Shown(const std::vector<std::string>& out) {
+  std::string text;
+  for (const std::string& line : out) text += line + "\n";
+  return text;
+}
+
+std::function<bool(const std::string&)> StartsWith(const std::string& prefix) {
+  return [prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; };
+}
+
+// What a run's lines say of the jobs of `steps`, each job in turn: the lines
+// after the job before, up to its (last) closing line, are its own. A job
+// failed when its closing line carries a note ("（…）" after its words) or
+// one of its lines is a message that tells an error; the jobs after the
+// first that failed are not run, and print no closing line.
+struct JobEnds {
+  std::vector<std::string> clean;   // the jobs that ran clean
+  std::string failed;               // the first that failed ("" when none did)
+  std::vector<std::string> notRun;  // the jobs after it
+};
+
+JobEnds ReadJobEnds(const std::vector<std::string>& out, const std::string& steps) {
+  JobEnds ends;
+  auto from = out.begin();
+  for (const std::string& step : SplitCommas(steps)) {
+    const std::vector<std::string>& words = ClosingWords().at(step);
+    if (!ends.failed.empty()) {
+      ends.notRun.push_back(step);
+      for (const std::string& w : words) EXPECT_EQ(std::count_if(out.begin(), out.end(), StartsWith(w)), 0) << w;
+      continue;
+    }
+    bool note = false;
+    auto end = from;
+    for (const std::string& w : words) {
+      EXPECT_EQ(std::count_if(out.begin(), out.end(), StartsWith(w)), 1) << w;
+      const auto closing = std::find_if(end, out.end(), StartsWith(w));
+      if (closing == out.end()) {
+        ADD_FAILURE() << step << " printed no closing line " << w << "\n" << Shown(out);
+        return ends;
+      }
+      note = note || closing->find("（", w.size()) != std::string::npos;
+      end = closing + 1;
+    }
+    const bool told = std::any_of(from, end, TellsAnError);
+    from = end;
+    if (note || told) ends.failed = step;
+    else ends.clean.push_back(step);
+  }
+  return ends;
+}
+
+// Every job the command line runs, each with a week on which it leaves a
+// note and one on which it leaves none. One rule for every row, read from
+// what the run printed: a job failed when its closing line carries a note
+// ("（…）" after its words) or a message told an error while it ran; the run
+// ends with 1 exactly when a job failed, at the first that did, and names
+// the steps after it as not run; with 0 when none did.
+TEST_F(CliFailures, ARunEndsWithOneExactlyWhenAJobsClosingLineCarriesANoteOrAnErrorWasTold) {
+  const std::string quinella = RecordBuilder::Of("O2", '4').Raw("RaceId", kRace).bytes();
+  const std::string win = RecordBuilder::Of("O1", '4').Raw("RaceId", kRace).bytes();
+  // The race key of kRace: year, month-day, racecourse, race; its venue-day
+  // key: year, month-day, racecourse, meeting, day.
+  const std::string table = "KAIME/202605160611UMARENODDS.dat";
+  const std::string day = "TEKICHU/20260516060305";
+  const std::string scratchEnd = ClosingWords().at("scratch")[0];
+  const std::string notWritten = "（ディレクトリではありません）";
   struct Case {
-    const char* name;
-    std::vector<std::string> extra;             // records added to the week
-    const char* conf;                           // replay.conf
-    std::filesystem::path blocker;              // a folder in the place of this file
-    const char* missingShipped;                 // an OPTION1N file removed
-    std::string steps;                          // the steps run (after "1,2" when they do not start with 1)
-    std::string closing;                        // the failing step's closing line
-    std::string notRun;                         // "" when the failing step is the last
+    std::string name;
+    std::vector<std::string> extra;  // records added to the week
+    std::string before;              // steps run first, in a run of their own
+    std::string steps;
+    std::string conf;                // replay.conf, written after `before`
+    std::filesystem::path served;    // a replay file holding `record`
+    std::filesystem::path source;    // an application-folder file holding `record` (in place of a folder too)
+    std::string record;
+    std::filesystem::path blocker;   // a folder in the place of this file
+    std::filesystem::path removed;   // a file of the application folder removed
+    std::vector<std::string> printed;  // lines the run prints
   };
   const std::vector<Case> cases = {
-      {"read error", {}, "read_error = 2 -502\n", {}, nullptr, "1,2,4,5", "Text1: 今週開催取得終了",
-       "not run: 2, 4, 5 (step 1 failed)"},
-      {"damaged record", {"\r\n", "RA short\r\n"}, "", {}, nullptr, "1,2,4,5",
-       "Text1: 今週開催取得終了（壊れたレコード RA 1件）（空行 1件）", "not run: 2, 4, 5 (step 1 failed)"},
-      {"sorted file not written", {}, "", "RATHISWEEKNNEW.dat", nullptr, "1,2,4,5",
-       "Text4: 構造体処理終了  1（書き込めなかったファイル: RATHISWEEKNNEW.dat（ディレクトリです））",
-       "not run: 4, 5 (step 2 failed)"},
-      {"horse file not fixed", {}, "", "UMAGOTOTHISWEEKN/" + kHorse + ".dat", nullptr, "4,5",
-       "Text1: 前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/" + kHorse + ".dat（フォルダです））",
-       "not run: 5 (step 4 failed)"},
-      {"shipped file missing", {}, "", {}, "MARE.dat", "1,2,4,5", "Text3: 計算終了（読めない入力ファイル: OPTION1N/MARE.dat（ファイルがありません））（ファイルは何も書いていません）",
-       ""},
+      {"clean week", {}, "", "1,2,4,5,odds,oddstables,II,III,IV,scratch", "", {}, {}, "", {}, {},
+       {"Text1: 今週開催取得終了", "Text4: 構造体処理終了  1", "Text1: 前日固定終了", "Text3: 計算終了"}},
+      {"clean predictions and archive", {}, "1,2,4,5", "6,past,hits", "", {}, {}, "", {}, {},
+       {"Text5: 予想･結果終了", "Text6: 過去の予想成績終了", "Text6: 過去の的中リスト終了"}},
+      // Step 1: a note, and errors only a message tells (its closing line shows no note).
+      {"damaged record", {"\r\n", "RA short\r\n"}, "", "1,2,4,5", "", {}, {}, "", {}, {},
+       {"Text1: 今週開催取得終了（壊れたレコード RA 1件）（空行 1件）"}},
+      {"read error", {}, "", "1,2,4,5", "read_error = 2 -502\n", {}, {}, "", {}, {},
+       {"message: JVReadエラー。 RC=-502", "Text1: 今週開催取得終了"}},
+      {"open error", {}, "", "1,2", "open_result = -1\n", {}, {}, "", {}, {},
+       {"message: JVOpenエラー。RC=-1", "Text1: 今週開催取得終了"}},
+      {"download failed", {}, "", "1,2", "download_count = 3\ndownload_fail = -201 2\n", {}, {}, "", {}, {},
+       {"message: ダウンロード失敗。RC=-201", "Text1: 今週開催取得終了"}},
+      // Steps 2, 4 and 5.
+      {"sorted file not written", {}, "", "1,2,4,5", "", {}, {}, "", "RATHISWEEKNNEW.dat", {},
+       {"Text4: 構造体処理終了  1（書き込めなかったファイル: RATHISWEEKNNEW.dat（ディレクトリです））"}},
+      {"horse file not fixed", {}, "1,2", "4,5", "", {}, {}, "", "UMAGOTOTHISWEEKN/" + kHorse + ".dat", {},
+       {"Text1: 前日固定終了（固定できなかった個別ファイル 1 件: UMAGOTOTHISWEEKN/" + kHorse + ".dat（フォルダです））"}},
+      {"shipped file missing", {}, "", "1,2,4,5", "", {}, {}, "", {}, "OPTION1N/MARE.dat",
+       {"Text3: 計算終了（読めない入力ファイル: OPTION1N/MARE.dat（ファイルがありません））（ファイルは何も書いていません）"}},
+      // Step 6: a note that stops nothing, one that stops the run before it writes, files not written.
+      {"racecourse without a name", {}, "1,2,4,5", "6,past", "", {}, "JRACODE/CodeTable.csv",
+       "2001,06,,,,,nakayama,\r\n", {}, {}, {"Text5: 予想･結果終了（コード表に競馬場名のない競馬場コード: 06）"}},
+      {"code table cut", {}, "1,2,4,5", "6,past", "", {}, "JRACODE/CodeTable.csv", "2001,06,,,,,nakayama,", {},
+       {},
+       {"Text5: 予想･結果終了（読めないファイル 1件: JRACODE/CodeTable.csv（最後の行に行末がありません））"
+        "（ファイルは何も書いていません）"}},
+      {"hit records folder a file", {}, "1,2,4,5", "6,past", "", {}, "TEKICHU", "", {}, {},
+       {"Text5: 予想･結果終了（書けないファイル: " + day + "lup.txt" + notWritten + " " + day + "lupPC.txt" + notWritten +
+        " " + day + "twi.txt" + notWritten + "）（エラーで途中までになった書き出し: 的中記録 PCシート twiシート）"}},
+      // The steps besides ① to ⑥.
+      {"odds", {}, "1,2", "odds,6", "", "TOKURACETCOVRCOV/O2", {}, quinella, "O2THISWEEKN.dat", {},
+       {"QELFOTHISWEEKNWKT.Text1: オッズ取得完了（書き込めなかったファイル: O2THISWEEKN.dat（ディレクトリです））"}},
+      {"oddstables", {}, "1,2", "oddstables,6", "", {}, "O2THISWEEKN.dat", quinella, table, {},
+       {"Text2: 今週のオッズ処理終了（書き込めなかったファイル 1 件: " + table + "（ディレクトリです））"}},
+      // The load step of every run removes the real-time files: Ⅱ fetches them first.
+      {"IV", {}, "1,2", "II,IV,6", "", "0B30/" + kRace, {}, quinella, table, {},
+       {"Text3: 速報オッズ処理終了（書き込めなかったファイル 1 件: " + table + "（ディレクトリです））"}},
+      {"II", {}, "1,2", "II,6", "", "0B30/" + kRace, {}, quinella, "O2RIALTIME.dat", {},
+       {"QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったファイル: O2RIALTIME.dat（フォルダです））"}},
+      {"II init error", {}, "1,2", "II,6", "init_result = -101\n", {}, {}, "", {}, {},
+       {"message: JVInitエラー。RC=-101", "QELP2RIALTIME.Text1: 速報オッズ取得完了"}},
+      {"III", {}, "1,2", "III,6", "", "0B30/" + kRace, {}, win, "O1RIALTIME.dat", {},
+       {"QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（書き込めなかったファイル: O1RIALTIME.dat（フォルダです））"}},
+      {"III init error", {}, "1,2", "III,6", "init_result = -101\n", {}, {}, "", {}, {},
+       {"message: JVInitエラー。RC=-101", "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了"}},
+      {"scratch", {}, "1,2", "scratch,6", "", {}, {}, "", "RARIALTIME.dat", {},
+       {scratchEnd + "（読めない速報ファイル: RARIALTIME.dat（フォルダです））（中止処理をせずファイルは前回のままです）"}},
+      {"scratch without the horse list", {}, "1,2", "scratch,6", "", {}, {}, "", {}, "KETTONUMTHISWEEKN.dat",
+       {scratchEnd + "（KETTONUMTHISWEEKN.datが読めないため個別ファイルは作成していません）"}},
+      {"scratch init error", {}, "1,2", "scratch,6", "init_result = -101\n", {}, {}, "", {}, {},
+       {"message: JVInitエラー。RC=-101", scratchEnd}},
+      {"past", {}, "1,2", "past,6", "", {}, {}, "", "SOKUDO/RACEID.txt", {},
+       {"Text6: 過去の予想成績終了（書き込めなかったファイル: SOKUDO/RACEID.txt（ディレクトリです））"}},
+      {"hits", {}, "1,2", "hits,6", "", {}, "JRACODE/CodeTable.csv", "2001,06,,,,,nakayama,\r\n",
+       "TEKICHU/ATARILIST.txt", {},
+       {"Text6: 過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ディレクトリです））"}},
   };
+  // The jobs that failed (each the first of its run) and those that ran clean.
+  std::set<std::string> failedJobs, cleanJobs;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(app());
+    std::filesystem::remove_all(work_.path());
     SetUp();
-    WriteWeek(c.extra);
-    ASSERT_TRUE(WriteFileBytes(root() / "replay.conf", c.conf));
-    if (c.missingShipped) std::filesystem::remove(app() / "OPTION1N" / c.missingShipped);
-    if (c.steps[0] != '1') {
-      ProgramOutcome first = Run("1,2");
+    if (!c.extra.empty()) WriteWeek(c.extra);
+    if (!c.before.empty()) {
+      ProgramOutcome first = Run(c.before);
       ASSERT_EQ(first.exitCode, 0) << first.err;
+    }
+    if (!c.conf.empty()) {
+      ASSERT_TRUE(WriteFileBytes(root() / "replay.conf", c.conf));
+    }
+    if (!c.served.empty()) {
+      ASSERT_TRUE(testing::WriteReplayFile(root() / c.served, {c.record}));
+    }
+    if (!c.source.empty()) {
+      std::filesystem::remove_all(app() / c.source);
+      std::filesystem::create_directories((app() / c.source).parent_path());
+      ASSERT_TRUE(WriteFileBytes(app() / c.source, c.record));
     }
     // A folder in the place of a file (or of its temporary name) keeps it from being written.
     if (!c.blocker.empty()) {
       std::filesystem::remove(app() / c.blocker);
       std::filesystem::create_directories(app() / c.blocker / "x");
     }
-
-    ProgramOutcome o = Run(c.steps);
-
-    EXPECT_EQ(o.exitCode, 1) << o.err;
-    ASSERT_FALSE(o.out.empty());
-    if (c.notRun.empty()) {
-      EXPECT_TRUE(Lines(o, "not run:").empty());
-    } else {
-      EXPECT_EQ(o.out.back(), c.notRun);
-    }
-    bool found = false;
-    for (const std::string& line : o.out) found = found || line == c.closing;
-    EXPECT_TRUE(found) << c.closing;
-  }
-}
-
-// The steps besides ① to ⑥ end the run with 1 when their closing text
-// names a failure, as the numbered steps do.
-TEST_F(CliFailures, EveryOtherStepEndsWithOneWhenItsClosingTextNamesAFailure) {
-  const std::string quinella = RecordBuilder::Of("O2", '4').Raw("RaceId", kRace).bytes();
-  const std::string win = RecordBuilder::Of("O1", '4').Raw("RaceId", kRace).bytes();
-  // The race key of kRace: year, month-day, racecourse, race.
-  const std::string table = "KAIME/202605160611UMARENODDS.dat";
-  const std::string scratchEnd = "CHUSIRIALTIME.Text1: 中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。";
-  struct Case {
-    std::string steps;              // the last one fails
-    std::filesystem::path served;   // a replay file holding `record`
-    std::filesystem::path source;   // an application-folder file holding `record`
-    std::string record;
-    std::filesystem::path blocker;  // a folder in the place of this file
-    const char* removed;            // a file of the week removed
-    std::string closing;
-  };
-  const std::vector<Case> cases = {
-      {"odds", "TOKURACETCOVRCOV/O2", {}, quinella, "O2THISWEEKN.dat", nullptr,
-       "QELFOTHISWEEKNWKT.Text1: オッズ取得完了（書き込めなかったファイル: O2THISWEEKN.dat（ディレクトリです））"},
-      {"oddstables", {}, "O2THISWEEKN.dat", quinella, table, nullptr,
-       "Text2: 今週のオッズ処理終了（書き込めなかったファイル 1 件: " + table + "（ディレクトリです））"},
-      // The load step of every run removes the real-time files: Ⅱ fetches them first.
-      {"II,IV", "0B30/" + kRace, {}, quinella, table, nullptr,
-       "Text3: 速報オッズ処理終了（書き込めなかったファイル 1 件: " + table + "（ディレクトリです））"},
-      {"II", "0B30/" + kRace, {}, quinella, "O2RIALTIME.dat", nullptr,
-       "QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったファイル: O2RIALTIME.dat（フォルダです））"},
-      {"III", "0B30/" + kRace, {}, win, "O1RIALTIME.dat", nullptr,
-       "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（書き込めなかったファイル: O1RIALTIME.dat（フォルダです））"},
-      {"scratch", {}, {}, "", "RARIALTIME.dat", nullptr,
-       scratchEnd + "（読めない速報ファイル: RARIALTIME.dat（フォルダです））（中止処理をせずファイルは前回のままです）"},
-      {"scratch", {}, {}, "", {}, "KETTONUMTHISWEEKN.dat",
-       scratchEnd + "（KETTONUMTHISWEEKN.datが読めないため個別ファイルは作成していません）"},
-      {"past", {}, {}, "", "SOKUDO/RACEID.txt", nullptr,
-       "Text6: 過去の予想成績終了（書き込めなかったファイル: SOKUDO/RACEID.txt（ディレクトリです））"},
-      {"hits", {}, "JRACODE/CodeTable.csv", "2001,06,,,,,nakayama,\r\n", "TEKICHU/ATARILIST.txt", nullptr,
-       "Text6: 過去の的中リスト終了（書き込めなかったファイル: TEKICHU/ATARILIST.txt（ディレクトリです））"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.closing);
-    std::filesystem::remove_all(work_.path());
-    SetUp();
-    ProgramOutcome first = Run("1,2");
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    if (!c.served.empty()) {
-      ASSERT_TRUE(testing::WriteReplayFile(root() / c.served, {c.record}));
-    }
-    if (!c.source.empty()) {
-      std::filesystem::create_directories((app() / c.source).parent_path());
-      ASSERT_TRUE(WriteFileBytes(app() / c.source, c.record));
-    }
-    if (!c.blocker.empty()) std::filesystem::create_directories(app() / c.blocker / "x");
-    if (c.removed) {
+    if (!c.removed.empty()) {
       ASSERT_TRUE(std::filesystem::remove(app() / c.removed));
     }
 
-    ProgramOutcome o = Run(c.steps + ",6");
+    ProgramOutcome o = Run(c.steps);
 
-    EXPECT_EQ(o.exitCode, 1) << o.err;
-    EXPECT_TRUE(Printed(o, c.closing)) << ::testing::PrintToString(o.out);
-    const std::string failed = c.steps.substr(c.steps.rfind(',') + 1);
-    EXPECT_TRUE(Printed(o, "not run: 6 (step " + failed + " failed)"));
+    const JobEnds ends = ReadJobEnds(o.out, c.steps);
+    if (!ends.failed.empty()) failedJobs.insert(ends.failed);
+    cleanJobs.insert(ends.clean.begin(), ends.clean.end());
+
+    EXPECT_EQ(o.exitCode, ends.failed.empty() ? 0 : 1) << o.err << Shown(o.out);
+    if (ends.notRun.empty()) {
+      EXPECT_TRUE(Lines(o, "not run:").empty());
+    } else {
+      ASSERT_FALSE(o.out.empty());
+      EXPECT_EQ(o.out.back(), "not run: " + JoinedWithCommas(ends.notRun) + " (step " + ends.failed + " failed)");
+    }
+    for (const std::string& line : c.printed)
+      EXPECT_TRUE(Printed(o, line)) << line << "\n" << Shown(o.out);
+  }
+
+  // Every job the command line knows has failed in a row and run clean in one.
+  const ProgramOutcome help = RunArgs("--help");
+  const std::string listed = "separated by commas (";
+  const auto line = std::find_if(help.out.begin(), help.out.end(),
+                                 [&](const std::string& l) { return l.find(listed) != std::string::npos; });
+  ASSERT_NE(line, help.out.end());
+  const size_t at = line->find(listed) + listed.size();
+  std::string known = line->substr(at, line->rfind(')') - at);
+  known.erase(std::remove(known.begin(), known.end(), ' '), known.end());
+  for (const std::string& step : SplitCommas(known)) {
+    EXPECT_TRUE(ClosingWords().contains(step)) << step;
+    EXPECT_TRUE(failedJobs.contains(step)) << "no row where " << step << " fails";
+    EXPECT_TRUE(cleanJobs.contains(step)) << "no row where " << step << " runs clean";
   }
 }
 
