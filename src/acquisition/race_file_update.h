@@ -36,8 +36,6 @@ struct RaceFileUpdateResult {
   // as "RACE/<race key>.dat（reason）": a race file named is left as it is;
   // a real-time file named stops the updates before any race file changes.
   std::vector<std::string> unreadFiles;
-
-  bool Failed() const { return !failedFiles.empty() || !unreadFiles.empty(); }
 };
 
 RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields);
