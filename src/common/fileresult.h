@@ -74,6 +74,11 @@ class [[nodiscard]] ReadResult {
   Cut cut_ = Cut::kNone;
 };
 
+// Whether a fixed-length record ends in CR LF, as every whole one does.
+inline bool EndsInCrLf(std::string_view record) {
+  return record.size() >= 2 && record[record.size() - 2] == '\r' && record.back() == '\n';
+}
+
 // Whether `bytes` are whole fixed-length records: a whole number of records
 // of `recordLength` bytes, each ending in CR LF when `crLf`.
 ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf = true);

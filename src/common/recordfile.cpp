@@ -268,7 +268,7 @@ ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLeng
   const bool ends = crLf && recordLength >= 2;
   ReadResult read = ForEachRecordOf(path, recordLength, [&](std::string_view record) {
     bytes += record.size();
-    if (ends && (record[recordLength - 2] != '\r' || record[recordLength - 1] != '\n')) lfEnds = true;
+    if (ends && !EndsInCrLf(record)) lfEnds = true;
   });
   if (size != nullptr) *size = bytes;
   if (read && lfEnds) read = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);

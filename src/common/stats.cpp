@@ -107,7 +107,7 @@ ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, s
   ReadResult read = ForEachRecordOf(
       path, length,
       [&](std::string_view record) {
-        if (length >= 2 && (record[length - 2] != '\r' || record[length - 1] != '\n')) lfEnds = true;
+        if (length >= 2 && !EndsInCrLf(record)) lfEnds = true;
         records.emplace_back(record);
       },
       &tail);

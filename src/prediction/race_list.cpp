@@ -225,7 +225,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   bool lfEnds = false;
   ReadResult copyRead = ForEachRecordOf(
       AppFile(weekfiles::kSortedRacesCopy), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
-        if (bytes.size() < 2 || bytes[bytes.size() - 2] != '\r' || bytes.back() != '\n') lfEnds = true;
+        if (!EndsInCrLf(bytes)) lfEnds = true;
         if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
           copyCancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
       });
