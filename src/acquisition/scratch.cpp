@@ -125,12 +125,13 @@ ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_v
     result.failedStep = weekfiles::kSortedRaces + read.Note();
     return result;
   }
-  // The working copies are read whole, when there, before anything is fetched.
+  // The working copies, when there, are checked whole before anything is
+  // fetched (read through a buffer: each is read for its work later).
   for (const auto& [copy, length] : {std::pair{weekfiles::kSortedRacesCopy, kRaceDetailSize},
                                      std::pair{weekfiles::kSortedRunnersCopy, kRaceRunnerSize}}) {
-    std::string failed;
-    if (!LoadWhole(copy, length, failed)) {
-      result.failedStep = failed;
+    if (const ReadResult read = CheckRecordInput(AppFile(copy), static_cast<size_t>(length));
+        !read.whole() && !read.absent()) {
+      result.failedStep = copy + read.Note();
       return result;
     }
   }
