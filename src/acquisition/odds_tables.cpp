@@ -166,22 +166,18 @@ const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource) {
 
 OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   OddsTablesResult result;
-  // The source files are read whole before any table is written: one not
-  // there gives no tables; one that cannot be read whole is named, and no
-  // table of any pass is written.
-  std::array<std::optional<std::string>, kOddsPassCount> sources;
+  // Every source file is checked whole before any table is written: one not
+  // there gives no tables; one that is not whole is named, and no table of
+  // any pass is written. Each is then read in its turn.
+  std::array<bool, kOddsPassCount> present{};
+  const Note unread{.rank = 3, .label = "読めないオッズファイル"};
   for (int p = 0; p < kOddsPassCount; ++p) {
     const char* name = OddsSourceFileName(static_cast<OddsPass>(p), oddsSource);
-    std::string text;
-    const ReadResult read = ReadTextInput(AppFile(name), text);
-    if (read.whole()) {
-      sources[p] = std::move(text);
-    } else if (!read.absent()) {
-      result.unreadSources.push_back(name + read.Note());
-    }
+    const ReadResult read = CheckTextInput(AppFile(name));
+    present[p] = read.whole();
+    if (!read.whole() && !read.absent()) result.unreadSources.push_back(name + read.Note());
   }
   if (!result.unreadSources.empty()) {
-    const Note unread{.rank = 3, .label = "読めないオッズファイル"};
     for (const std::string& name : result.unreadSources) result.closing.notes.Add(unread, name);
     result.closing.notes.Add(Note{.rank = 4, .label = "表は何も書いていません"});
     return result;
@@ -191,8 +187,18 @@ OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   std::filesystem::create_directories(folder, ec);
   // One listing of the folder for the whole job.
   const FolderIndex index(folder);
-  for (int p = 0; p < kOddsPassCount; ++p)
-    if (sources[p]) RunPass(static_cast<OddsPass>(p), oddsSource, *sources[p], index, result);
+  for (int p = 0; p < kOddsPassCount; ++p) {
+    if (!present[p]) continue;
+    const char* name = OddsSourceFileName(static_cast<OddsPass>(p), oddsSource);
+    std::string text;
+    // A source changed since its check is named; its pass writes nothing.
+    if (const ReadResult read = ReadTextInput(AppFile(name), text); !read.whole()) {
+      result.unreadSources.push_back(name + read.Note());
+      result.closing.notes.Add(unread, result.unreadSources.back());
+      continue;
+    }
+    RunPass(static_cast<OddsPass>(p), oddsSource, text, index, result);
+  }
   const Note skipped{.rank = 1, .label = "レース番号が12桁の数字でない行", .counter = " 件を飛ばしました"};
   for (const std::string& line : result.skippedLines) result.closing.notes.Add(skipped, line);
   const Note failed{.rank = 2, .label = "書き込めなかったファイル", .counter = " 件"};

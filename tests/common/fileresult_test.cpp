@@ -78,6 +78,31 @@ TEST(ReadRecordInput, TellsWholeFromAbsentUnreadableAndCut) {
   }
 }
 
+// The check that reads only a text's end tells it apart as the whole read does.
+TEST(CheckTextInput, TellsWholeFromAbsentUnreadableAndCutAsTheWholeReadDoes) {
+  const InputCase cases[] = {
+      {"whole", "a,b\r\nc,d\r\n", State::kWhole, Cut::kNone, ""},
+      {"LF ends", "a,b\nc,d\n", State::kWhole, Cut::kNone, ""},
+      {"empty", "", State::kWhole, Cut::kNone, ""},
+      {"absent", "absent", State::kAbsent, Cut::kNone, "（ファイルがありません）"},
+      {"folder", "folder", State::kUnreadable, Cut::kNone, "（フォルダです）"},
+      {"pipe", "fifo", State::kUnreadable, Cut::kNone, "（無効な引数です）"},
+      {"cut mid-line", "a,b\r\nc,", State::kNotWhole, Cut::kLastLineEnd, "（最後の行に行末がありません）"},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "O2.dat";
+    Make(path, c.what);
+    std::string text;
+    const ReadResult read = ReadTextInput(path, text);
+    EXPECT_EQ(read.state(), c.state);
+    EXPECT_EQ(read.cut(), c.cut);
+    EXPECT_EQ(read.Note(), c.note);
+    EXPECT_EQ(CheckTextInput(path), read);
+  }
+}
+
 TEST(ReadLineInput, ALastLineWithoutItsEndIsNotWhole) {
   TempDir dir;
   const std::filesystem::path path = dir.path() / "lines.txt";
