@@ -97,7 +97,8 @@ ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf) 
   if (bytes.size() % recordLength != 0) return ReadResult::NotWhole(ReadResult::Cut::kPartialRecord);
   if (crLf && recordLength >= 2) {
     for (size_t end = recordLength; end <= bytes.size(); end += recordLength)
-      if (!EndsInCrLf(bytes.substr(end - recordLength, recordLength))) return ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+      if (!EndsInCrLf(bytes.substr(end - recordLength, recordLength)))
+        return ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
   }
   return {};
 }
