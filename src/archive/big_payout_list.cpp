@@ -132,6 +132,12 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   }
 
   const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));
+  // A folder that is there but cannot be listed holds results that are not
+  // known: the hit list stays as it was.
+  if (const ReadResult listed = tekichu.listing(); !listed.whole() && !listed.absent()) {
+    out.unreadFiles.push_back("TEKICHU" + listed.Note());
+    return out;
+  }
   FileReplacement listFile(tekichu.Resolve(kHitListFile));
   LineWriter file(listFile.temporary(), LineWriter::Mode::Truncate);
   // Every line names its racecourse from the code table: without the whole

@@ -249,6 +249,15 @@ std::vector<std::string> PastResultsSummaryLines(const PastResults& r) {
 
 PastResults LoadPastResults(const std::filesystem::path& appFolder, Reporter& reporter) {
   const FolderIndex tekichu(ResolveInFolder(appFolder, "TEKICHU"));
+  // A folder that is there but cannot be listed holds venue-days that are
+  // not known: the list and the external index stay as they were.
+  if (const ReadResult listed = tekichu.listing(); !listed.whole() && !listed.absent()) {
+    PastResults out;
+    out.unreadFiles.push_back("TEKICHU" + listed.Note());
+    out.listKept = true;
+    out.index.keptFiles.push_back(AppRelativeName(ResolveInFolder(appFolder, kRaceIdListFile), appFolder));
+    return out;
+  }
   PastResults out = ScanVenueDays(tekichu, reporter);
   out.index = ExportExternalIndex(appFolder, tekichu, out.keys, reporter, out.unreadKeys);
   return out;

@@ -321,6 +321,7 @@ FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder) 
   listed_ = ListFolder(folder, [this](const FolderEntry& e) {
     names_.emplace(LowerAscii(e.name()), std::string(e.name()));  // the first entry of a name wins
   });
+  if (!listed_) listing_ = ReadResult::FromErrno();
 }
 
 std::filesystem::path FolderIndex::Resolve(std::string_view name) const {

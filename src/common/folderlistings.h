@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/fileresult.h"
+
 struct stat;
 
 namespace konshu {
@@ -78,11 +80,17 @@ class FolderIndex {
   std::filesystem::path Resolve(std::string_view name) const;
   // Every name of the listing in lower case, in no particular order.
   std::vector<std::string> LowerNames() const;
+  // Whole when the folder was listed; absent when there is no such folder;
+  // otherwise unreadable, with the system's reason (anything but a folder,
+  // refused, no descriptor left): a job that goes by what the folder holds
+  // then knows it does not know.
+  ReadResult listing() const { return listing_; }
 
  private:
   std::filesystem::path folder_;
   std::unordered_map<std::string, std::string> names_;  // lower case -> name on disk
   bool listed_ = false;
+  ReadResult listing_;
 };
 
 }  // namespace konshu

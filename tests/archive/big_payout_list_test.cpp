@@ -9,6 +9,7 @@
 #include "common/codec.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "support/descriptor_limit.h"
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
@@ -306,6 +307,24 @@ TEST_F(BigPayoutListTest, AnInputThatCannotBeReadWholeKeepsTheHitList) {
     std::filesystem::remove_all(file);
     ASSERT_TRUE(WriteFileBytes(file, bytes));
   }
+}
+
+// An archive folder that cannot be listed for want of descriptors holds
+// results that are not known: it is named and the hit list stays.
+TEST_F(BigPayoutListTest, AnArchiveThatCannotBeListedKeepsTheHitList) {
+  Record("20260511050208", {Quoted({"RC", "11", "1540", "11", "", "ＮＨＫマイルＣ", "3歳オープン", "G1", "芝", "1600", "52", "晴良"}),
+                            Quoted({"AT", "1", "1", "本線3点目 的中", " 3-12", "12340"})});
+  WriteCp932Lines(dir / "TEKICHU" / "ATARILIST.txt", {"old"});
+  std::optional<BigPayoutList> r;
+  {
+    const testing::DescriptorLimit none(0);
+    r = LoadBigPayoutList(dir.path(), reporter);
+  }
+  EXPECT_EQ(BigPayoutClosingText(*r).Text(),
+            "過去の的中リスト終了（読めないファイル 1件: TEKICHU（ファイルを開きすぎです））（ファイルは前のままです: "
+            "TEKICHU/ATARILIST.txt）");
+  EXPECT_TRUE(r->Failed());
+  EXPECT_EQ(HitList(), "old\r\n");
 }
 
 }  // namespace

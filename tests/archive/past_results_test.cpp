@@ -8,6 +8,7 @@
 #include "archive/archive_fixture.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "support/descriptor_limit.h"
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
@@ -414,6 +415,46 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
     EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260510.csv"), "2026051005020701,60913,01\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO" / "RACEID.txt.tmp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO" / "HR20260511.csv.tmp"));
+  }
+}
+
+// An archive folder that is there but cannot be listed holds venue-days
+// that are not known: it is named, and the list and the external index stay
+// as they were (a folder without descriptors to spare, or a file in the
+// folder's place).
+TEST_F(PastResultsTest, AnArchiveThatCannotBeListedKeepsEveryFile) {
+  const std::vector<ArchivedHorse> horses = {{" 1", " 1", "1.34.56"}};
+  const std::string oldList = "old list\r\n", oldIds = "old ids\r\n", oldIndex = "old index\r\n";
+  const std::string kept = "（読めないファイルがあるため前のままにしたファイル: TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt）";
+  for (const bool noDescriptor : {true, false}) {
+    SCOPED_TRACE(noDescriptor ? "no descriptor to spare" : "a file in the folder's place");
+    std::filesystem::remove_all(dir / "TEKICHU");
+    std::filesystem::create_directories(dir / "TEKICHU");
+    Summary("20260511050208", kTokyo);
+    Record("20260511050208", {RaceBlock("01", "1600", horses)});
+    ASSERT_TRUE(WriteFileBytes(Tekichu("RACEIDYMDLKN.txt"), oldList));
+    if (!noDescriptor) {
+      std::filesystem::remove_all(dir / "TEKICHU");
+      ASSERT_TRUE(WriteFileBytes(dir / "TEKICHU", "not a folder\r\n"));
+    }
+    ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "RACEID.txt", oldIds));
+    ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "HR20260511.csv", oldIndex));
+    std::optional<PastResults> r;
+    if (noDescriptor) {
+      const testing::DescriptorLimit none(0);
+      r = LoadPastResults(dir.path(), reporter);
+    } else {
+      r = LoadPastResults(dir.path(), reporter);
+    }
+    const std::string reason = noDescriptor ? "（ファイルを開きすぎです）" : "（ディレクトリではありません）";
+    EXPECT_EQ(PastResultsClosingText(*r).Text(), "過去の予想成績終了（読めないファイル 1件: TEKICHU" + reason + "）" + kept);
+    EXPECT_TRUE(r->Failed());
+    EXPECT_TRUE(r->entries.empty());
+    if (noDescriptor) {
+      EXPECT_EQ(Bytes(Tekichu("RACEIDYMDLKN.txt")), oldList);
+    }
+    EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"), oldIds);
+    EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"), oldIndex);
   }
 }
 
