@@ -51,6 +51,11 @@ ReplayRootState CheckReplayRoot(const std::filesystem::path& root) {
 
 // ---------------------------------------------------------------- settings
 
+std::optional<std::string> JvLinkSettings::UnreadMessage() const {
+  if (read.whole() || read.absent()) return std::nullopt;
+  return "設定ファイルを読めません（" + std::string(kFileName) + read.Note() + "）";
+}
+
 JvLinkSettings JvLinkSettings::Load(const std::filesystem::path& appFolder) {
   JvLinkSettings s;
   std::vector<std::string> lines;

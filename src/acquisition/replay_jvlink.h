@@ -66,6 +66,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -109,6 +110,9 @@ struct JvLinkSettings {
 
   // Reads the file of `appFolder`; missing file or names give the defaults.
   static JvLinkSettings Load(const std::filesystem::path& appFolder);
+  // The message that names a file there and not read whole (its defaults
+  // stand in for it); nullopt when it was read or is not there.
+  std::optional<std::string> UnreadMessage() const;
   // Writes the file into `appFolder`. False on failure.
   bool Save(const std::filesystem::path& appFolder) const;
 };

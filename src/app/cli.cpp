@@ -591,8 +591,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   PrintingReporter reporter(out);
   // Settings there and not read whole run no step: their root and
   // identifiers would be the defaults'.
-  if (!settings.read.whole() && !settings.read.absent()) {
-    reporter.Message("設定ファイルを読めません（" + std::string(JvLinkSettings::kFileName) + settings.read.Note() + "）");
+  if (const std::optional<std::string> unread = settings.UnreadMessage()) {
+    reporter.Message(*unread);
     std::string all;
     for (const Step* step : steps) all += (all.empty() ? "" : ", ") + std::string(step->name);
     reporter.Status("not run", all + " (" + std::string(JvLinkSettings::kFileName) + " could not be read)");

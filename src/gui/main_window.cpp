@@ -272,7 +272,12 @@ QWidget* MainWindow::control(const std::string& name) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-void MainWindow::RunLoadStep(std::chrono::year_month_day today) { InitMainWindow(reporter_, today); }
+// Settings there and not read whole are named: the jobs go by their
+// defaults until they are set again.
+void MainWindow::RunLoadStep(std::chrono::year_month_day today) {
+  InitMainWindow(reporter_, today);
+  if (const std::optional<std::string> unread = settings_.UnreadMessage()) reporter_.Message(*unread);
+}
 
 void MainWindow::ShowJvLinkSettings() { OpenJvLinkSettings(*jvlink_, reporter_); }
 

@@ -205,6 +205,19 @@ class MainWindowTest : public QObject {
     QVERIFY(!fs::exists(app_ / "O1RIALTIME.dat"));
   }
 
+  // Settings there and not read whole are named once the window has loaded;
+  // read whole, or not there, they are not.
+  void unreadableSettingsAreNamedAtLoad() {
+    Touch(app_ / "OPTION1N" / "KYOSOBA.dat");  // the factor weights installed: no message of theirs
+    {
+      auto w = OpenWindow();
+      QVERIFY2(folders_->messages.isEmpty(), qPrintable(folders_->messages.join(QLatin1Char('\n'))));
+    }
+    fs::create_directories(app_ / "JVLINK.ini" / "x");
+    auto w = OpenWindow();
+    QCOMPARE(folders_->messages, QStringList{QStringLiteral("設定ファイルを読めません（JVLINK.ini（フォルダです））")});
+  }
+
   void stepOneFetchesThroughTheDownloadDialog() {
     Touch(app_ / "OPTION1N" / "KYOSOBA.dat");
     Touch(app_ / "OPTION1N" / "STALLION.dat");
