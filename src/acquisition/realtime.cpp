@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "acquisition/fetch_week.h"
 #include "acquisition/odds_files.h"
@@ -290,10 +292,24 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   }
   result.replaced = result.readErrors.empty() && result.damagedDays.empty();
   if (!result.replaced) return result;
+  // The three files go together: each new file is written aside first, and
+  // they take their places only when all are written (each was read whole
+  // above, so none has a folder in its place). A file that cannot be
+  // written keeps all three as they were.
+  std::vector<std::pair<const char*, std::unique_ptr<FileReplacement>>> staged;
   for (Out& o : outs) {
     if (!o.made) continue;
-    if (const WriteResult put = ReplaceFileWhole(AppFile(o.name), o.bytes); !put) {
-      result.failedFiles.push_back(o.name + put.Note());
+    auto& [name, replacement] = staged.emplace_back(o.name, std::make_unique<FileReplacement>(AppFile(o.name)));
+    if (const WriteResult written = replacement->Write(o.bytes); !written)
+      result.failedFiles.push_back(name + written.Note());
+  }
+  if (!result.failedFiles.empty()) {
+    result.replaced = false;
+    return result;  // the temporaries go with their replacements
+  }
+  for (auto& [name, replacement] : staged) {
+    if (const WriteResult put = replacement->Commit(); !put) {
+      result.failedFiles.push_back(name + put.Note());
       result.replaced = false;
     }
   }

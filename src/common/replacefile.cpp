@@ -152,10 +152,7 @@ FileWriteError::FileWriteError(std::string doing, std::filesystem::path file, in
 
 WriteResult ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes) {
   FileReplacement replacement(target);
-  const int fd = replacement.OpenTemporary();
-  if (fd < 0) return replacement.result();
-  const WriteResult written = WriteAndClose(fd, bytes);
-  if (!written) return written;
+  if (const WriteResult written = replacement.Write(bytes); !written) return written;
   return replacement.Commit();
 }
 
@@ -170,6 +167,13 @@ int FileReplacement::OpenTemporary() {
   const int fd = CreateNewFile(temporary_);
   if (fd < 0) result_ = FailedWithErrno();
   return fd;
+}
+
+WriteResult FileReplacement::Write(std::string_view bytes) {
+  const int fd = OpenTemporary();
+  if (fd < 0) return result_;
+  result_ = WriteAndClose(fd, bytes);
+  return result_;
 }
 
 WriteResult FileReplacement::Commit() {

@@ -60,8 +60,11 @@ class FileReplacement {
   // (CreateNewFile): the descriptor is the caller's to close; -1 on failure
   // (result() then says why).
   int OpenTemporary();
-  // The latest step of this replacement that failed (OpenTemporary or
-  // Commit), or written when none did.
+  // Makes the temporary anew holding `bytes`, whole and closed, for a later
+  // Commit: a job that replaces several files writes them all aside first.
+  WriteResult Write(std::string_view bytes);
+  // The latest step of this replacement that failed (OpenTemporary, Write
+  // or Commit), or written when none did.
   WriteResult result() const { return result_; }
 
   // Puts the temporary in the target's place (the old file, if any, is

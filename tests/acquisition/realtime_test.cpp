@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "support/file_size_limit.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -175,6 +177,42 @@ TEST_F(RealTimeTest, DayFetchAppendsTheStoredRecordsAndAnErrorEndsOnlyItsDate) {
   EXPECT_EQ(e.readErrors, (std::vector<std::string>{"20261213 RC=-502", "20261212 RC=-502"}));
   EXPECT_FALSE(e.replaced);
   EXPECT_EQ(ReadFileBytes(app / "RARIALTIME.dat").value().size(), 3u * kRaceDetailSize);
+}
+
+// The three real-time files go together: when one of them cannot be
+// written (here the payouts, which no longer fit on the disk) none takes its
+// new contents, though the races and runners before it were written whole.
+TEST_F(RealTimeTest, AFileOfTheDayFetchThatCannotBeWrittenKeepsAllThreeAsTheyWere) {
+  const std::string sat = "2026121206050101";
+  const std::string se = RecordBuilder::Of("SE", '7').Raw("RaceId", sat).Digits("Umaban", 3).bytes();
+  const std::string hr = RecordBuilder::Of("HR", '1').Raw("RaceId", sat).bytes();
+  ASSERT_TRUE(WriteReplayFile(root / "0B12" / "20261212", {Ra(sat, '7'), se, hr}));
+  // Old files: a race and a runner, and payouts that fill four records.
+  const std::string oldRaces = Ra("2026120506050101"), oldRunners = se, oldPayouts = hr + hr + hr + hr;
+  ASSERT_TRUE(WriteFileBytes(app / "RARIALTIME.dat", oldRaces));
+  ASSERT_TRUE(WriteFileBytes(app / "SERIALTIME.dat", oldRunners));
+  ASSERT_TRUE(WriteFileBytes(app / "HRRIALTIME.dat", oldPayouts));
+  ReplayJvLink jv(root.path());
+  std::optional<DayFetchResult> r;
+  {
+    // Two races (2544 bytes) and two runners fit; five payouts (3595 bytes) do not.
+    testing::FileSizeLimit disk(3000);
+    r = FetchRaceDays(jv, reporter, "RES", {"20261212"});
+  }
+  EXPECT_FALSE(r->replaced);
+  ASSERT_EQ(r->failedFiles.size(), 1u);
+  EXPECT_EQ(r->failedFiles[0].rfind("HRRIALTIME.dat（", 0), 0u) << r->failedFiles[0];
+  EXPECT_EQ(ReadFileBytes(app / "RARIALTIME.dat").value(), oldRaces);
+  EXPECT_EQ(ReadFileBytes(app / "SERIALTIME.dat").value(), oldRunners);
+  EXPECT_EQ(ReadFileBytes(app / "HRRIALTIME.dat").value(), oldPayouts);
+  for (const char* name : {"RARIALTIME.dat.tmp", "SERIALTIME.dat.tmp", "HRRIALTIME.dat.tmp"})
+    EXPECT_FALSE(std::filesystem::exists(app / name)) << name;
+
+  // With room on the disk all three take the day's records.
+  const DayFetchResult whole = FetchRaceDays(jv, reporter, "RES", {"20261212"});
+  EXPECT_TRUE(whole.replaced);
+  EXPECT_EQ(ReadFileBytes(app / "RARIALTIME.dat").value(), oldRaces + Ra(sat, '7'));
+  EXPECT_EQ(ReadFileBytes(app / "HRRIALTIME.dat").value(), oldPayouts + hr);
 }
 
 }  // namespace
