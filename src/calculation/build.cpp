@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -155,42 +156,29 @@ struct Tables {
   std::unordered_map<std::string, size_t> raceByKey;
 };
 
-// Checks one input whole before any row of it is taken: when it is not
-// whole, the file is named with why in `unread`. The size of its records.
-size_t CheckTableInput(const std::filesystem::path& folder, const char* name, const Layout& layout,
-                       std::vector<std::string>& unread) {
-  size_t size = 0;
-  const ReadResult read =
-      CheckRecordInput(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), true, &size);
-  if (!read) unread.push_back(name + read.Note());
-  return size;
-}
-
-// The records of a checked input, one after another, read through a buffer;
-// an input that no longer reads whole is named in `unread`.
+// The records of one input, one after another, read through a buffer; an
+// input that is not whole is named with why in `unread`, and the build then
+// makes nothing of the tables.
 template <typename Each>
 void ForEachRecord(const std::filesystem::path& folder, const char* name, const Layout& layout,
                    std::vector<std::string>& unread, Each each) {
-  const ReadResult read = ForEachRecordOf(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), each);
+  const ReadResult read =
+      ForEachWholeRecordOf(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), each);
   if (!read) unread.push_back(name + read.Note());
 }
 
-// The tables, from inputs that read whole; `unread` names those that did
-// not, and the build then makes nothing.
+// The tables, each input read once; `unread` names the inputs that were not
+// whole, and the build then makes nothing.
 Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::vector<std::string>& unread) {
   Tables t;
-  const size_t mastersSize = CheckTableInput(folder, weekfiles::kSortedHorseMasters, HorseMasterLayout(), unread);
-  for (const char* name : {weekfiles::kJockeyMasters, weekfiles::kShippedJockeyMasters})
-    CheckTableInput(folder, name, JockeyMasterLayout(), unread);
-  CheckTableInput(folder, weekfiles::kSortedRaces, RaceDetailLayout(), unread);
   const DamFoalIndex damFoals(folder);
-  if (!damFoals.result() && !damFoals.result().absent()) unread.push_back(kDamFoalFile + damFoals.result().Note());
-  if (!unread.empty()) return t;
   {
     const Layout& um = HorseMasterLayout();
     const Field pedigree = um["PedigreeNo"];
     const Field dam = um["Pedigree[1].BreedingNo"];
-    const int64_t count = static_cast<int64_t>(mastersSize / static_cast<size_t>(um.size()));
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(ResolveInFolder(folder, weekfiles::kSortedHorseMasters), ec);
+    const int64_t count = ec ? 0 : static_cast<int64_t>(size / static_cast<uintmax_t>(um.size()));
     int64_t i = 0;
     ForEachRecord(folder, weekfiles::kSortedHorseMasters, um, unread, [&](std::string_view rec) {
       const std::string key = ExtractField(rec, pedigree);
@@ -215,6 +203,7 @@ Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::
       t.races.emplace_back(rec);
     });
   }
+  if (!damFoals.result() && !damFoals.result().absent()) unread.push_back(kDamFoalFile + damFoals.result().Note());
   return t;
 }
 

@@ -262,16 +262,26 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 
 MappedFile::~MappedFile() { Release(); }
 
+ReadResult ForEachWholeRecordOf(const std::filesystem::path& path, size_t recordLength,
+                                const std::function<void(std::string_view)>& each, std::string* tail) {
+  bool lfEnds = false;
+  ReadResult read = ForEachRecordOf(
+      path, recordLength,
+      [&](std::string_view record) {
+        if (recordLength >= 2 && !EndsInCrLf(record)) lfEnds = true;
+        each(record);
+      },
+      tail);
+  if (read && lfEnds) read = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+  return read;
+}
+
 ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf, size_t* size) {
   size_t bytes = 0;
-  bool lfEnds = false;
-  const bool ends = crLf && recordLength >= 2;
-  ReadResult read = ForEachRecordOf(path, recordLength, [&](std::string_view record) {
-    bytes += record.size();
-    if (ends && !EndsInCrLf(record)) lfEnds = true;
-  });
+  const auto count = [&bytes](std::string_view record) { bytes += record.size(); };
+  const ReadResult read =
+      crLf ? ForEachWholeRecordOf(path, recordLength, count) : ForEachRecordOf(path, recordLength, count);
   if (size != nullptr) *size = bytes;
-  if (read && lfEnds) read = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
   return read;
 }
 

@@ -102,17 +102,10 @@ ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, s
   if (recordLength <= 0) return {};
   const size_t length = static_cast<size_t>(recordLength);
   // Read through a buffer, so that only the records are held.
-  bool lfEnds = false;
   std::string tail;
-  ReadResult read = ForEachRecordOf(
-      path, length,
-      [&](std::string_view record) {
-        if (length >= 2 && !EndsInCrLf(record)) lfEnds = true;
-        records.emplace_back(record);
-      },
-      &tail);
+  const ReadResult read =
+      ForEachWholeRecordOf(path, length, [&](std::string_view record) { records.emplace_back(record); }, &tail);
   if (read.unreadable()) records.clear();  // a read that failed gives nothing
-  if (read && lfEnds) read = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
   // A last record cut short counts as StatsRecordCount counts it, read with blanks.
   const int64_t whole = static_cast<int64_t>(records.size());
   if (StatsRecordCount(whole * recordLength + static_cast<int64_t>(tail.size()), recordLength) > whole) {

@@ -222,14 +222,11 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   // through a buffer; one that cannot be read whole is named and gives no
   // cancellation.
   std::vector<std::string> copyCancelled;
-  bool lfEnds = false;
-  ReadResult copyRead = ForEachRecordOf(
+  const ReadResult copyRead = ForEachWholeRecordOf(
       AppFile(weekfiles::kSortedRacesCopy), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
-        if (!EndsInCrLf(bytes)) lfEnds = true;
         if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
           copyCancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
       });
-  if (copyRead && lfEnds) copyRead = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
   NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, copyRead);
   if (copyRead) cancelled.insert(cancelled.end(), copyCancelled.begin(), copyCancelled.end());
   std::unordered_set<std::string> listedKeys;
