@@ -47,10 +47,11 @@ float EstimatedSeconds(std::string_view time) {
 }
 
 // Metres per hour over `distance` metres in `seconds`; 0 when the time gives
-// no positive seconds.
-int64_t IndexSpeed(int64_t distance, float seconds) {
+// no positive seconds; nullopt when the speed is beyond a whole number (a
+// damaged distance or time).
+std::optional<int64_t> IndexSpeed(int64_t distance, float seconds) {
   if (!(seconds > 0)) return 0;
-  return WholePart(3600.0 * static_cast<double>(distance) / static_cast<double>(seconds));
+  return CheckedWholePart(3600.0 * static_cast<double>(distance) / static_cast<double>(seconds));
 }
 
 class ValueStream {
@@ -72,8 +73,10 @@ void AddFailed(ExternalIndexRebuild& out, std::string name) {
 }
 
 // Reads a race after its "RC" and adds it to both files; `linesByFile`
-// counts the race lines added to each index file.
-void ExportRace(const std::filesystem::path& appFolder, const std::string& key, ValueStream& stream,
+// counts the race lines added to each index file. A horse whose speed
+// cannot be computed from its race's values leaves the race unwritten: the
+// values are returned, to name the file by.
+std::optional<std::string> ExportRace(const std::filesystem::path& appFolder, const std::string& key, ValueStream& stream,
                 LineWriter& raceIds, StartedFiles& started, std::map<std::string, int64_t>& linesByFile,
                 ExternalIndexRebuild& out, Reporter& reporter) {
   std::array<std::string, kRaceLineValues> race;
@@ -96,7 +99,9 @@ void ExportRace(const std::filesystem::path& appFolder, const std::string& key, 
     const std::optional<int64_t> number = WholeNumber(horse[2]);
     const std::optional<int64_t> rank = WholeNumber(horse[3]);
     if (!number || !rank || *number < 1 || *number > kHorseSlots) continue;
-    slots[static_cast<size_t>(*number)] = IndexHorse{IndexSpeed(distance, EstimatedSeconds(horse[12])), *rank};
+    const std::optional<int64_t> speed = IndexSpeed(distance, EstimatedSeconds(horse[12]));
+    if (!speed) return "速度を求められない値です: 距離 " + Cp932ToUtf8(race[8]) + " タイム " + Cp932ToUtf8(horse[12]);
+    slots[static_cast<size_t>(*number)] = IndexHorse{*speed, *rank};
   }
 
   std::vector<IndexHorse> horses;
@@ -110,6 +115,7 @@ void ExportRace(const std::filesystem::path& appFolder, const std::string& key, 
   } else if (file) {
     linesByFile[file->string()] += line ? 1 : 0;
   }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -177,8 +183,16 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
       continue;
     }
     ValueStream stream(SplitInputValues(bytes));
-    while (!stream.AtEnd())
-      if (stream.Take() == "RC") ExportRace(appFolder, key, stream, raceIds, started, linesByFile, out, reporter);
+    while (!stream.AtEnd()) {
+      if (stream.Take() != "RC") continue;
+      const std::optional<std::string> damaged =
+          ExportRace(appFolder, key, stream, raceIds, started, linesByFile, out, reporter);
+      if (!damaged) continue;
+      // The date's index would lack the venue-day's later races: it stays.
+      out.unreadFiles.push_back("TEKICHU/" + file.filename().string() + "（" + *damaged + "）");
+      keptDates.insert(key.substr(0, 8));
+      break;
+    }
   }
   // Each date's file takes its place once all its races are in; the
   // counts are of the files that did.

@@ -49,6 +49,12 @@ std::string FactorWeightFileName(Surface surface, FactorWeightFile file) {
 
 namespace {
 
+// Item 1's weights are base speeds, summed whatever their size; a predicted
+// speed is written as the whole part of a million times its km/h, which a
+// 64-bit whole number holds up to about 9.2e12 km/h. The 29 other weights
+// add at most 20 km/h each to the sum.
+constexpr float kMaxBaseWeight = 9e12f;
+
 bool ValidItem(int k) { return k >= 1 && k <= kFactorWeightItems; }
 
 template <typename T>
@@ -208,6 +214,11 @@ std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::f
                                                "の出走数が数値ではありません: " + countText});
         return std::nullopt;
       }
+      if (*c < 0) {
+        errors.push_back({streams[1].name, "項目" + std::to_string(k) + "の区分" + std::to_string(j) +
+                                               "の出走数が負の数です: " + countText});
+        return std::nullopt;
+      }
       counts[j] = *c;
       float* targets[3] = {&ag[j], &pa[j], &so[j]};
       for (int w = 0; w < 3; ++w) {
@@ -217,6 +228,11 @@ std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::f
         if (!v) {
           errors.push_back({s.name, "項目" + std::to_string(k) + "の区分" + std::to_string(j) +
                                         "のウエイトが数値ではありません: " + text});
+          return std::nullopt;
+        }
+        if (k == 1 && !(std::fabs(*v) <= kMaxBaseWeight)) {
+          errors.push_back({s.name, "項目" + std::to_string(k) + "の区分" + std::to_string(j) +
+                                        "のウエイトが範囲外です: " + text});
           return std::nullopt;
         }
         *targets[w] = *v;

@@ -351,7 +351,8 @@ namespace konshu {
 namespace {
 
 // A hit summary or results hit record that is there but cannot be read
-// whole (a folder in its place, cut mid-line) is named, and the files it
+// whole (a folder in its place, cut mid-line), or a results hit record with
+// values no speed can be computed from, is named, and the files it
 // belongs in stay as they were: a hit summary keeps the venue-day list,
 // RACEID.txt and the index file of its date; a results hit record keeps
 // RACEID.txt and the index file of its date. The index file of another
@@ -360,23 +361,28 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
   struct Case {
     const char* what;
     std::string file;  // in TEKICHU
-    bool folder;       // else cut mid-line
+    enum { kFolder, kCut, kValues } damage;
     bool listKept;
     std::string closing;
   };
   const std::string kept = "（読めないファイルがあるため前のままにしたファイル:";
   const Case cases[] = {
-      {"hit summary a folder", "20260511050208tekichu.txt", true, true,
+      {"hit summary a folder", "20260511050208tekichu.txt", Case::kFolder, true,
        "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208tekichu.txt（フォルダです））" + kept +
            " TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
-      {"hit summary cut", "20260511050208tekichu.txt", false, true,
+      {"hit summary cut", "20260511050208tekichu.txt", Case::kCut, true,
        "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208tekichu.txt（最後の行に行末がありません））" +
            kept + " TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
-      {"results hit record a folder", "20260511050208lupRCM.txt", true, false,
+      {"results hit record a folder", "20260511050208lupRCM.txt", Case::kFolder, false,
        "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（フォルダです））" + kept +
            " SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
-      {"results hit record cut", "20260511050208lupRCM.txt", false, false,
+      {"results hit record cut", "20260511050208lupRCM.txt", Case::kCut, false,
        "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（最後の行に行末がありません））" +
+           kept + " SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
+      // 3600 x 999999999999999999 m / 0.01 s is beyond a 64-bit whole number.
+      {"results hit record with a speed beyond a whole number", "20260511050208lupRCM.txt", Case::kValues, false,
+       "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（速度を求められない値です: 距離 "
+       "999999999999999999 タイム 0.00.01））" +
            kept + " SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
   };
   const std::vector<ArchivedHorse> horses = {{" 1", " 1", "1.34.56"}};
@@ -396,9 +402,12 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
     ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "RACEID.txt", oldIds));
     ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "HR20260511.csv", oldIndex));
     ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "HR20260510.csv", oldIndex));
-    if (c.folder) {
+    if (c.damage == Case::kFolder) {
       std::filesystem::remove(Tekichu(c.file));
       std::filesystem::create_directories(Tekichu(c.file) / "x");
+    } else if (c.damage == Case::kValues) {
+      Record("20260511050208",
+             {RaceBlock("01", "1600", horses), RaceBlock("02", "999999999999999999", {{" 1", " 1", "0.00.01"}})});
     } else {
       const std::string bytes = Bytes(Tekichu(c.file));
       ASSERT_TRUE(WriteFileBytes(Tekichu(c.file), bytes.substr(0, bytes.size() - 5)));

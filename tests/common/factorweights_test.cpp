@@ -133,6 +133,7 @@ TEST_F(FactorWeightFiles, FaultyFilesStopTheSurfaceAndAreNamed) {
     std::string text;   // its new content ("" with remove = true: removed)
     bool remove;
     const char* named;  // the file the error names
+    const char* shows = "";  // the value the error shows, where it names one
   };
   const Fault faults[] = {
       {"missing file", "OPTION1N/QA1SibaPaceWeightData201901N2025.dat", "", true,
@@ -148,7 +149,15 @@ TEST_F(FactorWeightFiles, FaultyFilesStopTheSurfaceAndAreNamed) {
       {"negative total", "OPTION1N/QA1SibaTotalData201901N2025.dat", "-2" + Totals().substr(1), false,
        "OPTION1N/QA1SibaTotalData201901N2025.dat"},
       {"weight that is no number", "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "60,1,x,3,4,5\r\n", false,
-       "OPTION1N/QA1SibaSohaWeightData201901N2025.dat"},
+       "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "x"},
+      {"weight beyond a single", "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "60,1,1e308,3,4,5\r\n", false,
+       "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "1e308"},
+      // 1e20 km/h times a million is beyond a 64-bit whole number: no
+      // predicted speed text could be made of a sum holding it.
+      {"base weight beyond a speed text", "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "1e20,1,2,3,4,5\r\n",
+       false, "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "1e20"},
+      {"negative starter count", "OPTION1N/SibaItemCategoryCount201901N2025.dat", "10,-1,5\r\n6,7,8\r\n", false,
+       "OPTION1N/SibaItemCategoryCount201901N2025.dat", "-1"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.what);
@@ -163,7 +172,20 @@ TEST_F(FactorWeightFiles, FaultyFilesStopTheSurfaceAndAreNamed) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].file, f.named);
     EXPECT_NE(errors[0].Text().find(f.named), std::string::npos);
+    EXPECT_NE(errors[0].problem.find(f.shows), std::string::npos) << errors[0].problem;
   }
+}
+
+TEST_F(FactorWeightFiles, LargeWeightsBeyondItemOneAreTakenAsStored) {
+  // Items 2 to 30 leave a weight above 20 km/h out of the sum: however
+  // large, it is no fault of the file.
+  WriteTurf();
+  Write("OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "9e12,1,1e20,3,4,5\r\n");
+  std::vector<FactorWeightError> errors;
+  const std::optional<FactorWeightSet> set = LoadFactorWeightSet(Surface::Turf, dir_.path(), errors);
+  ASSERT_TRUE(set) << (errors.empty() ? "" : errors[0].Text());
+  EXPECT_EQ(set->Soha(1, 1), 9e12f);
+  EXPECT_EQ(set->Soha(3, 1), 1e20f);
 }
 
 TEST_F(FactorWeightFiles, AJumpSetWithoutItsWholeRunFileIsReportedOnce) {
