@@ -155,7 +155,9 @@ LoadedSurfaceSet* SurfaceSets::Get(Surface surface) {
   if (!tried_[i]) {
     tried_[i] = true;
     std::vector<FactorWeightError> errors;
-    if (std::optional<FactorWeightSet> set = LoadFactorWeightSet(surface, folder_, errors)) {
+    std::optional<FactorWeightSet> set = LoadFactorWeightSet(surface, folder_, errors);
+    if (set) errors = CalculationFaults(*set);
+    if (set && errors.empty()) {
       sets_[i] = std::make_unique<LoadedSurfaceSet>(std::move(*set));
     } else {
       for (const FactorWeightError& e : errors) faults_.push_back(e.Text());

@@ -1,5 +1,6 @@
 #include "common/factorweights.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -48,12 +49,6 @@ std::string FactorWeightFileName(Surface surface, FactorWeightFile file) {
 }
 
 namespace {
-
-// Item 1's weights are base speeds, summed whatever their size; a predicted
-// speed is written as the whole part of a million times its km/h, which a
-// 64-bit whole number holds up to about 9.2e12 km/h. The 29 other weights
-// add at most 20 km/h each to the sum.
-constexpr float kMaxBaseWeight = 9e12f;
 
 bool ValidItem(int k) { return k >= 1 && k <= kFactorWeightItems; }
 
@@ -214,11 +209,6 @@ std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::f
                                                "の出走数が数値ではありません: " + countText});
         return std::nullopt;
       }
-      if (*c < 0) {
-        errors.push_back({streams[1].name, "項目" + std::to_string(k) + "の区分" + std::to_string(j) +
-                                               "の出走数が負の数です: " + countText});
-        return std::nullopt;
-      }
       counts[j] = *c;
       float* targets[3] = {&ag[j], &pa[j], &so[j]};
       for (int w = 0; w < 3; ++w) {
@@ -230,16 +220,47 @@ std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::f
                                         "のウエイトが数値ではありません: " + text});
           return std::nullopt;
         }
-        if (k == 1 && !(std::fabs(*v) <= kMaxBaseWeight)) {
-          errors.push_back({s.name, "項目" + std::to_string(k) + "の区分" + std::to_string(j) +
-                                        "のウエイトが範囲外です: " + text});
-          return std::nullopt;
-        }
         *targets[w] = *v;
       }
     }
   }
   return set;
+}
+
+std::vector<FactorWeightError> CalculationFaults(const FactorWeightSet& set) {
+  // A predicted speed is written as the whole part of a million times its
+  // km/h, which a 64-bit whole number holds up to about 9.2e12 km/h; the 29
+  // other items add at most 20 km/h each to the sum.
+  constexpr float kMaxBaseWeight = 9e12f;
+  std::vector<FactorWeightError> faults;
+  const auto where = [](int k, int j) { return "項目" + std::to_string(k) + "の区分" + std::to_string(j); };
+  for (int k = 1; k <= kFactorWeightItems; ++k) {
+    for (int j = 1; j <= set.Total(k); ++j) {
+      if (const int32_t count = set.Count(k, j); count < 0)
+        faults.push_back({FactorWeightFileName(set.surface, FactorWeightFile::ItemCategoryCount),
+                          where(k, j) + "の出走数が負の数です: " + std::to_string(count)});
+    }
+  }
+  const std::pair<FactorWeightFile, float (FactorWeightSet::*)(int, int) const> weights[] = {
+      {FactorWeightFile::AgariWeightData, &FactorWeightSet::Agari},
+      {FactorWeightFile::PaceWeightData, &FactorWeightSet::Pace},
+      {FactorWeightFile::SohaWeightData, &FactorWeightSet::Soha}};
+  for (const auto& [file, weight] : weights) {
+    const std::string name = FactorWeightFileName(set.surface, file);
+    for (int j = 1; j <= set.Total(1); ++j) {
+      const float w = (set.*weight)(1, j);
+      if (std::fabs(w) <= kMaxBaseWeight) continue;
+      // The jump set reads its three weights from one file: named once.
+      if (std::any_of(faults.begin(), faults.end(), [&](const FactorWeightError& f) {
+            return f.file == name && f.problem.rfind(where(1, j) + "の", 0) == 0;
+          }))
+        continue;
+      char text[32];
+      const auto end = std::to_chars(text, text + sizeof text, w).ptr;
+      faults.push_back({name, where(1, j) + "のウエイトが範囲外です: " + std::string(text, end)});
+    }
+  }
+  return faults;
 }
 
 }  // namespace konshu

@@ -75,10 +75,15 @@ struct FactorWeightError {
 // Reads one surface's set under the application folder `folder`. Returns
 // nullopt, with at least one entry added to `errors`, when a file is missing,
 // holds fewer values than the totals require, has a total above 6000 (or
-// below 0), a number field that is not a number, a starter count below 0 or
-// a weight of item 1 (a base speed, always summed) too large for a predicted
-// speed's text; the surface's set must not be used then. Surplus values are not read.
+// below 0) or a number field that is not a number; the surface's set must not
+// be used then. Surplus values are not read.
 std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::filesystem::path& folder,
                                                    std::vector<FactorWeightError>& errors);
+
+// What a set read whole holds that the calculation cannot compute with,
+// though a viewer shows it: a starter count below 0 (no count of starters)
+// and a weight of item 1 (a base speed, summed whatever its size) too large
+// for a predicted speed's text. Each fault names its file and value.
+std::vector<FactorWeightError> CalculationFaults(const FactorWeightSet& set);
 
 }  // namespace konshu

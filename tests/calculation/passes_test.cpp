@@ -272,6 +272,16 @@ TEST(SurfaceSetsTest, DirtRunsMatchTheDirtCategoriesWhateverTheFileNameCase) {
   EXPECT_TRUE(sets.Faults().empty());
 }
 
+TEST(SurfaceSetsTest, ASetTheCalculationCannotComputeWithIsNamedAndNotUsed) {
+  TempDir dir;
+  // Item 1's base speed of 1e20 km/h would give no predicted speed text.
+  WriteSet(dir.path(), Surface::Turf, {{"2023     ", 10, 57.0f, 58.0f, 1e20f}});
+  SurfaceSets sets(dir.path());
+  EXPECT_EQ(sets.Get(Surface::Turf), nullptr);
+  ASSERT_EQ(sets.Faults().size(), 1u);
+  EXPECT_EQ(sets.Faults()[0], "OPTION1N/QA1SibaSohaWeightData201901N2025.dat: 項目1の区分1のウエイトが範囲外です: 1e+20");
+}
+
 // ---- The calculation over the week's horses -----------------------------------
 
 void WriteHorse(const std::filesystem::path& folder, const std::string& p, const std::vector<Record>& runs) {

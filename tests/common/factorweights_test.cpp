@@ -152,12 +152,6 @@ TEST_F(FactorWeightFiles, FaultyFilesStopTheSurfaceAndAreNamed) {
        "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "x"},
       {"weight beyond a single", "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "60,1,1e308,3,4,5\r\n", false,
        "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "1e308"},
-      // 1e20 km/h times a million is beyond a 64-bit whole number: no
-      // predicted speed text could be made of a sum holding it.
-      {"base weight beyond a speed text", "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "1e20,1,2,3,4,5\r\n",
-       false, "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "1e20"},
-      {"negative starter count", "OPTION1N/SibaItemCategoryCount201901N2025.dat", "10,-1,5\r\n6,7,8\r\n", false,
-       "OPTION1N/SibaItemCategoryCount201901N2025.dat", "-1"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.what);
@@ -176,16 +170,41 @@ TEST_F(FactorWeightFiles, FaultyFilesStopTheSurfaceAndAreNamed) {
   }
 }
 
-TEST_F(FactorWeightFiles, LargeWeightsBeyondItemOneAreTakenAsStored) {
-  // Items 2 to 30 leave a weight above 20 km/h out of the sum: however
-  // large, it is no fault of the file.
-  WriteTurf();
-  Write("OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "9e12,1,1e20,3,4,5\r\n");
-  std::vector<FactorWeightError> errors;
-  const std::optional<FactorWeightSet> set = LoadFactorWeightSet(Surface::Turf, dir_.path(), errors);
-  ASSERT_TRUE(set) << (errors.empty() ? "" : errors[0].Text());
-  EXPECT_EQ(set->Soha(1, 1), 9e12f);
-  EXPECT_EQ(set->Soha(3, 1), 1e20f);
+// A set read whole may still hold values the calculation cannot compute
+// with; a viewer shows them as they are.
+TEST_F(FactorWeightFiles, CalculationFaultsNameTheFileAndTheValue) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;
+    std::vector<std::string> faults;  // Text() of each
+  };
+  const std::string soha = "OPTION1N/QA1SibaSohaWeightData201901N2025.dat";
+  const std::string count = "OPTION1N/SibaItemCategoryCount201901N2025.dat";
+  const Case cases[] = {
+      {"as written", nullptr, "", {}},
+      // 1e20 km/h times a million is beyond a 64-bit whole number: no
+      // predicted speed text could be made of a sum holding it.
+      {"a base weight beyond a speed text", soha.c_str(), "1e20,1,2,3,4,5\r\n",
+       {soha + ": 項目1の区分1のウエイトが範囲外です: 1e+20"}},
+      {"a base weight that still makes a text", soha.c_str(), "-9e12,1,2,3,4,5\r\n", {}},
+      // Items 2 to 30 leave a weight above 20 km/h out of the sum: however
+      // large, it is no fault of the file.
+      {"a large weight of another item", soha.c_str(), "60,1,1e20,3,4,5\r\n", {}},
+      {"a negative starter count", count.c_str(), "10,-1,5\r\n6,7,8\r\n",
+       {count + ": 項目1の区分2の出走数が負の数です: -1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteTurf();
+    if (c.file) Write(c.file, c.text);
+    std::vector<FactorWeightError> errors;
+    const std::optional<FactorWeightSet> set = LoadFactorWeightSet(Surface::Turf, dir_.path(), errors);
+    ASSERT_TRUE(set) << (errors.empty() ? "" : errors[0].Text());
+    std::vector<std::string> faults;
+    for (const FactorWeightError& f : CalculationFaults(*set)) faults.push_back(f.Text());
+    EXPECT_EQ(faults, c.faults);
+  }
 }
 
 TEST_F(FactorWeightFiles, AJumpSetWithoutItsWholeRunFileIsReportedOnce) {
