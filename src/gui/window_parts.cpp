@@ -65,6 +65,10 @@ WindowContent::WindowContent(QWidget* window) : QWidget(nullptr) {
   auto* area = new QScrollArea(window);
   area->setObjectName(QStringLiteral("WindowScrollArea"));
   area->setFrameShape(QFrame::NoFrame);
+  // The window's first control takes the focus when it opens, as it would
+  // on the window itself (List1 of the past results shows its current
+  // entry), not the area around them.
+  area->setFocusPolicy(Qt::NoFocus);
   area->setWidgetResizable(true);
   area->setWidget(this);
   auto* layout = new QVBoxLayout(window);
