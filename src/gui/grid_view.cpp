@@ -20,14 +20,26 @@ QColor ToColor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 
 constexpr int kCellPadding = 10;  // both sides of a cell's text and the grid line
 
-// A text as measured for its column: trailing blanks take no room.
-QString Measured(const std::string& text) {
-  QString s = Utf8(text);
+QString TrimmedEnd(const QString& s) {
   qsizetype n = s.size();
   while (n > 0 && s.at(n - 1).isSpace()) --n;
-  s.truncate(n);
-  return s;
+  return s.left(n);
 }
+
+// The part of `rect` in a view `edge` pixels wide, and how a text there is
+// cut short where an edge cuts it: at the left edge its end in view
+// (Qt::ElideLeft), else its start (Qt::ElideRight); Qt::ElideNone where
+// `rect` lies in view.
+Qt::TextElideMode CutAtEdges(QRect& rect, int edge) {
+  const bool left = rect.left() < 0 && rect.right() >= 0;
+  const bool right = rect.left() < edge && rect.right() >= edge;
+  if (left) rect.setLeft(0);
+  if (right) rect.setRight(edge - 1);
+  return left && !right ? Qt::ElideLeft : left || right ? Qt::ElideRight : Qt::ElideNone;
+}
+
+// A text as measured for its column: trailing blanks take no room.
+QString Measured(const std::string& text) { return TrimmedEnd(Utf8(text)); }
 
 // What a character is to the breaking of captions into lines.
 enum class CharKind { Space, Open, Close, Join, Digit, Kanji, Hiragana, Katakana, Latin, Other };
@@ -87,12 +99,6 @@ QStringList CaptionParts(const QString& caption, Break level) {
   }
   if (start < caption.size()) parts << caption.mid(start);
   return parts;
-}
-
-QString TrimmedEnd(const QString& s) {
-  qsizetype n = s.size();
-  while (n > 0 && s.at(n - 1).isSpace()) --n;
-  return s.left(n);
 }
 
 // Lays `parts` into `lines` after the open `line`: each on the line while
@@ -264,7 +270,9 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   const auto* m = qobject_cast<const GridTableModel*>(model());
   const int rows = m && orientation() == Qt::Horizontal ? m->headerRows() : 1;
   const bool plain = rows == 1 && !model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole).isValid();
-  if (!m || plain) {
+  // A section an edge cuts is painted cell by cell, its caption cut there.
+  const bool cut = orientation() == Qt::Horizontal && (rect.left() < 0 || rect.right() >= width());
+  if (!m || (plain && !cut)) {
     QHeaderView::paintSection(painter, rect, logicalIndex);
     return;
   }
@@ -295,6 +303,8 @@ void GridHeader::PaintCell(QPainter* painter, const QRect& rect, int section, in
     text = CaptionLinesIn(text, rect.width()).join(QLatin1Char('\n'));
     align = Qt::Alignment::fromInt(align.toInt() & ~Qt::TextWordWrap);
   }
+  // The cell whole, its caption in the part in view.
+  const InView shown = CaptionInView(text, rect, on);
   painter->save();
   if (back.isValid()) {
     painter->fillRect(rect, back.value<QColor>());
@@ -302,20 +312,46 @@ void GridHeader::PaintCell(QPainter* painter, const QRect& rect, int section, in
     painter->drawRect(rect.adjusted(0, 0, -1, -1));
     const QVariant fore = cell(Qt::ForegroundRole);
     painter->setPen(fore.isValid() ? fore.value<QColor>() : palette().color(QPalette::ButtonText));
-    painter->drawText(rect.adjusted(3, 0, -3, 0), align.toInt(), text);
+    painter->drawText(shown.rect.adjusted(3, 0, -3, 0), align.toInt(), shown.text);
   } else {
     QStyleOptionHeader option;
     initStyleOption(&option);
     option.rect = rect;
     option.section = section;
-    option.text = text;
+    option.text = shown.text;
     option.textAlignment = align;
     option.position = QStyleOptionHeader::OnlyOneSection;
     const QVariant fore = cell(Qt::ForegroundRole);
     if (fore.isValid()) option.palette.setColor(QPalette::ButtonText, fore.value<QColor>());
-    style()->drawControl(QStyle::CE_Header, &option, painter, on);
+    if (shown.cut) {
+      style()->drawControl(QStyle::CE_HeaderSection, &option, painter, on);
+      option.rect = shown.rect;
+      option.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, on);
+      style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, on);
+    } else {
+      style()->drawControl(QStyle::CE_Header, &option, painter, on);
+    }
   }
   painter->restore();
+}
+
+GridHeader::InView GridHeader::CaptionInView(const QString& text, const QRect& rect, const QWidget* on) const {
+  InView shown{rect, text};
+  if (orientation() != Qt::Horizontal || on != this) return shown;
+  // The end of a line in view at the left edge, its start at the right;
+  // the blanks that pad a caption neither count nor move the ellipsis.
+  const Qt::TextElideMode mode = CutAtEdges(shown.rect, width());
+  if (mode == Qt::ElideNone) return shown;
+  shown.cut = true;
+  const int room = CaptionRoom(shown.rect.width());
+  const QFontMetrics metrics = fontMetrics();
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    line = TrimmedEnd(line);
+    if (metrics.horizontalAdvance(line) > room) line = metrics.elidedText(line, mode, room);
+  }
+  shown.text = lines.join(QLatin1Char('\n'));
+  return shown;
 }
 
 // ------------------------------------------------------------ the cells
@@ -332,32 +368,18 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
   // blanks that pad it to its field neither count nor move the ellipsis.
   if (LongText(index)) {
     option->textElideMode = Qt::ElideRight;
-    qsizetype n = option->text.size();
-    while (n > 0 && option->text.at(n - 1).isSpace()) --n;
-    option->text.truncate(n);
+    option->text = TrimmedEnd(option->text);
   }
-  // A cell the view's right edge cuts is drawn in its part in view: its
-  // text there, whole or ending in an ellipsis at the edge.
+  // A cell the view's right or left edge cuts (the left: the first in view
+  // when the last column is scrolled to the right edge) is drawn in its
+  // part in view: its text there, whole or cut short with an ellipsis at
+  // the edge ("2.152" of -2.152 is never shown).
   const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
-  const int edge = view ? view->viewport()->width() : 0;
-  const bool rightCut = view && option->rect.left() < edge && option->rect.right() >= edge;
-  if (rightCut) {
-    option->rect.setRight(edge - 1);
-    option->textElideMode = Qt::ElideRight;
-  }
-  // So is a cell the left edge cuts (the first in view when the last
-  // column is scrolled to the right edge): whole there, or starting with an
-  // ellipsis at the edge ("2.152" of -2.152 is never shown).
-  if (view && option->rect.left() < 0 && option->rect.right() >= 0) {
-    option->rect.setLeft(0);
-    if (!rightCut) {
-      // The text's end in view, not the blanks that pad it to its field.
-      option->textElideMode = Qt::ElideLeft;
-      qsizetype n = option->text.size();
-      while (n > 0 && option->text.at(n - 1).isSpace()) --n;
-      option->text.truncate(n);
-    }
-  }
+  if (!view) return;
+  const Qt::TextElideMode cut = CutAtEdges(option->rect, view->viewport()->width());
+  if (cut != Qt::ElideNone) option->textElideMode = cut;
+  // Its end in view at the left edge, not the blanks that pad it to its field.
+  if (cut == Qt::ElideLeft) option->text = TrimmedEnd(option->text);
 }
 
 bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -536,10 +558,13 @@ void GridView::resizeEvent(QResizeEvent* event) {
 
 void GridView::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
-  // The cell the right edge cuts is drawn up to that edge, shortened there:
-  // its pixels moved sideways would stand beside the cells drawn anew. A
-  // sideways scroll draws every cell in view anew.
-  if (dx != 0) viewport()->update();
+  // The cells the edges cut are drawn up to those edges, shortened there:
+  // their pixels moved sideways would stand beside the cells drawn anew. A
+  // sideways scroll draws every cell and heading in view anew.
+  if (dx != 0) {
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+  }
 }
 
 QSize GridView::HeaderExtent() const {

@@ -15,8 +15,8 @@
 // on one line, and the fixed column is as wide as they are. The cells of the
 // grid's long-text rows do not widen their columns: cut short with an
 // ellipsis, they carry their whole text in their tooltips. A grid shown
-// anew starts at its top-left; scrolled sideways, it draws every cell in
-// view anew (the cell its right edge cuts is drawn for that edge).
+// anew starts at its top-left; scrolled sideways, it draws every cell and
+// heading in view anew (those its edges cut are drawn for those edges).
 #include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -82,7 +82,8 @@ class GridTableModel : public QAbstractTableModel {
 };
 
 // A header that paints a section's own back colour where the grid sets one
-// and, horizontal, one band per fixed row of the grid.
+// and, horizontal, one band per fixed row of the grid; a section the view's
+// edge cuts shows its captions as the cells below it show their texts.
 class GridHeader : public QHeaderView {
   Q_OBJECT
  public:
@@ -100,6 +101,17 @@ class GridHeader : public QHeaderView {
   // Whether the captions wrap, and the lines of one in a section that wide.
   bool WrapsCaptions() const { return (defaultAlignment().toInt() & Qt::TextWordWrap) != 0; }
   QStringList CaptionLinesIn(const QString& caption, int sectionWidth) const;
+  // What a cell of a header section at `rect` shows of `text` (its caption
+  // in lines laid for the whole section) on `on`: a section the left or
+  // right edge cuts shows in its part in view, each line whole there or
+  // cut short with an ellipsis at that edge, as its cells are ("…1" of
+  // 単勝1, never "勝1"); a section in view shows all of it.
+  struct InView {
+    QRect rect;
+    QString text;
+    bool cut = false;
+  };
+  InView CaptionInView(const QString& text, const QRect& rect, const QWidget* on) const;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

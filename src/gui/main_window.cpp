@@ -203,6 +203,7 @@ void MainWindow::BuildControls() {
   // has less room than the window's design.
   auto* content = new WindowContent(this);
   auto* root = new QVBoxLayout(content);
+  root->setContentsMargins(content->WindowMargins());
   auto* top = new QHBoxLayout;
   auto* columns = new QHBoxLayout;
   std::map<ControlColumn, QVBoxLayout*> column;

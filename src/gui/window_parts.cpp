@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -64,12 +65,28 @@ WindowContent::WindowContent(QWidget* window) : QWidget(nullptr) {
   auto* area = new QScrollArea(window);
   area->setObjectName(QStringLiteral("WindowScrollArea"));
   area->setFrameShape(QFrame::NoFrame);
+  // The window's first control takes the focus when it opens, as it would
+  // on the window itself (List1 of the past results shows its current
+  // entry), not the area around them.
+  area->setFocusPolicy(Qt::NoFocus);
   area->setWidgetResizable(true);
   area->setWidget(this);
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(area);
+}
+
+QMargins WindowContent::WindowMargins() const {
+  // The margins of a window's layout, wider than those of a child's.
+  QStyleOption option;
+  option.initFrom(window());
+  option.state |= QStyle::State_Window;
+  const QStyle* style = window()->style();
+  return {style->pixelMetric(QStyle::PM_LayoutLeftMargin, &option, window()),
+          style->pixelMetric(QStyle::PM_LayoutTopMargin, &option, window()),
+          style->pixelMetric(QStyle::PM_LayoutRightMargin, &option, window()),
+          style->pixelMetric(QStyle::PM_LayoutBottomMargin, &option, window())};
 }
 
 void WindowContent::resizeEvent(QResizeEvent* event) {

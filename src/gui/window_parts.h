@@ -1,6 +1,7 @@
 #pragma once
 // Parts the job windows share: a column of buttons with the window's status
 // box Text1 below them, and the handling of a window that exists once.
+#include <QMargins>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,10 @@ void GrowWithinScreen(QWidget* window, int moreWidth, int moreHeight);
 class WindowContent : public QWidget {
  public:
   explicit WindowContent(QWidget* window);
+  // The margins a layout set on the window itself takes: a layout of the
+  // content takes them too, so that its controls stand where they would
+  // on the window.
+  QMargins WindowMargins() const;
   // Runs whenever the content's size changes, for controls that follow it.
   std::function<void()> resized;
 

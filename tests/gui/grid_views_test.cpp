@@ -2,8 +2,9 @@
 // scroll sideways by a step, to the end and back, by the scroll bar, a drag
 // or the wheel, each shows on screen exactly what it shows drawn anew (the
 // cell its right edge cuts is drawn to that edge, so pixels merely moved
-// would show pieces of two texts). And captions broken into lines between
-// their words.
+// would show pieces of two texts), and a cell or heading an edge cuts shows
+// its text whole or marked by an ellipsis. And captions broken into lines
+// between their words.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
@@ -126,6 +127,46 @@ QString EdgeCellFault(const GridView* view) {
   return {};
 }
 
+// The header sections the view's left and right edges cut: empty when
+// each shows every line of its caption within the view, whole or marked by
+// an ellipsis where it is cut, as its cells are ("…1" of 単勝1, never "勝1").
+QString EdgeHeadingFault(const GridView* view) {
+  auto* header = static_cast<konshu::gui::GridHeader*>(view->horizontalHeader());
+  if (header->isHidden()) return {};
+  const konshu::GridModel& grid = view->gridModel()->grid();
+  const int hc = view->gridModel()->headerColumns();
+  const QFontMetrics metrics(header->font());
+  const int width = header->width();
+  for (int section : {header->logicalIndexAt(0), header->logicalIndexAt(width - 1)}) {
+    if (section < 0) continue;
+    const QRect rect(header->sectionViewportPosition(section), 0, header->sectionSize(section), header->height());
+    if (rect.left() >= 0 && rect.right() < width) continue;
+    const std::vector<QRect> bands = header->Bands(rect, grid.fixedRows());
+    for (size_t r = 0; r < bands.size(); ++r) {
+      const QString caption = QString::fromStdString(grid.Text(static_cast<int>(r), section + hc));
+      const QStringList lines = header->WrapsCaptions() ? header->CaptionLinesIn(caption, rect.width())
+                                                        : QStringList{caption};
+      const auto shown = header->CaptionInView(lines.join('\n'), bands[r], header);
+      const QStringList shownLines = shown.text.split('\n');
+      const QString where = QStringLiteral("section %1 \"%2\" shown as \"%3\" in %4..%5")
+                                .arg(section)
+                                .arg(lines.join('/'), shownLines.join('/'))
+                                .arg(shown.rect.left())
+                                .arg(shown.rect.right());
+      if (!shown.cut || shown.rect.left() < 0 || shown.rect.right() >= width || shownLines.size() != lines.size())
+        return where;
+      for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = shownLines[i];
+        QString whole = lines[i];
+        while (!whole.isEmpty() && whole.back().isSpace()) whole.chop(1);
+        const bool marked = line.isEmpty() || line == whole || line.contains(QChar(0x2026));
+        if (!marked || metrics.horizontalAdvance(line) > header->CaptionRoom(shown.rect.width())) return where;
+      }
+    }
+  }
+  return {};
+}
+
 // The lines of ink in a header section as painted: for each, the width
 // from its leftmost to its rightmost dark pixel (the section's borders
 // left out).
@@ -153,7 +194,8 @@ QList<int> InkLines(GridView* view, int section) {
 }
 
 // Scrolls `view` sideways in the ways a user does and, after each, its
-// pixels on screen against the view drawn anew: empty when they were the
+// pixels on screen against the view drawn anew, and its cells and headings
+// at the edges against what they hold: empty when they were the
 // same each time, or when the view has nothing to scroll sideways
 // (`scrolls` false); otherwise the first scroll after which they were not
 // (the two images saved in `shots`). With `narrowed`, a view with room for
@@ -214,7 +256,8 @@ QString ScrollDifference(GridView* view, const QString& name, const fs::path& sh
           .arg(row)
           .arg(stem);
     }
-    const QString edge = EdgeCellFault(view);
+    QString edge = EdgeCellFault(view);
+    if (edge.isEmpty()) edge = EdgeHeadingFault(view);
     if (!edge.isEmpty()) return QStringLiteral("%1, %2: %3").arg(name, how, edge);
     ++step;
   }
@@ -311,7 +354,8 @@ class GridViewsTest : public QObject {
     QTest::addColumn<QStringList>("scrolling");
     QTest::addColumn<bool>("narrowed");
     QTest::newRow("predictions, the last race") << "predictions" << QStringList{"RACEDETAILGrid1", "RACEDETAILGrid2"} << false;
-    QTest::newRow("past results, 12 December at Nakayama") << "past" << QStringList{"RACEFG(11)"} << false;
+    QTest::newRow("past results, 12 December at Nakayama")
+        << "past" << QStringList{"RACEFG(11)", "TanFukuFG", "TFTekiKaiFG"} << false;
     QTest::newRow("hit list") << "hits" << QStringList{"tekichuFG"} << false;
     QTest::newRow("turf viewer") << "turf" << QStringList{} << true;
     QTest::newRow("dirt viewer") << "dirt" << QStringList{} << true;

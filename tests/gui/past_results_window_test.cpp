@@ -66,6 +66,34 @@ void CompareWithView(PastResultsWindow& w) {
   QCOMPARE(PlainText(w.control("Text1")), Utf8(v.text1));
 }
 
+// The window as it opens: its list takes the focus, and its first
+// venue-day, the newest, is current and drawn so, with nothing selected
+// (the tabs show no venue-day before a click).
+void ListTakesTheFocusAtOpen(PastResultsWindow* window) {
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  auto* list = qobject_cast<QListWidget*>(window->control("List1"));
+  QTRY_VERIFY(list->hasFocus());
+  QCOMPARE(list->currentRow(), 0);
+  QVERIFY(list->selectedItems().isEmpty());
+  QCOMPARE(PlainText(window->control("Text1")), QStringLiteral("Text1"));
+  // The current entry's tint: of the first two entries, drawn alike but
+  // for their texts, only the first has pixels of the highlight's hue.
+  const QImage shown = list->viewport()->grab().toImage();
+  const QColor highlight = list->palette().color(QPalette::Highlight);
+  const auto tinted = [&](int row) {
+    const QRect item = list->visualItemRect(list->item(row));
+    int pixels = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+      for (int x = item.left(); x <= item.right(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (c.saturation() > 40 && std::abs(c.hue() - highlight.hue()) < 30) ++pixels;
+      }
+    return pixels;
+  };
+  QVERIFY(tinted(0) > 0);
+  QCOMPARE(tinted(1), 0);
+}
+
 // Two venue-days of 13 December and one of the 12th, in TEKICHU of `app`,
 // and the SOKUDO folder the load rebuilds the index in.
 void WriteArchive(const fs::path& app) {
@@ -257,6 +285,8 @@ class PastResultsWindowTest : public QObject {
     auto* window = main.pastResultsWindow();
     QCOMPARE(static_cast<QWidget*>(window), first[0]);
     QCOMPARE(qobject_cast<QListWidget*>(window->control("List1"))->count(), 3);
+    ListTakesTheFocusAtOpen(window);
+    if (QTest::currentTestFailed()) return;
 
     // While it is open a click brings it forward and loads nothing.
     konshu::testing::WriteDayFile(app_, "20261206060501", "tekichu.txt",

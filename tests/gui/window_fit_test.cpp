@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -124,6 +125,31 @@ class WindowFitTest : public QObject {
       const QRect rect(foot->mapTo(scroll->viewport(), QPoint(0, 0)), foot->size());
       QVERIFY2(view.contains(rect.bottomLeft()) && view.contains(rect.bottomRight()), qPrintable(lastOne));
     }
+  }
+
+  // The main window's controls stand within the margins of a window's own
+  // layout, as they did when the layout was the window's: the content is
+  // the window where the design fits and scrolls where it does not, its
+  // controls in the same place either way.
+  void mainWindowKeepsAWindowsMargins() {
+    konshu::gui::MainWindow main(folders_->replay());
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCoreApplication::processEvents();
+    // A layout set on a window takes the window's margins (11 pixels a
+    // side), wider than a child's.
+    QWidget reference;
+    const QMargins margins = (new QVBoxLayout(&reference))->contentsMargins();
+    auto* content = main.findChild<QWidget*>(QStringLiteral("WindowContent"));
+    QVERIFY(content);
+    const auto place = [content](const QWidget* w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
+    QCOMPARE(place(main.control("Command1")).topLeft(), QPoint(margins.left(), margins.top()));
+    QCOMPARE(place(main.control("Command16")).right(), content->width() - 1 - margins.right());
+    int bottom = 0;
+    for (const QWidget* w : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisibleTo(content)) bottom = std::max(bottom, place(w).bottom());
+    QCOMPARE(bottom, content->height() - 1 - margins.bottom());
+    if (main.size() == QSize(1040, 700)) QCOMPARE(QRect(content->mapTo(&main, QPoint(0, 0)), content->size()), main.rect());
   }
 };
 
