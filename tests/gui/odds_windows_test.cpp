@@ -1,5 +1,7 @@
 // The odds, real-time and scratch windows offscreen, as the main window's
-// buttons open them, and their close boxes pressed while their jobs run.
+// buttons open them, and their close boxes pressed while their jobs run; the
+// frame of their jobs: no replay root, a folder another run holds, an error
+// that escapes a job.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -243,6 +245,26 @@ class OddsWindowsTest : public QObject {
     folders_->messages.clear();
     QTest::mouseClick(w->control("Command7"), Qt::LeftButton);
     QCOMPARE(Text(w->control("Text2")), QStringLiteral("今週のオッズ処理終了"));
+  }
+
+  // An error that escapes a window's job (thrown at the first read of ①) is
+  // told in a box naming the job and the file it read; the week's files
+  // are as they were, with no temporary left, and the window goes on.
+  void anErrorThatEscapesAWindowJobIsToldAndChangesNothing() {
+    const fs::path served = replay_ / "TOKURACETCVNRCVN" / "RA01";
+    QVERIFY(konshu::testing::WriteReplayFile(served, {RecordBuilder::Of("RA", '2').Raw("RaceId", "2026121206050101").bytes()}));
+    std::ofstream(replay_ / "replay.conf", std::ios::binary) << "read_throw = 1\n";
+    auto w = OpenWindow();
+    const auto before = konshu::testing::FolderContents(app_);
+    const QString note = QStringLiteral("（予期しないエラーで止まった処理: ① 今週開催取得（") +
+                         QString::fromStdString(served.string()) + QStringLiteral(": read_throw of replay.conf at read 1））");
+    for (int click = 0; click < 2; ++click) {
+      folders_->messages.clear();
+      QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
+      QVERIFY(!folders_->messages.isEmpty());
+      QCOMPARE(folders_->messages.last(), note);
+      QCOMPARE(konshu::testing::FolderContents(app_), before);
+    }
   }
 
   // The scratch job (② with the option) runs in its window's load step: the
