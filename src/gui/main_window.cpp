@@ -374,9 +374,12 @@ void MainWindow::RunPredictionsJob() {
   state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
   reporter_.Status(kPredictionsStatusBox, kPredictionsStartText);
   reporter_.Pump();
-  // A new window on every click; its load step is the prediction run.
-  auto* window = new PredictionsWindow(reporter_);
-  window->RunLoadStep();
+  // A new window on every click; its load step is the prediction run. The
+  // window is the job's until that has run: an error that escapes the run
+  // deletes it, and with it the files the run was writing aside.
+  auto loading = std::make_unique<PredictionsWindow>(reporter_);
+  loading->RunLoadStep();
+  auto* window = loading.release();
   window->show();
   reporter_.Closing(kPredictionsStatusBox, window->closing());
   reporter_.JobEnded(kPredictionsStatusBox, JobName(this, "Command8"));
@@ -418,8 +421,10 @@ void MainWindow::RunPastResultsJob() {
   reporter_.Pump();
   const bool load = !IsOpen(pastResults_);
   if (load) {
-    pastResults_ = new PastResultsWindow(reporter_);
-    pastResults_->RunLoadStep();
+    // Kept only once its load has run: an error that escapes it deletes it.
+    auto loading = std::make_unique<PastResultsWindow>(reporter_);
+    loading->RunLoadStep();
+    pastResults_ = loading.release();
   }
   ShowInFront(pastResults_);
   if (!load) {
