@@ -248,6 +248,13 @@ TEST_F(CliFailures, ARunEndsWithOneExactlyWhenAJobsClosingLineCarriesANoteOrAnEr
        {"QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったファイル: O2RIALTIME.dat（フォルダです））"}},
       {"II init error", {}, "1,2", "II,6", "init_result = -101\n", {}, {}, "", {}, {},
        {"message: JVInitエラー。RC=-101", "QELP2RIALTIME.Text1: 速報オッズ取得完了"}},
+      // An error that escapes a step's code: the frame closes the step with a note naming it and its input.
+      {"error escaping ①", {}, "", "1,2", "read_throw = 2\n", {}, {}, "", {}, {},
+       {"Text1: 今週開催取得終了（予期しないエラーで止まった処理: ① 今週開催取得（" +
+        (root() / "TOKURACETCVNRCVN" / "RA01").string() + ": read_throw of replay.conf at read 2））"}},
+      {"error escaping II", {}, "1,2", "II,6", "read_throw = 1\n", "0B30/" + kRace, {}, quinella, {}, {},
+       {"QELP2RIALTIME.Text1: 速報オッズ取得完了（予期しないエラーで止まった処理: Ⅱ 速報オッズ情報（" +
+        (root() / "0B30" / kRace).string() + ": read_throw of replay.conf at read 1））"}},
       {"III", {}, "1,2", "III,6", "", "0B30/" + kRace, {}, win, "O1RIALTIME.dat", {},
        {"QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（書き込めなかったファイル: O1RIALTIME.dat（フォルダです））"}},
       {"III init error", {}, "1,2", "III,6", "init_result = -101\n", {}, {}, "", {}, {},
