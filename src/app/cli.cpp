@@ -267,7 +267,6 @@ bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 // means the value is missing ("--folder --steps 6").
 bool IsValueOption(std::string_view arg) { return arg == "--folder" || arg == "--source" || arg == "--steps"; }
 
-
 // The window system's own options that the windows pass on: how many values
 // follow each (the "-name=value" forms take theirs inside), -1 for any other
 // option. One or two leading dashes, as the window system takes them.

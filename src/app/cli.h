@@ -13,8 +13,9 @@
 // (they are then not run and change nothing); or when an error escaped a
 // step's code (the frame prints the step's closing text with a note naming
 // it; its temporaries are dropped). A folder another konshu holds is said
-// in one line on standard error, and nothing runs (exit 1). "該当するデータがありません。" is a report, not a
-// failure, and neither are the factor-weight messages. The steps stop at the
+// in one line on standard error, and nothing runs (exit 1).
+// "該当するデータがありません。" is a report, not a failure, and neither are
+// the factor-weight messages. The steps stop at the
 // first that failed; the later ones are printed as "not run: ...".
 // 2 for bad arguments, with the usage text (for the windows' too, checked
 // first). --help (or -h) prints the usage on standard output and exits 0.

@@ -67,7 +67,8 @@ TEST(FolderHold, NestsInOneProcessAndRefusesWhileAnotherHoldsTheFolder) {
     ASSERT_TRUE(other.locked());
     const FolderHold refused(app);
     EXPECT_FALSE(refused.held());
-    EXPECT_EQ(refused.refusal(), "the folder " + app.string() + " is in use by another konshu run; nothing was changed");
+    EXPECT_EQ(refused.refusal(),
+              "the folder " + app.string() + " is in use by another konshu run; nothing was changed");
   }
   EXPECT_TRUE(FolderHold(app).held());
   // No file is made to hold the folder.

@@ -252,7 +252,8 @@ class OddsWindowsTest : public QObject {
   // are as they were, with no temporary left, and the window goes on.
   void anErrorThatEscapesAWindowJobIsToldAndChangesNothing() {
     const fs::path served = replay_ / "TOKURACETCVNRCVN" / "RA01";
-    QVERIFY(konshu::testing::WriteReplayFile(served, {RecordBuilder::Of("RA", '2').Raw("RaceId", "2026121206050101").bytes()}));
+    const std::string race = RecordBuilder::Of("RA", '2').Raw("RaceId", "2026121206050101").bytes();
+    QVERIFY(konshu::testing::WriteReplayFile(served, {race}));
     std::ofstream(replay_ / "replay.conf", std::ios::binary) << "read_throw = 1\n";
     auto w = OpenWindow();
     const auto before = konshu::testing::FolderContents(app_);
