@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "acquisition/job_frame.h"
 #include "common/codec.h"
 #include "common/fileresult.h"
 #include "common/numtext.h"
@@ -136,6 +137,9 @@ ReplayConfig ReplayConfig::Parse(std::string_view text) {
         c.readErrorResult = static_cast<int>(*rc);
         ok = true;
       }
+    } else if (name == "read_throw" && v.size() == 1) {
+      auto n = Whole(v[0]);
+      if (n && *n >= 1) c.readThrowAt = *n, ok = true;
     }
     if (!ok) c.problems.push_back(line);
   }
@@ -264,6 +268,10 @@ int ReplayJvLink::JVRead(std::string& buffer, int32_t size, std::string& fileNam
   if (!open_) return kJvReadNothingOpen;
   ++reads_;
   if (config_.readErrorAt > 0 && reads_ == config_.readErrorAt) return config_.readErrorResult;
+  if (config_.readThrowAt > 0 && reads_ == config_.readThrowAt) {
+    throw JobInputError("read_throw of replay.conf at read " + std::to_string(reads_),
+                        fileIndex_ < files_.size() ? files_[fileIndex_] : root_);
+  }
   if (fileIndex_ >= files_.size()) return kJvReadEndOfData;
 
   if (!loaded_) {

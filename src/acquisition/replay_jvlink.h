@@ -47,6 +47,10 @@
 //                               usual. The line may be repeated.
 //   read_error = N RC           the N-th JVRead after each open (from 1)
 //                               answers RC instead of what it would give.
+//   read_throw = N              the N-th JVRead after each open throws a
+//                               JobInputError naming the file it would
+//                               serve, as an error in a job's own code would
+//                               escape it (to see the jobs' frame at work).
 //
 // A root folder that does not exist, or a folder that holds none of the
 // entries above (no data set folder the jobs open, no 0B30, no 0B12, no
@@ -126,6 +130,7 @@ struct ReplayConfig {
   std::map<std::string, int> damaged;  // file name -> -402 or -403
   int64_t readErrorAt = 0;             // 0: no injected read error
   int readErrorResult = 0;
+  int64_t readThrowAt = 0;             // 0: no injected throw
   std::vector<std::string> problems;   // lines that did not parse
 
   static ReplayConfig Parse(std::string_view text);

@@ -267,10 +267,6 @@ bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 // means the value is missing ("--folder --steps 6").
 bool IsValueOption(std::string_view arg) { return arg == "--folder" || arg == "--source" || arg == "--steps"; }
 
-// The steps that fetch from the real-time folders of the replay root (the
-// week data and the week odds open a data set, whose error names the root).
-bool ReadsRealTime(std::string_view step) { return step == "II" || step == "III" || step == "scratch"; }
-
 // The window system's own options that the windows pass on: how many values
 // follow each (the "-name=value" forms take theirs inside), -1 for any other
 // option. One or two leading dashes, as the window system takes them.
@@ -399,21 +395,6 @@ std::string FolderProblem(const std::string& folder) {
   return std::filesystem::is_directory(folder, ec) ? std::string() : "no such folder: " + folder;
 }
 
-std::string SourceProblemText(ReplayRootState state, const std::string& root, const std::filesystem::path& folder) {
-  std::string what;
-  if (state == ReplayRootState::kNotSet) {
-    what = "no replay root is set";
-  } else if (state == ReplayRootState::kNotAFolder) {
-    what = "the replay root " + root + " is not a folder";
-  } else {
-    what = "the folder " + root + " is no replay root: it holds no data set folder (" + std::string(kWeekDataSet) +
-           ", " + std::string(kWeekOddsDataSet) + "), no " + std::string(kRealTimeRaceOdds) + ", no " +
-           std::string(kRealTimeDay) + " and no replay.conf";
-  }
-  return what + "; set it with 設定 in the main window, with --source REPLAYROOT, or as replay_root=REPLAYROOT in " +
-         (folder / JvLinkSettings::kFileName).string();
-}
-
 }  // namespace
 
 void PrintingReporter::Status(std::string_view box, std::string_view text) {
@@ -431,7 +412,7 @@ void PrintingReporter::Closing(std::string_view box, const ClosingText& closing)
 
 void PrintingReporter::Message(std::string_view text) {
   out_ << "message: " << OneLine(text) << std::endl;
-  if (text == "JVOpenエラー。RC=" + std::to_string(kReplayNoRoot)) ShowMissingSource();
+  if (IsMissingRootMessage(text)) ShowMissingSource();
 }
 
 void PrintingReporter::ShowMissingSource() {
@@ -442,20 +423,22 @@ void PrintingReporter::ShowMissingSource() {
 
 // The weekly steps, in the numbering of the main window's buttons.
 const std::vector<Step>& Steps() {
+  using enum RootUse;
   static const std::vector<Step> steps = {
-      {"1", RunFetchWeek},
-      {"2", RunStructure},
-      {"4", RunPreviousDayFix},
-      {"5", RunExpansion},
-      {"6", RunPredictionStep},
-      {"odds", RunWeekOdds},
-      {"oddstables", RunWeekOddsTables},
-      {"II", RunRealTimeOdds},
-      {"III", RunRealTimeResults},
-      {"IV", RunRealTimeOddsTables},
-      {"scratch", RunScratch},
-      {"past", RunPastResults},
-      {"hits", RunBigPayoutList},
+      {"1", RunFetchWeek, kOpensDataSet, "① 今週開催取得", "Text1", kFetchEndText},
+      {"2", RunStructure, kNone, "② 構造・中止処理", "Text4", "構造体処理終了"},
+      {"4", RunPreviousDayFix, kNone, "④ 前日固定", "Text1", "前日固定終了"},
+      {"5", RunExpansion, kNone, "⑤ 計算(約１0分）", "Text3", kExpansionEndText},
+      {"6", RunPredictionStep, kNone, "⑥ *** 予想・結果 ***", kPredictionsStatusBox, kPredictionsEndText},
+      {"odds", RunWeekOdds, kOpensDataSet, "今週オッズ取得", "QELFOTHISWEEKNWKT.Text1", kWeekOddsEndText},
+      {"oddstables", RunWeekOddsTables, kNone, "オッズ処理", "Text2", "今週のオッズ処理終了"},
+      {"II", RunRealTimeOdds, kReadsRealTime, "Ⅱ 速報オッズ情報", "QELP2RIALTIME.Text1", "速報オッズ取得完了"},
+      {"III", RunRealTimeResults, kReadsRealTime, "Ⅲ 速報着順等情報", "QELP2RIALTIME.Text1",
+       "速報払戻等取得及び処理完了"},
+      {"IV", RunRealTimeOddsTables, kNone, "Ⅳ 速報処理(一括）", "Text3", "速報オッズ処理終了"},
+      {"scratch", RunScratch, kReadsRealTime, "中止処理", "CHUSIRIALTIME.Text1", kScratchEndText},
+      {"past", RunPastResults, kNone, "過去予想成績", kArchiveStatusBox, kPastResultsEndText},
+      {"hits", RunBigPayoutList, kNone, "万馬券リスト", kArchiveStatusBox, kBigPayoutEndText},
   };
   return steps;
 }
@@ -582,6 +565,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     steps.push_back(s);
   }
   if (std::string problem = FolderProblem(folder); !problem.empty()) return Usage(err, problem);
+  // The folder is held for the whole run: another konshu on it runs nothing.
+  const FolderHold hold(folder);
+  if (!hold.held()) {
+    err << "konshu: " << hold.refusal() << "\n";
+    return kExitStepError;
+  }
 
   AppFolder::Set(folder);
   JvLinkSettings settings = JvLinkSettings::Load(AppFolder::Get());
@@ -589,36 +578,49 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   ReplayJvLink jv(settings.replayRoot, AppFolder::Get());
 
   PrintingReporter reporter(out);
+  const auto notRun = [&](size_t from, const std::string& why) {
+    std::string later;
+    for (size_t j = from; j < steps.size(); ++j) later += (later.empty() ? "" : ", ") + std::string(steps[j]->name);
+    if (!later.empty()) reporter.Status("not run", later + " (" + why + ")");
+    return kExitStepError;
+  };
   // Settings there and not read whole run no step: their root and
   // identifiers would be the defaults'.
   if (const std::optional<std::string> unread = settings.UnreadMessage()) {
     reporter.Message(*unread);
-    std::string all;
-    for (const Step* step : steps) all += (all.empty() ? "" : ", ") + std::string(step->name);
-    reporter.Status("not run", all + " (" + std::string(JvLinkSettings::kFileName) + " could not be read)");
-    return kExitStepError;
+    return notRun(0, std::string(JvLinkSettings::kFileName) + " could not be read");
   }
   // A root that is not there, or no root, is named beside the first error it causes.
-  const ReplayRootState rootState = CheckReplayRoot(settings.replayRoot);
-  if (rootState != ReplayRootState::kRoot)
-    reporter.SetMissingSource(SourceProblemText(rootState, settings.replayRoot, AppFolder::Get()));
+  reporter.SetMissingSource(SourceProblemText(settings.replayRoot, AppFolder::Get()));
   PollingDownloadDialog dialog(reporter, {}, 60000, std::chrono::minutes(settings.downloadDeadlineMinutes));
   MainWindowState state;
   StepContext context{jv, reporter, dialog, state, settings};
 
-  InitMainWindow(reporter, LocalToday());
+  if (const std::optional<Note> escaped =
+          RunGuarded(kLoadStepTitle, AppFolder::Get(), [&] { InitMainWindow(reporter, LocalToday()); })) {
+    reporter.Status("error", NoteText(*escaped, kAllItems));
+    return notRun(0, "the load step failed");
+  }
   for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = *steps[i];
     // The real-time steps would find nothing without a root and say nothing
     // of it, and scratch would then rebuild the sorted files from what it
     // had: they change nothing, the root is named and the step fails.
-    const bool noRoot = ReadsRealTime(steps[i]->name) && rootState != ReplayRootState::kRoot;
-    if (noRoot) reporter.ShowMissingSource();
-    if (!noRoot && !steps[i]->run(context).failed) continue;
+    const CanRun can = CheckCanRun(step.rootUse, settings.replayRoot, AppFolder::Get());
+    if (can.refused) {
+      reporter.ShowMissingSource();
+      return notRun(i + 1, "step " + std::string(step.name) + " failed");
+    }
+    bool failed = false;
+    if (std::optional<Note> escaped =
+            RunGuarded(step.title, AppFolder::Get(), [&] { failed = step.run(context).failed; })) {
+      ClosingText closing{std::string(step.endText), {}};
+      closing.notes.Add(std::move(*escaped));
+      reporter.Closing(step.box, closing);
+      failed = true;
+    }
     // The later steps would work on what this one left unfinished.
-    std::string later;
-    for (size_t j = i + 1; j < steps.size(); ++j) later += (later.empty() ? "" : ", ") + std::string(steps[j]->name);
-    if (!later.empty()) reporter.Status("not run", later + " (step " + std::string(steps[i]->name) + " failed)");
-    return kExitStepError;
+    if (failed) return notRun(i + 1, "step " + std::string(step.name) + " failed");
   }
   return kExitOk;
 }

@@ -10,8 +10,12 @@
 // written, failed horses, unreadable inputs) or one an error message told
 // while the step ran (JVInit, JVOpen, JVRead or download errors, a download
 // without a window given up); or when II, III or scratch found no replay root
-// (they are then not run and change nothing). "該当するデータがありません。" is a report, not a
-// failure, and neither are the factor-weight messages. The steps stop at the
+// (they are then not run and change nothing); or when an error escaped a
+// step's code (the frame prints the step's closing text with a note naming
+// it; its temporaries are dropped). A folder another konshu holds is said
+// in one line on standard error, and nothing runs (exit 1).
+// "該当するデータがありません。" is a report, not a failure, and neither are
+// the factor-weight messages. The steps stop at the
 // first that failed; the later ones are printed as "not run: ...".
 // 2 for bad arguments, with the usage text (for the windows' too, checked
 // first). --help (or -h) prints the usage on standard output and exits 0.
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "acquisition/fetch_week.h"
+#include "acquisition/job_frame.h"
 #include "acquisition/jvlink.h"
 #include "acquisition/main_controls.h"
 #include "acquisition/replay_jvlink.h"
@@ -71,11 +76,17 @@ struct StepOutcome {
   bool failed = false;
 };
 
-// A weekly step of the command line: its name in --steps and the function
-// that runs it.
+// A weekly step of the command line: its name in --steps, the function
+// that runs it and how it reads the replay root; the job as its button names
+// it, and the box and words of its closing text, which the frame prints
+// with its note when an error escapes the step.
 struct Step {
   std::string_view name;
   StepOutcome (*run)(StepContext&);
+  RootUse rootUse = RootUse::kNone;
+  std::string_view title;
+  std::string_view box;
+  std::string_view endText;
 };
 const std::vector<Step>& Steps();
 

@@ -1,4 +1,5 @@
 // konshu: the windows, or `konshu run ...` on the command line.
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -37,5 +38,14 @@ int main(int argc, char** argv) {
 #endif
   }
   std::vector<std::string> args(argv + 1, argv + argc);
-  return konshu::cli::Run(args, std::cout, std::cerr);
+  // The steps run in their frame; an error outside any step (reading the
+  // settings, say) ends the run here, told in one line, never by a signal.
+  try {
+    return konshu::cli::Run(args, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << "konshu: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "konshu: an unknown error ended the run\n";
+  }
+  return konshu::cli::kExitStepError;
 }

@@ -67,15 +67,21 @@ QWidget* ExpansionWindow::control(const std::string& name) const {
 }
 
 void ExpansionWindow::FixPreviousDay() {
-  JobRunning job{this};
-  const PreviousDayFixResult result = konshu::FixPreviousDay(reporter_);
-  reporter_.JobEnded("Text1", JobName(this, "Command3"));
+  const QString name = JobName(this, "Command3");
+  reporter_.RunJob(name, [&] {
+    JobRunning job{this};
+    const PreviousDayFixResult result = konshu::FixPreviousDay(reporter_);
+    reporter_.JobEnded("Text1", name);
+  });
 }
 
 void ExpansionWindow::CalculateExtendedStructures() {
-  JobRunning job{this};
-  const ExpansionResult result = konshu::CalculateExtendedStructures(reporter_);
-  reporter_.JobEnded("Text3", JobName(this, "Command1"));
+  const QString name = JobName(this, "Command1");
+  reporter_.RunJob(name, [&] {
+    JobRunning job{this};
+    const ExpansionResult result = konshu::CalculateExtendedStructures(reporter_);
+    reporter_.JobEnded("Text3", name);
+  });
 }
 
 void ExpansionWindow::CloseExpansionWindow() { close(); }

@@ -15,7 +15,10 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "common/appfolder.h"
 #include "common/notes.h"
 #include "gui/twips.h"
 
@@ -235,7 +238,41 @@ void GuiReporter::Status(std::string_view box, std::string_view text) {
   if (std::find(unpainted.begin(), unpainted.end(), w) == unpainted.end()) unpainted.emplace_back(w);
 }
 
-void GuiReporter::Message(std::string_view text) { ShowMessage(owner_.data(), Utf8(text)); }
+void GuiReporter::Message(std::string_view text) {
+  if (IsMissingRootMessage(text) && !missingSource_.empty()) {
+    ShowMessage(owner_.data(), Utf8(text) + QStringLiteral("\n") + Utf8(missingSource_));
+    missingSource_.clear();
+    return;
+  }
+  ShowMessage(owner_.data(), Utf8(text));
+}
+
+bool GuiReporter::RunJob(const QString& job, const std::function<void()>& body) {
+  return RunJob(job, RootUse::kNone, {}, body);
+}
+
+bool GuiReporter::RunJob(const QString& job, RootUse use, const std::filesystem::path& root,
+                         const std::function<void()>& body) {
+  QWidget* owner = owner_.data();
+  const FolderHold hold(AppFolder::Get());
+  if (!hold.held()) {
+    ShowFailure(owner, job, ClosingText{hold.refusal(), {}});
+    return false;
+  }
+  const CanRun can = CheckCanRun(use, root, AppFolder::Get());
+  if (can.refused) {
+    ShowFailure(owner, job, ClosingText{can.source, {}});
+    return false;
+  }
+  const std::string outerSource = std::exchange(missingSource_, can.source);
+  std::optional<Note> escaped = RunGuarded(job.toStdString(), AppFolder::Get(), body);
+  missingSource_ = outerSource;
+  if (!escaped) return true;
+  ClosingText closing;
+  closing.notes.Add(std::move(*escaped));
+  ShowFailure(owner_.data(), job, closing);
+  return false;
+}
 
 void GuiReporter::JobEnded(std::string_view box, const QString& job) {
   auto last = lastTexts_.find(box);

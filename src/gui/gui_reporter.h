@@ -9,12 +9,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "acquisition/job_frame.h"
 #include "common/reporter.h"
 
 namespace konshu::gui {
@@ -98,6 +100,18 @@ class GuiReporter : public Reporter {
   // job's button), or else the owner window's.
   void JobEnded(std::string_view box, const QString& job = {});
 
+  // Runs `body`, the code of job `job` (as its button names it), in the
+  // frame every job runs in: the application folder held for its length,
+  // the job checked against the replay root `root` it reads as `use` says,
+  // and an error that escapes `body` caught once its unwinding has dropped
+  // the job's temporaries. A folder another konshu holds, or a job the
+  // check refuses, is told in a box titled `job`, and `body` is not run; an
+  // error that escaped is told in that box as the command line tells it,
+  // with a note naming the job. Without a root, the JVOpen error the job
+  // meets is told with the root's words. Whether `body` ran to its end.
+  bool RunJob(const QString& job, const std::function<void()>& body);
+  bool RunJob(const QString& job, RootUse use, const std::filesystem::path& root, const std::function<void()>& body);
+
  private:
   QWidget* Find(std::string_view name) const;
 
@@ -105,6 +119,7 @@ class GuiReporter : public Reporter {
   Reporter* next_;
   std::map<std::string, QPointer<QWidget>, std::less<>> boxes_;
   std::map<std::string, ClosingText, std::less<>> lastTexts_;  // by box, also those passed on
+  std::string missingSource_;  // the words on a missing root while a job that opens a data set runs
 };
 
 }  // namespace konshu::gui

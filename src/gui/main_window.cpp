@@ -276,23 +276,37 @@ QWidget* MainWindow::control(const std::string& name) const {
 // Settings there and not read whole are named: the jobs go by their
 // defaults until they are set again.
 void MainWindow::RunLoadStep(std::chrono::year_month_day today) {
-  InitMainWindow(reporter_, today);
-  if (const std::optional<std::string> unread = settings_.UnreadMessage()) reporter_.Message(*unread);
+  reporter_.RunJob(Utf8(kLoadStepTitle), [&] {
+    InitMainWindow(reporter_, today);
+    if (const std::optional<std::string> unread = settings_.UnreadMessage()) reporter_.Message(*unread);
+  });
 }
 
-void MainWindow::ShowJvLinkSettings() { OpenJvLinkSettings(*jvlink_, reporter_); }
+void MainWindow::ShowJvLinkSettings() {
+  reporter_.RunJob(JobName(this, "Command1"), [&] { OpenJvLinkSettings(*jvlink_, reporter_); });
+}
 
 void MainWindow::FetchWeekData() {
-  JobRunning job{this};
-  QtDownloadDialog dialog(this);
-  const FetchWeekResult r = konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
-  reporter_.JobEnded("Text1", JobName(this, "Command2"));
+  const QString name = JobName(this, "Command2");
+  reporter_.RunJob(name, RootUse::kOpensDataSet, jvlink_->root(), [&] {
+    JobRunning job{this};
+    QtDownloadDialog dialog(this);
+    const FetchWeekResult r = konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
+    reporter_.JobEnded("Text1", name);
+  });
 }
 
 void MainWindow::ShowStructureWindow() {
-  JobRunning job{this};
   auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
-  state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
+  const bool scratch = option && option->isChecked();
+  // The scratch processing that follows reads the real-time folders.
+  reporter_.RunJob(JobName(this, "Command4"), scratch ? RootUse::kReadsRealTime : RootUse::kNone, jvlink_->root(),
+                   [&] { RunStructureJob(scratch); });
+}
+
+void MainWindow::RunStructureJob(bool withScratch) {
+  JobRunning job{this};
+  state_.ZansaFlag = withScratch ? 0 : 1;
   // A new window on every click; its load step runs before it is shown.
   auto* window = new StructureWindow(reporter_);
   window->RunLoadStep();
@@ -316,14 +330,15 @@ void MainWindow::ShowWeekOddsWindow() {
 }
 
 void MainWindow::BuildOddsTables(int16_t oddsSource) {
-  const bool open = IsOpen(oddsTables_);
-  if (!open) oddsTables_ = new OddsTablesWindow;
-  JobRunning job{this, oddsTables_};
-  const std::optional<OddsTablesResult> r = RunOddsTablesJob(reporter_, oddsSource, open);
-  ShowInFront(oddsTables_);
-  if (r)
-    reporter_.JobEnded(OddsTablesJobTextsFor(oddsSource).box,
-                       JobName(this, oddsSource == kOddsSourceWeek ? "Command7" : "Command13"));
+  const QString name = JobName(this, oddsSource == kOddsSourceWeek ? "Command7" : "Command13");
+  reporter_.RunJob(name, [&] {
+    const bool open = IsOpen(oddsTables_);
+    if (!open) oddsTables_ = new OddsTablesWindow;
+    JobRunning job{this, oddsTables_};
+    const std::optional<OddsTablesResult> r = RunOddsTablesJob(reporter_, oddsSource, open);
+    ShowInFront(oddsTables_);
+    if (r) reporter_.JobEnded(OddsTablesJobTextsFor(oddsSource).box, name);
+  });
 }
 
 void MainWindow::BuildWeekOddsTables() { BuildOddsTables(kOddsSourceWeek); }
@@ -337,10 +352,11 @@ void MainWindow::ShowRealTimeMenu() {
 
 void MainWindow::ShowExpansionWindow() {
   bool weightsMissing = false;
-  {
+  const bool checked = reporter_.RunJob(JobName(this, "Command6"), [&] {
     JobRunning job{this};
     weightsMissing = CheckFactorWeightsBeforeExpansion(reporter_);
-  }
+  });
+  if (!checked) return;
   if (weightsMissing) {
     QuitProgram();
     return;
@@ -350,14 +366,21 @@ void MainWindow::ShowExpansionWindow() {
 }
 
 void MainWindow::ShowPredictionsWindow() {
+  reporter_.RunJob(JobName(this, "Command8"), [&] { RunPredictionsJob(); });
+}
+
+void MainWindow::RunPredictionsJob() {
   JobRunning job{this};
   auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
   state_.ZansaFlag = option && option->isChecked() ? 0 : 1;
   reporter_.Status(kPredictionsStatusBox, kPredictionsStartText);
   reporter_.Pump();
-  // A new window on every click; its load step is the prediction run.
-  auto* window = new PredictionsWindow(reporter_);
-  window->RunLoadStep();
+  // A new window on every click; its load step is the prediction run. The
+  // window is the job's until that has run: an error that escapes the run
+  // deletes it, and with it the files the run was writing aside.
+  auto loading = std::make_unique<PredictionsWindow>(reporter_);
+  loading->RunLoadStep();
+  auto* window = loading.release();
   window->show();
   reporter_.Closing(kPredictionsStatusBox, window->closing());
   reporter_.JobEnded(kPredictionsStatusBox, JobName(this, "Command8"));
@@ -377,23 +400,32 @@ void MainWindow::ShowFactorViewer(Surface surface) {
     open->activateWindow();
     return;
   }
-  JobRunning job{this};
-  std::optional<FactorViewerData> data = LoadFactorWeightViewer(surface, reporter_);
-  if (!data) return;
-  // Modeless and without an owner; closing deletes it, and the next click loads it anew.
-  auto* window = new FactorViewerWindow(std::move(*data));
-  open = window;
-  window->show();
+  const char* button = surface == Surface::Turf ? "Command5" : surface == Surface::Dirt ? "Command9" : "Command10";
+  reporter_.RunJob(JobName(this, button), [&] {
+    JobRunning job{this};
+    std::optional<FactorViewerData> data = LoadFactorWeightViewer(surface, reporter_);
+    if (!data) return;
+    // Modeless and without an owner; closing deletes it, and the next click loads it anew.
+    auto* window = new FactorViewerWindow(std::move(*data));
+    open = window;
+    window->show();
+  });
 }
 
 void MainWindow::ShowPastResults() {
+  reporter_.RunJob(JobName(this, "Command11"), [&] { RunPastResultsJob(); });
+}
+
+void MainWindow::RunPastResultsJob() {
   JobRunning job{this, pastResults_};
   reporter_.Status(kArchiveStatusBox, kPastResultsStartText);
   reporter_.Pump();
   const bool load = !IsOpen(pastResults_);
   if (load) {
-    pastResults_ = new PastResultsWindow(reporter_);
-    pastResults_->RunLoadStep();
+    // Kept only once its load has run: an error that escapes it deletes it.
+    auto loading = std::make_unique<PastResultsWindow>(reporter_);
+    loading->RunLoadStep();
+    pastResults_ = loading.release();
   }
   ShowInFront(pastResults_);
   if (!load) {
@@ -406,6 +438,10 @@ void MainWindow::ShowPastResults() {
 }
 
 void MainWindow::ShowBigPayoutList() {
+  reporter_.RunJob(JobName(this, "Command15"), [&] { RunBigPayoutListJob(); });
+}
+
+void MainWindow::RunBigPayoutListJob() {
   JobRunning job{this, bigPayoutList_};
   reporter_.Status(kArchiveStatusBox, kBigPayoutStartText);
   reporter_.Pump();

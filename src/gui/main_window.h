@@ -102,6 +102,12 @@ class MainWindow : public QWidget {
   GuiReporter reporter_;
   std::map<std::string, QWidget*> controls_;
   void BuildOddsTables(int16_t oddsSource);
+  // The code of the jobs of Command4, Command8, Command11 and Command15,
+  // each run in its frame by the button's slot.
+  void RunStructureJob(bool withScratch);
+  void RunPredictionsJob();
+  void RunPastResultsJob();
+  void RunBigPayoutListJob();
   QPointer<WeekOddsWindow> weekOdds_;
   QPointer<OddsTablesWindow> oddsTables_;
   QPointer<RealTimeMenuWindow> realTimeMenu_;

@@ -25,23 +25,31 @@ RealTimeMenuWindow::RealTimeMenuWindow(ReplayJvLink& jv, const JvLinkSettings& s
 }
 
 void RealTimeMenuWindow::FetchRealTimeOdds() {
-  JobRunning job{this};
-  const RaceOddsFetchResult result = konshu::FetchRealTimeOdds(jv_, reporter_, settings_.ids.realTimeOdds);
-  reporter_.JobEnded("Text1", JobName(this, "Command1"));
+  const QString name = JobName(this, "Command1");
+  reporter_.RunJob(name, RootUse::kReadsRealTime, jv_.root(), [&] {
+    JobRunning job{this};
+    const RaceOddsFetchResult result = konshu::FetchRealTimeOdds(jv_, reporter_, settings_.ids.realTimeOdds);
+    reporter_.JobEnded("Text1", name);
+  });
 }
 
 void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
-  const bool open = IsOpen(results_);
-  if (!open) results_ = new RealTimeResultsWindow;
-  JobRunning job{this, results_};
-  const RunZeroFields raceFiles = RaceFileRunZeroFields();
-  RealTimeResults result;
-  const bool loaded = ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, &result, &raceFiles);
-  results_->show();
-  results_->raise();
-  if (loaded) reporter_.JobEnded("Text1", JobName(this, "Command2"));
+  const QString name = JobName(this, "Command2");
+  reporter_.RunJob(name, RootUse::kReadsRealTime, jv_.root(), [&] {
+    const bool open = IsOpen(results_);
+    if (!open) results_ = new RealTimeResultsWindow;
+    JobRunning job{this, results_};
+    const RunZeroFields raceFiles = RaceFileRunZeroFields();
+    RealTimeResults result;
+    const bool loaded = ShowRealTimeResults(jv_, reporter_, settings_.ids.oddsAndResults, open, &result, &raceFiles);
+    results_->show();
+    results_->raise();
+    if (loaded) reporter_.JobEnded("Text1", name);
+  });
 }
 
-void RealTimeMenuWindow::ShowJvLinkSettings() { OpenJvLinkSettings(jv_, reporter_); }
+void RealTimeMenuWindow::ShowJvLinkSettings() {
+  reporter_.RunJob(JobName(this, "Command3"), [&] { OpenJvLinkSettings(jv_, reporter_); });
+}
 
 }  // namespace konshu::gui

@@ -25,21 +25,29 @@ WeekOddsWindow::WeekOddsWindow(ReplayJvLink& jv, const JvLinkSettings& settings,
   reporter_.Bind("Text1", text1);
 }
 
-void WeekOddsWindow::ShowJvLinkSettings() { OpenJvLinkSettings(jv_, reporter_); }
+void WeekOddsWindow::ShowJvLinkSettings() {
+  reporter_.RunJob(JobName(this, "Command1"), [&] { OpenJvLinkSettings(jv_, reporter_); });
+}
 
 void WeekOddsWindow::FetchWeekOdds() {
-  JobRunning job{this};
-  QtDownloadDialog dialog(this);
-  const WeekOddsResult result = konshu::FetchWeekOdds(jv_, reporter_, dialog, owner_, settings_.ids.oddsAndResults);
-  reporter_.JobEnded("Text1", JobName(this, "Command2"));
+  const QString name = JobName(this, "Command2");
+  reporter_.RunJob(name, RootUse::kOpensDataSet, jv_.root(), [&] {
+    JobRunning job{this};
+    QtDownloadDialog dialog(this);
+    const WeekOddsResult result = konshu::FetchWeekOdds(jv_, reporter_, dialog, owner_, settings_.ids.oddsAndResults);
+    reporter_.JobEnded("Text1", name);
+  });
 }
 
 void WeekOddsWindow::FetchWeekTrifectaOdds() {
-  JobRunning job{this};
-  QtDownloadDialog dialog(this);
-  const WeekOddsResult result =
-      konshu::FetchWeekTrifectaOdds(jv_, reporter_, dialog, owner_, settings_.ids.trifectaOdds);
-  reporter_.JobEnded("Text1", JobName(this, "Command3"));
+  const QString name = JobName(this, "Command3");
+  reporter_.RunJob(name, RootUse::kOpensDataSet, jv_.root(), [&] {
+    JobRunning job{this};
+    QtDownloadDialog dialog(this);
+    const WeekOddsResult result =
+        konshu::FetchWeekTrifectaOdds(jv_, reporter_, dialog, owner_, settings_.ids.trifectaOdds);
+    reporter_.JobEnded("Text1", name);
+  });
 }
 
 }  // namespace konshu::gui

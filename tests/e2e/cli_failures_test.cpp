@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common/recordfile.h"
+#include "support/folder_contents.h"
 #include "support/record_builder.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
@@ -246,6 +248,13 @@ TEST_F(CliFailures, ARunEndsWithOneExactlyWhenAJobsClosingLineCarriesANoteOrAnEr
        {"QELP2RIALTIME.Text1: 速報オッズ取得完了（書き込めなかったファイル: O2RIALTIME.dat（フォルダです））"}},
       {"II init error", {}, "1,2", "II,6", "init_result = -101\n", {}, {}, "", {}, {},
        {"message: JVInitエラー。RC=-101", "QELP2RIALTIME.Text1: 速報オッズ取得完了"}},
+      // An error that escapes a step's code: the frame closes the step with a note naming it and its input.
+      {"error escaping ①", {}, "", "1,2", "read_throw = 2\n", {}, {}, "", {}, {},
+       {"Text1: 今週開催取得終了（予期しないエラーで止まった処理: ① 今週開催取得（" +
+        (root() / "TOKURACETCVNRCVN" / "RA01").string() + ": read_throw of replay.conf at read 2））"}},
+      {"error escaping II", {}, "1,2", "II,6", "read_throw = 1\n", "0B30/" + kRace, {}, quinella, {}, {},
+       {"QELP2RIALTIME.Text1: 速報オッズ取得完了（予期しないエラーで止まった処理: Ⅱ 速報オッズ情報（" +
+        (root() / "0B30" / kRace).string() + ": read_throw of replay.conf at read 1））"}},
       {"III", {}, "1,2", "III,6", "", "0B30/" + kRace, {}, win, "O1RIALTIME.dat", {},
        {"QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（書き込めなかったファイル: O1RIALTIME.dat（フォルダです））"}},
       {"III init error", {}, "1,2", "III,6", "init_result = -101\n", {}, {}, "", {}, {},
@@ -347,6 +356,53 @@ TEST_F(CliFailures, AMissingReplayRootIsNamedWithHowToSetIt) {
   ASSERT_FALSE(o.out.empty());
   EXPECT_EQ(o.out.back(), "source: no replay root is set" + how);
   EXPECT_TRUE(Lines(o, "QELP2RIALTIME.Text1").empty());
+}
+
+// An error that escapes a step's code (thrown at the second read of the
+// week's data, with the fetched files half written aside): the step closes
+// with a note naming it and the file it read, the later steps are not run,
+// the exit is 1 and the application folder is as it was, with no temporary.
+TEST_F(CliFailures, AnErrorThatEscapesAStepIsANoteAndLeavesEveryFileAsItWas) {
+  ProgramOutcome o = Run("1,2");
+  ASSERT_EQ(o.exitCode, 0) << o.err << Shown(o.out);
+  const auto before = testing::FolderContents(app());
+  ASSERT_TRUE(WriteFileBytes(root() / "replay.conf", "read_throw = 2\n"));
+
+  o = Run("1,2");
+  EXPECT_EQ(o.exitCode, 1) << o.err;
+  EXPECT_TRUE(o.err.empty()) << o.err;
+  const std::string served = (root() / "TOKURACETCVNRCVN" / "RA01").string();
+  EXPECT_TRUE(Printed(o, "Text1: 今週開催取得終了（予期しないエラーで止まった処理: ① 今週開催取得（" + served +
+                             ": read_throw of replay.conf at read 2））"))
+      << Shown(o.out);
+  ASSERT_FALSE(o.out.empty());
+  EXPECT_EQ(o.out.back(), "not run: 2 (step 1 failed)");
+  EXPECT_EQ(testing::FolderContents(app()), before);
+}
+
+// A run on a folder another konshu holds (the lock is taken here, as a run
+// takes it) says so in one line, changes nothing and ends with 1; the holder
+// keeps the folder. Once it is free the run goes through.
+TEST_F(CliFailures, ASecondRunOnAFolderInUseIsRefused) {
+  const auto before = testing::FolderContents(app());
+  const int fd = ::open(app().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+  ProgramOutcome o = Run("1,2");
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_TRUE(o.out.empty()) << Shown(o.out);
+  EXPECT_EQ(o.err, "konshu: the folder " + app().string() + " is in use by another konshu run; nothing was changed\n");
+  EXPECT_EQ(testing::FolderContents(app()), before);
+  // The holder still holds it: a lock of another descriptor is refused.
+  const int other = ::open(app().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+
+  ::close(fd);
+  o = Run("1,2");
+  EXPECT_EQ(o.exitCode, 0) << o.err << Shown(o.out);
 }
 
 // The environment variables that tell the window system where to open,

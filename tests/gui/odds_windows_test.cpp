@@ -1,11 +1,16 @@
 // The odds, real-time and scratch windows offscreen, as the main window's
-// buttons open them, and their close boxes pressed while their jobs run.
+// buttons open them, and their close boxes pressed while their jobs run; the
+// frame of their jobs: no replay root, a folder another run holds, an error
+// that escapes a job.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +19,7 @@
 #include "gui/gui_reporter.h"
 #include "gui/main_window.h"
 #include "gui/run_gui.h"
+#include "support/folder_contents.h"
 #include "support/qt/window_test.h"
 #include "support/record_builder.h"
 
@@ -176,6 +182,90 @@ class OddsWindowsTest : public QObject {
              QStringLiteral("速報払戻等取得及び処理完了"));
     Click(results, "Command1");
     QCOMPARE(TopLevels("QELHRRIALTIME").size(), 0);
+  }
+
+  // Without a replay root the jobs that read one tell how to set it: Ⅱ and
+  // Ⅲ in place of running, ① and 今週のオッズ with the JVOpen error the
+  // missing root causes. No file is made or changed.
+  void jobsThatReadTheReplayTellThatNoRootIsSet() {
+    auto w = std::make_unique<MainWindow>();  // no --source, no JVLINK.ini
+    w->RunLoadStep(konshu::LocalToday());
+    w->show();
+    const auto before = konshu::testing::FolderContents(app_);
+    const QString source = QStringLiteral(
+        "no replay root is set; set it with 設定 in the main window, with --source REPLAYROOT, or as "
+        "replay_root=REPLAYROOT in ") + QString::fromStdString((app_ / "JVLINK.ini").string());
+    const QString openError = QStringLiteral("JVOpenエラー。RC=-100\n") + source;
+
+    QTest::mouseClick(w->control("Command12"), Qt::LeftButton);
+    QWidget* menu = Only("QELP2RIALTIME");
+    QVERIFY(menu);
+    folders_->messages.clear();  // the load step's note on the factor weights
+    Click(menu, "Command1");
+    QCOMPARE(folders_->messages, QStringList{source});
+    QCOMPARE(Text1Of(menu), QStringLiteral("Text1"));
+    Click(menu, "Command2");
+    QCOMPARE(folders_->messages, (QStringList{source, source}));
+    QCOMPARE(TopLevels("QELHRRIALTIME").size(), 0);
+
+    folders_->messages.clear();
+    QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
+    // After the note on the missing factor weights that ① gives first.
+    QCOMPARE(folders_->messages.count(openError), 1);
+    QCOMPARE(folders_->messages.last(), openError);
+
+    folders_->messages.clear();
+    QTest::mouseClick(w->control("Command3"), Qt::LeftButton);
+    QWidget* odds = Only("QELFOTHISWEEKNWKT");
+    QVERIFY(odds);
+    Click(odds, "Command2");
+    // Before the failure box of the job's closing text.
+    QVERIFY(!folders_->messages.isEmpty());
+    QCOMPARE(folders_->messages.first(), openError);
+    QCOMPARE(konshu::testing::FolderContents(app_), before);
+  }
+
+  // While another konshu holds the application folder a job is refused with
+  // a box naming the folder; once it is free the job runs.
+  void aJobOnAFolderAnotherRunHoldsIsRefused() {
+    WriteQuinella("O2THISWEEKN.dat");
+    auto w = OpenWindow();
+    const auto before = konshu::testing::FolderContents(app_);
+    const int fd = ::open(app_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    folders_->messages.clear();
+    QTest::mouseClick(w->control("Command7"), Qt::LeftButton);
+    QCOMPARE(folders_->messages,
+             QStringList{QStringLiteral("the folder ") + QString::fromStdString(app_.string()) +
+                         QStringLiteral(" is in use by another konshu run; nothing was changed")});
+    QCOMPARE(TopLevels("QELMW8BODDSN").size(), 0);
+    QCOMPARE(konshu::testing::FolderContents(app_), before);
+    ::close(fd);
+    folders_->messages.clear();
+    QTest::mouseClick(w->control("Command7"), Qt::LeftButton);
+    QCOMPARE(Text(w->control("Text2")), QStringLiteral("今週のオッズ処理終了"));
+  }
+
+  // An error that escapes a window's job (thrown at the first read of ①) is
+  // told in a box naming the job and the file it read; the week's files
+  // are as they were, with no temporary left, and the window goes on.
+  void anErrorThatEscapesAWindowJobIsToldAndChangesNothing() {
+    const fs::path served = replay_ / "TOKURACETCVNRCVN" / "RA01";
+    const std::string race = RecordBuilder::Of("RA", '2').Raw("RaceId", "2026121206050101").bytes();
+    QVERIFY(konshu::testing::WriteReplayFile(served, {race}));
+    std::ofstream(replay_ / "replay.conf", std::ios::binary) << "read_throw = 1\n";
+    auto w = OpenWindow();
+    const auto before = konshu::testing::FolderContents(app_);
+    const QString note = QStringLiteral("（予期しないエラーで止まった処理: ① 今週開催取得（") +
+                         QString::fromStdString(served.string()) + QStringLiteral(": read_throw of replay.conf at read 1））");
+    for (int click = 0; click < 2; ++click) {
+      folders_->messages.clear();
+      QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
+      QVERIFY(!folders_->messages.isEmpty());
+      QCOMPARE(folders_->messages.last(), note);
+      QCOMPARE(konshu::testing::FolderContents(app_), before);
+    }
   }
 
   // The scratch job (② with the option) runs in its window's load step: the
