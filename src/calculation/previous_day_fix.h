@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "common/reporter.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
+
+// The inputs the whole step is built from: the horse list
+// KETTONUMTHISWEEKN.dat (empty: no horse to fix), RATHISWEEKNNEW.dat (empty:
+// no race to fix) and, once the results are final, HRTHISWEEKN.dat, which
+// it cannot do without. Each horse's file is the input of that horse alone.
+const InputTable& PreviousDayFixInputs();
 
 // What the fix of the horses' last runner records did.
 struct HorseEntryFixResult {
