@@ -123,7 +123,7 @@ class HitListReader {
 }  // namespace
 
 const InputTable& BigPayoutListInputs() {
-  static const InputTable table = {{kCodeTableFile, InputReader::kLines, 0, InputNeed::kRequired}};
+  static const InputTable table = {CodeTableInput()};
   return table;
 }
 

@@ -228,7 +228,7 @@ const InputTable& PredictionInputs() {
       {weekfiles::kSortedRunners, InputReader::kRecords, static_cast<size_t>(RaceRunnerLayout().size()),
        InputNeed::kRequired},
       {weekfiles::kPayouts, InputReader::kRecords, static_cast<size_t>(PayoutLayout().size()), InputNeed::kOptional},
-      {kCodeTableFile, InputReader::kLines, 0, InputNeed::kRequired},
+      CodeTableInput(),
   };
   return table;
 }
