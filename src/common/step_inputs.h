@@ -42,7 +42,7 @@ struct InputProblem {
   std::string file;
   ReadResult read;     // not whole, or whole and empty
   bool empty = false;  // read whole, and holding nothing
-  InputReader reader = InputReader::kLines;
+  InputReader reader = InputReader::kLines;  // how the step reads it
 
   // Absent, or there and empty: the two a step that needs the input tells
   // alike.
