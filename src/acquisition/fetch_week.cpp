@@ -326,13 +326,14 @@ FetchWeekResult FetchWeekData(JvLink& jv, Reporter& reporter, DownloadDialog& di
   // after a failed close none do.
   auto closeFiles = [&] {
     for (WeekFile f : {kHR, kKS, kUM, kSE, kRA}) {
-      const bool closed = static_cast<bool>(files[f]->Close());
+      const WriteResult closed = files[f]->Close();
       const int64_t written = closed ? added[f] : static_cast<int64_t>(files[f]->written() / static_cast<uint64_t>(kRecordLengths[f]));
       result.stored[f] = written;
       result.writeFailures += added[f] - written;
+      if (!closed) result.failedFiles.push_back(WeekRecordFileNames()[f] + closed.Note());
       files[f].reset();
     }
-    const bool whole = !result.error && result.writeFailures == 0;
+    const bool whole = !result.error && result.writeFailures == 0 && result.failedFiles.empty();
     for (int f = 0; f < kWeekFileCount; ++f) {
       if (!whole) {
         fetched[f]->Abandon();

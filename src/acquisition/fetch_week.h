@@ -161,7 +161,8 @@ struct FetchWeekResult {
   int64_t writeFailures = 0;
   // Records not stored because they were not whole, named in the closing text.
   DamagedRecordTally damaged;
-  // Week files that the fetched ones could not replace.
+  // Week files that could not be made, written or replaced by the fetched
+  // ones, each with the system's reason.
   std::vector<std::string> failedFiles;
   // The download was cancelled (by the user, or by the dialog giving up;
   // a download given up is an error, and the previous week's files stay).

@@ -164,19 +164,22 @@ const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource) {
   return oddsSource == kOddsSourceRealTime ? realTime[pass] : week[pass];
 }
 
+InputTable OddsTablesInputs(int16_t oddsSource) {
+  InputTable table;
+  for (int p = 0; p < kOddsPassCount; ++p)
+    table.push_back({OddsSourceFileName(static_cast<OddsPass>(p), oddsSource), InputReader::kLines, 0,
+                     InputNeed::kOptional});
+  return table;
+}
+
 OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   OddsTablesResult result;
   // Every source file is checked whole before any table is written: one not
   // there gives no tables; one that is not whole is named, and no table of
   // any pass is written. Each is then read in its turn.
-  std::array<bool, kOddsPassCount> present{};
   const Note unread{.rank = 3, .label = "読めないオッズファイル"};
-  for (int p = 0; p < kOddsPassCount; ++p) {
-    const char* name = OddsSourceFileName(static_cast<OddsPass>(p), oddsSource);
-    const ReadResult read = CheckTextInput(AppFile(name));
-    present[p] = read.whole();
-    if (!read.whole() && !read.absent()) result.unreadSources.push_back(name + read.Note());
-  }
+  for (const InputProblem& problem : CheckInputs(OddsTablesInputs(oddsSource), AppFolder::Get()))
+    result.unreadSources.push_back(problem.Named());
   if (!result.unreadSources.empty()) {
     for (const std::string& name : result.unreadSources) result.closing.notes.Add(unread, name);
     result.closing.notes.Add(Note{.rank = 4, .label = "表は何も書いていません"});
@@ -188,11 +191,12 @@ OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   // One listing of the folder for the whole job.
   const FolderIndex index(folder);
   for (int p = 0; p < kOddsPassCount; ++p) {
-    if (!present[p]) continue;
     const char* name = OddsSourceFileName(static_cast<OddsPass>(p), oddsSource);
     std::string text;
+    const ReadResult read = ReadTextInput(AppFile(name), text);
+    if (read.absent()) continue;
     // A source changed since its check is named; its pass writes nothing.
-    if (const ReadResult read = ReadTextInput(AppFile(name), text); !read.whole()) {
+    if (!read.whole()) {
       result.unreadSources.push_back(name + read.Note());
       result.closing.notes.Add(unread, result.unreadSources.back());
       continue;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/reporter.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
 
@@ -60,6 +61,10 @@ struct OddsTablesResult {
 // tables and is not created; one that is there and cannot be read whole
 // (a folder, a last line without its line end) is named, and no table is
 // written.
+// The job's inputs: the raw odds files of its source, lines, each optional
+// (one not there gives no tables of its pass).
+InputTable OddsTablesInputs(int16_t oddsSource);
+
 OddsTablesResult OddsTableBuilder(int16_t oddsSource);
 
 // The main window's handler of "オッズ処理" (kOddsSourceWeek, status box

@@ -100,6 +100,13 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
     if (!files.back()->IsOpen()) result.failedFiles.push_back(r.file + FailureNote(files.back()->error()));
   }
   if (!result.failedFiles.empty()) return result;
+  // The first failed write of each file, named with its reason.
+  std::vector<WriteResult> writeErrors(files.size());
+  auto append = [&](size_t i, std::string_view record) {
+    if (files[i]->Append(record)) return;
+    ++result.writeFailures;
+    if (writeErrors[i]) writeErrors[i] = FailedWithErrno();
+  };
   std::string buffer;
   std::vector<std::pair<size_t, std::string>> taken;  // the race's records and their files
   for (const std::string& id : ids) {
@@ -139,19 +146,22 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
     if (!failure.empty()) {
       result.failedRaces.push_back(failure);
       for (size_t i = 0; i < routes.size(); ++i)
-        for (const std::string_view line : LinesOfRace(old[i], id))
-          if (!files[i]->Append(line)) ++result.writeFailures;
+        for (const std::string_view line : LinesOfRace(old[i], id)) append(i, line);
       continue;
     }
-    for (const auto& [i, record] : taken)
-      if (!files[i]->Append(record)) ++result.writeFailures;
+    for (const auto& [i, record] : taken) append(i, record);
   }
-  for (const auto& f : files) {
-    if (!f->Close()) result.writeFailures += f->lines();
-    result.lines.push_back(f->lines());
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!files[i]->Close()) {
+      result.writeFailures += files[i]->lines();
+      if (writeErrors[i]) writeErrors[i] = FailedWithErrno();
+    }
+    result.lines.push_back(files[i]->lines());
+    if (!writeErrors[i]) result.failedFiles.push_back(result.files[i] + writeErrors[i].Note());
   }
+  const bool written = result.failedFiles.empty();
   for (size_t i = 0; i < fetched.size(); ++i) {
-    if (result.writeFailures > 0) {
+    if (!written) {
       fetched[i]->Abandon();
     } else if (const WriteResult put = fetched[i]->Commit(); !put) {
       result.failedFiles.push_back(result.files[i] + put.Note());

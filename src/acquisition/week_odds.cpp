@@ -54,6 +54,8 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
     notWritten.push_back(result.files[i] + FailureNote(files[i]->error()));
   }
   const bool ready = notWritten.empty();
+  // The first failed write of each file, named with its reason.
+  std::vector<WriteResult> writeErrors(files.size());
   if (ready) {
     if (InitDataClient(jv, reporter, softwareId)) result.error = true;
     int32_t readCount = 0;
@@ -69,7 +71,10 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
         for (size_t i = 0; i < routes.size(); ++i) {
           if (type != routes[i].type) continue;
           if (!result.damaged.Check(record)) return;  // counted, not taken in
-          if (!files[i]->Append(record)) ++result.writeFailures;
+          if (!files[i]->Append(record)) {
+            ++result.writeFailures;
+            if (writeErrors[i]) writeErrors[i] = FailedWithErrno();
+          }
           return;
         }
         // The other odds kinds are not this button's; empty lines and records
@@ -82,12 +87,22 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
     }
     jv.Close();
   }
-  for (const auto& f : files) {
-    if (!f->Close()) result.writeFailures += f->lines();
-    result.lines.push_back(f->lines());
+  bool allWritten = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const bool made = files[i]->IsOpen();  // one not made is named already
+    if (!files[i]->Close() && made) {
+      result.writeFailures += files[i]->lines();
+      if (writeErrors[i]) writeErrors[i] = FailedWithErrno();
+    }
+    result.lines.push_back(files[i]->lines());
+    if (!writeErrors[i]) {
+      allWritten = false;
+      result.failedFiles.push_back(result.files[i]);
+      notWritten.push_back(result.files[i] + writeErrors[i].Note());
+    }
   }
   files.clear();
-  result.replaced = ready && !result.error && result.writeFailures == 0;
+  result.replaced = ready && !result.error && allWritten;
   for (size_t i = 0; i < fetched.size(); ++i) {
     bool inPlace = result.replaced;
     if (!result.replaced) {

@@ -12,6 +12,7 @@
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "common/step_inputs.h"
 #include "common/textlines.h"
 
 namespace konshu {
@@ -121,6 +122,11 @@ class HitListReader {
 
 }  // namespace
 
+const InputTable& BigPayoutListInputs() {
+  static const InputTable table = {CodeTableInput()};
+  return table;
+}
+
 BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter& reporter) {
   BigPayoutList out;
   GridModel& g = out.tekichuFG;
@@ -138,17 +144,18 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
     out.unreadFiles.push_back("TEKICHU" + listed.Note());
     return out;
   }
-  FileReplacement listFile(tekichu.Resolve(kHitListFile));
-  LineWriter file(listFile.temporary(), LineWriter::Mode::Truncate);
   // Every line names its racecourse from the code table: without the whole
   // table no line is made and the hit list stays as it was.
+  const StepInput& codeTable = BigPayoutListInputs().front();
   std::string codeTableText;
-  const ReadResult codeTableRead = ReadTextInput(ResolveInFolder(appFolder, "JRACODE/CodeTable.csv"), codeTableText);
-  if (!codeTableRead) {
-    out.unreadFiles.push_back(kCodeTableFile + codeTableRead.Note());
+  const ReadResult codeTableRead = ReadTextInput(ResolveInFolder(appFolder, codeTable.file), codeTableText);
+  if (StopsStep(codeTable, codeTableRead, codeTableText.size())) {
+    out.unreadFiles.push_back(ProblemOf(codeTable, codeTableRead).Named());
     out.listWritten = true;
     return out;
   }
+  FileReplacement listFile(tekichu.Resolve(kHitListFile));
+  LineWriter file(listFile.temporary(), LineWriter::Mode::Truncate);
   const CodeTable codes = ParseCodeTable(codeTableText);
   out.codeTableUtf8 = codes.savedAsUtf8;
   HitListReader reader(out, file);

@@ -9,6 +9,7 @@
 
 #include "common/gridmodel.h"
 #include "common/reporter.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
 
@@ -38,13 +39,19 @@ struct BigPayoutList {
   // The code table was saved as UTF-8: the racecourse names of the list are garbled.
   bool codeTableUtf8 = false;
   // Inputs that could not be read whole, "<name>（<reason>）" relative to
-  // the application folder: the code table (then no venue-day is read), or
+  // the application folder: the code table, also when empty (then no
+  // venue-day is read), or
   // results hit records that are there. The hit list is then not replaced.
   std::vector<std::string> unreadFiles;
   // The closing text names a failure (the hit list could not be written, an
   // input could not be read, or its names are garbled).
   bool Failed() const;
 };
+
+// The inputs of the load as a whole: the code table, which it cannot do
+// without. Each venue-day's results hit records are read as the walk meets
+// them; one that is there but cannot be read keeps the hit list as it was.
+const InputTable& BigPayoutListInputs();
 
 // The window's load: walks the archive (one progress text per calendar day in
 // Text6, each followed by one pump), reads JRACODE/CodeTable.csv anew.

@@ -22,6 +22,7 @@
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "common/stats.h"
+#include "common/step_inputs.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
 
@@ -78,49 +79,52 @@ ClosingText ExpansionClosingText(const ExpansionResult& r) {
   return closing;
 }
 
-// The record files the whole job is built from, with their record lengths:
-// the week's masters and races, and the shipped statistics and master files.
-struct StepInput {
-  const char* name;
-  int recordLength;
-};
-constexpr StepInput kStepInputs[] = {
-    {weekfiles::kSortedRaces, 1272},    {weekfiles::kSortedHorseMasters, 1609},
-    {weekfiles::kJockeyMasters, 4161},  {weekfiles::kShippedJockeyMasters, 4161},
-    {kRaceHorseStatsFile, 228},         {kDamStatsFile, 402},
-    {kSireStatsFile, 402},              {kMareStatsFile, 402},
-    {kJockeyStatsFile, 121},            {kTrainerStatsFile, 121},
-    {kDamFoalFile, 22},
-};
+// The table's rows read as the job goes (the lists) and the rows checked
+// before anything is written (the rest).
+constexpr size_t kHorseListRow = 0, kDamListRow = 1, kFirstCheckedRow = 2;
 
 // The inputs of the whole job that are not read whole, each named with why.
-// A factor-weight file that is missing fails only the horses whose runs need
-// its set; one that is there is read whole or not at all.
 std::vector<std::string> UnreadStepInputs(const std::filesystem::path& folder) {
-  std::vector<std::string> unread;
-  for (const StepInput& in : kStepInputs) {
-    const ReadResult read =
-        CheckRecordInput(ResolveInFolder(folder, in.name), static_cast<size_t>(in.recordLength));
-    if (!read) unread.push_back(in.name + read.Note());
-  }
-  for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
-    std::vector<std::string> names;
-    for (FactorWeightFile file : {FactorWeightFile::TotalData, FactorWeightFile::ItemCategory,
-                                  FactorWeightFile::ItemCategoryCount, FactorWeightFile::AgariWeightData,
-                                  FactorWeightFile::PaceWeightData, FactorWeightFile::SohaWeightData}) {
-      const std::string name = FactorWeightFileName(surface, file);
-      if (std::find(names.begin(), names.end(), name) != names.end()) continue;  // the jump set's whole-run file
-      names.push_back(name);
-      const ReadResult read = CheckTextInput(ResolveInFolder(folder, name));
-      if (!read && !read.absent()) unread.push_back(name + read.Note());
-    }
-  }
-  return unread;
+  const InputTable& table = ExpansionInputs();
+  return NamedInputs(CheckInputs(InputTable(table.begin() + kFirstCheckedRow, table.end()), folder));
 }
 
 const Layout& ExLayout() { return ExtendedStructureLayout(); }
 
 }  // namespace
+
+const InputTable& ExpansionInputs() {
+  static const InputTable table = [] {
+    InputTable t = {{weekfiles::kPedigreeList, InputReader::kLines, 0, InputNeed::kMayBeEmpty},
+                    {weekfiles::kDamList, InputReader::kLines, 0, InputNeed::kOptional}};
+    // The record files: the week's masters and races, and the shipped
+    // statistics and master files.
+    const std::pair<const char*, size_t> records[] = {
+        {weekfiles::kSortedRaces, 1272},    {weekfiles::kSortedHorseMasters, 1609},
+        {weekfiles::kJockeyMasters, 4161},  {weekfiles::kShippedJockeyMasters, 4161},
+        {kRaceHorseStatsFile, 228},         {kDamStatsFile, 402},
+        {kSireStatsFile, 402},              {kMareStatsFile, 402},
+        {kJockeyStatsFile, 121},            {kTrainerStatsFile, 121},
+        {kDamFoalFile, 22},
+    };
+    for (const auto& [name, length] : records)
+      t.push_back({name, InputReader::kRecords, length, InputNeed::kMayBeEmpty});
+    // A factor-weight file that is missing fails only the horses whose runs
+    // need its set; one that is there is read whole or not at all.
+    for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
+      for (FactorWeightFile file : {FactorWeightFile::TotalData, FactorWeightFile::ItemCategory,
+                                    FactorWeightFile::ItemCategoryCount, FactorWeightFile::AgariWeightData,
+                                    FactorWeightFile::PaceWeightData, FactorWeightFile::SohaWeightData}) {
+        const std::string name = FactorWeightFileName(surface, file);
+        // The jump set shares the whole-run file.
+        if (std::none_of(t.begin(), t.end(), [&](const StepInput& in) { return in.file == name; }))
+          t.push_back({name, InputReader::kLines, 0, InputNeed::kOptional});
+      }
+    }
+    return t;
+  }();
+  return table;
+}
 
 const ExpansionWindowSpec& ExpansionWindow() {
   static const ExpansionWindowSpec spec = {
@@ -182,13 +186,16 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   // The inputs the whole job is built from, read before anything is written:
   // the lists, then (for a week with horses) the masters, races and shipped files.
   std::vector<std::string> list;
+  const InputTable& table = ExpansionInputs();
   const ReadResult damList = LoadList(folder, weekfiles::kDamList, list, reporter);
   r.damListFound = damList.whole();
-  if (!damList && !damList.absent()) r.unreadDamList = weekfiles::kDamList + damList.Note();
+  if (StopsStep(table[kDamListRow], damList, list.size()))
+    r.unreadDamList = ProblemOf(table[kDamListRow], damList).Named();
   r.dams = static_cast<int64_t>(list.size());
   const ReadResult horseList = LoadList(folder, weekfiles::kPedigreeList, r.weekHorseList, reporter);
   r.horseListFound = horseList.whole();
-  if (!horseList) r.unreadInputs.push_back(weekfiles::kPedigreeList + horseList.Note());
+  if (StopsStep(table[kHorseListRow], horseList, r.weekHorseList.size()))
+    r.unreadInputs.push_back(ProblemOf(table[kHorseListRow], horseList).Named());
   r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
   if (!r.weekHorseList.empty()) r.unreadInputs = UnreadStepInputs(folder);
   if (!r.unreadInputs.empty()) {

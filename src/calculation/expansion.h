@@ -13,6 +13,7 @@
 #include "calculation/passes.h"
 #include "common/replacefile.h"
 #include "common/reporter.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
 
@@ -85,6 +86,14 @@ struct ExpansionResult {
 // left as it was) or the subset cannot be written (`written` then says why).
 int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
                          const std::vector<std::string>& keys, WriteResult& written);
+
+// The inputs of the whole job: the horse list (empty: no horse to build)
+// and the dam list (optional: without it the dam subset stays as it was),
+// read first; then, for a week with horses, the week's masters and races and
+// the shipped statistics and master files (records; each may be empty) and
+// the factor-weight files (optional), all checked before anything is
+// written. Each horse's runner file is the input of that horse alone.
+const InputTable& ExpansionInputs();
 
 // The whole step ⑤ under the application folder `folder`: start text, the
 // dam subset, the empty extended-structure files, the horse subset, the build,

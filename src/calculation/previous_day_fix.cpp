@@ -16,6 +16,7 @@
 #include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "common/step_inputs.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
 
@@ -119,7 +120,7 @@ HorseEntryFixResult FixHorseEntries(const std::vector<std::string>& list) {
 // payouts.
 struct StepInputs {
   std::vector<std::string> list;
-  ReadResult listRead;
+  ReadResult listRead = ReadResult::Absent();
   std::string races;
   ReadResult racesRead;
   bool resultsFinal = false;
@@ -127,10 +128,12 @@ struct StepInputs {
   ReadResult payoutsRead;
 };
 
-bool ReadRaceInputs(StepInputs& in) {
+enum InputRow : size_t { kListRow, kRacesRow, kPayoutsRow };
+
+void ReadRaceInputs(StepInputs& in) {
   const Layout& ra = RaceDetailLayout();
   in.racesRead = ReadRecordInput(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(ra.size()), in.races);
-  if (!in.racesRead) return false;
+  if (!in.racesRead) return;
   const int64_t m = static_cast<int64_t>(in.races.size() / static_cast<size_t>(ra.size()));
   std::vector<std::string> kinds;
   kinds.reserve(static_cast<size_t>(m));
@@ -138,14 +141,20 @@ bool ReadRaceInputs(StepInputs& in) {
   in.resultsFinal = m > 0 && ResultsAreFinal(kinds);
   if (in.resultsFinal)
     in.payoutsRead = ReadRecordInput(AppFile(weekfiles::kPayouts), static_cast<size_t>(PayoutLayout().size()), in.payouts);
-  return in.payoutsRead.whole();
 }
 
-// The race inputs that were not read whole, each named with why.
-std::vector<std::string> UnreadRaceInputs(const StepInputs& in) {
+// The race inputs the step cannot go on with, as its table says, each named
+// with why; the horse list too when `withList`.
+std::vector<std::string> UnreadInputs(const StepInputs& in, bool withList) {
+  const InputTable& table = PreviousDayFixInputs();
   std::vector<std::string> names;
-  if (!in.racesRead) names.push_back(weekfiles::kSortedRaces + in.racesRead.Note());
-  if (!in.payoutsRead) names.push_back(weekfiles::kPayouts + in.payoutsRead.Note());
+  auto judge = [&](InputRow row, const ReadResult& read, size_t bytes) {
+    if (StopsStep(table[row], read, bytes))
+      names.push_back(ProblemOf(table[row], read).Named());
+  };
+  if (withList) judge(kListRow, in.listRead, in.list.size());
+  judge(kRacesRow, in.racesRead, in.races.size());
+  if (in.resultsFinal) judge(kPayoutsRow, in.payoutsRead, in.payouts.size());
   return names;
 }
 
@@ -197,6 +206,17 @@ WeatherFixResult FixWeatherAndGoing(StepInputs& in, Reporter& reporter) {
 
 }  // namespace
 
+const InputTable& PreviousDayFixInputs() {
+  // In the order of InputRow.
+  static const InputTable table = {
+      {weekfiles::kPedigreeList, InputReader::kLines, 0, InputNeed::kMayBeEmpty},
+      {weekfiles::kSortedRaces, InputReader::kRecords, static_cast<size_t>(RaceDetailLayout().size()),
+       InputNeed::kMayBeEmpty},
+      {weekfiles::kPayouts, InputReader::kRecords, static_cast<size_t>(PayoutLayout().size()), InputNeed::kRequired},
+  };
+  return table;
+}
+
 HorseEntryFixResult FixHorseEntryRecords() {
   std::vector<std::string> list;
   if (!weekfiles::ReadNumberListInput(AppFile(weekfiles::kPedigreeList), list)) {
@@ -209,9 +229,10 @@ HorseEntryFixResult FixHorseEntryRecords() {
 
 WeatherFixResult FixWeatherAndGoing(Reporter& reporter) {
   StepInputs in;
-  if (!ReadRaceInputs(in)) {
+  ReadRaceInputs(in);
+  if (std::vector<std::string> unread = UnreadInputs(in, false); !unread.empty()) {
     WeatherFixResult result;
-    result.unreadInputs = UnreadRaceInputs(in);
+    result.unreadInputs = std::move(unread);
     return result;
   }
   return FixWeatherAndGoing(in, reporter);
@@ -222,14 +243,14 @@ PreviousDayFixResult FixPreviousDay(Reporter& reporter) {
   reporter.Progress("ProgressBar1", 0, 100);
   StepInputs in;
   in.listRead = weekfiles::ReadNumberListInput(AppFile(weekfiles::kPedigreeList), in.list);
-  const bool racesRead = ReadRaceInputs(in);
+  ReadRaceInputs(in);
   result.closing.text = "前日固定終了";
   Notes& notes = result.closing.notes;
-  if (!in.listRead || !racesRead) {
-    // Without a whole input the step writes nothing: the files stay as they were.
+  result.unreadInputs = UnreadInputs(in, true);
+  if (!result.unreadInputs.empty()) {
+    // Without an input it cannot do without the step writes nothing: the
+    // files stay as they were.
     result.horses.listMissing = !in.listRead;
-    result.unreadInputs = UnreadRaceInputs(in);
-    if (!in.listRead) result.unreadInputs.insert(result.unreadInputs.begin(), weekfiles::kPedigreeList + in.listRead.Note());
     const Note unread{.rank = 0, .label = "読めない入力ファイル", .shown = kAllItems};
     for (const std::string& f : result.unreadInputs) notes.Add(unread, f);
     notes.Add(Note{.rank = 1, .label = "ファイルは何も書いていません"});

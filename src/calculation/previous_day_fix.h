@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "common/reporter.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
+
+// The inputs the whole step is built from: the horse list
+// KETTONUMTHISWEEKN.dat (empty: no horse to fix), RATHISWEEKNNEW.dat (empty:
+// no race to fix) and, once the results are final, HRTHISWEEKN.dat, which
+// it cannot do without. Each horse's file is the input of that horse alone.
+const InputTable& PreviousDayFixInputs();
 
 // What the fix of the horses' last runner records did.
 struct HorseEntryFixResult {
@@ -37,7 +44,8 @@ struct WeatherFixResult {
   int64_t writeFailures = 0;  // race records that could not be written back (the file is left as it was)
   bool keyListFailed = false; // RACETHISWEEKN.dat could not be written
   // RATHISWEEKNNEW.dat, or HRTHISWEEKN.dat when the results are final, not
-  // read whole: each named with why; nothing was written.
+  // read whole (the payouts also when empty): each named with why; nothing
+  // was written.
   std::vector<std::string> unreadInputs;
 };
 
@@ -52,8 +60,8 @@ struct PreviousDayFixResult {
   HorseEntryFixResult horses;
   WeatherFixResult races;
   // The inputs the whole step is built from (the horse list, RATHISWEEKNNEW.dat,
-  // HRTHISWEEKN.dat once the results are final) that were not read whole,
-  // each named with why: the step then wrote nothing.
+  // HRTHISWEEKN.dat once the results are final) that it cannot go on with,
+  // as its table says, each named with why: the step then wrote nothing.
   std::vector<std::string> unreadInputs;
   ClosingText closing;  // the extended-structure window's Text1 at the end
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/fileresult.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
 
@@ -34,6 +35,10 @@ struct CodeTable {
 
 // The code table's name under the application folder, as the notes give it.
 inline constexpr const char* kCodeTableFile = "JRACODE/CodeTable.csv";
+
+// The code table as the input of a step that names races and files from
+// it: lines, which the step cannot do without (absent or empty, it stops).
+inline StepInput CodeTableInput() { return {kCodeTableFile, InputReader::kLines, 0, InputNeed::kRequired}; }
 
 // Fills a table from the file's text: values as a sequential reader takes
 // them (SplitInputValues), eight to a row, starting with row 0. At most 501

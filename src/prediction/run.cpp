@@ -15,6 +15,7 @@
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "common/step_inputs.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
 #include "prediction/bets.h"
@@ -220,40 +221,38 @@ ClosingText PredictionsClosingText(const RunProblems& problems) {
   return ClosingText{std::string(kPredictionsEndText), problems.notes};
 }
 
-// The week lists the run reads by records, each looked at whole before the
-// run writes anything: one whose length is not a whole number of records
-// lost its end, and one that is not there, is empty, cannot be read or whose
-// records do not end in CR LF leaves the run with worse files than it has.
-// True when one of them stops the run: the race or runner list empty,
-// missing, cut or unreadable, or the payout file cut or unreadable (a
-// payout file that is not there, or empty, lists no payout).
-bool NoteWeekLists(RunProblems& problems) {
-  struct WeekList {
-    const char* name;
-    const Layout& layout;
-    bool needed;  // the run computes nothing without it
+const InputTable& PredictionInputs() {
+  static const InputTable table = {
+      {weekfiles::kSortedRaces, InputReader::kRecords, static_cast<size_t>(RaceDetailLayout().size()),
+       InputNeed::kRequired},
+      {weekfiles::kSortedRunners, InputReader::kRecords, static_cast<size_t>(RaceRunnerLayout().size()),
+       InputNeed::kRequired},
+      {weekfiles::kPayouts, InputReader::kRecords, static_cast<size_t>(PayoutLayout().size()), InputNeed::kOptional},
+      CodeTableInput(),
   };
-  const WeekList lists[] = {{weekfiles::kSortedRaces, RaceDetailLayout(), true},
-                            {weekfiles::kSortedRunners, RaceRunnerLayout(), true},
-                            {weekfiles::kPayouts, PayoutLayout(), false}};
-  bool nothing = false;
-  for (const WeekList& list : lists) {
-    size_t size = 0;
-    const ReadResult read =
-        CheckRecordInput(AppFile(list.name), static_cast<size_t>(list.layout.size()), true, &size);
-    if (read.absent() || (read.whole() && size == 0)) {
-      if (!list.needed) continue;
-      problems.notes.Add(run_notes::kEmptyWeekFiles, list.name);
-      nothing = true;
-    } else if (read.notWhole() && read.cut() == ReadResult::Cut::kPartialRecord) {
-      problems.notes.Add(run_notes::kCutWeekFiles, list.name);
-      nothing = true;
-    } else if (!read.whole()) {
-      NoteUnreadInput(problems, list.name, read, true);
-      nothing = true;
+  return table;
+}
+
+// The run's inputs (its table and the writers' optional inputs), each
+// looked at whole before the run writes anything. True when one of them
+// stops the run: a week list that is missing or empty is named among the
+// empty week files, one whose length is not a whole number of records
+// among the cut ones (it lost its end), any other input with why.
+bool NoteInputs(const WriterSlots& writers, RunProblems& problems) {
+  InputTable table = PredictionInputs();
+  table.insert(table.end(), writers.OptionalInputs().begin(), writers.OptionalInputs().end());
+  const std::vector<InputProblem> found = CheckInputs(table, AppFolder::Get());
+  for (const InputProblem& p : found) {
+    const bool weekList = p.reader == InputReader::kRecords;
+    if (weekList && p.missing()) {
+      problems.notes.Add(run_notes::kEmptyWeekFiles, p.file);
+    } else if (weekList && p.read.notWhole() && p.read.cut() == ReadResult::Cut::kPartialRecord) {
+      problems.notes.Add(run_notes::kCutWeekFiles, p.file);
+    } else {
+      problems.notes.Add(run_notes::kUnreadFiles, p.Named());
     }
   }
-  return nothing;
+  return !found.empty();
 }
 
 namespace {
@@ -335,15 +334,10 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
     result.closing = PredictionsClosingText(result.problems);
     return result;
   };
-  if (NoteWeekLists(result.problems)) return stop();
+  if (NoteInputs(writers, result.problems)) return stop();
   // So does an input that could not be read for want of descriptors (the
   // later ones would fail alike) or a list the run cannot do without.
   const RaceList list = ListRaces(state, result.problems);
-  for (const std::string& name : writers.OptionalInputs()) {
-    std::string bytes;
-    const ReadResult read = ReadWholeFile(ResolveInFolder(AppFolder::Get(), name), bytes);
-    if (!read.absent()) NoteUnreadInput(result.problems, name, read, true);
-  }
   if (result.problems.unreadInputStops) return stop();
   if (state.RaceCount == 0) {
     result.problems.notes.Add(run_notes::kNoRaceListed, NoRaceReason(state, list));

@@ -6,6 +6,7 @@
 
 #include "common/folderlistings.h"
 #include "common/reporter.h"
+#include "common/step_inputs.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"
 #include "prediction/writer_slots.h"
@@ -81,7 +82,14 @@ struct PredictionsRunResult {
   bool Failed() const { return closing.Failed(); }
 };
 
-// The whole run under the application folder: code table, final results,
+// The inputs the run as a whole is built from: the sorted race and runner
+// files and the code table, which it cannot do without, and the payouts,
+// which it may find missing or empty (no payout listed). The writers'
+// optional inputs join them, each optional.
+const InputTable& PredictionInputs();
+
+// The whole run under the application folder: its inputs checked (one
+// that stops it leaves every file as it was), code table, final results,
 // list files, race list, race files with past runs, race table, value files,
 // then every race through RaceStages(): payout record, venue-day start,
 // ranking, the four bet stages, the writers in `writers` (an empty slot is

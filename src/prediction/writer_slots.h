@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/codetable.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
 
@@ -53,17 +54,20 @@ class WriterSlots {
   void SetRaceFiles(WriterSlot slot, RaceFileNames names) { raceFiles_[Index(slot)] = std::move(names); }
   const RaceFileNames& RaceFiles(WriterSlot slot) const { return raceFiles_[Index(slot)]; }
   // A file the writers read that may be absent (their defaults then hold),
-  // named relative to the application folder: the run reads it before it
-  // writes anything, and one that is there but cannot be read stops the run.
-  void AddOptionalInput(std::string name) { optionalInputs_.push_back(std::move(name)); }
-  const std::vector<std::string>& OptionalInputs() const { return optionalInputs_; }
+  // named relative to the application folder and read as `reader` (a
+  // settings file of lines, each ended): the run reads it before it writes
+  // anything, and one that is there but cannot be read whole stops the run.
+  void AddOptionalInput(std::string name, InputReader reader = InputReader::kLines) {
+    optionalInputs_.push_back(StepInput{std::move(name), reader, 0, InputNeed::kOptional});
+  }
+  const InputTable& OptionalInputs() const { return optionalInputs_; }
 
  private:
   static size_t Index(WriterSlot slot) { return static_cast<size_t>(static_cast<int>(slot) - 1); }
   std::array<RaceWriter, kWriterSlots> writers_{};
   std::array<RaceFileNames, kWriterSlots> raceFiles_{};
   RaceWriter finish_;
-  std::vector<std::string> optionalInputs_;
+  InputTable optionalInputs_;
 };
 
 // The writer's name as the closing text names it ("WriteRaceCardSheet" ...).

@@ -23,7 +23,8 @@ WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
   const std::filesystem::path file = ResolveInFolder(appFolder, kFileName);
   if (KnownInListing(file) == KnownEntry::kAbsent) return s;  // the folder's listing has no such file
   std::vector<std::string> lines;
-  if (!ReadLines(file, lines)) return s;
+  s.read = ReadLineInput(file, lines);
+  if (!s.read) return s;
   const std::pair<std::string_view, std::string WebSiteSettings::*> kNames[] = {
       {"site_address", &WebSiteSettings::siteAddress},
       {"contact_mail", &WebSiteSettings::contactMail},

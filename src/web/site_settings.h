@@ -1,11 +1,16 @@
 #pragma once
 // The web site's settings, WEBSITE.ini in the application folder: one
-// "name=value" line each (CP932). A missing file or name gives the default;
-// the program never writes the file. Values are written into the pages as
-// given.
+// "name=value" line each (CP932), every line ended, as the other settings
+// files are read. A missing file or name gives the default; a file there
+// that is not read whole (a folder, a last line without its line end, as a
+// file in another encoding or packed shows) gives the defaults too, and
+// the run that reads it names it before it writes anything. The program
+// never writes the file. Values are written into the pages as given.
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "common/fileresult.h"
 
 namespace konshu {
 
@@ -29,6 +34,9 @@ struct WebSiteSettings {
   std::string trackingSecurePrefix = "https://ssl.";
   std::string trackingPlainPrefix = "https://www.";
   std::string trackingHost = "tracking.example.com";
+
+  // How the file was read.
+  ReadResult read = ReadResult::Absent();
 
   static WebSiteSettings Load(const std::filesystem::path& appFolder);
 };

@@ -314,7 +314,8 @@ TEST_F(FetchWeekTest, RecordThatCannotBeWrittenIsNamedAndTheEarlierWeekStays) {
   EXPECT_TRUE(r.Failed());
   EXPECT_TRUE(reporter_.Messages().empty());
   EXPECT_EQ(r.writeFailures, 1);
-  EXPECT_EQ(reporter_.LastStatus("Text1"), "今週開催取得終了（書き込めなかったレコード 1件）");
+  EXPECT_EQ(reporter_.LastStatus("Text1"),
+            "今週開催取得終了（書き込めなかったレコード 1件）（書き込めなかったファイル: RATHISWEEKN.dat（ファイルが大きすぎます））");
   EXPECT_TRUE(EarlierWeekKept());
 }
 

@@ -19,6 +19,7 @@
 #include "acquisition/replay_jvlink.h"
 #include "acquisition/scratch.h"
 #include "acquisition/structure.h"
+#include "acquisition/week_odds.h"
 #include "common/fileresult.h"
 #include "common/jvrecords.h"
 #include "common/appfolder.h"
@@ -212,6 +213,57 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
     EXPECT_EQ(FolderContents(app.path()), before);
     std::filesystem::remove_all(app / c.file);
     ASSERT_TRUE(WriteFileBytes(app / c.file, whole));
+  }
+}
+
+// A full disk while ①, the week odds or Ⅱ write their files: the closing
+// text counts the records and names each file with the system's reason,
+// as every other failed write does, and the files stay as they were.
+TEST_F(UnreadableInputs, AFullDiskNamesEachFileWithWhyAndKeepsTheFiles) {
+  std::filesystem::create_directories(app / "OPTION1N");
+  ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / "STALLION.dat", "x"));
+  ASSERT_TRUE(WriteReplayFile(root / std::string(kWeekDataSet) / "a.dat", {Ra(kSat, '2'), Se(kSat, 1, '2')}));
+  ASSERT_TRUE(WriteReplayFile(root / std::string(kWeekDataSet) / "c.dat", {Ra(kSun, '2')}));
+  ASSERT_TRUE(WriteReplayFile(root / std::string(kWeekOddsDataSet) / "a.dat", {Odds("O2", kSat)}));
+  const std::string full = FailureNote(ENOSPC);
+  ASSERT_EQ(full, "（デバイスに空き領域がありません）");
+  enum Job { kWeek, kOdds, kII };
+  const struct {
+    Job job;
+    std::string box;
+    std::string closing;
+  } cases[] = {
+      // Each week file is written whole at its close: the runner's, then the races'.
+      {kWeek, "Text1",
+       std::string(kFetchEndText) + "（書き込めなかったレコード 3件）（書き込めなかったファイル: SETHISWEEKN.dat" + full +
+           " RATHISWEEKN.dat" + full + "）"},
+      {kOdds, "Text1",
+       std::string(kWeekOddsEndText) + "（書き込めなかったレコード 1件）（書き込めなかったファイル: O2THISWEEKN.dat" + full +
+           "）（" + std::string(kWeekOddsKeptNote) + "）"},
+      // Three races, each with trifecta and quinella odds.
+      {kII, "Text1",
+       "速報オッズ取得完了（書き込めなかったレコード 6件）（書き込めなかったファイル: O6RIALTIME.dat" + full +
+           " O2RIALTIME.dat" + full + "）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closing);
+    const auto before = FolderContents(app.path());
+    ReplayJvLink jv(root.path());
+    DownloadOwner owner;
+    PollingDownloadDialog dialog(reporter);
+    bool failed = false;
+    SetWriteErrorForTesting(ENOSPC);
+    if (c.job == kWeek) {
+      failed = FetchWeekData(jv, reporter, dialog, owner, "ID").Failed();
+    } else if (c.job == kOdds) {
+      failed = FetchWeekOdds(jv, reporter, dialog, owner, "ID").Failed();
+    } else {
+      failed = FetchRealTimeOdds(jv, reporter, "RT").Failed();
+    }
+    SetWriteErrorForTesting(0);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(reporter.LastStatus(c.box), c.closing);
+    EXPECT_EQ(FolderContents(app.path()), before);
   }
 }
 

@@ -289,7 +289,9 @@ TEST_F(PreviousDayFixTest, AFileHoldingAnotherHorsesRecordsIsNamedAndLeftAsItIs)
 // What the step is built from, the horse list, the sorted race file and,
 // once the results are final, the payouts, is read whole or not at all: one
 // that is not there, is a folder, is cut mid-record or mid-line or has
-// records ended by LF alone is named with why, and nothing is written.
+// records ended by LF alone (or, for the payouts of final results, is
+// empty) is named with why, and nothing is written: the race key list keeps
+// what it had.
 TEST_F(PreviousDayFixTest, AnInputTheStepIsBuiltFromThatIsNotWholeStopsItBeforeItWrites) {
   const std::string list = "\"2020100001\"\r\n";
   const std::string runner = RunnerRecord({"502"});
@@ -314,6 +316,7 @@ TEST_F(PreviousDayFixTest, AnInputTheStepIsBuiltFromThatIsNotWholeStopsItBeforeI
       {"races cut", "RATHISWEEKNNEW.dat", final.substr(0, 1272 + 600), "（長さがレコードの倍数ではありません）"},
       {"races with LF ends", "RATHISWEEKNNEW.dat", lf(final, 1272), "（レコードの終わりがCR LFではありません）"},
       {"payouts absent", "HRTHISWEEKN.dat", "<absent>", "（ファイルがありません）"},
+      {"payouts empty", "HRTHISWEEKN.dat", "", "（ファイルが空です）"},
       {"payouts a folder", "HRTHISWEEKN.dat", "<folder>", "（フォルダです）"},
       {"payouts cut", "HRTHISWEEKN.dat", payouts.substr(0, 700), "（長さがレコードの倍数ではありません）"},
       {"payouts with LF ends", "HRTHISWEEKN.dat", lf(payouts, 719), "（レコードの終わりがCR LFではありません）"},

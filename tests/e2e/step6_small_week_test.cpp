@@ -328,8 +328,10 @@ TEST(Step6SmallWeek, InputsThatCannotBeOpenedForWantOfDescriptorsChangeNoFile) {
     r = RunStep6();
   }
   const std::string reason = "（ファイルを開きすぎです）";
-  EXPECT_EQ(r->closing.Text(), "予想･結果終了（読めないファイル 3件: RATHISWEEKNNEW.dat" + reason + " SETHISWEEKNNEW.dat" +
-                                reason + " HRTHISWEEKN.dat" + reason + "）（ファイルは何も書いていません）");
+  // Every input of the run's table, and the writers' settings.
+  EXPECT_EQ(r->closing.Text(), "予想･結果終了（読めないファイル 5件: RATHISWEEKNNEW.dat" + reason + " SETHISWEEKNNEW.dat" +
+                                reason + " HRTHISWEEKN.dat" + reason + " JRACODE/CodeTable.csv" + reason +
+                                " WEBSITE.ini" + reason + "）（ファイルは何も書いていません）");
   EXPECT_TRUE(r->Failed());
   EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
 }

@@ -422,7 +422,9 @@ class MainWindowTest : public QObject {
     QFETCH(QStringList, messages);
     Touch(app_ / "OPTION1N" / "KYOSOBA.dat");   // the factor weights: no note on them
     Touch(app_ / "OPTION1N" / "STALLION.dat");
-    Touch(app_ / "JRACODE" / "CodeTable.csv");  // the hit list reads it whole
+    // The hit list cannot do without the code table: one racecourse's row.
+    Touch(app_ / "JRACODE" / "CodeTable.csv");
+    std::ofstream(app_ / "JRACODE" / "CodeTable.csv", std::ios::binary) << "2001,06,,,,,nakayama,\r\n";
     auto w = OpenWindow();
     Prepare(setup);
     QVERIFY(folders_->messages.isEmpty());

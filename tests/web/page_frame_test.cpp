@@ -238,6 +238,37 @@ TEST(WebSiteSettings, DefaultsAndFile) {
   EXPECT_EQ(s.siteAddress, "https://keiba.example.org");
   EXPECT_EQ(s.rightsNotice, "(C) " + J("競馬") + " site");
   EXPECT_EQ(s.contactMail, "info@example.com");
+  EXPECT_TRUE(s.read.whole());
+}
+
+// The settings are read as the other settings files are: a file there that
+// is not read whole gives the defaults, with what is wrong with it.
+TEST(WebSiteSettings, AFileNotReadWholeGivesTheDefaultsAndSaysWhy) {
+  const std::string line = "site_address=https://keiba.example.org";
+  std::string utf16 = "\xff\xfe";
+  for (const char c : line + "\r\n") utf16 += std::string{c, '\0'};
+  const struct {
+    const char* what;
+    std::string bytes;  // "": a folder in the file's place
+    std::string reason;
+  } cases[] = {
+      {"last line without its end", line, "最後の行に行末がありません"},
+      {"UTF-16", utf16, "最後の行に行末がありません"},
+      {"packed", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10), "最後の行に行末がありません"},
+      {"a folder", "", "フォルダです"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    if (c.bytes.empty()) {
+      std::filesystem::create_directories(dir / "WEBSITE.ini" / "inside");
+    } else {
+      ASSERT_TRUE(WriteFileBytes(dir / "WEBSITE.ini", c.bytes));
+    }
+    const WebSiteSettings s = WebSiteSettings::Load(dir.path());
+    EXPECT_EQ(s.read.Reason(), c.reason);
+    EXPECT_EQ(s.siteAddress, "https://www.example.com");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "common/step_inputs.h"
+
+#include <system_error>
+
+#include "common/folderlistings.h"
+#include "common/recordfile.h"
+
+namespace konshu {
+namespace {
+
+// Reads `path` as `input`'s reader reads it: the result, and the bytes it
+// holds when whole.
+ReadResult ReadAsDeclared(const StepInput& input, const std::filesystem::path& path, size_t& bytes) {
+  bytes = 0;
+  if (input.reader == InputReader::kRecords) return CheckRecordInput(path, input.recordLength, true, &bytes);
+  const ReadResult read = input.reader == InputReader::kLines ? CheckTextInput(path) : [&] {
+    std::string text;
+    return ReadWholeFile(path, text);
+  }();
+  if (read.whole()) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    bytes = ec ? 0 : static_cast<size_t>(size);
+  }
+  return read;
+}
+
+}  // namespace
+
+std::string InputProblem::Named() const { return file + (empty ? "（" + std::string(kEmptyInputReason) + "）" : read.Note()); }
+
+bool StopsStep(const StepInput& input, const ReadResult& read, size_t bytes) {
+  if (read.absent()) return input.need != InputNeed::kOptional;
+  if (!read.whole()) return true;
+  return bytes == 0 && input.need == InputNeed::kRequired;
+}
+
+InputProblem ProblemOf(const StepInput& input, const ReadResult& read) {
+  return InputProblem{input.file, read, read.whole(), input.reader};
+}
+
+std::vector<InputProblem> CheckInputs(const InputTable& table, const std::filesystem::path& folder) {
+  std::vector<InputProblem> problems;
+  for (const StepInput& input : table) {
+    size_t bytes = 0;
+    const ReadResult read = ReadAsDeclared(input, ResolveInFolder(folder, input.file), bytes);
+    if (StopsStep(input, read, bytes)) problems.push_back(ProblemOf(input, read));
+  }
+  return problems;
+}
+
+std::vector<std::string> NamedInputs(const std::vector<InputProblem>& problems) {
+  std::vector<std::string> names;
+  names.reserve(problems.size());
+  for (const InputProblem& p : problems) names.push_back(p.Named());
+  return names;
+}
+
+}  // namespace konshu

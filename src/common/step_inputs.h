@@ -1,0 +1,73 @@
+#pragma once
+// The inputs of a step, declared in one table: each file, how it is read and
+// whether the step can do without it. What a damaged input does to the step
+// follows from its row: the step checks its table before it writes
+// anything, and an input the check names stops it, with every file as it
+// was.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/fileresult.h"
+
+namespace konshu {
+
+// How a step reads an input.
+enum class InputReader : uint8_t {
+  kRecords,  // fixed-length records, each ending in CR LF
+  kLines,    // lines of text, the last one ended too
+  kBytes,    // its bytes as they are
+};
+
+// Whether a step can do without an input.
+enum class InputNeed : uint8_t {
+  kRequired,    // absent or empty, it stops the step
+  kMayBeEmpty,  // absent, it stops the step; empty, it holds nothing
+  kOptional,    // absent or empty, it holds nothing
+};
+
+struct StepInput {
+  std::string file;  // under the application folder, as the notes name it
+  InputReader reader = InputReader::kLines;
+  size_t recordLength = 0;  // the record length of kRecords
+  InputNeed need = InputNeed::kRequired;
+};
+
+using InputTable = std::vector<StepInput>;
+
+// What became of an input the step cannot go on with.
+struct InputProblem {
+  std::string file;
+  ReadResult read;     // not whole, or whole and empty
+  bool empty = false;  // read whole, and holding nothing
+  InputReader reader = InputReader::kLines;  // how the step reads it
+
+  // Absent, or there and empty: the two a step that needs the input tells
+  // alike.
+  bool missing() const { return read.absent() || empty; }
+  // "<file>（<why>）".
+  std::string Named() const;
+};
+
+// The words that say an input is there but empty.
+inline constexpr const char* kEmptyInputReason = "ファイルが空です";
+
+// Whether `input` read as `read` (holding `bytes` bytes when whole) stops
+// the step, as its need says. An input that is there but not read whole
+// stops it whatever its need.
+bool StopsStep(const StepInput& input, const ReadResult& read, size_t bytes);
+
+// `input` read as `read`, as a problem (once StopsStep said it stops the
+// step).
+InputProblem ProblemOf(const StepInput& input, const ReadResult& read);
+
+// Each input of `table` under `folder`, read as its reader reads it (and
+// kept by nobody): those the step cannot go on with, in the table's order.
+std::vector<InputProblem> CheckInputs(const InputTable& table, const std::filesystem::path& folder);
+
+// The problems' names, each "<file>（<why>）".
+std::vector<std::string> NamedInputs(const std::vector<InputProblem>& problems);
+
+}  // namespace konshu

@@ -1,0 +1,69 @@
+// A step's table of inputs: which inputs stop the step, and how each is
+// named, for every need and every state a file can be found in.
+#include "common/step_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/recordfile.h"
+#include "support/tempdir.h"
+
+namespace konshu {
+namespace {
+
+TEST(StepInputs, WhatStopsAStepFollowsFromItsNeed) {
+  const std::string record = std::string(8, 'x') + "\r\n";
+  const struct {
+    const char* state;
+    std::string bytes;  // "<absent>", "<folder>" or the file's bytes
+    // The note after the name for a required input, one that may be empty
+    // and an optional one ("" when it does not stop the step).
+    std::string required, mayBeEmpty, optional;
+  } cases[] = {
+      {"whole", record + record, "", "", ""},
+      {"absent", "<absent>", "（ファイルがありません）", "（ファイルがありません）", ""},
+      {"empty", "", "（ファイルが空です）", "", ""},
+      {"a folder", "<folder>", "（フォルダです）", "（フォルダです）", "（フォルダです）"},
+      {"cut", record + "xx", "（長さがレコードの倍数ではありません）", "（長さがレコードの倍数ではありません）",
+       "（長さがレコードの倍数ではありません）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    testing::TempDir dir;
+    for (const char* name : {"r.dat", "m.dat", "o.dat"}) {
+      if (c.bytes == "<folder>") {
+        std::filesystem::create_directories(dir / name / "inside");
+      } else if (c.bytes != "<absent>") {
+        ASSERT_TRUE(WriteFileBytes(dir / name, c.bytes));
+      }
+    }
+    const InputTable table = {{"r.dat", InputReader::kRecords, record.size(), InputNeed::kRequired},
+                              {"m.dat", InputReader::kRecords, record.size(), InputNeed::kMayBeEmpty},
+                              {"o.dat", InputReader::kRecords, record.size(), InputNeed::kOptional}};
+    std::vector<std::string> expected;
+    if (!c.required.empty()) expected.push_back("r.dat" + c.required);
+    if (!c.mayBeEmpty.empty()) expected.push_back("m.dat" + c.mayBeEmpty);
+    if (!c.optional.empty()) expected.push_back("o.dat" + c.optional);
+    EXPECT_EQ(NamedInputs(CheckInputs(table, dir.path())), expected);
+  }
+}
+
+// A line file is whole only with its last line ended; an empty one has no
+// line to lack its end.
+TEST(StepInputs, ALineFileIsReadAsLines) {
+  testing::TempDir dir;
+  const InputTable table = {{"a.txt", InputReader::kLines, 0, InputNeed::kRequired},
+                            {"b.txt", InputReader::kLines, 0, InputNeed::kMayBeEmpty},
+                            {"c.txt", InputReader::kBytes, 0, InputNeed::kRequired}};
+  ASSERT_TRUE(WriteFileBytes(dir / "a.txt", "one\r\ntwo"));
+  ASSERT_TRUE(WriteFileBytes(dir / "b.txt", ""));
+  ASSERT_TRUE(WriteFileBytes(dir / "c.txt", "two"));
+  EXPECT_EQ(NamedInputs(CheckInputs(table, dir.path())),
+            std::vector<std::string>{"a.txt（最後の行に行末がありません）"});
+}
+
+}  // namespace
+}  // namespace konshu
