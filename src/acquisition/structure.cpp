@@ -26,27 +26,6 @@
 namespace konshu {
 namespace {
 
-// The whole records of a week file, mapped rather than copied. Opening a
-// missing file creates it empty, as every random-access open of the week's
-// files does; a partial last record does not count. A file rebuilt while
-// it is mapped is replaced by a new one, so the mapping keeps the bytes it
-// was made with.
-class WeekRecords {
- public:
-  WeekRecords(std::string_view name, int recordLength) {
-    const std::filesystem::path path = AppFile(name);
-    { RecordFile file(path, recordLength); }
-    map_ = MappedFile(path);
-    const std::string_view all = map_.view();
-    bytes_ = all.substr(0, all.size() - all.size() % static_cast<size_t>(recordLength));
-  }
-  std::string_view bytes() const { return bytes_; }
-
- private:
-  MappedFile map_;
-  std::string_view bytes_;
-};
-
 // The week's files step ② works from, each checked before anything is
 // written: a file the step cannot work from would leave every file it
 // rebuilds empty or misaligned. A file is mapped only while it is checked
@@ -531,19 +510,6 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
 }
 
 }  // namespace
-
-HorseFilesResult RebuildHorseFiles(Reporter& reporter) {
-  FileReplacementChain replacements;
-  return RebuildHorseFiles(reporter, replacements);
-}
-
-HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements) {
-  const int len = RaceRunnerLayout().size();
-  const WeekRecords runners(weekfiles::kSortedRunners, len);
-  std::vector<int64_t> order(static_cast<size_t>(RecordCount(runners.bytes(), len)));
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int64_t>(i) + 1;
-  return RebuildHorseFilesFrom(reporter, runners.bytes(), order, replacements);
-}
 
 HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners) {
   const int len = RaceRunnerLayout().size();
