@@ -207,6 +207,98 @@ ReadResult LastRaceDates(std::vector<std::string>& dates) {
   return read;
 }
 
+namespace {
+
+// One of the three real-time record files of the day fetch: what it holds
+// and what the days add.
+struct DayFile {
+  const char* name;
+  size_t length;
+  std::string bytes;
+  bool made = false;  // there before, or given records
+};
+using DayFiles = std::array<DayFile, 3>;
+
+// Reads what the files hold; false when one that is there cannot be read
+// whole (named in `result`).
+bool ReadDayFiles(DayFiles& files, DayFetchResult& result) {
+  for (DayFile& f : files) {
+    const ReadResult read = ReadRecordInput(AppFile(f.name), f.length, f.bytes);
+    if (read.absent()) continue;
+    if (!read.whole()) result.unreadFiles.push_back(f.name + read.Note());
+    f.made = true;
+  }
+  return result.unreadFiles.empty();
+}
+
+// The records of one day, read until the day is done, each copied to its
+// stored form and added to `got` (RA, SE, HR). False when the day could not
+// be read whole: a read error (its message shown once per job) or a record
+// not whole; it is then named in `result`.
+bool ReadDay(JvLink& jv, Reporter& reporter, std::string& buffer, DayFetch& day, std::array<std::string, 3>& got,
+             bool& errorShown, DayFetchResult& result) {
+  buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
+  DamagedRecordTally damaged;
+  for (;;) {
+    std::string fileName;
+    const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
+    if (r > 0) {
+      const std::string_view record(buffer);
+      if (!damaged.Check(record)) continue;
+      const std::string_view type = record.substr(0, 2);
+      if (type == "RA") {
+        got[0] += CopyRaceDetailFields(ParseRaceDetail(record)).bytes();
+        ++day.races;
+      } else if (type == "SE") {
+        got[1] += CopyRaceRunnerFields(ParseRaceRunner(record)).bytes();
+        ++day.runners;
+      } else if (type == "HR") {
+        got[2] += CopyPayoutFields(ParsePayout(record)).bytes();
+        ++day.payouts;
+      }
+      continue;
+    }
+    if (r == kJvReadNextFile) continue;
+    if (r == kJvReadEndOfData || r == kJvReadNothingOpen) break;
+    // Any other result ends the date; the message is shown once per job.
+    if (!errorShown) reporter.Message(ReadErrorMessage(jv, r));
+    errorShown = true;
+    result.error = true;
+    const std::string file = jv.FailedFile();
+    result.readErrors.push_back(day.date + " RC=" + std::to_string(r) + (file.empty() ? std::string() : " " + file));
+    return false;
+  }
+  if (damaged.total() == 0) return true;
+  result.damagedDays.push_back(std::string(kRealTimeDay) + "/" + day.date + DamageText(damaged));
+  return false;
+}
+
+// The three files go together: each new file is written aside first, and
+// they take their places only when all are written (each was read whole
+// before, so none has a folder in its place). A file that cannot be
+// written keeps all three as they were.
+void PutDayFiles(const DayFiles& files, DayFetchResult& result) {
+  std::vector<std::pair<const char*, std::unique_ptr<FileReplacement>>> staged;
+  for (const DayFile& f : files) {
+    if (!f.made) continue;
+    auto& [name, replacement] = staged.emplace_back(f.name, std::make_unique<FileReplacement>(AppFile(f.name)));
+    if (const WriteResult written = replacement->Write(f.bytes); !written)
+      result.failedFiles.push_back(name + written.Note());
+  }
+  if (!result.failedFiles.empty()) {
+    result.replaced = false;
+    return;  // the temporaries go with their replacements
+  }
+  for (auto& [name, replacement] : staged) {
+    if (const WriteResult put = replacement->Commit(); !put) {
+      result.failedFiles.push_back(name + put.Note());
+      result.replaced = false;
+    }
+  }
+}
+
+}  // namespace
+
 DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                              const std::vector<std::string>& dates) {
   DayFetchResult result;
@@ -214,22 +306,10 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   // replaced whole at the end, only when every day was read whole: a day
   // that could not be read keeps them as they were, and so does a killed
   // job. A day without records creates no file.
-  struct Out {
-    const char* name;
-    size_t length;
-    std::string bytes;
-    bool made = false;  // there before, or given records
-  };
-  std::array<Out, 3> outs{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), {}},
-                           {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), {}},
-                           {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), {}}}};
-  for (Out& o : outs) {
-    const ReadResult read = ReadRecordInput(AppFile(o.name), o.length, o.bytes);
-    if (read.absent()) continue;
-    if (!read.whole()) result.unreadFiles.push_back(o.name + read.Note());
-    o.made = true;
-  }
-  if (!result.unreadFiles.empty()) {
+  DayFiles files{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), {}},
+                  {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), {}},
+                  {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), {}}}};
+  if (!ReadDayFiles(files, result)) {
     result.replaced = false;
     return result;
   }
@@ -240,79 +320,22 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
     day.date = date;
     if (InitDataClient(jv, reporter, softwareId)) result.error = true;
     jv.RealTimeOpen(kRealTimeDay, date);
-    buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
     std::array<std::string, 3> got;
-    DamagedRecordTally damaged;
-    bool failed = false;
-    for (;;) {
-      std::string fileName;
-      const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
-      if (r > 0) {
-        const std::string_view record(buffer);
-        if (!damaged.Check(record)) continue;
-        const std::string_view type = record.substr(0, 2);
-        if (type == "RA") {
-          got[0] += CopyRaceDetailFields(ParseRaceDetail(record)).bytes();
-          ++day.races;
-        } else if (type == "SE") {
-          got[1] += CopyRaceRunnerFields(ParseRaceRunner(record)).bytes();
-          ++day.runners;
-        } else if (type == "HR") {
-          got[2] += CopyPayoutFields(ParsePayout(record)).bytes();
-          ++day.payouts;
-        }
-        continue;
-      }
-      if (r == kJvReadNextFile) continue;
-      if (r == kJvReadEndOfData || r == kJvReadNothingOpen) break;
-      // Any other result ends the date; the message is shown once per job.
-      if (!errorShown) reporter.Message(ReadErrorMessage(jv, r));
-      errorShown = true;
-      result.error = true;
-      const std::string file = jv.FailedFile();
-      result.readErrors.push_back(date + " RC=" + std::to_string(r) + (file.empty() ? std::string() : " " + file));
-      failed = true;
-      break;
-    }
+    const bool whole = ReadDay(jv, reporter, buffer, day, got, errorShown, result);
     jv.Close();
-    if (!failed && damaged.total() > 0) {
-      result.damagedDays.push_back(std::string(kRealTimeDay) + "/" + date + DamageText(damaged));
-      failed = true;
-    }
-    if (failed) {
+    if (!whole) {
       day = DayFetch{date};
     } else {
-      for (size_t i = 0; i < outs.size(); ++i) {
+      for (size_t i = 0; i < files.size(); ++i) {
         if (got[i].empty()) continue;
-        outs[i].bytes += got[i];
-        outs[i].made = true;
+        files[i].bytes += got[i];
+        files[i].made = true;
       }
     }
     result.days.push_back(day);
   }
   result.replaced = result.readErrors.empty() && result.damagedDays.empty();
-  if (!result.replaced) return result;
-  // The three files go together: each new file is written aside first, and
-  // they take their places only when all are written (each was read whole
-  // above, so none has a folder in its place). A file that cannot be
-  // written keeps all three as they were.
-  std::vector<std::pair<const char*, std::unique_ptr<FileReplacement>>> staged;
-  for (Out& o : outs) {
-    if (!o.made) continue;
-    auto& [name, replacement] = staged.emplace_back(o.name, std::make_unique<FileReplacement>(AppFile(o.name)));
-    if (const WriteResult written = replacement->Write(o.bytes); !written)
-      result.failedFiles.push_back(name + written.Note());
-  }
-  if (!result.failedFiles.empty()) {
-    result.replaced = false;
-    return result;  // the temporaries go with their replacements
-  }
-  for (auto& [name, replacement] : staged) {
-    if (const WriteResult put = replacement->Commit(); !put) {
-      result.failedFiles.push_back(name + put.Note());
-      result.replaced = false;
-    }
-  }
+  if (result.replaced) PutDayFiles(files, result);
   return result;
 }
 
