@@ -73,6 +73,80 @@ std::vector<std::string_view> LinesOfRace(std::string_view all, std::string_view
   return out;
 }
 
+// The raw files of the 0B30 walk, made anew beside the old ones and put in
+// place at the end.
+struct RawFiles {
+  std::vector<std::unique_ptr<FileReplacement>> fetched;
+  std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
+};
+
+// Reads the raw files there now (a race that cannot be read keeps its lines
+// from them) and makes the new ones; false when an old one cannot be read
+// whole or a new one cannot be made (named in `result`).
+bool StartRawFiles(const std::vector<OddsRoute>& routes, std::vector<std::string>& old, RawFiles& raw,
+                   RaceOddsFetchResult& result) {
+  old.resize(routes.size());
+  for (size_t i = 0; i < routes.size(); ++i) {
+    const ReadResult read = ReadWholeFile(AppFile(routes[i].file), old[i]);
+    if (!read.whole() && !read.absent()) result.failedFiles.push_back(routes[i].file + read.Note());
+  }
+  for (const OddsRoute& r : routes) result.files.push_back(r.file);
+  if (!result.failedFiles.empty()) return false;
+  for (const OddsRoute& r : routes) {
+    raw.fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
+    raw.files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(raw.fetched.back()->temporary()));
+    if (const WriteResult made = raw.files.back()->result(); !made) result.failedFiles.push_back(r.file + made.Note());
+  }
+  return result.failedFiles.empty();
+}
+
+// At most six reads of race `id`, each record routed by its type to its
+// raw file in `taken`. The race as the closing text names it when its reads
+// end in an error or it brings a record not whole; empty when it was read
+// whole.
+std::string ReadRaceOdds(JvLink& jv, std::string& buffer, const std::string& id, const std::vector<OddsRoute>& routes,
+                         std::vector<std::pair<size_t, std::string>>& taken, RaceOddsFetchResult& result) {
+  taken.clear();
+  DamagedRecordTally damaged;
+  buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
+  for (int read = 0; read < kMaxRaceReads; ++read) {
+    std::string fileName;
+    const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
+    if (r <= 0) {
+      // A race without real-time data leaves nothing open: no error.
+      if (r == kJvReadEndOfData || r == kJvReadNextFile || r == kJvReadNothingOpen) break;
+      ++result.readErrors;
+      const std::string file = jv.FailedFile();
+      return file.empty() ? std::string(kRealTimeRaceOdds) + "/" + id + "（RC=" + std::to_string(r) + "）" : file;
+    }
+    if (!damaged.Check(buffer)) continue;
+    const std::string_view type = std::string_view(buffer).substr(0, 2);
+    for (size_t i = 0; i < routes.size(); ++i) {
+      if (type != routes[i].type) continue;
+      taken.emplace_back(i, buffer);
+      break;
+    }
+  }
+  if (damaged.total() > 0) return std::string(kRealTimeRaceOdds) + "/" + id + DamageText(damaged);
+  return {};
+}
+
+// Closes the new raw files and puts them in place, only when every record
+// was written; else the old ones stay.
+void PutRawFiles(RawFiles& raw, RaceOddsFetchResult& result) {
+  for (const auto& f : raw.files) {
+    if (!f->Close()) result.writeFailures += f->lines();
+    result.lines.push_back(f->lines());
+  }
+  for (size_t i = 0; i < raw.fetched.size(); ++i) {
+    if (result.writeFailures > 0) {
+      raw.fetched[i]->Abandon();
+    } else if (const WriteResult put = raw.fetched[i]->Commit(); !put) {
+      result.failedFiles.push_back(result.files[i] + put.Note());
+    }
+  }
+}
+
 // The 0B30 walk: for each race id, at most six reads, each record routed
 // by its type to its raw file. The files are made anew beside the old ones
 // and put in place at the end; a file that cannot be made, or an old one
@@ -82,24 +156,9 @@ std::vector<std::string_view> LinesOfRace(std::string_view all, std::string_view
 RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                                   const std::vector<std::string>& ids, const std::vector<OddsRoute>& routes) {
   RaceOddsFetchResult result;
-  std::vector<std::string> old(routes.size());
-  for (size_t i = 0; i < routes.size(); ++i) {
-    const ReadResult read = ReadWholeFile(AppFile(routes[i].file), old[i]);
-    if (!read.whole() && !read.absent()) result.failedFiles.push_back(routes[i].file + read.Note());
-  }
-  if (!result.failedFiles.empty()) {
-    for (const OddsRoute& r : routes) result.files.push_back(r.file);
-    return result;
-  }
-  std::vector<std::unique_ptr<FileReplacement>> fetched;
-  std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
-  for (const OddsRoute& r : routes) {
-    result.files.push_back(r.file);
-    fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
-    files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(fetched.back()->temporary()));
-    if (!files.back()->IsOpen()) result.failedFiles.push_back(r.file + FailureNote(files.back()->error()));
-  }
-  if (!result.failedFiles.empty()) return result;
+  std::vector<std::string> old;
+  RawFiles raw;
+  if (!StartRawFiles(routes, old, raw, result)) return result;
   std::string buffer;
   std::vector<std::pair<size_t, std::string>> taken;  // the race's records and their files
   for (const std::string& id : ids) {
@@ -110,53 +169,19 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
     if (InitDataClient(jv, reporter, softwareId)) result.initError = true;
     jv.RealTimeOpen(kRealTimeRaceOdds, id);
     ++result.races;
-    taken.clear();
-    DamagedRecordTally damaged;
-    std::string failure;
-    buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
-    for (int read = 0; read < kMaxRaceReads; ++read) {
-      std::string fileName;
-      const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
-      if (r <= 0) {
-        // A race without real-time data leaves nothing open: no error.
-        if (r != kJvReadEndOfData && r != kJvReadNextFile && r != kJvReadNothingOpen) {
-          ++result.readErrors;
-          const std::string file = jv.FailedFile();
-          failure = file.empty() ? std::string(kRealTimeRaceOdds) + "/" + id + "（RC=" + std::to_string(r) + "）" : file;
-        }
-        break;
-      }
-      if (!damaged.Check(buffer)) continue;
-      const std::string_view type = std::string_view(buffer).substr(0, 2);
-      for (size_t i = 0; i < routes.size(); ++i) {
-        if (type != routes[i].type) continue;
-        taken.emplace_back(i, buffer);
-        break;
-      }
-    }
+    const std::string failure = ReadRaceOdds(jv, buffer, id, routes, taken, result);
     jv.Close();
-    if (failure.empty() && damaged.total() > 0) failure = std::string(kRealTimeRaceOdds) + "/" + id + DamageText(damaged);
     if (!failure.empty()) {
       result.failedRaces.push_back(failure);
       for (size_t i = 0; i < routes.size(); ++i)
         for (const std::string_view line : LinesOfRace(old[i], id))
-          if (!files[i]->Append(line)) ++result.writeFailures;
+          if (!raw.files[i]->Append(line)) ++result.writeFailures;
       continue;
     }
     for (const auto& [i, record] : taken)
-      if (!files[i]->Append(record)) ++result.writeFailures;
+      if (!raw.files[i]->Append(record)) ++result.writeFailures;
   }
-  for (const auto& f : files) {
-    if (!f->Close()) result.writeFailures += f->lines();
-    result.lines.push_back(f->lines());
-  }
-  for (size_t i = 0; i < fetched.size(); ++i) {
-    if (result.writeFailures > 0) {
-      fetched[i]->Abandon();
-    } else if (const WriteResult put = fetched[i]->Commit(); !put) {
-      result.failedFiles.push_back(result.files[i] + put.Note());
-    }
-  }
+  PutRawFiles(raw, result);
   return result;
 }
 

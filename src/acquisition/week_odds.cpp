@@ -49,9 +49,10 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   // put in place: the last odds stay.
   std::vector<std::string> notWritten;  // as the closing text names them: with the failure's reason
   for (size_t i = 0; i < files.size(); ++i) {
-    if (files[i]->IsOpen()) continue;
+    const WriteResult made = files[i]->result();
+    if (made) continue;
     result.failedFiles.push_back(result.files[i]);
-    notWritten.push_back(result.files[i] + FailureNote(files[i]->error()));
+    notWritten.push_back(result.files[i] + made.Note());
   }
   const bool ready = notWritten.empty();
   if (ready) {
