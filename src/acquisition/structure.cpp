@@ -17,6 +17,7 @@
 #include "common/notes.h"
 #include "common/numtext.h"
 #include "common/appfolder.h"
+#include "common/fileresult.h"
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
@@ -75,9 +76,9 @@ class WeekInputs {
     return "";
   }
 
-  // A missing file counts as empty. Every record ends with CR LF; the bytes
-  // at the record ends are all that is looked at, so records cut or shifted
-  // (line ends of LF alone, say) show there.
+  // A missing file counts as empty. Every record ends with CR LF, as
+  // CheckRecords checks: records cut or shifted (line ends of LF alone, say)
+  // show at their ends.
   static Fault FaultOf(const std::filesystem::path& path, const MappedFile& map, int recordLength) {
     if (!map.ok()) {
       std::error_code ec;
@@ -87,13 +88,10 @@ class WeekInputs {
       return Fault::kUnreadable;
     }
     const std::string_view bytes = map.view();
-    const size_t length = static_cast<size_t>(recordLength);
     if (bytes.empty()) return Fault::kEmpty;
-    if (bytes.size() % length != 0) return Fault::kCut;
-    for (size_t end = length; end <= bytes.size(); end += length) {
-      if (bytes[end - 2] != '\r' || bytes[end - 1] != '\n') return Fault::kRecordEnds;
-    }
-    return Fault::kNone;
+    const ReadResult checked = CheckRecords(bytes, static_cast<size_t>(recordLength));
+    if (checked.whole()) return Fault::kNone;
+    return checked.cut() == ReadResult::Cut::kPartialRecord ? Fault::kCut : Fault::kRecordEnds;
   }
 
   struct Input {
