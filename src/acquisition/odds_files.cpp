@@ -9,25 +9,25 @@
 namespace konshu::oddsfiles {
 
 RawOddsAppender::RawOddsAppender(const std::filesystem::path& path) : fd_(CreateNewFile(path)) {
-  if (fd_ < 0) error_ = errno != 0 ? errno : EIO;
+  if (fd_ < 0) result_ = FailedWithErrno();
 }
 
 RawOddsAppender::~RawOddsAppender() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool RawOddsAppender::Append(std::string_view record) {
-  if (fd_ < 0) return false;
-  if (WriteAll(fd_, record) < record.size()) return false;
+WriteResult RawOddsAppender::Append(std::string_view record) {
+  if (fd_ < 0) return result_.written() ? WriteResult::Failed(EBADF) : result_;
+  if (WriteAll(fd_, record) < record.size()) return FailedWithErrno();
   ++lines_;
-  return true;
+  return {};
 }
 
-bool RawOddsAppender::Close() {
-  if (fd_ < 0) return false;
-  const bool closed = ::close(fd_) == 0;
+WriteResult RawOddsAppender::Close() {
+  if (fd_ < 0) return result_.written() ? WriteResult::Failed(EBADF) : result_;
+  if (::close(fd_) != 0) result_ = FailedWithErrno();
   fd_ = -1;
-  return closed;
+  return result_;
 }
 
 }  // namespace konshu::oddsfiles

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileresult.h"
+
 namespace konshu::oddsfiles {
 
 // This week's odds (the week odds window).
@@ -43,18 +45,19 @@ class RawOddsAppender {
   ~RawOddsAppender();
   RawOddsAppender(const RawOddsAppender&) = delete;
   RawOddsAppender& operator=(const RawOddsAppender&) = delete;
-  bool IsOpen() const { return fd_ >= 0; }
-  // The system's error of the failed making of the file; 0 when it was made.
-  int error() const { return error_; }
-  // Appends the record's bytes as they are.
-  bool Append(std::string_view record);
-  // Closes the file; false when it was not open or the close failed.
-  bool Close();
+  // The making of the file or its close when it failed, with the system's
+  // error; written while neither did.
+  WriteResult result() const { return result_; }
+  // Appends the record's bytes as they are: failed, with the system's
+  // error, when they could not all be written or the file is not open.
+  WriteResult Append(std::string_view record);
+  // Closes the file: failed when it was not open or the close failed.
+  WriteResult Close();
   int64_t lines() const { return lines_; }
 
  private:
   int fd_ = -1;
-  int error_ = 0;
+  WriteResult result_;
   int64_t lines_ = 0;
 };
 

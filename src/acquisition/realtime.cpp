@@ -73,6 +73,97 @@ std::vector<std::string_view> LinesOfRace(std::string_view all, std::string_view
   return out;
 }
 
+// The raw files of the 0B30 walk, made anew beside the old ones and put in
+// place at the end.
+struct RawFiles {
+  std::vector<std::unique_ptr<FileReplacement>> fetched;
+  std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
+  // The first failed write of each file, named with its reason.
+  std::vector<WriteResult> writeErrors;
+
+  void Append(size_t i, std::string_view record, RaceOddsFetchResult& result) {
+    const WriteResult written = files[i]->Append(record);
+    if (written) return;
+    ++result.writeFailures;
+    if (writeErrors[i]) writeErrors[i] = written;
+  }
+};
+
+// Reads the raw files there now (a race that cannot be read keeps its lines
+// from them) and makes the new ones; false when an old one cannot be read
+// whole or a new one cannot be made (named in `result`).
+bool StartRawFiles(const std::vector<OddsRoute>& routes, std::vector<std::string>& old, RawFiles& raw,
+                   RaceOddsFetchResult& result) {
+  old.resize(routes.size());
+  for (size_t i = 0; i < routes.size(); ++i) {
+    const ReadResult read = ReadWholeFile(AppFile(routes[i].file), old[i]);
+    if (!read.whole() && !read.absent()) result.failedFiles.push_back(routes[i].file + read.Note());
+  }
+  for (const OddsRoute& r : routes) result.files.push_back(r.file);
+  if (!result.failedFiles.empty()) return false;
+  for (const OddsRoute& r : routes) {
+    raw.fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
+    raw.files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(raw.fetched.back()->temporary()));
+    if (const WriteResult made = raw.files.back()->result(); !made) result.failedFiles.push_back(r.file + made.Note());
+  }
+  raw.writeErrors.resize(routes.size());
+  return result.failedFiles.empty();
+}
+
+// At most six reads of race `id`, each record routed by its type to its
+// raw file in `taken`. The race as the closing text names it when its reads
+// end in an error or it brings a record not whole; empty when it was read
+// whole.
+std::string ReadRaceOdds(JvLink& jv, std::string& buffer, const std::string& id, const std::vector<OddsRoute>& routes,
+                         std::vector<std::pair<size_t, std::string>>& taken, RaceOddsFetchResult& result) {
+  taken.clear();
+  DamagedRecordTally damaged;
+  buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
+  for (int read = 0; read < kMaxRaceReads; ++read) {
+    std::string fileName;
+    const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
+    if (r <= 0) {
+      // A race without real-time data leaves nothing open: no error.
+      if (r == kJvReadEndOfData || r == kJvReadNextFile || r == kJvReadNothingOpen) break;
+      ++result.readErrors;
+      const std::string file = jv.FailedFile();
+      return file.empty() ? std::string(kRealTimeRaceOdds) + "/" + id + "（RC=" + std::to_string(r) + "）" : file;
+    }
+    if (!damaged.Check(buffer)) continue;
+    const std::string_view type = std::string_view(buffer).substr(0, 2);
+    for (size_t i = 0; i < routes.size(); ++i) {
+      if (type != routes[i].type) continue;
+      taken.emplace_back(i, buffer);
+      break;
+    }
+  }
+  if (damaged.total() > 0) return std::string(kRealTimeRaceOdds) + "/" + id + DamageText(damaged);
+  return {};
+}
+
+// Closes the new raw files and puts them in place, only when every record
+// was written; else the old ones stay, and each file not written is named
+// with the reason of its first failure.
+void PutRawFiles(RawFiles& raw, RaceOddsFetchResult& result) {
+  for (size_t i = 0; i < raw.files.size(); ++i) {
+    oddsfiles::RawOddsAppender& f = *raw.files[i];
+    if (const WriteResult closed = f.Close(); !closed) {
+      result.writeFailures += f.lines();
+      if (raw.writeErrors[i]) raw.writeErrors[i] = closed;
+    }
+    result.lines.push_back(f.lines());
+    if (!raw.writeErrors[i]) result.failedFiles.push_back(result.files[i] + raw.writeErrors[i].Note());
+  }
+  const bool written = result.failedFiles.empty();
+  for (size_t i = 0; i < raw.fetched.size(); ++i) {
+    if (!written) {
+      raw.fetched[i]->Abandon();
+    } else if (const WriteResult put = raw.fetched[i]->Commit(); !put) {
+      result.failedFiles.push_back(result.files[i] + put.Note());
+    }
+  }
+}
+
 // The 0B30 walk: for each race id, at most six reads, each record routed
 // by its type to its raw file. The files are made anew beside the old ones
 // and put in place at the end; a file that cannot be made, or an old one
@@ -82,31 +173,9 @@ std::vector<std::string_view> LinesOfRace(std::string_view all, std::string_view
 RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                                   const std::vector<std::string>& ids, const std::vector<OddsRoute>& routes) {
   RaceOddsFetchResult result;
-  std::vector<std::string> old(routes.size());
-  for (size_t i = 0; i < routes.size(); ++i) {
-    const ReadResult read = ReadWholeFile(AppFile(routes[i].file), old[i]);
-    if (!read.whole() && !read.absent()) result.failedFiles.push_back(routes[i].file + read.Note());
-  }
-  if (!result.failedFiles.empty()) {
-    for (const OddsRoute& r : routes) result.files.push_back(r.file);
-    return result;
-  }
-  std::vector<std::unique_ptr<FileReplacement>> fetched;
-  std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
-  for (const OddsRoute& r : routes) {
-    result.files.push_back(r.file);
-    fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
-    files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(fetched.back()->temporary()));
-    if (!files.back()->IsOpen()) result.failedFiles.push_back(r.file + FailureNote(files.back()->error()));
-  }
-  if (!result.failedFiles.empty()) return result;
-  // The first failed write of each file, named with its reason.
-  std::vector<WriteResult> writeErrors(files.size());
-  auto append = [&](size_t i, std::string_view record) {
-    if (files[i]->Append(record)) return;
-    ++result.writeFailures;
-    if (writeErrors[i]) writeErrors[i] = FailedWithErrno();
-  };
+  std::vector<std::string> old;
+  RawFiles raw;
+  if (!StartRawFiles(routes, old, raw, result)) return result;
   std::string buffer;
   std::vector<std::pair<size_t, std::string>> taken;  // the race's records and their files
   for (const std::string& id : ids) {
@@ -117,56 +186,17 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
     if (InitDataClient(jv, reporter, softwareId)) result.initError = true;
     jv.RealTimeOpen(kRealTimeRaceOdds, id);
     ++result.races;
-    taken.clear();
-    DamagedRecordTally damaged;
-    std::string failure;
-    buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
-    for (int read = 0; read < kMaxRaceReads; ++read) {
-      std::string fileName;
-      const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
-      if (r <= 0) {
-        // A race without real-time data leaves nothing open: no error.
-        if (r != kJvReadEndOfData && r != kJvReadNextFile && r != kJvReadNothingOpen) {
-          ++result.readErrors;
-          const std::string file = jv.FailedFile();
-          failure = file.empty() ? std::string(kRealTimeRaceOdds) + "/" + id + "（RC=" + std::to_string(r) + "）" : file;
-        }
-        break;
-      }
-      if (!damaged.Check(buffer)) continue;
-      const std::string_view type = std::string_view(buffer).substr(0, 2);
-      for (size_t i = 0; i < routes.size(); ++i) {
-        if (type != routes[i].type) continue;
-        taken.emplace_back(i, buffer);
-        break;
-      }
-    }
+    const std::string failure = ReadRaceOdds(jv, buffer, id, routes, taken, result);
     jv.Close();
-    if (failure.empty() && damaged.total() > 0) failure = std::string(kRealTimeRaceOdds) + "/" + id + DamageText(damaged);
     if (!failure.empty()) {
       result.failedRaces.push_back(failure);
       for (size_t i = 0; i < routes.size(); ++i)
-        for (const std::string_view line : LinesOfRace(old[i], id)) append(i, line);
+        for (const std::string_view line : LinesOfRace(old[i], id)) raw.Append(i, line, result);
       continue;
     }
-    for (const auto& [i, record] : taken) append(i, record);
+    for (const auto& [i, record] : taken) raw.Append(i, record, result);
   }
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!files[i]->Close()) {
-      result.writeFailures += files[i]->lines();
-      if (writeErrors[i]) writeErrors[i] = FailedWithErrno();
-    }
-    result.lines.push_back(files[i]->lines());
-    if (!writeErrors[i]) result.failedFiles.push_back(result.files[i] + writeErrors[i].Note());
-  }
-  const bool written = result.failedFiles.empty();
-  for (size_t i = 0; i < fetched.size(); ++i) {
-    if (!written) {
-      fetched[i]->Abandon();
-    } else if (const WriteResult put = fetched[i]->Commit(); !put) {
-      result.failedFiles.push_back(result.files[i] + put.Note());
-    }
-  }
+  PutRawFiles(raw, result);
   return result;
 }
 
@@ -217,6 +247,98 @@ ReadResult LastRaceDates(std::vector<std::string>& dates) {
   return read;
 }
 
+namespace {
+
+// One of the three real-time record files of the day fetch: what it holds
+// and what the days add.
+struct DayFile {
+  const char* name;
+  size_t length;
+  std::string bytes;
+  bool made = false;  // there before, or given records
+};
+using DayFiles = std::array<DayFile, 3>;
+
+// Reads what the files hold; false when one that is there cannot be read
+// whole (named in `result`).
+bool ReadDayFiles(DayFiles& files, DayFetchResult& result) {
+  for (DayFile& f : files) {
+    const ReadResult read = ReadRecordInput(AppFile(f.name), f.length, f.bytes);
+    if (read.absent()) continue;
+    if (!read.whole()) result.unreadFiles.push_back(f.name + read.Note());
+    f.made = true;
+  }
+  return result.unreadFiles.empty();
+}
+
+// The records of one day, read until the day is done, each copied to its
+// stored form and added to `got` (RA, SE, HR). False when the day could not
+// be read whole: a read error (its message shown once per job) or a record
+// not whole; it is then named in `result`.
+bool ReadDay(JvLink& jv, Reporter& reporter, std::string& buffer, DayFetch& day, std::array<std::string, 3>& got,
+             bool& errorShown, DayFetchResult& result) {
+  buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
+  DamagedRecordTally damaged;
+  for (;;) {
+    std::string fileName;
+    const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
+    if (r > 0) {
+      const std::string_view record(buffer);
+      if (!damaged.Check(record)) continue;
+      const std::string_view type = record.substr(0, 2);
+      if (type == "RA") {
+        got[0] += CopyRaceDetailFields(ParseRaceDetail(record)).bytes();
+        ++day.races;
+      } else if (type == "SE") {
+        got[1] += CopyRaceRunnerFields(ParseRaceRunner(record)).bytes();
+        ++day.runners;
+      } else if (type == "HR") {
+        got[2] += CopyPayoutFields(ParsePayout(record)).bytes();
+        ++day.payouts;
+      }
+      continue;
+    }
+    if (r == kJvReadNextFile) continue;
+    if (r == kJvReadEndOfData || r == kJvReadNothingOpen) break;
+    // Any other result ends the date; the message is shown once per job.
+    if (!errorShown) reporter.Message(ReadErrorMessage(jv, r));
+    errorShown = true;
+    result.error = true;
+    const std::string file = jv.FailedFile();
+    result.readErrors.push_back(day.date + " RC=" + std::to_string(r) + (file.empty() ? std::string() : " " + file));
+    return false;
+  }
+  if (damaged.total() == 0) return true;
+  result.damagedDays.push_back(std::string(kRealTimeDay) + "/" + day.date + DamageText(damaged));
+  return false;
+}
+
+// The three files go together: each new file is written aside first, and
+// they take their places only when all are written (each was read whole
+// before, so none has a folder in its place). A file that cannot be
+// written keeps all three as they were.
+void PutDayFiles(const DayFiles& files, DayFetchResult& result) {
+  std::vector<std::pair<const char*, std::unique_ptr<FileReplacement>>> staged;
+  for (const DayFile& f : files) {
+    if (!f.made) continue;
+    auto& [name, replacement] = staged.emplace_back(f.name, std::make_unique<FileReplacement>(AppFile(f.name)));
+    if (const WriteResult written = replacement->Write(f.bytes); !written)
+      result.failedFiles.push_back(name + written.Note());
+  }
+  if (!result.failedFiles.empty()) {
+    result.replaced = false;
+    return;  // the temporaries go with their replacements
+  }
+  for (auto& [name, replacement] : staged) {
+    if (const WriteResult put = replacement->Commit(); !put) {
+      result.failedFiles.push_back(name + put.Note());
+      result.replaced = false;
+    }
+  }
+}
+
+}  // namespace
+
 DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                              const std::vector<std::string>& dates) {
   DayFetchResult result;
@@ -224,22 +346,10 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   // replaced whole at the end, only when every day was read whole: a day
   // that could not be read keeps them as they were, and so does a killed
   // job. A day without records creates no file.
-  struct Out {
-    const char* name;
-    size_t length;
-    std::string bytes;
-    bool made = false;  // there before, or given records
-  };
-  std::array<Out, 3> outs{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), {}},
-                           {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), {}},
-                           {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), {}}}};
-  for (Out& o : outs) {
-    const ReadResult read = ReadRecordInput(AppFile(o.name), o.length, o.bytes);
-    if (read.absent()) continue;
-    if (!read.whole()) result.unreadFiles.push_back(o.name + read.Note());
-    o.made = true;
-  }
-  if (!result.unreadFiles.empty()) {
+  DayFiles files{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), {}},
+                  {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), {}},
+                  {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), {}}}};
+  if (!ReadDayFiles(files, result)) {
     result.replaced = false;
     return result;
   }
@@ -250,79 +360,22 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
     day.date = date;
     if (InitDataClient(jv, reporter, softwareId)) result.error = true;
     jv.RealTimeOpen(kRealTimeDay, date);
-    buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
     std::array<std::string, 3> got;
-    DamagedRecordTally damaged;
-    bool failed = false;
-    for (;;) {
-      std::string fileName;
-      const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
-      if (r > 0) {
-        const std::string_view record(buffer);
-        if (!damaged.Check(record)) continue;
-        const std::string_view type = record.substr(0, 2);
-        if (type == "RA") {
-          got[0] += CopyRaceDetailFields(ParseRaceDetail(record)).bytes();
-          ++day.races;
-        } else if (type == "SE") {
-          got[1] += CopyRaceRunnerFields(ParseRaceRunner(record)).bytes();
-          ++day.runners;
-        } else if (type == "HR") {
-          got[2] += CopyPayoutFields(ParsePayout(record)).bytes();
-          ++day.payouts;
-        }
-        continue;
-      }
-      if (r == kJvReadNextFile) continue;
-      if (r == kJvReadEndOfData || r == kJvReadNothingOpen) break;
-      // Any other result ends the date; the message is shown once per job.
-      if (!errorShown) reporter.Message(ReadErrorMessage(jv, r));
-      errorShown = true;
-      result.error = true;
-      const std::string file = jv.FailedFile();
-      result.readErrors.push_back(date + " RC=" + std::to_string(r) + (file.empty() ? std::string() : " " + file));
-      failed = true;
-      break;
-    }
+    const bool whole = ReadDay(jv, reporter, buffer, day, got, errorShown, result);
     jv.Close();
-    if (!failed && damaged.total() > 0) {
-      result.damagedDays.push_back(std::string(kRealTimeDay) + "/" + date + DamageText(damaged));
-      failed = true;
-    }
-    if (failed) {
+    if (!whole) {
       day = DayFetch{date};
     } else {
-      for (size_t i = 0; i < outs.size(); ++i) {
+      for (size_t i = 0; i < files.size(); ++i) {
         if (got[i].empty()) continue;
-        outs[i].bytes += got[i];
-        outs[i].made = true;
+        files[i].bytes += got[i];
+        files[i].made = true;
       }
     }
     result.days.push_back(day);
   }
   result.replaced = result.readErrors.empty() && result.damagedDays.empty();
-  if (!result.replaced) return result;
-  // The three files go together: each new file is written aside first, and
-  // they take their places only when all are written (each was read whole
-  // above, so none has a folder in its place). A file that cannot be
-  // written keeps all three as they were.
-  std::vector<std::pair<const char*, std::unique_ptr<FileReplacement>>> staged;
-  for (Out& o : outs) {
-    if (!o.made) continue;
-    auto& [name, replacement] = staged.emplace_back(o.name, std::make_unique<FileReplacement>(AppFile(o.name)));
-    if (const WriteResult written = replacement->Write(o.bytes); !written)
-      result.failedFiles.push_back(name + written.Note());
-  }
-  if (!result.failedFiles.empty()) {
-    result.replaced = false;
-    return result;  // the temporaries go with their replacements
-  }
-  for (auto& [name, replacement] : staged) {
-    if (const WriteResult put = replacement->Commit(); !put) {
-      result.failedFiles.push_back(name + put.Note());
-      result.replaced = false;
-    }
-  }
+  if (result.replaced) PutDayFiles(files, result);
   return result;
 }
 

@@ -17,6 +17,7 @@
 #include "common/notes.h"
 #include "common/numtext.h"
 #include "common/appfolder.h"
+#include "common/fileresult.h"
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
@@ -25,27 +26,6 @@
 
 namespace konshu {
 namespace {
-
-// The whole records of a week file, mapped rather than copied. Opening a
-// missing file creates it empty, as every random-access open of the week's
-// files does; a partial last record does not count. A file rebuilt while
-// it is mapped is replaced by a new one, so the mapping keeps the bytes it
-// was made with.
-class WeekRecords {
- public:
-  WeekRecords(std::string_view name, int recordLength) {
-    const std::filesystem::path path = AppFile(name);
-    { RecordFile file(path, recordLength); }
-    map_ = MappedFile(path);
-    const std::string_view all = map_.view();
-    bytes_ = all.substr(0, all.size() - all.size() % static_cast<size_t>(recordLength));
-  }
-  std::string_view bytes() const { return bytes_; }
-
- private:
-  MappedFile map_;
-  std::string_view bytes_;
-};
 
 // The week's files step ② works from, each checked before anything is
 // written: a file the step cannot work from would leave every file it
@@ -96,9 +76,9 @@ class WeekInputs {
     return "";
   }
 
-  // A missing file counts as empty. Every record ends with CR LF; the bytes
-  // at the record ends are all that is looked at, so records cut or shifted
-  // (line ends of LF alone, say) show there.
+  // A missing file counts as empty. Every record ends with CR LF, as
+  // CheckRecords checks: records cut or shifted (line ends of LF alone, say)
+  // show at their ends.
   static Fault FaultOf(const std::filesystem::path& path, const MappedFile& map, int recordLength) {
     if (!map.ok()) {
       std::error_code ec;
@@ -108,13 +88,10 @@ class WeekInputs {
       return Fault::kUnreadable;
     }
     const std::string_view bytes = map.view();
-    const size_t length = static_cast<size_t>(recordLength);
     if (bytes.empty()) return Fault::kEmpty;
-    if (bytes.size() % length != 0) return Fault::kCut;
-    for (size_t end = length; end <= bytes.size(); end += length) {
-      if (bytes[end - 2] != '\r' || bytes[end - 1] != '\n') return Fault::kRecordEnds;
-    }
-    return Fault::kNone;
+    const ReadResult checked = CheckRecords(bytes, static_cast<size_t>(recordLength));
+    if (checked.whole()) return Fault::kNone;
+    return checked.cut() == ReadResult::Cut::kPartialRecord ? Fault::kCut : Fault::kRecordEnds;
   }
 
   struct Input {
@@ -531,19 +508,6 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
 }
 
 }  // namespace
-
-HorseFilesResult RebuildHorseFiles(Reporter& reporter) {
-  FileReplacementChain replacements;
-  return RebuildHorseFiles(reporter, replacements);
-}
-
-HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements) {
-  const int len = RaceRunnerLayout().size();
-  const WeekRecords runners(weekfiles::kSortedRunners, len);
-  std::vector<int64_t> order(static_cast<size_t>(RecordCount(runners.bytes(), len)));
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int64_t>(i) + 1;
-  return RebuildHorseFilesFrom(reporter, runners.bytes(), order, replacements);
-}
 
 HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners) {
   const int len = RaceRunnerLayout().size();

@@ -60,17 +60,14 @@ struct HorseFilesResult {
 };
 
 // Rebuilds the per-horse file of every horse of KETTONUMTHISWEEKN.dat from
-// SETHISWEEKNNEW.dat in file order (each file replaced whole): a record of the same race
-// and horse number takes the place of the first stored one whose make date
-// is not later than its own, any other record is added at the end. The
-// windows repaint once per runner record.
-HorseFilesResult RebuildHorseFiles(Reporter& reporter);
-// The same, the horse files replaced through `replacements`, a chain the
-// caller's other replacements go through too.
-HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements);
-// The same from `runners`, the records of SETHISWEEKNNEW.dat as the caller
-// has just written them (never read back: a file that could not be read
-// would empty every per-horse file).
+// `runners`, the records of SETHISWEEKNNEW.dat as the caller has just
+// written them, in file order (never read back: a file that could not be
+// read would empty every per-horse file). Each file is replaced whole
+// through `replacements`, a chain the caller's other replacements go
+// through too: a record of the same race and horse number takes the place
+// of the first stored one whose make date is not later than its own, any
+// other record is added at the end. The windows repaint once per runner
+// record.
 HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners);
 
 // What the load step leaves behind.

@@ -49,9 +49,10 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   // put in place: the last odds stay.
   std::vector<std::string> notWritten;  // as the closing text names them: with the failure's reason
   for (size_t i = 0; i < files.size(); ++i) {
-    if (files[i]->IsOpen()) continue;
+    const WriteResult made = files[i]->result();
+    if (made) continue;
     result.failedFiles.push_back(result.files[i]);
-    notWritten.push_back(result.files[i] + FailureNote(files[i]->error()));
+    notWritten.push_back(result.files[i] + made.Note());
   }
   const bool ready = notWritten.empty();
   // The first failed write of each file, named with its reason.
@@ -71,9 +72,9 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
         for (size_t i = 0; i < routes.size(); ++i) {
           if (type != routes[i].type) continue;
           if (!result.damaged.Check(record)) return;  // counted, not taken in
-          if (!files[i]->Append(record)) {
+          if (const WriteResult written = files[i]->Append(record); !written) {
             ++result.writeFailures;
-            if (writeErrors[i]) writeErrors[i] = FailedWithErrno();
+            if (writeErrors[i]) writeErrors[i] = written;
           }
           return;
         }
@@ -89,10 +90,10 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
   }
   bool allWritten = true;
   for (size_t i = 0; i < files.size(); ++i) {
-    const bool made = files[i]->IsOpen();  // one not made is named already
-    if (!files[i]->Close() && made) {
+    const bool made = static_cast<bool>(files[i]->result());  // one not made is named already
+    if (const WriteResult closed = files[i]->Close(); !closed && made) {
       result.writeFailures += files[i]->lines();
-      if (writeErrors[i]) writeErrors[i] = FailedWithErrno();
+      if (writeErrors[i]) writeErrors[i] = closed;
     }
     result.lines.push_back(files[i]->lines());
     if (!writeErrors[i]) {

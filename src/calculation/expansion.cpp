@@ -67,7 +67,6 @@ ClosingText ExpansionClosingText(const ExpansionResult& r) {
     notes.Add(Note{.rank = 1, .label = "ファイルは何も書いていません"});
     return closing;
   }
-  if (!r.horseListFound) notes.Add(Note{.label = list + "が読めないため拡大構造体は作成していません"});
   if (r.horseListEmpty) notes.Add(Note{.label = list + "が空のため拡大構造体は作成していません"});
   const Note failedHorses{.rank = 1, .label = "失敗", .counter = "頭"};
   for (const std::string& p : r.failedHorses) notes.Add(failedHorses, HorseFileText(r, p));

@@ -179,6 +179,12 @@ WriteResult FileReplacement::Write(std::string_view bytes) {
 WriteResult FileReplacement::Commit() {
   if (done_) return result_ ? WriteResult::Failed(EINVAL) : result_;
   done_ = true;
+  // Contents that could not be made or written whole never take the
+  // target's place.
+  if (!result_) {
+    RemoveTemporary(temporary_);
+    return result_;
+  }
   int error = 0;
   const Outcome outcome = Settle(temporary_, target_, nullptr, error);
   if (outcome == Outcome::kFailed) RemoveTemporary(temporary_);

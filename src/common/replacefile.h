@@ -69,7 +69,9 @@ class FileReplacement {
 
   // Puts the temporary in the target's place (the old file, if any, is
   // removed); on failure the temporary is removed and the target stays as it
-  // was. Failed also when a folder stands in the target's place.
+  // was. Failed also when a folder stands in the target's place, and with
+  // the same failure when OpenTemporary or the latest Write failed: what
+  // was not written whole is never put in place.
   WriteResult Commit();
   // Drops the new contents: the target stays as it was.
   void Abandon();

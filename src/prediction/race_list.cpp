@@ -32,17 +32,16 @@ struct ListedRace {
 
 }  // namespace
 
-std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, int* error) {
-  std::vector<Record> out;
+ReadResult ReadWeekRecords(const char* name, const Layout& layout, std::vector<Record>& records) {
+  records.clear();
   std::string bytes;
-  const ReadResult read = ReadWholeFile(AppFile(name), bytes);
-  if (error != nullptr) *error = read.error();
-  if (!read) return out;
   const size_t len = static_cast<size_t>(layout.size());
-  out.reserve(bytes.size() / len);
+  const ReadResult read = ReadRecordInput(AppFile(name), len, bytes);
+  if (!read) return read;
+  records.reserve(bytes.size() / len);
   for (size_t at = 0; at + len <= bytes.size(); at += len)
-    out.emplace_back(layout, std::string_view(bytes).substr(at, len));
-  return out;
+    records.emplace_back(layout, std::string_view(bytes).substr(at, len));
+  return read;
 }
 
 std::string_view GoingCodeFor(std::string_view trackCode, std::string_view turfGoing, std::string_view dirtGoing,
@@ -119,8 +118,8 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   // the records that can describe a listed race, those of kinds 2-6 (before
   // the results) and the last record of each key that has a payout record
   // (with them).
-  const std::vector<Record> payouts = ReadWeekRecords(weekfiles::kPayouts, PayoutLayout(), &error);
-  NoteUnreadInput(problems, weekfiles::kPayouts, error);
+  std::vector<Record> payouts;
+  NoteUnreadInput(problems, weekfiles::kPayouts, ReadWeekRecords(weekfiles::kPayouts, PayoutLayout(), payouts));
   std::unordered_set<std::string> payoutKeys;
   for (const Record& r : payouts) payoutKeys.insert(RaceKeyOf(r));
   const Layout& raLayout = RaceDetailLayout();
@@ -241,6 +240,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
     if (!listedKeys.insert(key).second) continue;  // listed, or named already
     list.cancelledRaceIds.push_back(std::move(id));
   }
+  for (Record& r : payouts) list.payouts.push_back(std::move(r.bytes()));
   return list;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/codetable.h"
+#include "common/fileresult.h"
 #include "common/layout.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"
@@ -46,10 +47,10 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 // blanks and the race key that follow out of sight.
 std::string_view RaceListLabel(std::string_view item);
 
-// Every whole record of a week file in the application folder, read only:
-// a missing or unreadable file has none and is not created (`error` tells
-// why, when asked).
-std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, int* error = nullptr);
+// The records of a week file in the application folder, read whole (each
+// ended by CR LF) or not at all: a file missing, unreadable or not whole
+// gives none, and is never created.
+ReadResult ReadWeekRecords(const char* name, const Layout& layout, std::vector<Record>& records);
 
 // The race list as the run made it, before anything is written: the lines of
 // the three list files, and what the list was made from.
@@ -57,6 +58,7 @@ struct RaceList {
   std::string keyLines, detailLines, raceIdLines;
   size_t entryRecords = 0;   // race records of kinds "2" to "6"
   size_t payoutRecords = 0;  // records of HRTHISWEEKN.dat
+  std::vector<std::string> payouts;  // those records, read whole (none when they were not)
   // The identities (16 characters) of the cancelled races (records of kind
   // "9") whose race key is not listed, each once, in file order.
   std::vector<std::string> cancelledRaceIds;

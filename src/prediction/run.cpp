@@ -356,11 +356,8 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   const size_t raceFileFailuresAt = result.problems.Items(run_notes::kFailedFiles).size();
   EmptyValueFiles(state, kaimeFolder);
 
-  std::vector<std::string> payouts;
-  for (Record& r : ReadWeekRecords(weekfiles::kPayouts, PayoutLayout())) payouts.push_back(std::move(r.bytes()));
-
   const std::filesystem::path appFolder = AppFolder::Get();
-  RaceContext context{state,           reporter,        raceFolder, kaimeFolder, payouts, raceFiles,
+  RaceContext context{state,           reporter,        raceFolder, kaimeFolder, list.payouts, raceFiles,
                       raceFileProblems, result.problems, writers,    appFolder};
   for (int i = 1; i <= state.RaceCount; ++i) {
     state.CurrentRace = i;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -388,18 +389,22 @@ TEST_F(StructureTest, PedigreeNumbersThatAreNoFileNamesAreSkippedAndReported) {
 // Without the week's runners there is nothing to sort: a runner file that
 // is missing, empty or cut mid-record stops the step before it writes, and
 // every file of the folder stays as the last complete run left it.
-TEST_F(StructureTest, AMissingEmptyOrCutRunnerFileStopsTheStepBeforeItWrites) {
+TEST_F(StructureTest, ARunnerFileMissingEmptyOrNotWholeStopsTheStepBeforeItWrites) {
   const std::string h = "2015100001";
   const std::string runner = Runner({'2', "20240607", "20240609", "05", "11", "01", h, "card"});
+  // Records of the right length whose line ends are LF alone, a blank in
+  // the CR's place.
+  const std::string lfOnly = runner.substr(0, runner.size() - 2) + " \n";
   struct Case {
     const char* name;
-    const char* runnerFile;  // nullptr: no runner file
+    std::optional<std::string> runnerFile;  // none: no runner file
     std::string note;
   };
   const std::vector<Case> cases = {
-      {"missing", nullptr, "（空の週ファイル: SETHISWEEKN.dat）"},
+      {"missing", std::nullopt, "（空の週ファイル: SETHISWEEKN.dat）"},
       {"empty", "", "（空の週ファイル: SETHISWEEKN.dat）"},
-      {"cut mid-record", "cut", "（長さがレコードの倍数でない週ファイル: SETHISWEEKN.dat）"},
+      {"cut mid-record", runner + runner.substr(0, 100), "（長さがレコードの倍数でない週ファイル: SETHISWEEKN.dat）"},
+      {"records ended by LF alone", lfOnly + lfOnly, "（レコードの終わりがCR LFでない週ファイル: SETHISWEEKN.dat）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,10 +416,7 @@ TEST_F(StructureTest, AMissingEmptyOrCutRunnerFileStopsTheStepBeforeItWrites) {
     Put("RATHISWEEKN.dat", {Race('2', "20240616", "05", "11", "next")});
     Put("UMTHISWEEKN.dat", {Master("2016100001", "2006100001")});
     std::filesystem::remove(dir / "SETHISWEEKN.dat");
-    if (c.runnerFile) {
-      ASSERT_TRUE(WriteFileBytes(dir / "SETHISWEEKN.dat", std::string(c.runnerFile) == "cut" ? runner + runner.substr(0, 100)
-                                                                                            : std::string()));
-    }
+    if (c.runnerFile) ASSERT_TRUE(WriteFileBytes(dir / "SETHISWEEKN.dat", *c.runnerFile));
     const std::map<std::string, std::string> before = testing::FolderContents(dir.path());
     reporter.calls.clear();
 

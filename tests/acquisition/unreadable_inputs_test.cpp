@@ -267,6 +267,37 @@ TEST_F(UnreadableInputs, AFullDiskNamesEachFileWithWhyAndKeepsTheFiles) {
   }
 }
 
+// A race file Ⅲ would take run 0 into, there and not whole: named with "/"
+// as every file name is, and left as it was; the real-time files are
+// fetched all the same.
+TEST_F(UnreadableInputs, ARaceFileTheResultsCannotReadWholeIsNamedAndLeftAsItWas) {
+  std::string horse(24022, '\0');
+  horse.replace(1105, 2, "01");
+  horse.replace(24020, 2, "\r\n");
+  const std::filesystem::path raceFile = app / "RACE" / "202612120603.dat";
+  const RunZeroFields fields = RaceFileRunZeroFields();
+  const struct {
+    Spoil spoil;
+    std::string reason;
+  } cases[] = {
+      {Spoil::kFolder, "（フォルダです）"},
+      {Spoil::kCut, "（長さがレコードの倍数ではありません）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Name(c.spoil));
+    PutSpoiled(raceFile, horse, c.spoil);
+    const auto before = FolderContents(app / "RACE");
+    ReplayJvLink jv(root.path());
+    RealTimeResults r;
+    ShowRealTimeResults(jv, reporter, "RES", false, &r, &fields);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(reporter.LastStatus("Text1"),
+              "速報払戻等取得及び処理完了（読めなかったファイル: RACE/202612120603.dat" + c.reason + "）");
+    EXPECT_EQ(FolderContents(app / "RACE"), before);
+    EXPECT_TRUE(r.days.replaced);
+  }
+}
+
 // One race's recording a folder or cut: that race is named and keeps the
 // odds lines it had, the others go on.
 TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {

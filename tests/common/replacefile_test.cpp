@@ -101,6 +101,36 @@ TEST(FileReplacement, PiecewiseWriteIsCommittedOrDropped) {
   EXPECT_TRUE(NoTemporaryLeft(dir.path()));
 }
 
+// Contents whose write failed never take the target's place: the commit
+// gives the write's failure and the target keeps its bytes. A later write
+// that succeeds is committed as usual.
+TEST(FileReplacement, ACommitAfterAFailedWritePutsNothingInPlace) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "HRRIALTIME.dat";
+  ASSERT_TRUE(WriteFileBytes(file, "old"));
+  {
+    FileReplacement r(file);
+    SetWriteErrorForTesting(ENOSPC);  // the disk is full: the temporary is made, empty
+    const WriteResult written = r.Write("new");
+    SetWriteErrorForTesting(0);
+    ASSERT_EQ(written, WriteResult::Failed(ENOSPC));
+    EXPECT_EQ(r.Commit(), WriteResult::Failed(ENOSPC));
+  }
+  EXPECT_EQ(ReadFileBytes(file), "old");
+  EXPECT_TRUE(NoTemporaryLeft(dir.path()));
+  {
+    FileReplacement r(file);
+    {
+      FileSizeLimit disk(2);
+      EXPECT_FALSE(r.Write("new"));
+    }
+    ASSERT_TRUE(r.Write("new"));
+    EXPECT_TRUE(r.Commit());
+  }
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_TRUE(NoTemporaryLeft(dir.path()));
+}
+
 // A link put under a temporary's name (before the job, or while it runs) is
 // removed and never written through, be it to a file or to nothing yet.
 // A link to a folder in a file's place is the folder's: refused with its
