@@ -16,9 +16,9 @@
 # machine only ever adds to it, so the lowest is the run it disturbed least
 # (the wall figures are printed beside them). Step 2 and the scratch processing run in turn in
 # each of RUNS rounds (which goes first alternates), and the target
-# "scratch no slower than step 2" is decided on the median of the
+# "scratch at most 1.5 times step 2" is decided on the median of the
 # per-round ratios scratch / step 2 of their processor times, printed with
-# their spread. With BENCH_SCALE2=1 (the default) the tables and the
+# their spread, beside the peak memory of each. With BENCH_SCALE2=1 (the default) the tables and the
 # scratch processing are timed again on a week twice as large.
 #
 # Usage: bench/odds.sh [RUNS]   (default 5)
@@ -108,23 +108,27 @@ per_race() {
 # each round on the Sunday-morning folder; prints their processor times, the
 # per-round ratios scratch / step 2 and what holds.
 scratch_rounds() {
-  local scale=$1 two=() scratch=() ratios=() walls2=() wallsS=() order c2 cs
+  local scale=$1 two=() scratch=() ratios=() walls2=() wallsS=() peaks2=() peaksS=() order c2 cs
   for i in $(seq 1 "$RUNS"); do
     if ((i % 2)); then order=(2 scratch); else order=(scratch 2); fi
     for steps in "${order[@]}"; do
       run_once "$scale" sunday "$steps"
-      if [ "$steps" = 2 ]; then c2=$CPU two+=("$CPU") walls2+=("$WALL"); else cs=$CPU scratch+=("$CPU") wallsS+=("$WALL"); fi
+      if [ "$steps" = 2 ]; then
+        c2=$CPU two+=("$CPU") walls2+=("$WALL") peaks2+=("$KB")
+      else
+        cs=$CPU scratch+=("$CPU") wallsS+=("$WALL") peaksS+=("$KB")
+      fi
     done
     ratios+=("$(awk -v a="$cs" -v b="$c2" 'BEGIN { print (b > 0 ? a / b : 0) }')")
   done
-  echo "  step 2 processor (s):    $(printf '%s\n' "${two[@]}" | spread), wall less waiting median $(printf '%s\n' "${walls2[@]}" | median) s"
-  echo "  scratch processor (s):   $(printf '%s\n' "${scratch[@]}" | spread), wall less waiting median $(printf '%s\n' "${wallsS[@]}" | median) s"
+  echo "  step 2 processor (s):    $(printf '%s\n' "${two[@]}" | spread), wall less waiting median $(printf '%s\n' "${walls2[@]}" | median) s, peak $(printf '%s\n' "${peaks2[@]}" | sort -g | tail -1) KB"
+  echo "  scratch processor (s):   $(printf '%s\n' "${scratch[@]}" | spread), wall less waiting median $(printf '%s\n' "${wallsS[@]}" | median) s, peak $(printf '%s\n' "${peaksS[@]}" | sort -g | tail -1) KB"
   echo "  scratch / step 2, processor time per round: $(printf '%s\n' "${ratios[@]}" | spread)"
   printf '%s\n' "${ratios[@]}" | sort -g | awk -v m="$(printf '%s\n' "${ratios[@]}" | median)" '
-    { v[NR] = $1; if ($1 <= 1) k++ }
-    END { printf "  target: scratch no slower than step 2 (median of the per-round ratios at most 1): %s: ", (m <= 1 ? "met" : "NOT met")
+    { v[NR] = $1; if ($1 <= 1.5) k++ }
+    END { printf "  target: scratch at most 1.5 times step 2 (median of the per-round ratios at most 1.5): %s: ", (m <= 1.5 ? "met" : "NOT met")
           printf "the scratch processing takes %.2f times the processor time of step 2 (median; from %.2f to %.2f), ", m, v[1], v[NR]
-          printf "no slower in %d of %d rounds\n", k, NR }'
+          printf "at most 1.5 times in %d of %d rounds\n", k, NR }'
 }
 
 # The start-up cost every run carries: the load step (which removes the

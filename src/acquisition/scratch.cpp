@@ -1,9 +1,13 @@
 #include "acquisition/scratch.h"
 
-#include <algorithm>
-#include <system_error>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "acquisition/odds_files.h"
+#include "acquisition/piece_file.h"
 #include "common/fileresult.h"
 #include "common/jvrecords.h"
 #include "common/notes.h"
@@ -19,86 +23,139 @@ std::string_view Cut(std::string_view record, Field f) {
   return record.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
 }
 
-std::string JoinFields(std::string_view record, const Layout& layout, std::initializer_list<const char*> names) {
-  std::string key;
-  for (const char* n : names) key.append(Cut(record, layout[n]));
+const KeyMaker& RaceKey() {
+  static const KeyMaker key(RaceDetailLayout(), {"RaceId.VenueCode", "RaceId.Year", "RaceId.MeetingNo",
+                                                 "RaceId.Nichiji", "RaceId.RaceNo"});
   return key;
 }
 
-// The whole records of a file; nothing when it does not exist (it is not
-// created). nullopt, with `failed` naming it and why, when it is there and
-// cannot be read whole.
-std::optional<std::string> LoadWhole(std::string_view name, int length, std::string& failed) {
-  std::string bytes;
-  const ReadResult read = ReadRecordInput(AppFile(name), static_cast<size_t>(length), bytes);
-  if (read.absent()) return std::string();
-  if (!read.whole()) {
-    failed = std::string(name) + read.Note();
-    return std::nullopt;
-  }
-  return bytes;
+const KeyMaker& RunnerKey() {
+  static const KeyMaker key(RaceRunnerLayout(), {"RaceId.VenueCode", "RaceId.Year", "RaceId.MeetingNo",
+                                                   "RaceId.Nichiji", "RaceId.RaceNo", "Umaban"});
+  return key;
 }
 
-// The rebuilt file is written aside and put in place only when whole, so a
-// failure keeps the file as it was. The job's files go through one chain:
-// each old file taken out is written over as the next one's new file (the
-// job reads copies of them, never the files themselves).
-WriteResult ReplaceWhole(FileReplacementChain& replacements, std::string_view name, std::string_view bytes) {
-  return replacements.Replace(AppFile(name), bytes, OldFile::kFree);
-}
+// A working copy mapped whole from before the fetch to the end of its
+// rebuild: the job reads it once, and writes the files it rebuilds from it
+// without a copy in memory. Its old file, when it is replaced, is removed
+// and never written over while the mapping reads it.
+struct WorkingCopy {
+  const char* name;
+  int length;
+  MappedFile map;
+
+  // Maps the file and checks it whole; a file that is not there has no
+  // records (it is not created). `failed` names a file there that cannot be
+  // read whole, and why.
+  bool Load(std::string& failed) {
+    map = MappedFile(AppFile(name));
+    ReadResult read = map.result();
+    if (read) read = CheckRecords(map.view(), static_cast<size_t>(length));
+    if (read.whole() || read.absent()) return true;
+    failed = name + read.Note();
+    map = MappedFile();
+    return false;
+  }
+};
 
 struct Kind {
-  const char* realTime;    // the fetched records
-  const char* workingCopy;
+  const char* realTime;  // the fetched records
   const char* sorted;
-  int length;
-  std::string (*key)(std::string_view);
+  const KeyMaker& key;
+};
+
+// The fetched cancellations of one key: the last record of that key, which
+// is what the working copy's records of that key end up holding, and how
+// many there were (each is written over every record of the key in turn).
+struct Cancellation {
+  std::string record;
+  int64_t times = 0;
 };
 
 // Takes the kind "9" records of the real-time file into the working copy
 // (every record with the same key), writes the working copy back when it
-// changed and rebuilds the sorted file without kinds "1" and "9".
-bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::vector<std::string>& cancelledKeys,
-                       int64_t& overwritten, int64_t& kept, std::string& failedStep, std::string& rebuilt) {
+// changed and rebuilds the sorted file without kinds "1" and "9". A record
+// written over holds kind "9" afterwards, so the sorted file takes from the
+// copy as it was only records no cancellation touches: their numbers, in
+// order, are left in `kept`.
+bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, const WorkingCopy& copy,
+                       std::vector<std::string>& cancelledKeys, int64_t& overwritten, std::vector<int64_t>& kept,
+                       std::string& failedStep) {
   const Field kind = RaceDetailLayout()["DataKind"];  // position 3 in every record
-  const std::optional<std::string> fetched = LoadWhole(k.realTime, k.length, failedStep);
-  if (!fetched) return false;
-  std::optional<std::string> copy = LoadWhole(k.workingCopy, k.length, failedStep);
-  if (!copy) return false;
-  const size_t len = static_cast<size_t>(k.length);
-  const size_t n = copy->size() / len;
-  std::vector<std::string> keys(n);
-  for (size_t i = 0; i < n; ++i) keys[i] = k.key(std::string_view(*copy).substr(i * len, len));
-
-  for (size_t c = 0; c + len <= fetched->size(); c += len) {
-    const std::string_view record = std::string_view(*fetched).substr(c, len);
-    if (Cut(record, kind) != "9") continue;
-    const std::string key = k.key(record);
+  const size_t len = static_cast<size_t>(copy.length);
+  std::vector<Cancellation> cancellations;
+  std::vector<std::string> keys;                  // in the order they come first
+  std::unordered_map<std::string, size_t> byKey;  // into `cancellations` and `keys`
+  std::string key;
+  const ReadResult read = ForEachWholeRecordOf(AppFile(k.realTime), len, [&](std::string_view record) {
+    if (Cut(record, kind) != "9") return;
+    k.key.Into(record, key);
     // A day fetched twice brings its cancellations twice: each key is listed once.
-    if (std::find(cancelledKeys.begin(), cancelledKeys.end(), key) == cancelledKeys.end()) cancelledKeys.push_back(key);
-    for (size_t i = 0; i < n; ++i) {
-      if (keys[i] != key) continue;
-      copy->replace(i * len, len, record);
-      ++overwritten;
+    const auto [at, added] = byKey.try_emplace(key, cancellations.size());
+    if (added) {
+      keys.push_back(key);
+      cancellations.emplace_back();
     }
-  }
-  if (const WriteResult written = overwritten > 0 ? ReplaceWhole(replacements, k.workingCopy, *copy) : WriteResult();
-      !written) {
-    failedStep = k.workingCopy + written.Note();
+    Cancellation& c = cancellations[at->second];
+    c.record.assign(record);
+    ++c.times;
+  });
+  if (!read.whole() && !read.absent()) {
+    failedStep = k.realTime + read.Note();
     return false;
   }
+  cancelledKeys = std::move(keys);
 
-  rebuilt.clear();
-  rebuilt.reserve(copy->size());
+  // The working copy's records by number: written over (with the
+  // cancellation of their key), or kept in the sorted file.
+  const std::string_view records = copy.map.view();
+  const size_t n = records.size() / len;
+  std::vector<std::pair<size_t, size_t>> written;  // record index, cancellation
+  kept.clear();
+  kept.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const std::string_view record = std::string_view(*copy).substr(i * len, len);
+    const std::string_view record = records.substr(i * len, len);
+    if (!byKey.empty()) {
+      k.key.Into(record, key);
+      if (const auto it = byKey.find(key); it != byKey.end()) {
+        written.emplace_back(i, it->second);
+        overwritten += cancellations[it->second].times;
+        continue;
+      }
+    }
     const std::string_view dataKind = Cut(record, kind);
-    if (dataKind == "1" || dataKind == "9") continue;
-    rebuilt.append(record);
-    ++kept;
+    if (dataKind != "1" && dataKind != "9") kept.push_back(static_cast<int64_t>(i) + 1);
   }
-  if (const WriteResult written = ReplaceWhole(replacements, k.sorted, rebuilt); !written) {
-    failedStep = k.sorted + written.Note();
+
+  if (!written.empty()) {
+    // The copy streams to its temporary in pieces: the system copies from
+    // a piece in memory faster than from the mapping itself.
+    const std::filesystem::path target = AppFile(copy.name);
+    const int fd = replacements.Open(target, records.size(), OldFile::kMayBeRead);
+    WriteResult put = replacements.result();
+    if (fd >= 0) {
+      PieceFile file(fd);
+      auto next = written.begin();
+      for (size_t i = 0; i < n; ++i) {
+        if (next != written.end() && next->first == i) {
+          file.Append(cancellations[next->second].record);
+          ++next;
+        } else {
+          file.Append(records.substr(i * len, len));
+        }
+      }
+      put = replacements.Put(target, file.Close());
+    }
+    if (!put) {
+      failedStep = copy.name + put.Note();
+      return false;
+    }
+  }
+
+  if (const WriteResult put =
+          WriteRecordsInOrder(replacements, AppFile(k.sorted), records, copy.length, kept, OldFile::kFree);
+      !put) {
+    failedStep = k.sorted + put.Note();
     return false;
   }
   return true;
@@ -108,16 +165,9 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, std::v
 
 ScratchWindowTexts ScratchWindowInitialTexts() { return {"中止処理 Ver.2024.6.29Z", "触れないで", "Text1"}; }
 
-std::string RaceCancellationKey(std::string_view raceRecord) {
-  return JoinFields(raceRecord, RaceDetailLayout(),
-                    {"RaceId.VenueCode", "RaceId.Year", "RaceId.MeetingNo", "RaceId.Nichiji", "RaceId.RaceNo"});
-}
+std::string RaceCancellationKey(std::string_view raceRecord) { return RaceKey()(raceRecord); }
 
-std::string RunnerCancellationKey(std::string_view runnerRecord) {
-  return JoinFields(runnerRecord, RaceRunnerLayout(),
-                    {"RaceId.VenueCode", "RaceId.Year", "RaceId.MeetingNo", "RaceId.Nichiji", "RaceId.RaceNo",
-                     "Umaban"});
-}
+std::string RunnerCancellationKey(std::string_view runnerRecord) { return RunnerKey()(runnerRecord); }
 
 ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   ScratchResult result;
@@ -126,33 +176,29 @@ ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_v
     return result;
   }
   // The working copies, when there, are checked whole before anything is
-  // fetched (read through a buffer: each is read for its work later).
-  for (const auto& [copy, length] : {std::pair{weekfiles::kSortedRacesCopy, kRaceDetailSize},
-                                     std::pair{weekfiles::kSortedRunnersCopy, kRaceRunnerSize}}) {
-    if (const ReadResult read = CheckRecordInput(AppFile(copy), static_cast<size_t>(length));
-        !read.whole() && !read.absent()) {
-      result.failedStep = copy + read.Note();
-      return result;
-    }
-  }
+  // fetched, and stay mapped for their work.
+  WorkingCopy raceCopy{weekfiles::kSortedRacesCopy, kRaceDetailSize, {}};
+  WorkingCopy runnerCopy{weekfiles::kSortedRunnersCopy, kRaceRunnerSize, {}};
+  if (!raceCopy.Load(result.failedStep) || !runnerCopy.Load(result.failedStep)) return result;
   result.days = FetchRaceDays(jv, reporter, softwareId, result.dates);
   // The sorted files are never rebuilt without the cancellations of a day
   // that could not be read: they stay as they were.
   if (!result.days.replaced) return result;
 
   FileReplacementChain replacements;
-  const Kind races{oddsfiles::kRealTimeRaces, weekfiles::kSortedRacesCopy, weekfiles::kSortedRaces, kRaceDetailSize,
-                   RaceCancellationKey};
-  std::string sortedRaces, sortedRunners;
-  if (!TakeCancellations(replacements, races, result.cancelledRaces, result.raceRecordsOverwritten, result.racesKept,
-                         result.failedStep, sortedRaces))
+  std::vector<int64_t> kept;
+  if (!TakeCancellations(replacements, {oddsfiles::kRealTimeRaces, weekfiles::kSortedRaces, RaceKey()}, raceCopy,
+                         result.cancelledRaces, result.raceRecordsOverwritten, kept, result.failedStep))
     return result;
-  const Kind runners{oddsfiles::kRealTimeRunners, weekfiles::kSortedRunnersCopy, weekfiles::kSortedRunners,
-                     kRaceRunnerSize, RunnerCancellationKey};
-  if (!TakeCancellations(replacements, runners, result.cancelledRunners, result.runnerRecordsOverwritten, result.runnersKept,
-                         result.failedStep, sortedRunners))
+  result.racesKept = static_cast<int64_t>(kept.size());
+  raceCopy.map = MappedFile();
+  if (!TakeCancellations(replacements, {oddsfiles::kRealTimeRunners, weekfiles::kSortedRunners, RunnerKey()},
+                         runnerCopy, result.cancelledRunners, result.runnerRecordsOverwritten, kept,
+                         result.failedStep))
     return result;
-  result.horseFiles = RebuildHorseFiles(reporter, replacements, sortedRunners);
+  result.runnersKept = static_cast<int64_t>(kept.size());
+  // The per-horse files take the records just written to the sorted file.
+  result.horseFiles = RebuildHorseFiles(reporter, replacements, runnerCopy.map.view(), kept);
   return result;
 }
 

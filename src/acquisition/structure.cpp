@@ -117,27 +117,6 @@ std::string_view Cut(std::string_view record, Field f) {
   return record.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
 }
 
-// A sort key: the named fields of a record joined in order.
-class KeyMaker {
- public:
-  KeyMaker(const Layout& layout, std::initializer_list<std::string_view> names) {
-    for (std::string_view n : names) {
-      fields_.push_back(layout[n]);
-      width_ += fields_.back().width;
-    }
-  }
-  std::string operator()(std::string_view record) const {
-    std::string key;
-    key.reserve(static_cast<size_t>(width_));
-    for (const Field& f : fields_) key.append(Cut(record, f));
-    return key;
-  }
-
- private:
-  std::vector<Field> fields_;
-  int width_ = 0;
-};
-
 // Key and index arrays 0..N for the records of `bytes`: element 0 stays
 // empty, element i holds record i's key and the record number i.
 void FillKeys(std::string_view bytes, int recordLength, const KeyMaker& makeKey, std::vector<std::string>& keys,
@@ -199,13 +178,10 @@ void WriteOutput(Outputs& out, std::string_view name, std::string_view bytes) {
 // be written over: not when one of them is `source` itself, still read.
 void WriteInOrder(Outputs& out, std::initializer_list<std::string_view> names, std::string_view source,
                   int recordLength, const std::vector<int64_t>& order, OldFile old) {
-  const int64_t count = RecordCount(source, recordLength);
-  const std::string blank(static_cast<size_t>(recordLength), ' ');
   for (std::string_view name : names) {
-    const std::filesystem::path target = AppFile(name);
-    PieceFile file(out.replacements.Open(target, order.size() * static_cast<uint64_t>(recordLength), old));
-    for (const int64_t x : order) file.Append(x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank);
-    if (const WriteResult put = out.replacements.Put(target, file.Close()); !put) NoteFailed(out, name, put.error());
+    if (const WriteResult put = WriteRecordsInOrder(out.replacements, AppFile(name), source, recordLength, order, old);
+        !put)
+      NoteFailed(out, name, put.error());
   }
 }
 
@@ -509,11 +485,21 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
 
 }  // namespace
 
-HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners) {
-  const int len = RaceRunnerLayout().size();
-  std::vector<int64_t> order(static_cast<size_t>(RecordCount(runners, len)));
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int64_t>(i) + 1;
+HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners,
+                                   const std::vector<int64_t>& order) {
   return RebuildHorseFilesFrom(reporter, runners, order, replacements);
+}
+
+WriteResult WriteRecordsInOrder(FileReplacementChain& replacements, const std::filesystem::path& target,
+                                std::string_view source, int recordLength, const std::vector<int64_t>& order,
+                                OldFile old) {
+  const int fd = replacements.Open(target, order.size() * static_cast<uint64_t>(recordLength), old);
+  if (fd < 0) return replacements.result();  // why the temporary could not be made
+  const int64_t count = RecordCount(source, recordLength);
+  const std::string blank(static_cast<size_t>(recordLength), ' ');
+  PieceFile file(fd);
+  for (const int64_t x : order) file.Append(x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank);
+  return replacements.Put(target, file.Close());
 }
 
 StructureResult RunStructureProcessing(Reporter& reporter) {

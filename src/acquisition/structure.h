@@ -8,10 +8,13 @@
 //   UMTHISWEEKN.dat  -> UMTHISWEEKNNEW.dat, KETTONUMTHISWEEKN.dat, HAHAHANNUMTHISWEEKN.dat
 //   SETHISWEEKNNEW.dat + KETTONUMTHISWEEKN.dat -> UMAGOTOTHISWEEKN/<pedigree no>.dat
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/layout.h"
 #include "common/replacefile.h"
 #include "common/reporter.h"
 
@@ -24,6 +27,34 @@ struct StructureWindowTexts {
   std::string note;         // the note box before the load step
 };
 StructureWindowTexts StructureWindowInitialTexts();
+
+// A key of a record: the named fields joined in order, their places looked
+// up once.
+class KeyMaker {
+ public:
+  KeyMaker(const Layout& layout, std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names) {
+      fields_.push_back(layout[n]);
+      width_ += fields_.back().width;
+    }
+  }
+  std::string operator()(std::string_view record) const {
+    std::string key;
+    Into(record, key);
+    return key;
+  }
+  // The key put into `key`, which keeps its memory from one record to the next.
+  void Into(std::string_view record, std::string& key) const {
+    key.clear();
+    key.reserve(static_cast<size_t>(width_));
+    for (const Field& f : fields_)
+      key.append(record.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)));
+  }
+
+ private:
+  std::vector<Field> fields_;
+  int width_ = 0;
+};
 
 // Sorts keys[lo..hi] ascending by byte value and applies every exchange to
 // index[lo..hi] as well. The exact partition scheme matters: the order in
@@ -61,14 +92,25 @@ struct HorseFilesResult {
 
 // Rebuilds the per-horse file of every horse of KETTONUMTHISWEEKN.dat from
 // `runners`, the records of SETHISWEEKNNEW.dat as the caller has just
-// written them, in file order (never read back: a file that could not be
-// read would empty every per-horse file). Each file is replaced whole
-// through `replacements`, a chain the caller's other replacements go
-// through too: a record of the same race and horse number takes the place
-// of the first stored one whose make date is not later than its own, any
-// other record is added at the end. The windows repaint once per runner
-// record.
-HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners);
+// written them, taken in `order` (record numbers from 1; never read back: a
+// file that could not be read would empty every per-horse file). Each file
+// is replaced whole through `replacements`, a chain the caller's other
+// replacements go through too: a record of the same race and horse number
+// takes the place of the first stored one whose make date is not later than
+// its own, any other record is added at the end. The windows repaint once
+// per runner record.
+HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners,
+                                   const std::vector<int64_t>& order);
+
+// Replaces `target` whole through `replacements` with the records of
+// `source` (records of `recordLength` bytes back to back) numbered in
+// `order` (from 1), in that order; a number outside the source stands for a
+// blank record. The records stream to the temporary in large pieces, so the
+// new file is never held whole. `old` as FileReplacementChain::Open takes
+// it: kMayBeRead when `source` maps the target's old file.
+WriteResult WriteRecordsInOrder(FileReplacementChain& replacements, const std::filesystem::path& target,
+                                std::string_view source, int recordLength, const std::vector<int64_t>& order,
+                                OldFile old);
 
 // What the load step leaves behind.
 struct StructureResult {

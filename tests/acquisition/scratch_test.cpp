@@ -13,6 +13,7 @@
 #include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/record_builder.h"
+#include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
 
@@ -138,6 +139,52 @@ TEST_F(ScratchTest, AFailedRebuildKeepsTheOldSortedFileAndEndsTheJob) {
   EXPECT_EQ(reporter.LastStatus("Text1"),
             "中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"
             "（RATHISWEEKNNEW.dat（ファイルが存在します）の処理に失敗したため中止処理を終えました）");
+}
+
+
+// A working copy that cannot be written back (something in the way of the
+// name it is written aside to, a full disk) ends the job before its sorted
+// file: both keep their bytes; the races, done before the runners, stay done.
+TEST_F(ScratchTest, AWorkingCopyThatCannotBeWrittenEndsTheJobBeforeItsSortedFile) {
+  Day("20261212", {Ra(kRace1, '9'), Se(kRace1, 1, kHorseA, '9')});
+  const struct {
+    const char* copy;
+    bool fullDisk;  // else a folder that is not empty stands at the copy's temporary name
+    const char* failedStep;
+    const char* sorted;  // the copy's sorted file, kept as it was
+    std::vector<std::string> sortedRaces;  // as step 2 leaves them, or after the cancellation of race 0303
+  } cases[] = {
+      {"RATHISWEEKNNEWd.dat", false, "RATHISWEEKNNEWd.dat（ファイルが存在します）", "RATHISWEEKNNEW.dat",
+       {Ra(kRace1, '1'), Ra(kRace1, '2'), Ra(kRace2, '2'), Ra(kCancelled, '2')}},
+      {"RATHISWEEKNNEWd.dat", true, "RATHISWEEKNNEWd.dat（ファイルが大きすぎます）", "RATHISWEEKNNEW.dat",
+       {Ra(kRace1, '1'), Ra(kRace1, '2'), Ra(kRace2, '2'), Ra(kCancelled, '2')}},
+      {"SETHISWEEKNNEWd.dat", false, "SETHISWEEKNNEWd.dat（ファイルが存在します）", "SETHISWEEKNNEW.dat",
+       {Ra(kRace2, '2'), Ra(kCancelled, '2')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failedStep);
+    NullReporter quiet;
+    RunStructureProcessing(quiet);  // the week as step 2 leaves it, again
+    const std::string copy = Bytes(c.copy), sorted = Bytes(c.sorted), horse = Bytes("UMAGOTOTHISWEEKN/" + kHorseA + ".dat");
+    const std::filesystem::path inTheWay = TemporaryBeside(app / c.copy) / "in-the-way";
+    ScratchResult r;
+    if (c.fullDisk) {
+      // Room for the fetched records, not for the four race records of the copy.
+      const testing::FileSizeLimit disk(3 * kRaceDetailSize);
+      r = Run();
+    } else {
+      std::filesystem::create_directories(inTheWay);
+      r = Run();
+      std::filesystem::remove_all(inTheWay.parent_path());
+    }
+    EXPECT_EQ(r.failedStep, c.failedStep);
+    EXPECT_EQ(Bytes(c.copy), copy);
+    EXPECT_EQ(Bytes(c.sorted), sorted);
+    EXPECT_EQ(Records("RATHISWEEKNNEW.dat", kRaceDetailSize), c.sortedRaces);
+    EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/" + kHorseA + ".dat"), horse);  // the per-horse step never ran
+    for (const auto& e : std::filesystem::directory_iterator(app.path()))
+      EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  }
 }
 
 }  // namespace

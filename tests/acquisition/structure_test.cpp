@@ -471,6 +471,20 @@ TEST_F(StructureTest, FullDiskLeavesThePreviousFilesWholeAndNamesThem) {
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
+// Something that cannot be removed (a folder that is not empty) at the name a
+// sorted file is written aside to: that file keeps its bytes and is named
+// with the reason its temporary could not be made; the others are written.
+TEST_F(StructureTest, AFileWhoseTemporaryCannotBeMadeIsNamedWithTheReason) {
+  ASSERT_FALSE(RunStep().Failed());
+  const std::string sorted = Bytes("SETHISWEEKNNEW.dat");
+  Put("SETHISWEEKN.dat", {Runner({'7', "20240610", "20240609", "05", "11", "01", "2000100001", "result"})});
+  std::filesystem::create_directories(TemporaryBeside(dir / "SETHISWEEKNNEW.dat") / "in-the-way");
+  const StructureResult result = RunStep();
+  EXPECT_EQ(Bytes("SETHISWEEKNNEW.dat"), sorted);
+  EXPECT_EQ(RunnerMarks("SETHISWEEKNNEWd.dat"), std::vector<std::string>{"result"});
+  EXPECT_EQ(result.failedFiles, std::vector<std::string>{"SETHISWEEKNNEW.dat（ファイルが存在します）"});
+}
+
 int RefusedExchange(const char*, const char*) {
   errno = EACCES;
   return -1;
