@@ -37,11 +37,14 @@ constexpr size_t kMaxRaceDates = 3;
 // Reads of one race's real-time odds.
 constexpr int kMaxRaceReads = 6;
 
+// The mark of every record of a file of one kind: its record-kind bytes.
+RecordMarks KindMarks(std::string_view kind) { return RecordMarks{.kindPos = 1, .kind = kind}; }
+
 // The whole records of a race file; none when it does not exist (it is not
 // created). A file that is there and cannot be read whole is never taken
 // for a shorter one: the result says why.
 ReadResult ExistingRaceRecords(std::string_view name, std::string& bytes) {
-  ReadResult read = ReadRecordInput(AppFile(name), static_cast<size_t>(kRaceDetailSize), bytes);
+  ReadResult read = ReadRecordInput(AppFile(name), static_cast<size_t>(kRaceDetailSize), bytes, true, KindMarks("RA"));
   if (!read.whole()) bytes.clear();
   return read;
 }
@@ -52,6 +55,12 @@ std::string_view RecordOf(std::string_view bytes, int64_t k) {
 
 std::string_view Cut(std::string_view record, Field f) {
   return record.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
+}
+
+// The marks of the records of one race or one day: a race id, or the date
+// it begins with, where every race and odds record holds its race's id.
+RecordMarks RaceRecordMarks(std::string_view idOrDate) {
+  return RecordMarks{.keyPos = RaceDetailLayout()["RaceId"].pos, .key = idOrDate};
 }
 
 struct OddsRoute {
@@ -111,7 +120,8 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
     jv.RealTimeOpen(kRealTimeRaceOdds, id);
     ++result.races;
     taken.clear();
-    DamagedRecordTally damaged;
+    // Every record of the race's data is the race's own.
+    DamagedRecordTally damaged(RaceRecordMarks(id));
     std::string failure;
     buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
     for (int read = 0; read < kMaxRaceReads; ++read) {
@@ -217,14 +227,15 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   struct Out {
     const char* name;
     size_t length;
+    std::string_view kind;
     std::string bytes;
     bool made = false;  // there before, or given records
   };
-  std::array<Out, 3> outs{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), {}},
-                           {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), {}},
-                           {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), {}}}};
+  std::array<Out, 3> outs{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), "RA", {}},
+                           {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), "SE", {}},
+                           {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), "HR", {}}}};
   for (Out& o : outs) {
-    const ReadResult read = ReadRecordInput(AppFile(o.name), o.length, o.bytes);
+    const ReadResult read = ReadRecordInput(AppFile(o.name), o.length, o.bytes, true, KindMarks(o.kind));
     if (read.absent()) continue;
     if (!read.whole()) result.unreadFiles.push_back(o.name + read.Note());
     o.made = true;
@@ -242,7 +253,8 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
     jv.RealTimeOpen(kRealTimeDay, date);
     buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
     std::array<std::string, 3> got;
-    DamagedRecordTally damaged;
+    // Every record of the day's data is of that day.
+    DamagedRecordTally damaged(RaceRecordMarks(date));
     bool failed = false;
     for (;;) {
       std::string fileName;

@@ -263,16 +263,17 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 MappedFile::~MappedFile() { Release(); }
 
 ReadResult ForEachWholeRecordOf(const std::filesystem::path& path, size_t recordLength,
-                                const std::function<void(std::string_view)>& each, std::string* tail) {
-  bool lfEnds = false;
+                                const std::function<void(std::string_view)>& each, std::string* tail,
+                                const RecordMarks& marks) {
+  ReadResult damaged;
   ReadResult read = ForEachRecordOf(
       path, recordLength,
       [&](std::string_view record) {
-        if (recordLength >= 2 && !EndsInCrLf(record)) lfEnds = true;
+        if (damaged) damaged = CheckRecords(record, recordLength, true, marks);
         each(record);
       },
       tail);
-  if (read && lfEnds) read = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+  if (read) read = damaged;
   return read;
 }
 
