@@ -43,6 +43,19 @@ void Make(const std::filesystem::path& path, const std::string& what) {
   }
 }
 
+// Puts the case's file at `path` and reads it whole as records of `length`
+// bytes carrying `marks`, checking what the read tells; its result.
+ReadResult ReadCase(const InputCase& c, const std::filesystem::path& path, size_t length, const RecordMarks& marks = {}) {
+  Make(path, c.what);
+  std::string bytes = "left over";
+  const ReadResult read = ReadRecordInput(path, length, bytes, true, marks);
+  EXPECT_EQ(read.state(), c.state);
+  EXPECT_EQ(read.cut(), c.cut);
+  EXPECT_EQ(read.Note(), c.note);
+  EXPECT_EQ(bytes, read ? c.what : std::string());
+  return read;
+}
+
 // Records of four bytes, each ending in CR LF.
 TEST(ReadRecordInput, TellsWholeFromAbsentUnreadableAndCut) {
   const InputCase cases[] = {
@@ -59,13 +72,7 @@ TEST(ReadRecordInput, TellsWholeFromAbsentUnreadableAndCut) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::filesystem::path path = dir.path() / "RA.dat";
-    Make(path, c.what);
-    std::string bytes = "left over";
-    const ReadResult read = ReadRecordInput(path, 4, bytes);
-    EXPECT_EQ(read.state(), c.state);
-    EXPECT_EQ(read.cut(), c.cut);
-    EXPECT_EQ(read.Note(), c.note);
-    EXPECT_EQ(bytes, read ? c.what : std::string());
+    const ReadResult read = ReadCase(c, path, 4);
     const MappedFile map(path);
     if (c.state == State::kAbsent || c.state == State::kUnreadable) {
       EXPECT_EQ(map.result(), read);
@@ -103,13 +110,7 @@ TEST(ReadRecordInput, TellsARecordOfAnotherKindOrItemFromAWholeOne) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::filesystem::path path = dir.path() / "RA.dat";
-    Make(path, c.what);
-    std::string bytes = "left over";
-    const ReadResult read = ReadRecordInput(path, 6, bytes, true, marks);
-    EXPECT_EQ(read.state(), c.state);
-    EXPECT_EQ(read.cut(), c.cut);
-    EXPECT_EQ(read.Note(), c.note);
-    EXPECT_EQ(bytes, read ? c.what : std::string());
+    const ReadResult read = ReadCase(c, path, 6, marks);
     EXPECT_EQ(CheckRecords(c.what, 6, true, marks), read);
     // The reader that hands each record on hands them all and tells the same.
     std::string handed;
@@ -117,7 +118,7 @@ TEST(ReadRecordInput, TellsARecordOfAnotherKindOrItemFromAWholeOne) {
     EXPECT_EQ(handed, c.what.substr(0, c.what.size() - c.what.size() % 6));
     // Without marks a file of whole records in form is whole.
     if (c.what.find('\0') == std::string::npos && (c.cut == Cut::kRecordKind || c.cut == Cut::kRecordOwner))
-      EXPECT_TRUE(ReadRecordInput(path, 6, bytes));
+      EXPECT_TRUE(CheckRecords(c.what, 6));
   }
 }
 
