@@ -277,11 +277,12 @@ ReadResult ForEachWholeRecordOf(const std::filesystem::path& path, size_t record
   return read;
 }
 
-ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf, size_t* size) {
+ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf, size_t* size,
+                            const RecordMarks& marks) {
   size_t bytes = 0;
   const auto count = [&bytes](std::string_view record) { bytes += record.size(); };
-  const ReadResult read =
-      crLf ? ForEachWholeRecordOf(path, recordLength, count) : ForEachRecordOf(path, recordLength, count);
+  const ReadResult read = crLf ? ForEachWholeRecordOf(path, recordLength, count, nullptr, marks)
+                               : ForEachRecordOf(path, recordLength, count);
   if (size != nullptr) *size = bytes;
   return read;
 }

@@ -130,9 +130,10 @@ class MappedFile {
 // Whether `path` reads whole as records (as ReadRecordInput tells), or a
 // text as ReadTextInput tells, looked at without keeping it: a step checks
 // the inputs it is built from before it writes anything. `size`, when
-// given, takes the bytes of its whole records.
+// given, takes the bytes of its whole records; each record is checked for
+// `marks` when `crLf`.
 ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf = true,
-                            size_t* size = nullptr);
+                            size_t* size = nullptr, const RecordMarks& marks = {});
 ReadResult CheckTextInput(const std::filesystem::path& path);
 
 // Writes all of `bytes` to the open descriptor `fd`, going on after short

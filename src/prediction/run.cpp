@@ -223,7 +223,8 @@ ClosingText PredictionsClosingText(const RunProblems& problems) {
 // The week lists the run reads by records, each looked at whole before the
 // run writes anything: one whose length is not a whole number of records
 // lost its end, and one that is not there, is empty, cannot be read or whose
-// records do not end in CR LF leaves the run with worse files than it has.
+// records do not end in CR LF or are not of the list's kind (zero bytes, say)
+// leaves the run with worse files than it has.
 // True when one of them stops the run: the race or runner list empty,
 // missing, cut or unreadable, or the payout file cut or unreadable (a
 // payout file that is not there, or empty, lists no payout).
@@ -231,16 +232,18 @@ bool NoteWeekLists(RunProblems& problems) {
   struct WeekList {
     const char* name;
     const Layout& layout;
-    bool needed;  // the run computes nothing without it
+    const char* kind;  // the record kind of every record
+    bool needed;       // the run computes nothing without it
   };
-  const WeekList lists[] = {{weekfiles::kSortedRaces, RaceDetailLayout(), true},
-                            {weekfiles::kSortedRunners, RaceRunnerLayout(), true},
-                            {weekfiles::kPayouts, PayoutLayout(), false}};
+  const WeekList lists[] = {{weekfiles::kSortedRaces, RaceDetailLayout(), "RA", true},
+                            {weekfiles::kSortedRunners, RaceRunnerLayout(), "SE", true},
+                            {weekfiles::kPayouts, PayoutLayout(), "HR", false}};
   bool nothing = false;
   for (const WeekList& list : lists) {
     size_t size = 0;
     const ReadResult read =
-        CheckRecordInput(AppFile(list.name), static_cast<size_t>(list.layout.size()), true, &size);
+        CheckRecordInput(AppFile(list.name), static_cast<size_t>(list.layout.size()), true, &size,
+                         RecordMarks{.kindPos = list.layout["RecordType"].pos, .kind = list.kind});
     if (read.absent() || (read.whole() && size == 0)) {
       if (!list.needed) continue;
       problems.notes.Add(run_notes::kEmptyWeekFiles, list.name);

@@ -189,6 +189,20 @@ TEST(StoppedRun, InputsThatLeaveNothingToComputeChangeNoFile) {
                                         RunnerRecord(kRace2, "01", "2020100003").bytes().substr(0, 100)});
        },
        "予想･結果終了（長さがレコードの倍数でない週ファイル: SETHISWEEKNNEW.dat）" + stopped},
+      // Zero bytes of the list's length (as a power cut can leave a file)
+      // are no records.
+      {"runner list of zero bytes",
+       [](const PredictionFolder& f) {
+         f.Write("SETHISWEEKNNEW.dat", {std::string(3 * RunnerRecord(kRace1, "01", "2020100001").bytes().size(), '\0')});
+       },
+       "予想･結果終了（読めないファイル 1件: SETHISWEEKNNEW.dat（種別の違うレコードがあります））" + stopped},
+      {"race list with a runner record",
+       [](const PredictionFolder& f) {
+         std::string runner = RunnerRecord(kRace1, "01", "2020100001").bytes();
+         runner.resize(RaceRecord('2', kRace1).bytes().size() - 2, ' ');
+         f.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), runner + "\r\n"});
+       },
+       "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEW.dat（種別の違うレコードがあります））" + stopped},
       {"runner list of other races only",
        [](const PredictionFolder& f) {
          f.Write("SETHISWEEKNNEW.dat", {RunnerRecord("2024051905020205", "01", "2020100001").bytes()});
