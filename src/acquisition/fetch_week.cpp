@@ -57,6 +57,20 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
+std::string KindName(std::string_view kind) {
+  bool printable = !kind.empty();
+  for (char c : kind) printable = printable && c > ' ' && c < 0x7f;
+  if (printable) return std::string(kind);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name = "0x";
+  for (char c : kind) {
+    const auto b = static_cast<unsigned char>(c);
+    name += kHex[b >> 4];
+    name += kHex[b & 15];
+  }
+  return name;
+}
+
 void KindCounts::Add(std::string_view kind) {
   ++total_;
   for (auto& [k, n] : byKind_) {
@@ -80,11 +94,17 @@ bool DamagedRecordTally::Check(std::string_view record) {
     emptyLines_ += std::max<int64_t>(1, lineFeeds);
     return false;
   }
+  if (!record.empty() && record[0] == '\0') {
+    damaged_.Add(KindName(record.substr(0, 2)));
+    return false;
+  }
   if (record.size() < 2) return true;
   const std::string_view kind = record.substr(0, 2);
   const int size = DeliveredSize(kind);
   if (size == 0) return true;
-  if (static_cast<int>(record.size()) == size && record.substr(record.size() - 2) == "\r\n") return true;
+  if (static_cast<int>(record.size()) == size && record.substr(record.size() - 2) == "\r\n" &&
+      CheckRecordMarks(record, marks_))
+    return true;
   damaged_.Add(kind);
   return false;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "acquisition/jvlink.h"
+#include "common/fileresult.h"
 #include "common/reporter.h"
 
 namespace konshu {
@@ -123,14 +124,23 @@ class KindCounts {
   int64_t total_ = 0;
 };
 
+// A record kind as a note names it: its two bytes, or their hexadecimal
+// value ("0x0000") when they are not printable.
+std::string KindName(std::string_view kind);
+
 // The records of a read loop that are not whole: a record of a known kind
 // (RA, SE, HR, UM, KS, the odds kinds) whose length is not its kind's
-// delivered size or that does not end in CR LF (cut short, overlong,
-// several run together, LF line ends), and lines that hold nothing but a
-// line end. They are counted per kind and not stored; records of other
-// kinds are left to the loop, which passes them over.
+// delivered size, that does not end in CR LF (cut short, overlong, several
+// run together, LF line ends) or that is not a record of the item the read
+// is for (`marks`: another race's in a race's real-time data), a run of
+// bytes that starts with zero bytes (never a record, whatever its length),
+// and lines that hold nothing but a line end. They are counted per kind and
+// not stored; records of other kinds are left to the loop, which passes
+// them over.
 class DamagedRecordTally {
  public:
+  DamagedRecordTally() = default;
+  explicit DamagedRecordTally(const RecordMarks& marks) : marks_(marks) {}
   // True when the loop may go on with `record`; false when it was counted.
   bool Check(std::string_view record);
   int64_t total() const { return damaged_.total() + emptyLines_; }
@@ -142,6 +152,7 @@ class DamagedRecordTally {
  private:
   KindCounts damaged_;
   int64_t emptyLines_ = 0;
+  RecordMarks marks_;
 };
 
 // The five week files in the order step 1 deletes them.

@@ -37,11 +37,14 @@ constexpr size_t kMaxRaceDates = 3;
 // Reads of one race's real-time odds.
 constexpr int kMaxRaceReads = 6;
 
+// The mark of every record of a file of one kind: its record-kind bytes.
+RecordMarks KindMarks(std::string_view kind) { return RecordMarks{.kindPos = 1, .kind = kind, .keyPos = 1, .key = {}}; }
+
 // The whole records of a race file; none when it does not exist (it is not
 // created). A file that is there and cannot be read whole is never taken
 // for a shorter one: the result says why.
 ReadResult ExistingRaceRecords(std::string_view name, std::string& bytes) {
-  ReadResult read = ReadRecordInput(AppFile(name), static_cast<size_t>(kRaceDetailSize), bytes);
+  ReadResult read = ReadRecordInput(AppFile(name), static_cast<size_t>(kRaceDetailSize), bytes, true, KindMarks("RA"));
   if (!read.whole()) bytes.clear();
   return read;
 }
@@ -52,6 +55,12 @@ std::string_view RecordOf(std::string_view bytes, int64_t k) {
 
 std::string_view Cut(std::string_view record, Field f) {
   return record.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
+}
+
+// The marks of the records of one race or one day: a race id, or the date
+// it begins with, where every race and odds record holds its race's id.
+RecordMarks RaceRecordMarks(std::string_view idOrDate) {
+  return RecordMarks{.kindPos = 1, .kind = {}, .keyPos = RaceDetailLayout()["RaceId"].pos, .key = idOrDate};
 }
 
 struct OddsRoute {
@@ -117,7 +126,8 @@ bool StartRawFiles(const std::vector<OddsRoute>& routes, std::vector<std::string
 std::string ReadRaceOdds(JvLink& jv, std::string& buffer, const std::string& id, const std::vector<OddsRoute>& routes,
                          std::vector<std::pair<size_t, std::string>>& taken, RaceOddsFetchResult& result) {
   taken.clear();
-  DamagedRecordTally damaged;
+  // Every record of the race's data is the race's own.
+  DamagedRecordTally damaged(RaceRecordMarks(id));
   buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
   for (int read = 0; read < kMaxRaceReads; ++read) {
     std::string fileName;
@@ -254,6 +264,7 @@ namespace {
 struct DayFile {
   const char* name;
   size_t length;
+  std::string_view kind;  // of every record
   std::string bytes;
   bool made = false;  // there before, or given records
 };
@@ -263,7 +274,7 @@ using DayFiles = std::array<DayFile, 3>;
 // whole (named in `result`).
 bool ReadDayFiles(DayFiles& files, DayFetchResult& result) {
   for (DayFile& f : files) {
-    const ReadResult read = ReadRecordInput(AppFile(f.name), f.length, f.bytes);
+    const ReadResult read = ReadRecordInput(AppFile(f.name), f.length, f.bytes, true, KindMarks(f.kind));
     if (read.absent()) continue;
     if (!read.whole()) result.unreadFiles.push_back(f.name + read.Note());
     f.made = true;
@@ -278,7 +289,8 @@ bool ReadDayFiles(DayFiles& files, DayFetchResult& result) {
 bool ReadDay(JvLink& jv, Reporter& reporter, std::string& buffer, DayFetch& day, std::array<std::string, 3>& got,
              bool& errorShown, DayFetchResult& result) {
   buffer.assign(static_cast<size_t>(kJvReadBufferSize), '\0');
-  DamagedRecordTally damaged;
+  // Every record of the day's data is of that day.
+  DamagedRecordTally damaged(RaceRecordMarks(day.date));
   for (;;) {
     std::string fileName;
     const int r = jv.JVRead(buffer, kJvReadBufferSize, fileName);
@@ -346,9 +358,9 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   // replaced whole at the end, only when every day was read whole: a day
   // that could not be read keeps them as they were, and so does a killed
   // job. A day without records creates no file.
-  DayFiles files{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), {}},
-                  {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), {}},
-                  {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), {}}}};
+  DayFiles files{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), "RA", {}},
+                  {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), "SE", {}},
+                  {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), "HR", {}}}};
   if (!ReadDayFiles(files, result)) {
     result.replaced = false;
     return result;

@@ -319,7 +319,12 @@ int ReplayJvLink::JVRead(std::string& buffer, int32_t size, std::string& fileNam
   size_t start = offset_;
   offset_ = end;
   fileName = name_;
-  if (size < 0 || length > static_cast<size_t>(size)) return kReplayRecordTooLong;
+  if (size < 0 || length > static_cast<size_t>(size)) {
+    failedFile_ = setName_ + "/" + name_ +
+                  (bytes_[start] == '\0' ? ReadResult::NotWhole(ReadResult::Cut::kRecordKind).Note()
+                                          : std::string("（読み込みの大きさを超えるレコードがあります）"));
+    return kReplayRecordTooLong;
+  }
   buffer.assign(bytes_.substr(start, length));
   return static_cast<int>(length);
 }

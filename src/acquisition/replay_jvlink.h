@@ -57,7 +57,9 @@
 // replay.conf: some other folder given in its place), makes JVOpen and
 // RealTimeOpen answer kReplayNoRoot. A root holding some of them but not the
 // data set asked for has no data (read count 0). A record longer than the
-// read size gives kReplayRecordTooLong (the record is passed over).
+// read size gives kReplayRecordTooLong (the record is passed over), and
+// FailedFile names its file: a run of zero bytes without a line end (a file
+// a power cut left empty of its records) is no record of any kind.
 //
 // A recorded file is never deleted or changed. One that cannot be read when
 // reading reaches it (a folder in its place, refused, a read error, no

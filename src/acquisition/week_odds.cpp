@@ -132,24 +132,7 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
 
 }  // namespace
 
-void UnknownKindTally::Count(std::string_view record) {
-  const std::string_view kind = record.substr(0, 2);
-  bool printable = !kind.empty();
-  for (char c : kind) printable = printable && c > ' ' && c < 0x7f;
-  std::string name;
-  if (printable) {
-    name = kind;
-  } else {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    name = "0x";
-    for (char c : kind) {
-      const auto b = static_cast<unsigned char>(c);
-      name += kHex[b >> 4];
-      name += kHex[b & 15];
-    }
-  }
-  kinds_.Add(name);
-}
+void UnknownKindTally::Count(std::string_view record) { kinds_.Add(KindName(record.substr(0, 2))); }
 
 void UnknownKindTally::AddNote(Notes& notes, int rank) const { kinds_.AddNote(notes, "種類の分からないレコード", rank); }
 

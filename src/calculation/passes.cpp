@@ -272,7 +272,7 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
       } else {
         std::string bytes;
         const size_t len = static_cast<size_t>(kExtendedStructureLength);
-        if (const ReadResult read = ReadRecordInput(path, len, bytes, false); !read)
+        if (const ReadResult read = ReadRecordInput(path, len, bytes, false, ExtendedStructureMarks(p)); !read)
           throw std::runtime_error("ファイルを読めません" + read.Note());
         runs.reserve(bytes.size() / len);
         for (size_t at = 0; at + len <= bytes.size(); at += len) runs.emplace_back(layout, std::string_view(bytes).substr(at, len));

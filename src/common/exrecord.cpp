@@ -197,6 +197,11 @@ Record NewExtendedStructureRecord() {
   return rec;
 }
 
+RecordMarks ExtendedStructureMarks(std::string_view pedigreeNo) {
+  static const Field kind = ExtendedStructureLayout()["RecordType"], owner = ExtendedStructureLayout()["PedigreeNo"];
+  return RecordMarks{kind.pos, "SE", owner.pos, pedigreeNo};
+}
+
 std::string ExtendedStructureFileName(std::string_view pedigreeNo) {
   return "UMAGOTOEXTHISWEEKN/" + ExtendedStructureLeafName(pedigreeNo);
 }

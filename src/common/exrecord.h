@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fileresult.h"
 #include "common/layout.h"
 
 namespace konshu {
@@ -42,6 +43,11 @@ const std::vector<std::string>& ExtendedStructureBlankFields();
 // A new record as the build starts it: zero bytes everywhere, blanks in the
 // fields of ExtendedStructureBlankFields().
 Record NewExtendedStructureRecord();
+
+// What every record of the file of the horse `pedigreeNo` carries: the kind
+// of the runner record it was built from ("SE") and the horse's pedigree
+// number. The marks view `pedigreeNo`, which must outlive them.
+RecordMarks ExtendedStructureMarks(std::string_view pedigreeNo);
 
 // "UMAGOTOEXTHISWEEKN\<pedigreeNo>EX.dat", relative to the application folder.
 std::string ExtendedStructureFileName(std::string_view pedigreeNo);

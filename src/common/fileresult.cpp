@@ -83,6 +83,8 @@ std::string ReadResult::Reason() const {
         case Cut::kPartialRecord: return "長さがレコードの倍数ではありません";
         case Cut::kRecordEnds: return "レコードの終わりがCR LFではありません";
         case Cut::kLastLineEnd: return "最後の行に行末がありません";
+        case Cut::kRecordKind: return "種別の違うレコードがあります";
+        case Cut::kRecordOwner: return "持ち主の違うレコードがあります";
         case Cut::kNone: break;
       }
       return "途中で切れています";
@@ -92,13 +94,36 @@ std::string ReadResult::Reason() const {
 
 std::string ReadResult::Note() const { return whole() ? std::string() : "（" + Reason() + "）"; }
 
-ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf) {
+namespace {
+
+bool Carries(std::string_view record, int pos, std::string_view value) {
+  if (value.empty()) return true;
+  const size_t at = pos > 0 ? static_cast<size_t>(pos - 1) : 0;
+  return record.size() >= at + value.size() && record.substr(at, value.size()) == value;
+}
+
+}  // namespace
+
+ReadResult CheckRecordMarks(std::string_view record, const RecordMarks& marks) {
+  // Zero bytes are never a record, whatever the marks look for.
+  if (!marks.empty() && !record.empty() && record[0] == '\0') return ReadResult::NotWhole(ReadResult::Cut::kRecordKind);
+  if (!Carries(record, marks.kindPos, marks.kind)) return ReadResult::NotWhole(ReadResult::Cut::kRecordKind);
+  if (!Carries(record, marks.keyPos, marks.key)) return ReadResult::NotWhole(ReadResult::Cut::kRecordOwner);
+  return {};
+}
+
+ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf, const RecordMarks& marks) {
   if (recordLength == 0) return {};
   if (bytes.size() % recordLength != 0) return ReadResult::NotWhole(ReadResult::Cut::kPartialRecord);
-  if (crLf && recordLength >= 2) {
-    for (size_t end = recordLength; end <= bytes.size(); end += recordLength)
-      if (!EndsInCrLf(bytes.substr(end - recordLength, recordLength)))
-        return ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+  const bool ends = crLf && recordLength >= 2;
+  if (!ends && marks.empty()) return {};
+  for (size_t end = recordLength; end <= bytes.size(); end += recordLength) {
+    const std::string_view record = bytes.substr(end - recordLength, recordLength);
+    const ReadResult marked = CheckRecordMarks(record, marks);
+    // A record of zero bytes lacks its end too: what it is comes first.
+    if (!marked && record[0] == '\0') return marked;
+    if (ends && !EndsInCrLf(record)) return ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+    if (!marked) return marked;
   }
   return {};
 }
@@ -136,9 +161,10 @@ ReadResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) 
   return {};
 }
 
-ReadResult ReadRecordInput(const std::filesystem::path& path, size_t recordLength, std::string& bytes, bool crLf) {
+ReadResult ReadRecordInput(const std::filesystem::path& path, size_t recordLength, std::string& bytes, bool crLf,
+                           const RecordMarks& marks) {
   ReadResult read = ReadWholeFile(path, bytes);
-  if (read) read = CheckRecords(bytes, recordLength, crLf);
+  if (read) read = CheckRecords(bytes, recordLength, crLf, marks);
   if (!read) bytes.clear();
   return read;
 }

@@ -4,7 +4,8 @@
 // file that cannot be read (a folder in its place, refused, a read error, no
 // descriptor left), with the system's reason, and a file that is not whole
 // (cut mid-record, records not ended by CR LF, a last line without its line
-// end). None of the last three is ever to be taken for an empty or a shorter
+// end, a record that is not a record of its kind or of the file's item).
+// None of the last three is ever to be taken for an empty or a shorter
 // file, so the result must be looked at.
 #include <cerrno>
 #include <cstddef>
@@ -36,6 +37,8 @@ class [[nodiscard]] ReadResult {
     kPartialRecord,  // its size is not a whole number of records
     kRecordEnds,     // a record does not end in CR LF
     kLastLineEnd,    // its last line lacks the line end every line has
+    kRecordKind,     // a record is not of the file's kind (zero bytes are of no kind)
+    kRecordOwner,    // a record is another item's than the one the file belongs to
   };
 
   ReadResult() = default;  // read whole
@@ -79,9 +82,30 @@ inline bool EndsInCrLf(std::string_view record) {
   return record.size() >= 2 && record[record.size() - 2] == '\r' && record.back() == '\n';
 }
 
+// What every record of a file carries, for a reader to check each record it
+// hands on: its kind (the record-kind bytes of its layout, or the layout's
+// own mark) and, in a file that belongs to one item (a horse, a race, a
+// day), that item's key. Each mark is its value at its place (the position,
+// from 1, of its first byte); a mark with an empty value is not checked.
+struct RecordMarks {
+  int kindPos = 1;
+  std::string_view kind;
+  int keyPos = 1;
+  std::string_view key;
+
+  bool empty() const { return kind.empty() && key.empty(); }
+};
+// Whether one record carries its marks: whole, or not whole with
+// Cut::kRecordKind or Cut::kRecordOwner. A record too short to hold a mark
+// does not carry it, and one that starts with a zero byte is of no kind
+// (when there are marks to check at all).
+ReadResult CheckRecordMarks(std::string_view record, const RecordMarks& marks);
+
 // Whether `bytes` are whole fixed-length records: a whole number of records
-// of `recordLength` bytes, each ending in CR LF when `crLf`.
-ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf = true);
+// of `recordLength` bytes, each ending in CR LF when `crLf` and carrying
+// `marks`. A partial record is told first, then the first record that
+// fails.
+ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf = true, const RecordMarks& marks = {});
 // Whether a text's last line has its line end (an empty text has none to
 // lack).
 ReadResult CheckLastLineEnd(std::string_view text);
@@ -122,7 +146,7 @@ inline WriteResult FailedWithErrno() { return WriteResult::FromErrno(); }
 ReadResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 // The same, then checked as CheckRecords checks.
 ReadResult ReadRecordInput(const std::filesystem::path& path, size_t recordLength, std::string& bytes,
-                           bool crLf = true);
+                           bool crLf = true, const RecordMarks& marks = {});
 // The same for a line file: read whole and checked as CheckLastLineEnd
 // checks; `bytes` keeps the text.
 ReadResult ReadTextInput(const std::filesystem::path& path, std::string& bytes);

@@ -263,24 +263,26 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 MappedFile::~MappedFile() { Release(); }
 
 ReadResult ForEachWholeRecordOf(const std::filesystem::path& path, size_t recordLength,
-                                const std::function<void(std::string_view)>& each, std::string* tail) {
-  bool lfEnds = false;
+                                const std::function<void(std::string_view)>& each, std::string* tail,
+                                const RecordMarks& marks) {
+  ReadResult damaged;
   ReadResult read = ForEachRecordOf(
       path, recordLength,
       [&](std::string_view record) {
-        if (recordLength >= 2 && !EndsInCrLf(record)) lfEnds = true;
+        if (damaged) damaged = CheckRecords(record, recordLength, true, marks);
         each(record);
       },
       tail);
-  if (read && lfEnds) read = ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+  if (read) read = damaged;
   return read;
 }
 
-ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf, size_t* size) {
+ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf, size_t* size,
+                            const RecordMarks& marks) {
   size_t bytes = 0;
   const auto count = [&bytes](std::string_view record) { bytes += record.size(); };
-  const ReadResult read =
-      crLf ? ForEachWholeRecordOf(path, recordLength, count) : ForEachRecordOf(path, recordLength, count);
+  const ReadResult read = crLf ? ForEachWholeRecordOf(path, recordLength, count, nullptr, marks)
+                               : ForEachRecordOf(path, recordLength, count);
   if (size != nullptr) *size = bytes;
   return read;
 }

@@ -93,12 +93,13 @@ class ReadBuffer {
 // of a partial last record.
 ReadResult ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
                            const std::function<void(std::string_view)>& each, std::string* tail = nullptr);
-// The same, with each record's end checked as CheckRecords checks it: a
-// record that does not end in CR LF leaves the file not whole (every record
-// is still handed over; a partial last record is what the result tells
-// first).
+// The same, with each record checked as CheckRecords checks it: a record
+// that does not end in CR LF, or does not carry `marks`, leaves the file not
+// whole (every record is still handed over; a partial last record is what
+// the result tells first, then the first record that failed).
 ReadResult ForEachWholeRecordOf(const std::filesystem::path& path, size_t recordLength,
-                                const std::function<void(std::string_view)>& each, std::string* tail = nullptr);
+                                const std::function<void(std::string_view)>& each, std::string* tail = nullptr,
+                                const RecordMarks& marks = {});
 // A whole file's bytes mapped read-only, for reading a large file once
 // without copying it: view() is empty when the file is empty or cannot be
 // read. The file should not change while it is mapped.
@@ -129,9 +130,10 @@ class MappedFile {
 // Whether `path` reads whole as records (as ReadRecordInput tells), or a
 // text as ReadTextInput tells, looked at without keeping it: a step checks
 // the inputs it is built from before it writes anything. `size`, when
-// given, takes the bytes of its whole records.
+// given, takes the bytes of its whole records; each record is checked for
+// `marks` when `crLf`.
 ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLength, bool crLf = true,
-                            size_t* size = nullptr);
+                            size_t* size = nullptr, const RecordMarks& marks = {});
 ReadResult CheckTextInput(const std::filesystem::path& path);
 
 // Writes all of `bytes` to the open descriptor `fd`, going on after short

@@ -12,7 +12,7 @@ namespace {
 // holds when whole.
 ReadResult ReadAsDeclared(const StepInput& input, const std::filesystem::path& path, size_t& bytes) {
   bytes = 0;
-  if (input.reader == InputReader::kRecords) return CheckRecordInput(path, input.recordLength, true, &bytes);
+  if (input.reader == InputReader::kRecords) return CheckRecordInput(path, input.recordLength, true, &bytes, input.marks);
   const ReadResult read = input.reader == InputReader::kLines ? CheckTextInput(path) : [&] {
     std::string text;
     return ReadWholeFile(path, text);

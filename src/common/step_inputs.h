@@ -33,6 +33,7 @@ struct StepInput {
   InputReader reader = InputReader::kLines;
   size_t recordLength = 0;  // the record length of kRecords
   InputNeed need = InputNeed::kRequired;
+  RecordMarks marks = {};  // what every record of kRecords carries
 };
 
 using InputTable = std::vector<StepInput>;

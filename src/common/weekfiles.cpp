@@ -12,12 +12,15 @@ std::string HorseFileName(std::string_view pedigreeNo) {
   return std::string(kHorseFolder) + "/" + std::string(pedigreeNo) + ".dat";
 }
 
+RecordMarks HorseFileMarks(std::string_view pedigreeNo) {
+  static const int at = RaceRunnerLayout()["PedigreeNo"].pos;
+  return RecordMarks{.kindPos = 1, .kind = {}, .keyPos = at, .key = pedigreeNo};
+}
+
 std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord) {
-  static const Field field = RaceRunnerLayout()["PedigreeNo"];
   // The horse's own record, the usual case, is told without a copy.
-  const size_t at = static_cast<size_t>(field.pos - 1), width = static_cast<size_t>(field.width);
-  if (runnerRecord.size() >= at + width && runnerRecord.substr(at, width) == pedigreeNo) return std::nullopt;
-  const std::string owner = ExtractField(runnerRecord, field);
+  if (CheckRecordMarks(runnerRecord, HorseFileMarks(pedigreeNo))) return std::nullopt;
+  const std::string owner = ExtractField(runnerRecord, RaceRunnerLayout()["PedigreeNo"]);
   if (owner == pedigreeNo) return std::nullopt;
   // A record of zero bytes or blanks names no horse.
   const std::string whose = IsPedigreeNo(owner) ? "他の馬 " + owner + " の" : "この馬のものでない";

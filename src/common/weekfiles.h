@@ -45,6 +45,9 @@ std::string HorseFileName(std::string_view pedigreeNo);
 // horse's own, otherwise the file named with whose record it holds, as
 // "UMAGOTOTHISWEEKN/2020100002.dat（他の馬 2020100009 のレコードがあります）".
 std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord);
+// What every record of the file of `pedigreeNo` carries (its pedigree
+// number), as the readers check it; the marks view `pedigreeNo`.
+RecordMarks HorseFileMarks(std::string_view pedigreeNo);
 
 // The values of a number list (one quoted value per line), as written;
 // nullopt when the file cannot be read whole.

@@ -266,11 +266,14 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     StartHorseRecord(runner_, horse_);
     const std::string pedigree(horse_.View(p.runPedigree0));
     const ReadResult exRead = ex_.Read(exFolder_.Resolve(ExtendedStructureLeafName(pedigree)));
-    // Missing, empty, cut or holding values that are no numbers: the horse
+    // Missing, empty, cut, holding a record that is not this horse's (zero
+    // bytes, another horse's) or values that are no numbers: the horse
     // keeps run 0 only and ranks last. A file that could not be read for
     // another reason is named with that reason.
     const std::string_view ex = ex_.view();
-    const bool whole = !ex.empty() && ex.size() % kExtendedStructureLength == 0 && CopiedValuesAreNumbers(ex);
+    const bool whole = !ex.empty() &&
+                       CheckRecords(ex, kExtendedStructureLength, false, ExtendedStructureMarks(pedigree)) &&
+                       CopiedValuesAreNumbers(ex);
     if (exRead.unreadable())
       NoteUnreadInput(problems, ExtendedStructureFileName(pedigree), exRead.error());
     else if (!whole)

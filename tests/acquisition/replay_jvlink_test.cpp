@@ -180,14 +180,21 @@ TEST_F(ReplayFixture, MissingDataSetHasNoFilesAndMissingRootIsAnOpenError) {
   EXPECT_EQ(Open(unset, rc, dc), kReplayNoRoot);
 }
 
+// The file is named, and a run of zero bytes is named as no record at all.
 TEST_F(ReplayFixture, RecordLongerThanTheReadSizeIsAnErrorAndPassedOver) {
   ReplayJvLink jv(dir_.path());
   int32_t rc = 0, dc = 0;
   Open(jv, rc, dc);
   std::string buffer, file;
   EXPECT_EQ(jv.JVRead(buffer, 4, file), kReplayRecordTooLong);  // "A1xx\r\n" is 6 bytes
+  EXPECT_EQ(jv.FailedFile(), "TOKURACETCVNRCVN/a.dat（読み込みの大きさを超えるレコードがあります）");
   EXPECT_EQ(jv.JVRead(buffer, 4, file), 4);
   EXPECT_EQ(buffer, "A2\r\n");
+
+  ASSERT_TRUE(WriteFileBytes(set_ / "a.dat", std::string(6, '\0') + "A2\r\n"));
+  Open(jv, rc, dc);
+  EXPECT_EQ(jv.JVRead(buffer, 4, file), kReplayRecordTooLong);
+  EXPECT_EQ(jv.FailedFile(), "TOKURACETCVNRCVN/a.dat（種別の違うレコードがあります）");
 }
 
 // A bare LF ends a record too; empty lines in a row come as one read of

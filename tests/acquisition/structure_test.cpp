@@ -416,7 +416,9 @@ TEST_F(StructureTest, ARunnerFileMissingEmptyOrNotWholeStopsTheStepBeforeItWrite
     Put("RATHISWEEKN.dat", {Race('2', "20240616", "05", "11", "next")});
     Put("UMTHISWEEKN.dat", {Master("2016100001", "2006100001")});
     std::filesystem::remove(dir / "SETHISWEEKN.dat");
-    if (c.runnerFile) ASSERT_TRUE(WriteFileBytes(dir / "SETHISWEEKN.dat", *c.runnerFile));
+    if (c.runnerFile) {
+      ASSERT_TRUE(WriteFileBytes(dir / "SETHISWEEKN.dat", *c.runnerFile));
+    }
     const std::map<std::string, std::string> before = testing::FolderContents(dir.path());
     reporter.calls.clear();
 

@@ -73,19 +73,25 @@ std::string WithLfEnds(std::string bytes) {
   return bytes;
 }
 
-// How a file is spoiled.
-enum class Spoil { kFolder, kCut, kEmpty, kLfEnds };
+// How a file is spoiled: zero bytes are the length of its records (as a
+// power cut can leave a file); another item's are the records of another
+// race or day in its place.
+enum class Spoil { kFolder, kCut, kEmpty, kLfEnds, kZeros, kAnotherItem };
 const char* Name(Spoil s) {
   switch (s) {
     case Spoil::kFolder: return "a folder";
     case Spoil::kCut: return "cut mid-record";
     case Spoil::kEmpty: return "empty";
     case Spoil::kLfEnds: return "LF line ends";
+    case Spoil::kZeros: return "zero bytes";
+    case Spoil::kAnotherItem: return "another item's records";
   }
   return "";
 }
-// Puts `bytes`, spoiled, at `file` (whatever stood there is removed first).
-void PutSpoiled(const std::filesystem::path& file, const std::string& bytes, Spoil spoil) {
+// Puts `bytes`, spoiled, at `file` (whatever stood there is removed first);
+// `other` are another item's records.
+void PutSpoiled(const std::filesystem::path& file, const std::string& bytes, Spoil spoil,
+                const std::string& other = "") {
   std::filesystem::remove_all(file);
   std::filesystem::create_directories(file.parent_path());
   switch (spoil) {
@@ -95,6 +101,8 @@ void PutSpoiled(const std::filesystem::path& file, const std::string& bytes, Spo
     case Spoil::kCut: ASSERT_TRUE(WriteFileBytes(file, bytes.substr(0, bytes.size() - 100))); return;
     case Spoil::kEmpty: ASSERT_TRUE(WriteFileBytes(file, "")); return;
     case Spoil::kLfEnds: ASSERT_TRUE(WriteFileBytes(file, WithLfEnds(bytes))); return;
+    case Spoil::kZeros: ASSERT_TRUE(WriteFileBytes(file, std::string(bytes.size(), '\0'))); return;
+    case Spoil::kAnotherItem: ASSERT_TRUE(WriteFileBytes(file, other)); return;
   }
 }
 
@@ -140,10 +148,12 @@ TEST_F(UnreadableInputs, ScratchWithARecordedDayItCannotReadChangesNothing) {
       {Spoil::kCut, "（壊れたレコードのある日: 0B12/20261213（壊れたレコード SE 1件））"},
       {Spoil::kEmpty, "（読み込みエラー 20261213 RC=-103 0B12/20261213（途中で切れています））"},
       {Spoil::kLfEnds, "（壊れたレコードのある日: 0B12/20261213（壊れたレコード RA 1件 SE 1件））"},
+      {Spoil::kZeros, "（壊れたレコードのある日: 0B12/20261213（壊れたレコード 0x0000 1件））"},
+      {Spoil::kAnotherItem, "（壊れたレコードのある日: 0B12/20261213（壊れたレコード RA 1件 SE 1件））"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Name(c.spoil));
-    PutSpoiled(root / "0B12" / "20261213", day, c.spoil);
+    PutSpoiled(root / "0B12" / "20261213", day, c.spoil, Joined({Ra(kSat, '9'), Se(kSat, 1, '9')}));
     const auto before = FolderContents(app.path());
     ReplayJvLink jv(root.path());
     const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
@@ -177,7 +187,11 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
        "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（長さがレコードの倍数ではありません））"},
       {kII, "RATHISWEEKNNEW.dat", Spoil::kLfEnds,
        "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（長さがレコードの倍数ではありません））"},
+      {kII, "RATHISWEEKNNEW.dat", Spoil::kZeros,
+       "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（種別の違うレコードがあります））"},
       {kIII, "RATHISWEEKN.dat", Spoil::kFolder, "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（フォルダです））"},
+      {kIII, "RATHISWEEKN.dat", Spoil::kZeros,
+       "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（種別の違うレコードがあります））"},
       {kIII, "RATHISWEEKN.dat", Spoil::kCut,
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（長さがレコードの倍数ではありません））"},
       {kIII, "RATHISWEEKNNEW.dat", Spoil::kFolder,
@@ -186,6 +200,9 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
        std::string(kScratchEndText) + "（RATHISWEEKNNEW.dat（フォルダです）の処理に失敗したため中止処理を終えました）"},
       {kScratch, "RARIALTIME.dat", Spoil::kCut,
        std::string(kScratchEndText) + "（読めない速報ファイル: RARIALTIME.dat（長さがレコードの倍数ではありません））"
+                                      "（中止処理をせずファイルは前回のままです）"},
+      {kScratch, "RARIALTIME.dat", Spoil::kZeros,
+       std::string(kScratchEndText) + "（読めない速報ファイル: RARIALTIME.dat（種別の違うレコードがあります））"
                                       "（中止処理をせずファイルは前回のままです）"},
       {kScratch, "RATHISWEEKNNEWd.dat", Spoil::kCut,
        std::string(kScratchEndText) +
@@ -298,10 +315,12 @@ TEST_F(UnreadableInputs, ARaceFileTheResultsCannotReadWholeIsNamedAndLeftAsItWas
   }
 }
 
-// One race's recording a folder or cut: that race is named and keeps the
-// odds lines it had, the others go on.
+// One race's recording a folder, cut, of zero bytes or another race's: that
+// race is named and keeps the odds lines it had, the others go on, in Ⅱ
+// and in the win odds of Ⅲ alike.
 TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
   const std::string race = Joined({Odds("O1", kSun), Odds("O2", kSun), Odds("O6", kSun)});
+  const std::string earlierSunWin = RecordBuilder::Of("O1", '4').Raw("RaceId", kSun).Raw("AnnouncedTime", "12120930").bytes();
   const struct {
     Spoil spoil;
     std::string named;
@@ -309,10 +328,13 @@ TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
       {Spoil::kFolder, "0B30/" + kSun + "（フォルダです）"},
       {Spoil::kCut, "0B30/" + kSun + "（壊れたレコード O6 1件）"},
       {Spoil::kLfEnds, "0B30/" + kSun + "（壊れたレコード O1 1件 O2 1件 O6 1件）"},
+      {Spoil::kZeros, "0B30/" + kSun + "（壊れたレコード 0x0000 1件）"},
+      {Spoil::kAnotherItem, "0B30/" + kSun + "（壊れたレコード O1 1件 O2 1件 O6 1件）"},
   };
+  const RunZeroFields fields = RaceFileRunZeroFields();
   for (const auto& c : cases) {
     SCOPED_TRACE(Name(c.spoil));
-    PutSpoiled(root / "0B30" / kSun, race, c.spoil);
+    PutSpoiled(root / "0B30" / kSun, race, c.spoil, Joined({Odds("O1", kSat), Odds("O2", kSat), Odds("O6", kSat)}));
     ReplayJvLink jv(root.path());
     const RaceOddsFetchResult r = FetchRealTimeOdds(jv, reporter, "RT");
     EXPECT_TRUE(r.Failed());
@@ -320,6 +342,14 @@ TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
     // The walk goes last first; the race named keeps its earlier line.
     EXPECT_EQ(Bytes("O6RIALTIME.dat"), Odds("O6", kCancelled) + kEarlierSunOdds + Odds("O6", kSat));
     ASSERT_TRUE(WriteFileBytes(app / "O6RIALTIME.dat", Odds("O6", kSat) + kEarlierSunOdds));
+
+    ASSERT_TRUE(WriteFileBytes(app / "O1RIALTIME.dat", earlierSunWin));
+    RealTimeResults results;
+    ShowRealTimeResults(jv, reporter, "RES", false, &results, &fields);
+    EXPECT_TRUE(results.Failed());
+    const std::string readError = c.spoil == Spoil::kFolder ? "（読み込みエラーで終えたレース 1件）" : "";
+    EXPECT_EQ(reporter.LastStatus("Text1"), "速報払戻等取得及び処理完了" + readError + "（読めなかったレース: " + c.named + "）");
+    EXPECT_EQ(Bytes("O1RIALTIME.dat"), Odds("O1", kCancelled) + earlierSunWin + Odds("O1", kSat));
   }
 }
 

@@ -258,26 +258,30 @@ TEST_F(WeekOddsTest, GivenUpDownloadKeepsTheLastOddsAndTheUsersCancelEmptiesThem
 
 // Records of no odds kind in the odds data set (an O2 record whose kind was
 // garbled, bytes that are no kind at all) are counted and named by kind, as
-// cut records are; the other odds kinds are not this button's and pass.
+// cut records are; the other odds kinds are not this button's and pass. A
+// record of zero bytes is no record: a damaged one.
 TEST_F(WeekOddsTest, RecordsOfNoOddsKindAreCountedAndNamed) {
   const std::string o2 = Odds("O2", kRace1), o6 = Odds("O6", kRace1);
   std::string garbled = Odds("O2", kRace2);
   garbled[0] = 'Q';
   const std::string o3 = "O3" + std::string(60, '5') + "\r\n";
   const std::string noKind = "\x82\xa0" + std::string(40, ' ') + "\r\n";
-  ASSERT_TRUE(WriteReplayFile(File("0001.jvd"), {o2, garbled, o3, noKind, o6, garbled}));
+  const std::string zeros = std::string(40, '\0') + "\r\n";
+  ASSERT_TRUE(WriteReplayFile(File("0001.jvd"), {o2, garbled, o3, noKind, zeros, o6, garbled}));
 
   const WeekOddsResult r = Fetch(false);
   EXPECT_TRUE(r.Failed());
   EXPECT_TRUE(r.replaced);
   EXPECT_EQ(r.unknownKinds.total(), 3);
   EXPECT_EQ(Bytes("O2THISWEEKN.dat"), o2);
-  EXPECT_EQ(reporter.LastStatus("Text1"), "オッズ取得完了（種類の分からないレコード Q2 2件 0x82A0 1件）");
+  EXPECT_EQ(reporter.LastStatus("Text1"),
+            "オッズ取得完了（壊れたレコード 0x0000 1件）（種類の分からないレコード Q2 2件 0x82A0 1件）");
 
   const WeekOddsResult t = Fetch(true);
   EXPECT_TRUE(t.Failed());
   EXPECT_EQ(Bytes("O6THISWEEKN.dat"), o6);
-  EXPECT_EQ(reporter.LastStatus("Text1"), "3連単オッズ取得完了（種類の分からないレコード Q2 2件 0x82A0 1件）");
+  EXPECT_EQ(reporter.LastStatus("Text1"),
+            "3連単オッズ取得完了（壊れたレコード 0x0000 1件）（種類の分からないレコード Q2 2件 0x82A0 1件）");
 }
 
 // A fetch that failed on a folder without odds files keeps none: the

@@ -9,6 +9,7 @@
 #include "common/exrecord.h"
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
+#include "support/file_bytes.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
 
@@ -284,10 +285,15 @@ TEST(SurfaceSetsTest, ASetTheCalculationCannotComputeWithIsNamedAndNotUsed) {
 
 // ---- The calculation over the week's horses -----------------------------------
 
-void WriteHorse(const std::filesystem::path& folder, const std::string& p, const std::vector<Record>& runs) {
+// The file of the horse `p`, each run made the horse's own.
+void WriteHorse(const std::filesystem::path& folder, const std::string& p, std::vector<Record> runs) {
   std::filesystem::create_directories(folder / "UMAGOTOEXTHISWEEKN");
   RecordFile file(ResolveInFolder(folder, ExtendedStructureFileName(p)), kExtendedStructureLength);
-  for (size_t j = 0; j < runs.size(); ++j) ASSERT_TRUE(file.Write(static_cast<int64_t>(j + 1), runs[j].bytes()));
+  for (size_t j = 0; j < runs.size(); ++j) {
+    runs[j].Set("RecordType", "SE");
+    runs[j].Set("PedigreeNo", p);
+    ASSERT_TRUE(file.Write(static_cast<int64_t>(j + 1), runs[j].bytes()));
+  }
 }
 
 TEST(CalculateFactorsTest, AFailingHorseIsReportedAndTheNextIsComputed) {
@@ -317,6 +323,27 @@ TEST(CalculateFactorsTest, AFailingHorseIsReportedAndTheNextIsComputed) {
   for (const auto& c : reporter.calls)
     if (c.kind == "progress" && c.box == "ProgressBar3") bar3.push_back(c.value);
   EXPECT_EQ(bar3, (std::vector<int64_t>{33, 66, 100}));
+}
+
+// A horse file of zero bytes, or holding another horse's runs, is named and
+// stays as it was; the next horse is computed.
+TEST(CalculateFactorsTest, AHorseFileOfRecordsNotTheHorsesIsNamedAndKept) {
+  TempDir dir;
+  WriteSet(dir.path(), Surface::Turf, kYears);
+  WriteHorse(dir.path(), "2019100002", {MakeRun("20240106", "05", "11"), MakeRun("20240113", "05", "12")});
+  const std::string zeros(2 * kExtendedStructureLength, '\0');
+  ASSERT_TRUE(WriteFileBytes(ResolveInFolder(dir.path(), ExtendedStructureFileName("2019100001")), zeros));
+  const std::string other = *ReadFileBytes(ResolveInFolder(dir.path(), ExtendedStructureFileName("2019100002")));
+  ASSERT_TRUE(WriteFileBytes(ResolveInFolder(dir.path(), ExtendedStructureFileName("2019100003")), other));
+  RecordingReporter reporter;
+  const FactorSummary s = CalculateFactors(dir.path(), {"2019100001", "2019100003", "2019100002"}, reporter);
+  EXPECT_EQ(s.failedHorses, (std::vector<std::string>{"2019100001", "2019100003"}));
+  EXPECT_EQ(s.failures, (std::vector<std::string>{
+                            ExtendedStructureFileName("2019100001") + ": ファイルを読めません（種別の違うレコードがあります）",
+                            ExtendedStructureFileName("2019100003") + ": ファイルを読めません（持ち主の違うレコードがあります）"}));
+  EXPECT_EQ(ReadFileBytes(ResolveInFolder(dir.path(), ExtendedStructureFileName("2019100001"))), zeros);
+  EXPECT_EQ(ReadFileBytes(ResolveInFolder(dir.path(), ExtendedStructureFileName("2019100003"))), other);
+  EXPECT_EQ(s.records, 2);
 }
 
 }  // namespace

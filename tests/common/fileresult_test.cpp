@@ -43,6 +43,19 @@ void Make(const std::filesystem::path& path, const std::string& what) {
   }
 }
 
+// Puts the case's file at `path` and reads it whole as records of `length`
+// bytes carrying `marks`, checking what the read tells; its result.
+ReadResult ReadCase(const InputCase& c, const std::filesystem::path& path, size_t length, const RecordMarks& marks = {}) {
+  Make(path, c.what);
+  std::string bytes = "left over";
+  const ReadResult read = ReadRecordInput(path, length, bytes, true, marks);
+  EXPECT_EQ(read.state(), c.state);
+  EXPECT_EQ(read.cut(), c.cut);
+  EXPECT_EQ(read.Note(), c.note);
+  EXPECT_EQ(bytes, read ? c.what : std::string());
+  return read;
+}
+
 // Records of four bytes, each ending in CR LF.
 TEST(ReadRecordInput, TellsWholeFromAbsentUnreadableAndCut) {
   const InputCase cases[] = {
@@ -59,13 +72,7 @@ TEST(ReadRecordInput, TellsWholeFromAbsentUnreadableAndCut) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::filesystem::path path = dir.path() / "RA.dat";
-    Make(path, c.what);
-    std::string bytes = "left over";
-    const ReadResult read = ReadRecordInput(path, 4, bytes);
-    EXPECT_EQ(read.state(), c.state);
-    EXPECT_EQ(read.cut(), c.cut);
-    EXPECT_EQ(read.Note(), c.note);
-    EXPECT_EQ(bytes, read ? c.what : std::string());
+    const ReadResult read = ReadCase(c, path, 4);
     const MappedFile map(path);
     if (c.state == State::kAbsent || c.state == State::kUnreadable) {
       EXPECT_EQ(map.result(), read);
@@ -75,6 +82,44 @@ TEST(ReadRecordInput, TellsWholeFromAbsentUnreadableAndCut) {
     EXPECT_EQ(CheckRecordInput(path, 4), read);
     std::vector<std::string> records;
     EXPECT_EQ(ReadStatsInput(path, 4, records), read);
+  }
+}
+
+// Records of six bytes, kind "RA" and the item "01" in each: a record of
+// another kind, of zero bytes or of another item is damaged wherever it
+// stands, and the readers that hand records on tell it alike.
+TEST(ReadRecordInput, TellsARecordOfAnotherKindOrItemFromAWholeOne) {
+  const RecordMarks marks{.kindPos = 1, .kind = "RA", .keyPos = 3, .key = "01"};
+  const std::string zeros(6, '\0');
+  const InputCase cases[] = {
+      {"whole", "RA01\r\nRA01\r\n", State::kWhole, Cut::kNone, ""},
+      {"empty", "", State::kWhole, Cut::kNone, ""},
+      {"zero bytes", zeros + zeros, State::kNotWhole, Cut::kRecordKind, "（種別の違うレコードがあります）"},
+      {"zero bytes after a whole record", "RA01\r\n" + zeros, State::kNotWhole, Cut::kRecordKind,
+       "（種別の違うレコードがあります）"},
+      {"another kind", "RA01\r\nSE01\r\n", State::kNotWhole, Cut::kRecordKind, "（種別の違うレコードがあります）"},
+      {"another item's", "RA02\r\nRA02\r\n", State::kNotWhole, Cut::kRecordOwner,
+       "（持ち主の違うレコードがあります）"},
+      // What the file lacks as a whole is told before its records.
+      {"cut and of zero bytes", zeros + "RA", State::kNotWhole, Cut::kPartialRecord,
+       "（長さがレコードの倍数ではありません）"},
+      {"the first failing record tells", "RA01\nXRA02\r\n", State::kNotWhole, Cut::kRecordEnds,
+       "（レコードの終わりがCR LFではありません）"},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "RA.dat";
+    const ReadResult read = ReadCase(c, path, 6, marks);
+    EXPECT_EQ(CheckRecords(c.what, 6, true, marks), read);
+    // The reader that hands each record on hands them all and tells the same.
+    std::string handed;
+    EXPECT_EQ(ForEachWholeRecordOf(path, 6, [&](std::string_view r) { handed += r; }, nullptr, marks), read);
+    EXPECT_EQ(handed, c.what.substr(0, c.what.size() - c.what.size() % 6));
+    // Without marks a file of whole records in form is whole.
+    if (c.what.find('\0') == std::string::npos && (c.cut == Cut::kRecordKind || c.cut == Cut::kRecordOwner)) {
+      EXPECT_TRUE(CheckRecords(c.what, 6));
+    }
   }
 }
 

@@ -43,26 +43,38 @@ TEST(CliUnreadableInputs, StepOneNamesTheFileAndKeepsTheWeek) {
   ASSERT_EQ(run().exitCode, 0);
   const auto clean = FolderContents(app);
 
+  // cut: its last line without its line end; zeros: more zero bytes than
+  // one read takes; a zero record: a record's length of zero bytes.
+  enum Put { kFolder, kCut, kZeros, kZeroRecord };
   const struct {
     const char* what;
     std::filesystem::path file;
-    bool folder;  // else cut: its last line without its line end
+    Put put;
     std::string message;
   } cases[] = {
-      {"settings a folder", app / "JVLINK.ini", true, "message: 設定ファイルを読めません（JVLINK.ini（フォルダです））"},
-      {"settings cut", app / "JVLINK.ini", false,
+      {"settings a folder", app / "JVLINK.ini", kFolder, "message: 設定ファイルを読めません（JVLINK.ini（フォルダです））"},
+      {"settings cut", app / "JVLINK.ini", kCut,
        "message: 設定ファイルを読めません（JVLINK.ini（最後の行に行末がありません））"},
-      {"replay settings a folder", root / "replay.conf", true,
+      {"replay settings a folder", root / "replay.conf", kFolder,
        "message: JVInitエラー。RC=-103（読めないファイル: replay.conf（フォルダです））"},
-      {"replay settings cut", root / "replay.conf", false,
+      {"replay settings cut", root / "replay.conf", kCut,
        "message: JVInitエラー。RC=-103（読めないファイル: replay.conf（最後の行に行末がありません））"},
-      {"recorded file a folder", root / "TOKURACETCVNRCVN" / "RA02", true,
+      {"recorded file a folder", root / "TOKURACETCVNRCVN" / "RA02", kFolder,
        "message: JVReadエラー。 RC=-103（読めないファイル: TOKURACETCVNRCVN/RA02（フォルダです））"},
+      // Zero bytes (a file a power cut left empty of its records) are no
+      // record at all: more than one read takes, a read error naming the
+      // file; fewer, a damaged record, counted as a cut one is.
+      {"recorded file of zero bytes", root / "TOKURACETCVNRCVN" / "RA02", kZeros,
+       "message: JVReadエラー。 RC=-102（読めないファイル: TOKURACETCVNRCVN/RA02（種別の違うレコードがあります））"},
+      {"recorded file of a zero record", root / "TOKURACETCVNRCVN" / "RA02", kZeroRecord,
+       "Text1: 今週開催取得終了（壊れたレコード 0x0000 1件）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.folder) {
+    if (c.put == kFolder) {
       std::filesystem::create_directories(c.file / "inside");
+    } else if (c.put == kZeros || c.put == kZeroRecord) {
+      ASSERT_TRUE(WriteFileBytes(c.file, std::string(c.put == kZeros ? 200 * 1272 : 1272, '\0')));
     } else {
       ASSERT_TRUE(WriteFileBytes(c.file, "download_count = 0"));
     }

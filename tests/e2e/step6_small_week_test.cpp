@@ -60,6 +60,7 @@ std::string Differing(const Files& a, const Files& b) {
 // This week's extended-structure record of a horse whose index is `index`.
 std::string ExFile(const std::string& pedigree, const std::string& raceId, const std::string& umaban, float index) {
   Record r = NewExtendedStructureRecord();
+  r.Set("RecordType", "SE");
   r.Set("RaceId", raceId);
   r.Set("FrameNo", "1");
   r.Set("Umaban", umaban);
@@ -288,6 +289,23 @@ TEST(Step6SmallWeek, AHorseWhoseFileCannotBeUsedRanksLastWithIndexZero) {
       {"-1e20 as the index", [&](const PredictionFolder& f) { f.Write(exFile, {withSpeed(6, -1e20f)}); }, damaged},
       {"1e20 in a weight of an earlier run",
        [&](const PredictionFolder& f) { f.Write(exFile, {ExFileWithEarlierRun(horse, 1e20f)}); }, damaged},
+      // Records that are not the horse's: zero bytes of the file's own
+      // length (as a power cut can leave it), another horse's file in its
+      // place, one run of another horse's among its own.
+      {"zero bytes", [&](const PredictionFolder& f) { f.Write(exFile, {std::string(2 * kExtendedStructureLength, '\0')}); },
+       damaged},
+      {"another horse's file",
+       [&](const PredictionFolder& f) {
+         const Runner& other = kRunners[0];
+         f.Write(exFile, {ExFile(other.pedigree, other.raceId, other.umaban, 70.0f)});
+       },
+       damaged},
+      {"an earlier run of another horse",
+       [&](const PredictionFolder& f) {
+         f.Write(exFile, {ExFile(kRunners[0].pedigree, "2024051205020201", horse.umaban, horse.index),
+                          ExFile(horse.pedigree, horse.raceId, horse.umaban, horse.index)});
+       },
+       damaged},
       {"a folder in the file's place",
        [&](const PredictionFolder& f) {
          fs::remove(f / exFile);

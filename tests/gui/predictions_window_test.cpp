@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "acquisition/main_controls.h"
+#include "common/exrecord.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "gui/grid_view.h"
@@ -92,9 +93,13 @@ class PredictionsWindowTest : public QObject {
     }
     Write(app_ / "RATHISWEEKNNEW.dat", races);
     Write(app_ / "SETHISWEEKNNEW.dat", runners);
-    // The horse's extended-structure file: one whole record (of no kept run).
+    // The horse's extended-structure file: one whole record of the horse
+    // (of no kept run).
     fs::create_directories(app_ / "UMAGOTOEXTHISWEEKN");
-    Write(app_ / "UMAGOTOEXTHISWEEKN" / "2020100001EX.dat", std::string(2603, ' '));
+    konshu::Record ex(konshu::ExtendedStructureLayout(), std::string(konshu::kExtendedStructureLength, ' '));
+    ex.Set("RecordType", "SE");
+    ex.Set("PedigreeNo", "2020100001");
+    Write(app_ / "UMAGOTOEXTHISWEEKN" / "2020100001EX.dat", ex.bytes());
     fs::create_directories(app_ / "JRACODE");
     fs::copy_file(fs::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv", app_ / "JRACODE" / "CodeTable.csv");
   }

@@ -31,6 +31,7 @@ std::string RunText(const Record& r, const char* field, int k) { return r.Get(Ho
 // An extended-structure record of a run on yyyymmdd.
 Record ExRun(const std::string& date, const std::string& distance = "1600", float index = 60.0f) {
   Record r = NewExtendedStructureRecord();
+  r.Set("RecordType", "SE");
   r.Set("RaceId", date + "05020211");
   r.Set("FrameNo", "3");
   r.Set("Umaban", "05");
@@ -148,7 +149,9 @@ class RaceFilesOfAWeek : public ::testing::Test {
   Record HorseAt(int n) const {
     return Record(H(), RaceFile().substr(static_cast<size_t>(n - 1) * 24022, 24022));
   }
-  void WriteEx(const std::string& pedigree, const std::vector<Record>& runs) {
+  // The horse's file of `runs`, each made the horse's own.
+  void WriteEx(const std::string& pedigree, std::vector<Record> runs) {
+    for (Record& run : runs) run.Set("PedigreeNo", pedigree);
     ASSERT_TRUE(WriteFileBytes(folder_ / ("UMAGOTOEXTHISWEEKN/" + pedigree + "EX.dat"), Bytes(runs)));
   }
 

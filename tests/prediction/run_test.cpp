@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/codec.h"
+#include "common/exrecord.h"
 #include "common/replacefile.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
@@ -33,6 +34,15 @@ using testing::RunnerRecord;
 
 const std::string kRace1 = "2024052605020201", kRace2 = "2024052606020211";
 
+// An extended-structure file of one record of the horse, blank but for its
+// kind and pedigree number: a run too old to be kept.
+std::string BlankExFile(const std::string& pedigree) {
+  Record r(ExtendedStructureLayout(), std::string(kExtendedStructureLength, ' '));
+  r.Set("RecordType", "SE");
+  r.Set("PedigreeNo", pedigree);
+  return r.bytes();
+}
+
 // Two races of one day: two runners in the first, one in the second, each
 // with an extended-structure file of one blank record.
 void WriteTwoRaceWeek(const PredictionFolder& folder) {
@@ -41,7 +51,7 @@ void WriteTwoRaceWeek(const PredictionFolder& folder) {
                                       RunnerRecord(kRace1, "02", "2020100002").bytes(),
                                       RunnerRecord(kRace2, "01", "2020100003").bytes()});
   for (const char* pedigree : {"2020100001", "2020100002", "2020100003"})
-    folder.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
+    folder.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {BlankExFile(pedigree)});
 }
 
 class SmallWeek : public ::testing::Test {
@@ -54,7 +64,7 @@ class SmallWeek : public ::testing::Test {
     // Each runner's extended-structure file: one whole record, of a run
     // too old to be kept.
     for (const char* pedigree : {"2020100001", "2020100002", "2020100003"})
-      folder_.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {std::string(2603, ' ')});
+      folder_.Write(std::string("UMAGOTOEXTHISWEEKN/") + pedigree + "EX.dat", {BlankExFile(pedigree)});
   }
   PredictionsRunResult Run() { return RunPredictions(state_, reporter_, WriterSlots{}); }
 
@@ -179,6 +189,20 @@ TEST(StoppedRun, InputsThatLeaveNothingToComputeChangeNoFile) {
                                         RunnerRecord(kRace2, "01", "2020100003").bytes().substr(0, 100)});
        },
        "予想･結果終了（長さがレコードの倍数でない週ファイル: SETHISWEEKNNEW.dat）" + stopped},
+      // Zero bytes of the list's length (as a power cut can leave a file)
+      // are no records.
+      {"runner list of zero bytes",
+       [](const PredictionFolder& f) {
+         f.Write("SETHISWEEKNNEW.dat", {std::string(3 * RunnerRecord(kRace1, "01", "2020100001").bytes().size(), '\0')});
+       },
+       "予想･結果終了（読めないファイル 1件: SETHISWEEKNNEW.dat（種別の違うレコードがあります））" + stopped},
+      {"race list with a runner record",
+       [](const PredictionFolder& f) {
+         std::string runner = RunnerRecord(kRace1, "01", "2020100001").bytes();
+         runner.resize(RaceRecord('2', kRace1).bytes().size() - 2, ' ');
+         f.Write("RATHISWEEKNNEW.dat", {RaceRecord('2', kRace1).bytes(), runner + "\r\n"});
+       },
+       "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEW.dat（種別の違うレコードがあります））" + stopped},
       {"runner list of other races only",
        [](const PredictionFolder& f) {
          f.Write("SETHISWEEKNNEW.dat", {RunnerRecord("2024051905020205", "01", "2020100001").bytes()});
