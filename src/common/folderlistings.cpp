@@ -318,14 +318,14 @@ KnownEntry KnownInListing(const std::filesystem::path& file) {
 }
 
 FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder) {
-  listed_ = ListFolder(folder, [this](const FolderEntry& e) {
+  const bool listed = ListFolder(folder, [this](const FolderEntry& e) {
     names_.emplace(LowerAscii(e.name()), std::string(e.name()));  // the first entry of a name wins
   });
-  if (!listed_) listing_ = ReadResult::FromErrno();
+  if (!listed) listing_ = ReadResult::FromErrno();
 }
 
 std::filesystem::path FolderIndex::Resolve(std::string_view name) const {
-  if (!listed_) return ResolveInFolder(folder_, name);  // asks the file system name by name
+  if (!listing_) return ResolveInFolder(folder_, name);  // asks the file system name by name
   auto it = names_.find(LowerAscii(name));
   return folder_ / (it == names_.end() ? std::string(name) : it->second);
 }

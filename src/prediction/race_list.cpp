@@ -32,11 +32,11 @@ struct ListedRace {
 
 }  // namespace
 
-std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, int* error) {
+std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, ReadResult* result) {
   std::vector<Record> out;
   std::string bytes;
   const ReadResult read = ReadWholeFile(AppFile(name), bytes);
-  if (error != nullptr) *error = read.error();
+  if (result != nullptr) *result = read;
   if (!read) return out;
   const size_t len = static_cast<size_t>(layout.size());
   out.reserve(bytes.size() / len);
@@ -105,7 +105,6 @@ std::string_view RaceListLabel(std::string_view item) {
 
 RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   RaceList list;
-  int error = 0;
   // The run names every race and file from the code table: one that is not
   // there, cannot be read or is cut stops the run (a racecourse the table
   // has no name for is another matter: its files take the code).
@@ -119,8 +118,9 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   // the records that can describe a listed race, those of kinds 2-6 (before
   // the results) and the last record of each key that has a payout record
   // (with them).
-  const std::vector<Record> payouts = ReadWeekRecords(weekfiles::kPayouts, PayoutLayout(), &error);
-  NoteUnreadInput(problems, weekfiles::kPayouts, error);
+  ReadResult payoutsRead;
+  const std::vector<Record> payouts = ReadWeekRecords(weekfiles::kPayouts, PayoutLayout(), &payoutsRead);
+  if (payoutsRead.unreadable()) NoteUnreadInput(problems, weekfiles::kPayouts, payoutsRead);
   std::unordered_set<std::string> payoutKeys;
   for (const Record& r : payouts) payoutKeys.insert(RaceKeyOf(r));
   const Layout& raLayout = RaceDetailLayout();
@@ -131,7 +131,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   std::vector<std::string> kinds;
   std::vector<std::string> cancelled;
   list.payoutRecords = payouts.size();
-  error = ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
+  const ReadResult racesRead = ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
     const std::string_view kind = bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width));
     kinds.emplace_back(kind);
     const bool before = ListedBeforeResults(kind);
@@ -145,8 +145,9 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
     if (before) beforeResults.push_back(races.size());
     if (paid) lastOfPayoutKey[key] = races.size();
     races.push_back(std::move(ra));
-  }).error();
-  NoteUnreadInput(problems, weekfiles::kSortedRaces, error, true);
+  });
+  // Absent or cut, the race list is named among the empty or cut week files.
+  if (racesRead.unreadable()) NoteUnreadInput(problems, weekfiles::kSortedRaces, racesRead, true);
   const bool final = ResultsAreFinal(kinds);
   state.ResultsFinal = final ? 1 : 0;
 

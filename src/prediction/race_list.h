@@ -47,9 +47,9 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 std::string_view RaceListLabel(std::string_view item);
 
 // Every whole record of a week file in the application folder, read only:
-// a missing or unreadable file has none and is not created (`error` tells
+// a missing or unreadable file has none and is not created (`read` tells
 // why, when asked).
-std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, int* error = nullptr);
+std::vector<Record> ReadWeekRecords(const char* name, const Layout& layout, ReadResult* read = nullptr);
 
 // The race list as the run made it, before anything is written: the lines of
 // the three list files, and what the list was made from.
