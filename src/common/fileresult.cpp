@@ -59,16 +59,14 @@ OpenErrorForTesting& OpenError() {
   return planted;
 }
 
-// An open a test made fail, as the system fails it.
-bool OpenFailsForTesting(const std::filesystem::path& path) {
-  const OpenErrorForTesting& planted = OpenError();
-  if (planted.error == 0) return false;
-  if (!planted.name.empty() && path.filename() != planted.name && path != planted.name) return false;
-  errno = planted.error;
-  return true;
-}
-
 }  // namespace
+
+int PlantedOpenError(const std::filesystem::path& path) {
+  const OpenErrorForTesting& planted = OpenError();
+  if (planted.error == 0 || planted.name.empty()) return planted.error;
+  const std::filesystem::path named = path.has_filename() ? path : path.parent_path();  // a folder as "A/"
+  return named.filename() == planted.name || path == planted.name ? planted.error : 0;
+}
 
 std::string FailureReason(int error) {
   if (error == 0) return {};
@@ -80,7 +78,8 @@ std::string FailureReason(int error) {
 std::string FailureNote(int error) { return error == 0 ? std::string() : "（" + FailureReason(error) + "）"; }
 
 InputFile::InputFile(const std::filesystem::path& path, int flags) {
-  if (OpenFailsForTesting(path)) {
+  if (const int planted = PlantedOpenError(path); planted != 0) {
+    errno = planted;  // as the failing open leaves it
     result_ = ReadResult::FromErrno();
     return;
   }

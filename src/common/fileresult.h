@@ -163,10 +163,13 @@ class InputFile {
   ReadResult result_;
   size_t size_ = 0;
 };
-// Makes every later open of an input (InputFile) whose file name is `name`
-// (any file when empty) fail with the system's error `error` (refused, no
-// descriptor left), as a test needs; 0 puts opens back.
+// Makes every later open of an input (InputFile), or listing of a folder,
+// whose name is `name` (any when empty) fail with the system's error `error`
+// (refused, no descriptor left), as a test needs; 0 puts opens back.
 void SetOpenErrorForTesting(int error, std::string name = {});
+// The error the open or listing of `path` is to fail with, as planted by
+// SetOpenErrorForTesting; 0 for none.
+int PlantedOpenError(const std::filesystem::path& path);
 
 // Reads the whole of `path` into `bytes` (which it replaces; empty unless
 // read whole). Anything but a plain file is unreadable, as InputFile tells.
