@@ -43,9 +43,9 @@ constexpr Reason kReasons[] = {
 // What a file that is no plain file is, as the reason it is not read.
 ReadResult NotPlain(mode_t mode) {
   if (S_ISDIR(mode)) return ReadResult::Unreadable(EISDIR);
-  if (S_ISFIFO(mode)) return ReadResult::Refused(ReadResult::Kind::kPipe);
-  if (S_ISSOCK(mode)) return ReadResult::Refused(ReadResult::Kind::kSocket);
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return ReadResult::Refused(ReadResult::Kind::kDevice);
+  if (S_ISFIFO(mode)) return ReadResult::Unreadable(ReadResult::Kind::kPipe);
+  if (S_ISSOCK(mode)) return ReadResult::Unreadable(ReadResult::Kind::kSocket);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return ReadResult::Unreadable(ReadResult::Kind::kDevice);
   return ReadResult::Unreadable(EINVAL);
 }
 
@@ -178,8 +178,8 @@ ReadResult CheckLastLineEnd(std::string_view text) {
 ReadResult CheckTextKind(std::string_view head) {
   head = head.substr(0, kTextHeadBytes);
   if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
-    return ReadResult::Refused(ReadResult::Kind::kUtf16Text);
-  if (head.starts_with("\x1F\x8B")) return ReadResult::Refused(ReadResult::Kind::kGzip);
+    return ReadResult::Unreadable(ReadResult::Kind::kUtf16Text);
+  if (head.starts_with("\x1F\x8B")) return ReadResult::Unreadable(ReadResult::Kind::kGzip);
   // A text of the system's own never holds a NUL byte; one of UTF-16
   // without its mark holds one in every other byte where it writes ASCII
   // (at least every other character, for letters, digits and line ends).
@@ -189,7 +189,7 @@ ReadResult CheckTextKind(std::string_view head) {
   for (size_t i = 0; i < pairs * 2; ++i)
     if (head[i] == '\0') ++(i % 2 == 0 ? even : odd);
   if ((odd * 2 >= pairs && even == 0) || (even * 2 >= pairs && odd == 0))
-    return ReadResult::Refused(ReadResult::Kind::kUtf16Text);
+    return ReadResult::Unreadable(ReadResult::Kind::kUtf16Text);
   return {};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What became of reading one input file. An input is read whole or not at
 // all: the result tells apart a file read whole, a file that is not there, a
-// file that cannot be read (a folder in its place, refused, a read error, no
-// descriptor left), with the system's reason, and a file that is not whole
+// file that cannot be read (a folder or anything else but a plain file in
+// its place, named as what it is, refused, a read error, no descriptor
+// left), with the system's reason, and a file that is not whole
 // (cut mid-record, records not ended by CR LF, a last line without its line
 // end). None of the last three is ever to be taken for an empty or a shorter
 // file, so the result must be looked at.
@@ -58,7 +59,7 @@ class [[nodiscard]] ReadResult {
   static ReadResult FromErrno();
   static ReadResult NotWhole(Cut cut) { return ReadResult(State::kNotWhole, 0, cut); }
   // Unreadable for being what `kind` says (error() is EINVAL).
-  static ReadResult Refused(Kind kind) { return ReadResult(State::kUnreadable, EINVAL, Cut::kNone, kind); }
+  static ReadResult Unreadable(Kind kind) { return ReadResult(State::kUnreadable, EINVAL, Cut::kNone, kind); }
 
   State state() const { return state_; }
   bool whole() const { return state_ == State::kWhole; }
