@@ -63,7 +63,7 @@ class RaceFiles {
       if (!file || file->changed.empty()) continue;
       RecordFile out(file->path, f_.recordLength);
       // The system's error of the open or write that failed, named with the file.
-      WriteResult written = out.IsOpen() ? WriteResult() : FailedWithErrno();
+      WriteResult written = out.opened() ? WriteResult() : WriteResult::Failed(out.opened().error());
       const size_t len = static_cast<size_t>(f_.recordLength);
       for (int64_t n : file->changed)
         if (written) written = out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len));

@@ -37,9 +37,8 @@ class WeekInputs {
  public:
   WeekInputs() {
     for (Input& input : inputs_) {
-      const std::filesystem::path path = AppFile(input.name);
-      MappedFile map(path);
-      input.fault = FaultOf(path, map, input.recordLength);
+      MappedFile map(AppFile(input.name));
+      input.fault = FaultOf(map, input.recordLength);
       if (&input == &inputs_[1]) runners_ = std::move(map);
     }
   }
@@ -79,12 +78,10 @@ class WeekInputs {
   // A missing file counts as empty. Every record ends with CR LF, as
   // CheckRecords checks: records cut or shifted (line ends of LF alone, say)
   // show at their ends.
-  static Fault FaultOf(const std::filesystem::path& path, const MappedFile& map, int recordLength) {
-    if (!map.ok()) {
-      std::error_code ec;
-      const std::filesystem::file_status status = std::filesystem::status(path, ec);
-      if (status.type() == std::filesystem::file_type::not_found) return Fault::kEmpty;
-      if (status.type() == std::filesystem::file_type::directory) return Fault::kFolder;
+  static Fault FaultOf(const MappedFile& map, int recordLength) {
+    if (const ReadResult read = map.result(); !read) {
+      if (read.absent()) return Fault::kEmpty;
+      if (read.error() == EISDIR) return Fault::kFolder;
       return Fault::kUnreadable;
     }
     const std::string_view bytes = map.view();

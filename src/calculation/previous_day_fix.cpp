@@ -60,7 +60,7 @@ std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, Re
   // The horse's file is fixed where it is: a file that is not there is
   // never made, and one that is not whole records is named, not fixed.
   RecordFile file(AppFile(name), se.size(), RecordFile::Mode::ReadWriteExisting);
-  if (!file.IsOpen()) return name + file.opened().Note();
+  if (!file.opened()) return name + file.opened().Note();
   if (file.SizeBytes() % se.size() != 0) return name + ReadResult::NotWhole(ReadResult::Cut::kPartialRecord).Note();
   const int64_t n = file.Count();
   if (n == 0) return {};

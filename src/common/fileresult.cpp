@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace konshu {
 namespace {
@@ -39,23 +40,33 @@ constexpr Reason kReasons[] = {
     {ENOMEM, "メモリを確保できません"},
 };
 
-// The descriptor of a file opened for reading, closed on every path.
-class Descriptor {
- public:
-  explicit Descriptor(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
+// What a file that is no plain file is, as the reason it is not read.
+ReadResult NotPlain(mode_t mode) {
+  if (S_ISDIR(mode)) return ReadResult::Unreadable(EISDIR);
+  if (S_ISFIFO(mode)) return ReadResult::Unreadable(ReadResult::Kind::kPipe);
+  if (S_ISSOCK(mode)) return ReadResult::Unreadable(ReadResult::Kind::kSocket);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return ReadResult::Unreadable(ReadResult::Kind::kDevice);
+  return ReadResult::Unreadable(EINVAL);
+}
 
- private:
-  int fd_;
+struct OpenErrorForTesting {
+  int error = 0;
+  std::string name;  // empty: every file
 };
 
+OpenErrorForTesting& OpenError() {
+  static OpenErrorForTesting planted;
+  return planted;
+}
+
 }  // namespace
+
+int PlantedOpenError(const std::filesystem::path& path) {
+  const OpenErrorForTesting& planted = OpenError();
+  if (planted.error == 0 || planted.name.empty()) return planted.error;
+  const std::filesystem::path named = path.has_filename() ? path : path.parent_path();  // a folder as "A/"
+  return named.filename() == planted.name || path == planted.name ? planted.error : 0;
+}
 
 std::string FailureReason(int error) {
   if (error == 0) return {};
@@ -65,6 +76,53 @@ std::string FailureReason(int error) {
 }
 
 std::string FailureNote(int error) { return error == 0 ? std::string() : "（" + FailureReason(error) + "）"; }
+
+InputFile::InputFile(const std::filesystem::path& path, int flags) {
+  if (const int planted = PlantedOpenError(path); planted != 0) {
+    errno = planted;  // as the failing open leaves it
+    result_ = ReadResult::FromErrno();
+    return;
+  }
+  // What the name stands for is looked at before anything is opened.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT || (flags & O_CREAT) == 0) {
+      result_ = ReadResult::FromErrno();
+      return;
+    }
+  } else if (!S_ISREG(st.st_mode)) {
+    result_ = NotPlain(st.st_mode);
+    return;
+  }
+  // Without waiting even where something else was put in its place since.
+  fd_ = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    result_ = ReadResult::FromErrno();
+    return;
+  }
+  if (::fstat(fd_, &st) != 0) {
+    result_ = ReadResult::FromErrno();
+  } else if (!S_ISREG(st.st_mode)) {
+    result_ = NotPlain(st.st_mode);
+  } else {
+    size_ = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    return;
+  }
+  ::close(fd_);
+  fd_ = -1;
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int InputFile::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void SetOpenErrorForTesting(int error, std::string name) { OpenError() = {error, std::move(name)}; }
 
 ReadResult ReadResult::Unreadable(int error) { return ReadResult(State::kUnreadable, error != 0 ? error : EIO, Cut::kNone); }
 
@@ -77,7 +135,16 @@ std::string ReadResult::Reason() const {
   switch (state_) {
     case State::kWhole: return {};
     case State::kAbsent: return "ファイルがありません";
-    case State::kUnreadable: return error_ == EISDIR ? "フォルダです" : FailureReason(error_);
+    case State::kUnreadable:
+      switch (kind_) {
+        case Kind::kPipe: return "名前付きパイプです";
+        case Kind::kSocket: return "ソケットです";
+        case Kind::kDevice: return "デバイスファイルです";
+        case Kind::kUtf16Text: return "UTF-16のテキストです";
+        case Kind::kGzip: return "gzipで圧縮されたファイルです";
+        case Kind::kNone: break;
+      }
+      return error_ == EISDIR ? "フォルダです" : FailureReason(error_);
     case State::kNotWhole:
       switch (cut_) {
         case Cut::kPartialRecord: return "長さがレコードの倍数ではありません";
@@ -133,17 +200,30 @@ ReadResult CheckLastLineEnd(std::string_view text) {
   return {};
 }
 
+ReadResult CheckTextKind(std::string_view head) {
+  head = head.substr(0, kTextHeadBytes);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
+    return ReadResult::Unreadable(ReadResult::Kind::kUtf16Text);
+  if (head.starts_with("\x1F\x8B")) return ReadResult::Unreadable(ReadResult::Kind::kGzip);
+  // A text of the system's own never holds a NUL byte; one of UTF-16
+  // without its mark holds one in every other byte where it writes ASCII
+  // (at least every other character, for letters, digits and line ends).
+  const size_t pairs = head.size() / 2;
+  if (pairs == 0) return {};
+  size_t odd = 0, even = 0;
+  for (size_t i = 0; i < pairs * 2; ++i)
+    if (head[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  if ((odd * 2 >= pairs && even == 0) || (even * 2 >= pairs && odd == 0))
+    return ReadResult::Unreadable(ReadResult::Kind::kUtf16Text);
+  return {};
+}
+
 ReadResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
   bytes.clear();
-  const Descriptor file(path);
-  if (file.fd() < 0) return ReadResult::FromErrno();
-  struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) return ReadResult::FromErrno();
-  if (S_ISDIR(st.st_mode)) return ReadResult::Unreadable(EISDIR);
-  if (!S_ISREG(st.st_mode)) return ReadResult::Unreadable(EINVAL);
+  const InputFile file(path);
+  if (!file.result()) return file.result();
   // One read of the size the file has, then whatever it may have grown by.
-  size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  bytes.resize(size + 1);
+  bytes.resize(file.Size() + 1);
   size_t got = 0;
   for (;;) {
     if (got == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);
@@ -171,6 +251,7 @@ ReadResult ReadRecordInput(const std::filesystem::path& path, size_t recordLengt
 
 ReadResult ReadTextInput(const std::filesystem::path& path, std::string& bytes) {
   ReadResult read = ReadWholeFile(path, bytes);
+  if (read) read = CheckTextKind(bytes);
   if (read) read = CheckLastLineEnd(bytes);
   if (!read) bytes.clear();
   return read;

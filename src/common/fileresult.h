@@ -1,8 +1,9 @@
 #pragma once
 // What became of reading one input file. An input is read whole or not at
 // all: the result tells apart a file read whole, a file that is not there, a
-// file that cannot be read (a folder in its place, refused, a read error, no
-// descriptor left), with the system's reason, and a file that is not whole
+// file that cannot be read (a folder or anything else but a plain file in
+// its place, named as what it is, refused, a read error, no descriptor
+// left), with the system's reason, and a file that is not whole
 // (cut mid-record, records not ended by CR LF, a last line without its line
 // end, a record that is not a record of its kind or of the file's item).
 // None of the last three is ever to be taken for an empty or a shorter
@@ -40,6 +41,17 @@ class [[nodiscard]] ReadResult {
     kRecordKind,     // a record is not of the file's kind (zero bytes are of no kind)
     kRecordOwner,    // a record is another item's than the one the file belongs to
   };
+  // What a file that cannot be read as an input is, when that is the reason:
+  // no plain file (never opened, so never waited on), or a text of another
+  // kind than the system's line files.
+  enum class Kind : uint8_t {
+    kNone,
+    kPipe,       // a named pipe
+    kSocket,     // a socket
+    kDevice,     // a device file
+    kUtf16Text,  // a UTF-16 text
+    kGzip,       // a gzip-compressed file
+  };
 
   ReadResult() = default;  // read whole
   static ReadResult Absent() { return ReadResult(State::kAbsent, 0, Cut::kNone); }
@@ -49,6 +61,8 @@ class [[nodiscard]] ReadResult {
   // unreadable.
   static ReadResult FromErrno();
   static ReadResult NotWhole(Cut cut) { return ReadResult(State::kNotWhole, 0, cut); }
+  // Unreadable for being what `kind` says (error() is EINVAL).
+  static ReadResult Unreadable(Kind kind) { return ReadResult(State::kUnreadable, EINVAL, Cut::kNone, kind); }
 
   State state() const { return state_; }
   bool whole() const { return state_ == State::kWhole; }
@@ -60,10 +74,11 @@ class [[nodiscard]] ReadResult {
   // place); ENOENT when absent; 0 otherwise.
   int error() const { return state_ == State::kAbsent ? ENOENT : error_; }
   Cut cut() const { return cut_; }
+  Kind kind() const { return kind_; }
 
   // Why the file was not read whole, in a few words (UTF-8): the system's
-  // reason, "フォルダです" for a folder, what a cut file lacks; empty when
-  // it was read whole.
+  // reason, "フォルダです" for a folder, what a file of another kind is,
+  // what a cut file lacks; empty when it was read whole.
   std::string Reason() const;
   // "（<reason>）", or "" when the file was read whole.
   std::string Note() const;
@@ -71,10 +86,12 @@ class [[nodiscard]] ReadResult {
   friend bool operator==(const ReadResult&, const ReadResult&) = default;
 
  private:
-  ReadResult(State state, int error, Cut cut) : state_(state), error_(error), cut_(cut) {}
+  ReadResult(State state, int error, Cut cut, Kind kind = Kind::kNone)
+      : state_(state), error_(error), cut_(cut), kind_(kind) {}
   State state_ = State::kWhole;
   int error_ = 0;
   Cut cut_ = Cut::kNone;
+  Kind kind_ = Kind::kNone;
 };
 
 // Whether a fixed-length record ends in CR LF, as every whole one does.
@@ -109,6 +126,12 @@ ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf =
 // Whether a text's last line has its line end (an empty text has none to
 // lack).
 ReadResult CheckLastLineEnd(std::string_view text);
+// Whether a text that begins with `head` (its first bytes, as many as there
+// are up to kTextHeadBytes) is of another kind than the system's line files:
+// UTF-16 (a byte order mark, or NUL bytes between the characters) or
+// gzip-compressed. Unreadable, named as what it is, or whole.
+inline constexpr size_t kTextHeadBytes = 16;
+ReadResult CheckTextKind(std::string_view head);
 
 // What became of writing one file: written, or failed with the system's
 // error number of the step that failed, which travels with the failure to
@@ -140,15 +163,47 @@ class [[nodiscard]] WriteResult {
 // call left it (an input/output error when it left none).
 inline WriteResult FailedWithErrno() { return WriteResult::FromErrno(); }
 
+// A file opened as every input is: only a plain file is opened, and
+// anything else (a folder, a pipe, a socket, a device) is refused before it
+// is opened, so nothing is ever waited on, and named as what it is (a folder
+// is unreadable with EISDIR). The descriptor is closed with the object.
+class InputFile {
+ public:
+  // For reading; `flags` O_RDWR opens it for rewriting in place, and with
+  // O_CREAT a missing file is created.
+  explicit InputFile(const std::filesystem::path& path, int flags = 0);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  int fd() const { return fd_; }
+  // Whole when the file is open; otherwise absent or unreadable, with why.
+  ReadResult result() const { return result_; }
+  // The size the file had when it was opened.
+  size_t Size() const { return size_; }
+  // Hands the descriptor over to the caller, who closes it.
+  int Release();
+
+ private:
+  int fd_ = -1;
+  ReadResult result_;
+  size_t size_ = 0;
+};
+// Makes every later open of an input (InputFile), or listing of a folder,
+// whose name is `name` (any when empty) fail with the system's error `error`
+// (refused, no descriptor left), as a test needs; 0 puts opens back.
+void SetOpenErrorForTesting(int error, std::string name = {});
+// The error the open or listing of `path` is to fail with, as planted by
+// SetOpenErrorForTesting; 0 for none.
+int PlantedOpenError(const std::filesystem::path& path);
+
 // Reads the whole of `path` into `bytes` (which it replaces; empty unless
-// read whole). Anything but a plain file is unreadable and is never waited
-// on (a pipe, say); a folder is unreadable with EISDIR.
+// read whole). Anything but a plain file is unreadable, as InputFile tells.
 ReadResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 // The same, then checked as CheckRecords checks.
 ReadResult ReadRecordInput(const std::filesystem::path& path, size_t recordLength, std::string& bytes,
                            bool crLf = true, const RecordMarks& marks = {});
-// The same for a line file: read whole and checked as CheckLastLineEnd
-// checks; `bytes` keeps the text.
+// The same for a line file: read whole and checked as CheckTextKind and
+// CheckLastLineEnd check; `bytes` keeps the text.
 ReadResult ReadTextInput(const std::filesystem::path& path, std::string& bytes);
 
 }  // namespace konshu

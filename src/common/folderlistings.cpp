@@ -80,6 +80,10 @@ class FolderEntry {
 // lists them. False when the folder cannot be listed (or not to its end).
 template <typename Each>
 bool ListFolder(const std::filesystem::path& folder, Each&& each) {
+  if (const int planted = PlantedOpenError(folder); planted != 0) {
+    errno = planted;  // as the failing open leaves it
+    return false;
+  }
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (dir == nullptr) return false;
   for (;;) {
@@ -318,14 +322,14 @@ KnownEntry KnownInListing(const std::filesystem::path& file) {
 }
 
 FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder) {
-  listed_ = ListFolder(folder, [this](const FolderEntry& e) {
+  const bool listed = ListFolder(folder, [this](const FolderEntry& e) {
     names_.emplace(LowerAscii(e.name()), std::string(e.name()));  // the first entry of a name wins
   });
-  if (!listed_) listing_ = ReadResult::FromErrno();
+  if (!listed) listing_ = ReadResult::FromErrno();
 }
 
 std::filesystem::path FolderIndex::Resolve(std::string_view name) const {
-  if (!listed_) return ResolveInFolder(folder_, name);  // asks the file system name by name
+  if (!listing_) return ResolveInFolder(folder_, name);  // asks the file system name by name
   auto it = names_.find(LowerAscii(name));
   return folder_ / (it == names_.end() ? std::string(name) : it->second);
 }

@@ -89,7 +89,6 @@ class FolderIndex {
  private:
   std::filesystem::path folder_;
   std::unordered_map<std::string, std::string> names_;  // lower case -> name on disk
-  bool listed_ = false;
   ReadResult listing_;
 };
 

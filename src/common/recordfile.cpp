@@ -15,28 +15,11 @@ namespace konshu {
 
 RecordFile::RecordFile(const std::filesystem::path& path, int recordLength, Mode mode)
     : path_(path), length_(recordLength > 0 ? recordLength : 1) {
-  if (mode == Mode::ReadOnly) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } else if (mode == Mode::ReadWriteExisting) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  } else {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  }
-  if (fd_ < 0) {
-    opened_ = ReadResult::FromErrno();
-  } else if (mode == Mode::ReadWriteExisting) {
-    // Only a plain file is rewritten in place (a pipe is never waited on).
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-      opened_ = ReadResult::FromErrno();
-    } else if (!S_ISREG(st.st_mode)) {
-      opened_ = ReadResult::Unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    }
-    if (!opened_) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
+  // Opened as every input is: only a plain file, never waited on.
+  const int flags = mode == Mode::ReadOnly ? O_RDONLY : mode == Mode::ReadWriteExisting ? O_RDWR : O_RDWR | O_CREAT;
+  InputFile file(path, flags);
+  opened_ = file.result();
+  fd_ = file.Release();
 }
 
 RecordFile::~RecordFile() {
@@ -112,39 +95,6 @@ WriteResult RecordFile::Truncate(int64_t records) {
 
 namespace {
 
-// The descriptor of a file opened for reading, closed on every path. Only
-// a plain file is read (a folder or a pipe is unreadable, and a pipe is
-// never waited on).
-class ReadDescriptor {
- public:
-  explicit ReadDescriptor(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-      result_ = ReadResult::FromErrno();
-    } else if (!S_ISREG(st.st_mode)) {
-      result_ = ReadResult::Unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    } else {
-      size_ = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    }
-  }
-  ~ReadDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadDescriptor(const ReadDescriptor&) = delete;
-  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  int fd() const { return fd_; }
-  // Whole when the file can be read; otherwise absent or unreadable.
-  ReadResult result() const { return result_; }
-  // The size the file had when it was opened.
-  size_t Size() const { return size_; }
-
- private:
-  int fd_;
-  ReadResult result_;
-  size_t size_ = 0;
-};
-
 // Reads up to `n` bytes at `to`; the bytes read (fewer only at the end of
 // the file), or -1 on an error (errno tells which).
 ssize_t ReadUpTo(int fd, char* to, size_t n) {
@@ -174,7 +124,7 @@ void ReadBuffer::Reserve(size_t bytes) {
 
 ReadResult ReadBuffer::Read(const std::filesystem::path& path) {
   size_ = 0;
-  const ReadDescriptor file(path);
+  const InputFile file(path);
   if (!file.result()) return file.result();
   // A byte more than the file has, so that the read that finds its end
   // needs no growth.
@@ -210,7 +160,7 @@ ReadResult ReadBuffer::ReadAt(int fd, uint64_t offset, size_t bytes) {
 ReadResult ForEachRecordOf(const std::filesystem::path& path, size_t recordLength,
                            const std::function<void(std::string_view)>& each, std::string* tail) {
   if (tail != nullptr) tail->clear();
-  const ReadDescriptor file(path);
+  const InputFile file(path);
   if (!file.result()) return file.result();
   if (recordLength == 0) return ReadResult::Unreadable(EINVAL);
   const size_t piece = std::max<size_t>(1, 256 * 1024 / recordLength) * recordLength;
@@ -230,34 +180,16 @@ ReadResult ForEachRecordOf(const std::filesystem::path& path, size_t recordLengt
 }
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
-  // Never waits on what is not a plain file (a pipe, say): it is not mapped.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  const InputFile file(path);
+  result_ = file.result();
+  if (!result_ || file.Size() == 0) return;
+  void* p = ::mmap(nullptr, file.Size(), PROT_READ, MAP_PRIVATE, file.fd(), 0);
+  if (p == MAP_FAILED) {
     result_ = ReadResult::FromErrno();
-    return;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    result_ = ReadResult::FromErrno();
-  } else if (S_ISDIR(st.st_mode)) {
-    result_ = ReadResult::Unreadable(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    result_ = ReadResult::Unreadable(EINVAL);
   } else {
-    ok_ = true;
-    result_ = ReadResult();
-    if (st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (p == MAP_FAILED) {
-        ok_ = false;
-        result_ = ReadResult::FromErrno();
-      } else {
-        data_ = static_cast<const char*>(p);
-        size_ = static_cast<size_t>(st.st_size);
-      }
-    }
+    data_ = static_cast<const char*>(p);
+    size_ = file.Size();
   }
-  ::close(fd);
 }
 
 MappedFile::~MappedFile() { Release(); }
@@ -288,8 +220,13 @@ ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLeng
 }
 
 ReadResult CheckTextInput(const std::filesystem::path& path) {
-  const ReadDescriptor file(path);
+  const InputFile file(path);
   if (!file.result() || file.Size() == 0) return file.result();
+  // Its first bytes tell its kind, its last byte whether its last line ends.
+  char head[kTextHeadBytes];
+  const ssize_t got = ReadUpTo(file.fd(), head, std::min(sizeof head, file.Size()));
+  if (got < 0) return ReadResult::Unreadable(errno);
+  if (const ReadResult kind = CheckTextKind(std::string_view(head, static_cast<size_t>(got))); !kind) return kind;
   char last = '\0';
   ssize_t r = 0;
   do {
@@ -300,11 +237,9 @@ ReadResult CheckTextInput(const std::filesystem::path& path) {
   return CheckLastLineEnd(std::string_view(&last, 1));
 }
 
-MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(other.data_), size_(other.size_), ok_(other.ok_), result_(other.result_) {
+MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_), result_(other.result_) {
   other.data_ = nullptr;
   other.size_ = 0;
-  other.ok_ = false;
   other.result_ = ReadResult::Absent();
 }
 
@@ -313,11 +248,9 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     Release();
     data_ = other.data_;
     size_ = other.size_;
-    ok_ = other.ok_;
     result_ = other.result_;
     other.data_ = nullptr;
     other.size_ = 0;
-    other.ok_ = false;
     other.result_ = ReadResult::Absent();
   }
   return *this;
@@ -327,7 +260,6 @@ void MappedFile::Release() {
   if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
   data_ = nullptr;
   size_ = 0;
-  ok_ = false;
 }
 
 namespace {

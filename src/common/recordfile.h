@@ -30,9 +30,8 @@ class RecordFile {
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
 
-  bool IsOpen() const { return fd_ >= 0; }
   // Why the file did not open (absent, or unreadable with the system's
-  // reason); read whole when it opened.
+  // reason or as what it is: no plain file is opened); whole when it opened.
   ReadResult opened() const { return opened_; }
   const std::filesystem::path& path() const { return path_; }
   int recordLength() const { return length_; }
@@ -114,16 +113,15 @@ class MappedFile {
   MappedFile& operator=(MappedFile&& other) noexcept;
 
   std::string_view view() const { return {data_, size_}; }
-  bool ok() const { return ok_; }
   // Whether the file was mapped whole: absent, or unreadable with the
-  // system's reason (a folder, anything but a plain file, a failed mapping).
+  // system's reason (a folder, anything but a plain file, named as what it
+  // is, a failed mapping).
   ReadResult result() const { return result_; }
 
  private:
   void Release();
   const char* data_ = nullptr;
   size_t size_ = 0;
-  bool ok_ = false;
   ReadResult result_ = ReadResult::Absent();
 };
 

@@ -137,7 +137,7 @@ std::optional<Record> FindStatsRecord(const std::filesystem::path& folder, std::
   const Field keyField = KeyField(layout);
   if (key.size() != static_cast<size_t>(keyField.width)) return std::nullopt;
   RecordFile file(ResolveInFolder(folder, relativeName), layout.size(), RecordFile::Mode::ReadOnly);
-  if (!file.IsOpen()) return std::nullopt;
+  if (!file.opened()) return std::nullopt;
   const int64_t count = StatsRecordCount(file.SizeBytes(), layout.size());
   for (int64_t n = 1; n <= count; ++n) {
     std::optional<std::string> rec = file.Read(n);

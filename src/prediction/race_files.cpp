@@ -223,7 +223,7 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
   const size_t runnerLength = static_cast<size_t>(se.size());
   std::string key;
   int32_t last = kNoRunner;
-  const int error = ForEachRecordOf(AppFile(weekfiles::kSortedRunners), runnerLength, [&](std::string_view bytes) {
+  const ReadResult read = ForEachRecordOf(AppFile(weekfiles::kSortedRunners), runnerLength, [&](std::string_view bytes) {
     auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
     key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
     auto races = racesOfKey.find(key);
@@ -239,8 +239,9 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
     last = static_cast<int32_t>(runners_.size());
     runners_.append(bytes);
     for (int i : races->second) runnerOf_[static_cast<size_t>(i)][static_cast<size_t>(*n)] = last;
-  }).error();
-  NoteUnreadInput(problems, weekfiles::kSortedRunners, error, true);
+  });
+  // Absent or cut, the runner list is named among the empty or cut week files.
+  if (read.unreadable()) NoteUnreadInput(problems, weekfiles::kSortedRunners, read, true);
   if (last != kNoRunner) state.SeRecordBuf.Assign(std::string_view(runners_).substr(static_cast<size_t>(last), runnerLength));
 }
 
@@ -275,7 +276,7 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
                        CheckRecords(ex, kExtendedStructureLength, false, ExtendedStructureMarks(pedigree)) &&
                        CopiedValuesAreNumbers(ex);
     if (exRead.unreadable())
-      NoteUnreadInput(problems, ExtendedStructureFileName(pedigree), exRead.error());
+      NoteUnreadInput(problems, ExtendedStructureFileName(pedigree), exRead);
     else if (!whole)
       problems.notes.Add(run_notes::kRunnersWithoutPast, raceKey + "/" + ZeroPadded(h, 2));
     if (CompleteHorseRecord(horse_, whole ? ex : std::string_view()) > 0)

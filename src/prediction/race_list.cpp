@@ -104,7 +104,6 @@ std::string_view RaceListLabel(std::string_view item) {
 
 RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   RaceList list;
-  int error = 0;
   // The run names every race and file from the code table: one that is not
   // there, cannot be read or is cut stops the run (a racecourse the table
   // has no name for is another matter: its files take the code).
@@ -130,7 +129,7 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   std::vector<std::string> kinds;
   std::vector<std::string> cancelled;
   list.payoutRecords = payouts.size();
-  error = ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
+  const ReadResult racesRead = ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
     const std::string_view kind = bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width));
     kinds.emplace_back(kind);
     const bool before = ListedBeforeResults(kind);
@@ -144,8 +143,9 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
     if (before) beforeResults.push_back(races.size());
     if (paid) lastOfPayoutKey[key] = races.size();
     races.push_back(std::move(ra));
-  }).error();
-  NoteUnreadInput(problems, weekfiles::kSortedRaces, error, true);
+  });
+  // Absent or cut, the race list is named among the empty or cut week files.
+  if (racesRead.unreadable()) NoteUnreadInput(problems, weekfiles::kSortedRaces, racesRead, true);
   const bool final = ResultsAreFinal(kinds);
   state.ResultsFinal = final ? 1 : 0;
 

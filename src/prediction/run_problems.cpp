@@ -13,12 +13,6 @@ void NoteFailedFile(RunProblems& problems, std::string_view name) {
   problems.notes.AddOnce(run_notes::kFailedFiles, Cp932ToUtf8(name));
 }
 
-void NoteUnreadInput(RunProblems& problems, std::string_view name, int error, bool needed) {
-  if (error == 0 || error == ENOENT) return;
-  problems.notes.Add(run_notes::kUnreadFiles, std::string(name) + FailureNote(error));
-  if (needed || IsDescriptorShortage(error)) problems.unreadInputStops = true;
-}
-
 void NoteUnreadInput(RunProblems& problems, std::string_view name, const ReadResult& read, bool needed) {
   if (read.whole() || (read.absent() && !needed)) return;
   problems.notes.Add(run_notes::kUnreadFiles, std::string(name) + read.Note());

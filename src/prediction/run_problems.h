@@ -75,13 +75,11 @@ struct RunProblems {
 // written, once.
 void NoteFailedFile(RunProblems& problems, std::string_view name);
 
-// Notes the input `name` (UTF-8) when it could not be read for another
-// reason than its absence (`error` is the system's error number; 0 and
-// ENOENT note nothing). `needed`: the run computes nothing without it.
-void NoteUnreadInput(RunProblems& problems, std::string_view name, int error, bool needed = false);
-// The same for an input read through the shared reader: one not read whole
-// is noted with why (a folder as a folder, a cut file as cut); an absent one
-// only when `needed` (the run computes nothing without it, and then stops).
+// Notes the input `name` (UTF-8) read through the shared reader: one not
+// read whole is noted with why (a folder as a folder, a cut file as cut);
+// an absent one only when `needed` (the run computes nothing without it,
+// and then stops). One that could not be opened for want of descriptors
+// stops the run as well.
 void NoteUnreadInput(RunProblems& problems, std::string_view name, const ReadResult& read, bool needed = false);
 
 // Replaces the file `path` whole with `bytes`; on failure the old file stays,

@@ -1,7 +1,9 @@
 // What the fetching jobs do with an input they cannot read whole: a replay
-// file or real-time key that is a folder, cut or empty, a week file that is
-// a folder, cut or has LF line ends, few descriptors. Each table gives the
+// file or real-time key that is a folder, a named pipe, refused, cut or
+// empty, a week file that is a folder, a named pipe, cut or has LF line
+// ends, opens that find no descriptor left, few descriptors. Each table gives the
 // job's failure, its note, and the application folder before and after.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "common/recordfile.h"
 #include "support/descriptor_limit.h"
 #include "support/folder_contents.h"
+#include "support/open_error.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -35,6 +39,7 @@ namespace {
 
 using testing::DescriptorLimit;
 using testing::FolderContents;
+using testing::OpenError;
 using testing::RecordBuilder;
 using testing::RecordingReporter;
 using testing::TempDir;
@@ -75,21 +80,48 @@ std::string WithLfEnds(std::string bytes) {
 
 // How a file is spoiled: zero bytes are the length of its records (as a
 // power cut can leave a file); another item's are the records of another
-// race or day in its place.
-enum class Spoil { kFolder, kCut, kEmpty, kLfEnds, kZeros, kAnotherItem };
+// race or day in its place. A named pipe has no writer: a job that waited
+// on it would never end. The last three leave the file whole, and its open
+// fails as the system fails it (OpenErrorOf).
+enum class Spoil {
+  kFolder,
+  kPipe,
+  kCut,
+  kEmpty,
+  kLfEnds,
+  kZeros,
+  kAnotherItem,
+  kRefused,
+  kNoDescriptor,
+  kNoSystemDescriptor
+};
 const char* Name(Spoil s) {
   switch (s) {
     case Spoil::kFolder: return "a folder";
+    case Spoil::kPipe: return "a named pipe";
     case Spoil::kCut: return "cut mid-record";
     case Spoil::kEmpty: return "empty";
     case Spoil::kLfEnds: return "LF line ends";
     case Spoil::kZeros: return "zero bytes";
     case Spoil::kAnotherItem: return "another item's records";
+    case Spoil::kRefused: return "refused";
+    case Spoil::kNoDescriptor: return "no descriptor left in the process";
+    case Spoil::kNoSystemDescriptor: return "no descriptor left in the system";
   }
   return "";
 }
+// The error the open of a file spoiled so fails with; 0 for none.
+int OpenErrorOf(Spoil s) {
+  switch (s) {
+    case Spoil::kRefused: return EACCES;
+    case Spoil::kNoDescriptor: return EMFILE;
+    case Spoil::kNoSystemDescriptor: return ENFILE;
+    default: return 0;
+  }
+}
 // Puts `bytes`, spoiled, at `file` (whatever stood there is removed first);
-// `other` are another item's records.
+// `other` are another item's records; a file whose open is to fail is put
+// whole (PlantOpenError).
 void PutSpoiled(const std::filesystem::path& file, const std::string& bytes, Spoil spoil,
                 const std::string& other = "") {
   std::filesystem::remove_all(file);
@@ -98,12 +130,23 @@ void PutSpoiled(const std::filesystem::path& file, const std::string& bytes, Spo
     case Spoil::kFolder:
       std::filesystem::create_directories(file / "inside");
       return;
+    case Spoil::kPipe: ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); return;
+    case Spoil::kRefused:
+    case Spoil::kNoDescriptor:
+    case Spoil::kNoSystemDescriptor:
+      ASSERT_TRUE(WriteFileBytes(file, bytes));
+      return;
     case Spoil::kCut: ASSERT_TRUE(WriteFileBytes(file, bytes.substr(0, bytes.size() - 100))); return;
     case Spoil::kEmpty: ASSERT_TRUE(WriteFileBytes(file, "")); return;
     case Spoil::kLfEnds: ASSERT_TRUE(WriteFileBytes(file, WithLfEnds(bytes))); return;
     case Spoil::kZeros: ASSERT_TRUE(WriteFileBytes(file, std::string(bytes.size(), '\0'))); return;
     case Spoil::kAnotherItem: ASSERT_TRUE(WriteFileBytes(file, other)); return;
   }
+}
+// Makes every open of `file`'s name fail as `spoil` says while `planted`
+// holds it (the folder is read around it, with every file as it is).
+void PlantOpenError(std::optional<OpenError>& planted, Spoil spoil, const std::filesystem::path& file) {
+  if (OpenErrorOf(spoil) != 0) planted.emplace(OpenErrorOf(spoil), file.filename().string());
 }
 
 // The week as step ② leaves it on Sunday morning, the real-time files of an
@@ -135,9 +178,10 @@ class UnreadableInputs : public ::testing::Test {
   RecordingReporter reporter;
 };
 
-// A recorded day that is a folder, cut, empty or has LF line ends: the
-// scratch processing takes no cancellation without it and changes nothing;
-// a day with no recording at all has no data.
+// A recorded day that is a folder, a named pipe, cut, empty, has LF line
+// ends, or cannot be opened (refused, no descriptor): the scratch
+// processing takes no cancellation without it and changes nothing; a day
+// with no recording at all has no data.
 TEST_F(UnreadableInputs, ScratchWithARecordedDayItCannotReadChangesNothing) {
   const std::string day = Joined({Ra(kCancelled, '9'), Se(kCancelled, 1, '9')});
   const struct {
@@ -145,6 +189,11 @@ TEST_F(UnreadableInputs, ScratchWithARecordedDayItCannotReadChangesNothing) {
     std::string note;
   } cases[] = {
       {Spoil::kFolder, "（読み込みエラー 20261213 RC=-103 0B12/20261213（フォルダです））"},
+      {Spoil::kPipe, "（読み込みエラー 20261213 RC=-103 0B12/20261213（名前付きパイプです））"},
+      {Spoil::kRefused, "（読み込みエラー 20261213 RC=-103 0B12/20261213（許可がありません））"},
+      {Spoil::kNoDescriptor, "（読み込みエラー 20261213 RC=-103 0B12/20261213（ファイルを開きすぎです））"},
+      {Spoil::kNoSystemDescriptor,
+       "（読み込みエラー 20261213 RC=-103 0B12/20261213（システム中のファイルを開きすぎです））"},
       {Spoil::kCut, "（壊れたレコードのある日: 0B12/20261213（壊れたレコード SE 1件））"},
       {Spoil::kEmpty, "（読み込みエラー 20261213 RC=-103 0B12/20261213（途中で切れています））"},
       {Spoil::kLfEnds, "（壊れたレコードのある日: 0B12/20261213（壊れたレコード RA 1件 SE 1件））"},
@@ -155,8 +204,11 @@ TEST_F(UnreadableInputs, ScratchWithARecordedDayItCannotReadChangesNothing) {
     SCOPED_TRACE(Name(c.spoil));
     PutSpoiled(root / "0B12" / "20261213", day, c.spoil, Joined({Ra(kSat, '9'), Se(kSat, 1, '9')}));
     const auto before = FolderContents(app.path());
+    std::optional<OpenError> planted;
+    PlantOpenError(planted, c.spoil, root / "0B12" / "20261213");
     ReplayJvLink jv(root.path());
     const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
+    planted.reset();
     EXPECT_TRUE(r.Failed());
     EXPECT_TRUE(r.cancelledRaces.empty());
     EXPECT_EQ(reporter.LastStatus("Text1"), std::string(kScratchEndText) + c.note + "（中止処理をせずファイルは前回のままです）");
@@ -183,6 +235,10 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
     std::string note;
   } cases[] = {
       {kII, "RATHISWEEKNNEW.dat", Spoil::kFolder, "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（フォルダです））"},
+      {kII, "RATHISWEEKNNEW.dat", Spoil::kPipe,
+       "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（名前付きパイプです））"},
+      {kII, "RATHISWEEKNNEW.dat", Spoil::kNoSystemDescriptor,
+       "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（システム中のファイルを開きすぎです））"},
       {kII, "RATHISWEEKNNEW.dat", Spoil::kCut,
        "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（長さがレコードの倍数ではありません））"},
       {kII, "RATHISWEEKNNEW.dat", Spoil::kLfEnds,
@@ -192,12 +248,20 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
       {kIII, "RATHISWEEKN.dat", Spoil::kFolder, "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（フォルダです））"},
       {kIII, "RATHISWEEKN.dat", Spoil::kZeros,
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（種別の違うレコードがあります））"},
+      {kIII, "RATHISWEEKN.dat", Spoil::kRefused,
+       "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（許可がありません））"},
       {kIII, "RATHISWEEKN.dat", Spoil::kCut,
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（長さがレコードの倍数ではありません））"},
       {kIII, "RATHISWEEKNNEW.dat", Spoil::kFolder,
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKNNEW.dat（フォルダです））"},
       {kScratch, "RATHISWEEKNNEW.dat", Spoil::kFolder,
        std::string(kScratchEndText) + "（RATHISWEEKNNEW.dat（フォルダです）の処理に失敗したため中止処理を終えました）"},
+      {kScratch, "RARIALTIME.dat", Spoil::kPipe,
+       std::string(kScratchEndText) + "（読めない速報ファイル: RARIALTIME.dat（名前付きパイプです））"
+                                      "（中止処理をせずファイルは前回のままです）"},
+      {kScratch, "RARIALTIME.dat", Spoil::kNoDescriptor,
+       std::string(kScratchEndText) + "（読めない速報ファイル: RARIALTIME.dat（ファイルを開きすぎです））"
+                                      "（中止処理をせずファイルは前回のままです）"},
       {kScratch, "RARIALTIME.dat", Spoil::kCut,
        std::string(kScratchEndText) + "（読めない速報ファイル: RARIALTIME.dat（長さがレコードの倍数ではありません））"
                                       "（中止処理をせずファイルは前回のままです）"},
@@ -214,6 +278,8 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
     const std::string whole = Bytes(c.file);
     PutSpoiled(app / c.file, whole, c.spoil);
     const auto before = FolderContents(app.path());
+    std::optional<OpenError> planted;
+    PlantOpenError(planted, c.spoil, app / c.file);
     ReplayJvLink jv(root.path());
     bool failed = false;
     if (c.job == kII) {
@@ -225,6 +291,7 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
     } else {
       failed = InitScratchWindow(jv, reporter, "ODDS").Failed();
     }
+    planted.reset();
     EXPECT_TRUE(failed);
     EXPECT_EQ(reporter.LastStatus("Text1"), c.note);
     EXPECT_EQ(FolderContents(app.path()), before);
@@ -315,9 +382,9 @@ TEST_F(UnreadableInputs, ARaceFileTheResultsCannotReadWholeIsNamedAndLeftAsItWas
   }
 }
 
-// One race's recording a folder, cut, of zero bytes or another race's: that
-// race is named and keeps the odds lines it had, the others go on, in Ⅱ
-// and in the win odds of Ⅲ alike.
+// One race's recording a folder, a named pipe, refused, cut, of zero bytes
+// or another race's: that race is named and keeps the odds lines it had,
+// the others go on, in Ⅱ and in the win odds of Ⅲ alike.
 TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
   const std::string race = Joined({Odds("O1", kSun), Odds("O2", kSun), Odds("O6", kSun)});
   const std::string earlierSunWin = RecordBuilder::Of("O1", '4').Raw("RaceId", kSun).Raw("AnnouncedTime", "12120930").bytes();
@@ -326,6 +393,8 @@ TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
     std::string named;
   } cases[] = {
       {Spoil::kFolder, "0B30/" + kSun + "（フォルダです）"},
+      {Spoil::kPipe, "0B30/" + kSun + "（名前付きパイプです）"},
+      {Spoil::kRefused, "0B30/" + kSun + "（許可がありません）"},
       {Spoil::kCut, "0B30/" + kSun + "（壊れたレコード O6 1件）"},
       {Spoil::kLfEnds, "0B30/" + kSun + "（壊れたレコード O1 1件 O2 1件 O6 1件）"},
       {Spoil::kZeros, "0B30/" + kSun + "（壊れたレコード 0x0000 1件）"},
@@ -335,6 +404,8 @@ TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(Name(c.spoil));
     PutSpoiled(root / "0B30" / kSun, race, c.spoil, Joined({Odds("O1", kSat), Odds("O2", kSat), Odds("O6", kSat)}));
+    std::optional<OpenError> planted;
+    PlantOpenError(planted, c.spoil, root / "0B30" / kSun);
     ReplayJvLink jv(root.path());
     const RaceOddsFetchResult r = FetchRealTimeOdds(jv, reporter, "RT");
     EXPECT_TRUE(r.Failed());
@@ -346,8 +417,11 @@ TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
     ASSERT_TRUE(WriteFileBytes(app / "O1RIALTIME.dat", earlierSunWin));
     RealTimeResults results;
     ShowRealTimeResults(jv, reporter, "RES", false, &results, &fields);
+    planted.reset();
     EXPECT_TRUE(results.Failed());
-    const std::string readError = c.spoil == Spoil::kFolder ? "（読み込みエラーで終えたレース 1件）" : "";
+    // A recording that cannot be opened ends its race's reads in an error.
+    const bool unopened = c.spoil == Spoil::kFolder || c.spoil == Spoil::kPipe || c.spoil == Spoil::kRefused;
+    const std::string readError = unopened ? "（読み込みエラーで終えたレース 1件）" : "";
     EXPECT_EQ(reporter.LastStatus("Text1"), "速報払戻等取得及び処理完了" + readError + "（読めなかったレース: " + c.named + "）");
     EXPECT_EQ(Bytes("O1RIALTIME.dat"), Odds("O1", kCancelled) + earlierSunWin + Odds("O1", kSat));
   }
@@ -357,16 +431,26 @@ TEST_F(UnreadableInputs, ARaceRecordingItCannotReadIsNamedAndTheOthersGoOn) {
 // table of any pass is written.
 TEST_F(UnreadableInputs, OddsTablesFromAnOddsFileNotWholeWriteNothing) {
   const std::string trifecta = Odds("O6", kSat);
-  for (Spoil spoil : {Spoil::kFolder, Spoil::kCut}) {
+  const struct {
+    Spoil spoil;
+    const char* reason;
+  } cases[] = {
+      {Spoil::kFolder, "（フォルダです）"},
+      {Spoil::kPipe, "（名前付きパイプです）"},
+      {Spoil::kNoSystemDescriptor, "（システム中のファイルを開きすぎです）"},
+      {Spoil::kCut, "（最後の行に行末がありません）"},
+  };
+  for (const auto& [spoil, reason] : cases) {
     SCOPED_TRACE(Name(spoil));
     PutSpoiled(app / "O6RIALTIME.dat", trifecta, spoil);
     ASSERT_TRUE(WriteFileBytes(app / "O2RIALTIME.dat", Odds("O2", kSat)));
     const auto before = FolderContents(app.path());
+    std::optional<OpenError> planted;
+    PlantOpenError(planted, spoil, app / "O6RIALTIME.dat");
     const OddsTablesResult r = OddsTableBuilder(kOddsSourceRealTime);
+    planted.reset();
     EXPECT_TRUE(r.Failed());
-    EXPECT_EQ(r.unreadSources, std::vector<std::string>{"O6RIALTIME.dat" + std::string(spoil == Spoil::kFolder
-                                                                                           ? "（フォルダです）"
-                                                                                           : "（最後の行に行末がありません）")});
+    EXPECT_EQ(r.unreadSources, std::vector<std::string>{"O6RIALTIME.dat" + std::string(reason)});
     EXPECT_EQ(FolderContents(app.path()), before);
   }
 }

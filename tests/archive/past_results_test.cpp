@@ -11,6 +11,7 @@
 #include "support/descriptor_limit.h"
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
+#include "support/open_error.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
 
@@ -429,37 +430,50 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
 
 // An archive folder that is there but cannot be listed holds venue-days
 // that are not known: it is named, and the list and the external index stay
-// as they were (a folder without descriptors to spare, or a file in the
-// folder's place).
+// as they were (a folder without descriptors to spare, in the process or in
+// the system, one the user may not read, which is never taken for a missing
+// one, or a file in the folder's place).
 TEST_F(PastResultsTest, AnArchiveThatCannotBeListedKeepsEveryFile) {
   const std::vector<ArchivedHorse> horses = {{" 1", " 1", "1.34.56"}};
   const std::string oldList = "old list\r\n", oldIds = "old ids\r\n", oldIndex = "old index\r\n";
   const std::string kept = "（読めないファイルがあるため前のままにしたファイル: TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt）";
-  for (const bool noDescriptor : {true, false}) {
-    SCOPED_TRACE(noDescriptor ? "no descriptor to spare" : "a file in the folder's place");
+  enum How { kNoDescriptor, kOpenError, kFileInItsPlace };
+  const struct {
+    const char* what;
+    How how;
+    std::string reason;
+    int openError = 0;  // the error its listing fails with, as the system would fail it
+  } cases[] = {
+      {"no descriptor to spare", kNoDescriptor, "（ファイルを開きすぎです）"},
+      {"no descriptor left in the system", kOpenError, "（システム中のファイルを開きすぎです）", ENFILE},
+      {"refused", kOpenError, "（許可がありません）", EACCES},
+      {"a file in the folder's place", kFileInItsPlace, "（ディレクトリではありません）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir / "TEKICHU");
     std::filesystem::create_directories(dir / "TEKICHU");
     Summary("20260511050208", kTokyo);
     Record("20260511050208", {RaceBlock("01", "1600", horses)});
     ASSERT_TRUE(WriteFileBytes(Tekichu("RACEIDYMDLKN.txt"), oldList));
-    if (!noDescriptor) {
+    if (c.how == kFileInItsPlace) {
       std::filesystem::remove_all(dir / "TEKICHU");
       ASSERT_TRUE(WriteFileBytes(dir / "TEKICHU", "not a folder\r\n"));
     }
     ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "RACEID.txt", oldIds));
     ASSERT_TRUE(WriteFileBytes(dir / "SOKUDO" / "HR20260511.csv", oldIndex));
     std::optional<PastResults> r;
-    if (noDescriptor) {
+    if (c.how == kNoDescriptor) {
       const testing::DescriptorLimit none(0);
       r = LoadPastResults(dir.path(), reporter);
     } else {
+      const testing::OpenError planted(c.openError, "TEKICHU");
       r = LoadPastResults(dir.path(), reporter);
     }
-    const std::string reason = noDescriptor ? "（ファイルを開きすぎです）" : "（ディレクトリではありません）";
-    EXPECT_EQ(PastResultsClosingText(*r).Text(), "過去の予想成績終了（読めないファイル 1件: TEKICHU" + reason + "）" + kept);
+    EXPECT_EQ(PastResultsClosingText(*r).Text(), "過去の予想成績終了（読めないファイル 1件: TEKICHU" + c.reason + "）" + kept);
     EXPECT_TRUE(r->Failed());
     EXPECT_TRUE(r->entries.empty());
-    if (noDescriptor) {
+    if (c.how != kFileInItsPlace) {
       EXPECT_EQ(Bytes(Tekichu("RACEIDYMDLKN.txt")), oldList);
     }
     EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"), oldIds);

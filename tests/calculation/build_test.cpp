@@ -126,7 +126,7 @@ class ExtendedStructureBuild : public ::testing::Test {
     std::vector<Record> out;
     RecordFile f(dir_.path() / "UMAGOTOEXTHISWEEKN" / (pedigree + "EX.dat"), kExtendedStructureLength,
                  RecordFile::Mode::ReadOnly);
-    EXPECT_TRUE(f.IsOpen());
+    EXPECT_TRUE(f.opened());
     EXPECT_EQ(f.SizeBytes() % kExtendedStructureLength, 0);
     for (int64_t n = 1; n <= f.Count(); ++n) out.emplace_back(ExtendedStructureLayout(), *f.Read(n));
     return out;

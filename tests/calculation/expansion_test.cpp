@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include "common/recordfile.h"
 #include "support/descriptor_limit.h"
 #include "support/folder_contents.h"
+#include "support/open_error.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -18,6 +20,7 @@
 namespace konshu {
 namespace {
 
+using testing::OpenError;
 using testing::RecordBuilder;
 using testing::RecordingReporter;
 using testing::TempDir;
@@ -291,8 +294,9 @@ TEST_F(ExpansionStep, ARunnerFileThatIsNotTheHorsesWholeFileIsNamedAndItsFileSta
   lf[RaceRunnerLayout().size() - 2] = ' ';
   struct Case {
     const char* name;
-    std::string bytes;  // the second horse's runner file; "<folder>", "<absent>"
+    std::string bytes;  // the second horse's runner file; "<folder>", "<absent>", "<pipe>" (with no writer)
     std::string note;
+    int openError = 0;  // the error its opens fail with, as the system would fail them
   };
   const std::string file = "UMAGOTOTHISWEEKN/" + kHorseB + ".dat";
   const std::vector<Case> cases = {
@@ -303,6 +307,8 @@ TEST_F(ExpansionStep, ARunnerFileThatIsNotTheHorsesWholeFileIsNamedAndItsFileSta
        "（他の馬 2019100001 のレコードがあります）"},
       {"absent", "<absent>", "（ファイルがありません）"},
       {"a folder", "<folder>", "（フォルダです）"},
+      {"a named pipe", "<pipe>", "（名前付きパイプです）"},
+      {"refused", own, "（許可がありません）", EACCES},
       {"cut mid-record", own.substr(0, own.size() - 100), "（長さがレコードの倍数ではありません）"},
       {"LF record ends", lf, "（レコードの終わりがCR LFではありません）"},
   };
@@ -312,10 +318,13 @@ TEST_F(ExpansionStep, ARunnerFileThatIsNotTheHorsesWholeFileIsNamedAndItsFileSta
     std::filesystem::remove_all(dir_ / file);
     if (c.bytes == "<folder>") {
       std::filesystem::create_directories(dir_ / file);
+    } else if (c.bytes == "<pipe>") {
+      ASSERT_EQ(::mkfifo((dir_ / file).c_str(), 0600), 0);
     } else if (c.bytes != "<absent>") {
       Write(file, c.bytes);
     }
     Write(ExFile(kHorseB), earlier);
+    const OpenError planted(c.openError, kHorseB + ".dat");
 
     const ExpansionResult r = Run();
     EXPECT_TRUE(r.Failed());

@@ -128,7 +128,7 @@ TEST(Layout, CopyFieldsByNameCutsToTheTargetWidth) {
 TEST(RecordFile, RandomAccessCountsAndExtends) {
   TempDir dir;
   RecordFile f(dir / "a.dat", 4);
-  ASSERT_TRUE(f.IsOpen());
+  ASSERT_TRUE(f.opened());
   EXPECT_EQ(f.Count(), 0);
   EXPECT_TRUE(f.Write(3, "CC"));  // past the end: the file grows
   EXPECT_EQ(f.Count(), 3);
@@ -144,7 +144,7 @@ TEST(RecordFile, MissingFiles) {
   TempDir dir;
   {
     RecordFile shipped(dir / "KYOSOBA.dat", 228, RecordFile::Mode::ReadOnly);
-    EXPECT_FALSE(shipped.IsOpen());
+    EXPECT_TRUE(shipped.opened().absent());
     EXPECT_EQ(shipped.Count(), 0);
     EXPECT_FALSE(shipped.Read(1).has_value());
   }

@@ -1,9 +1,13 @@
 // Steps on the command line with an input they cannot read whole: the
-// settings files, the replay's settings or a recorded file a folder or cut;
-// an input a step cannot do without there but empty. Each run ends with
-// exit code 1, names the file, and leaves the application folder as the
-// clean run before left it.
+// settings files, the replay's settings or a recorded file a folder, a
+// named pipe, cut, of zero bytes or one whose open fails (refused, no
+// descriptor left in the process or the system); an input a step cannot do
+// without there but empty. Each run ends with exit code 1, names the file,
+// and leaves the application folder as the clean run before left it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -34,33 +38,50 @@ TEST(CliUnreadableInputs, StepOneNamesTheFileAndKeepsTheWeek) {
   ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / "STALLION.dat", ""));
   ASSERT_TRUE(testing::WriteReplayFile(root / "TOKURACETCVNRCVN" / "RA01",
                                        {RecordBuilder::Of("RA", '2').Raw("RaceId", kRace).bytes()}));
-  auto run = [&] {
-    return testing::RunBuiltProgram("konshu",
-                                    "run --folder " + ShellQuoted(app.string()) + " --source " +
-                                        ShellQuoted(root.string()) + " --steps 1",
-                                    work.path());
+  // `openError`: every open of the file's name fails with that error, as
+  // the system fails it.
+  auto run = [&](int openError, const std::filesystem::path& file) {
+    const std::string args = "run --folder " + ShellQuoted(app.string()) + " --source " + ShellQuoted(root.string()) +
+                             " --steps 1";
+    if (openError == 0) return testing::RunBuiltProgram("konshu", args, work.path());
+    return testing::RunBuiltProgram(
+        "konshu-open-errors", std::to_string(openError) + " " + ShellQuoted(file.filename().string()) + " " + args,
+        work.path());
   };
-  ASSERT_EQ(run().exitCode, 0);
+  ASSERT_EQ(run(0, {}).exitCode, 0);
   const auto clean = FolderContents(app);
 
-  // cut: its last line without its line end; zeros: more zero bytes than
-  // one read takes; a zero record: a record's length of zero bytes.
-  enum Put { kFolder, kCut, kZeros, kZeroRecord };
+  // What is put in the file's place: a folder, a named pipe with no writer
+  // (a run that waited on it would never end), a text cut (its last line
+  // without its line end), more zero bytes than one read takes, a record's
+  // length of zero bytes, or a whole text whose open fails.
+  enum Put { kFolder, kPipe, kCut, kZeros, kZeroRecord, kWhole };
   const struct {
     const char* what;
     std::filesystem::path file;
     Put put;
     std::string message;
+    int openError = 0;
   } cases[] = {
       {"settings a folder", app / "JVLINK.ini", kFolder, "message: 設定ファイルを読めません（JVLINK.ini（フォルダです））"},
+      {"settings a named pipe", app / "JVLINK.ini", kPipe,
+       "message: 設定ファイルを読めません（JVLINK.ini（名前付きパイプです））"},
       {"settings cut", app / "JVLINK.ini", kCut,
        "message: 設定ファイルを読めません（JVLINK.ini（最後の行に行末がありません））"},
+      {"settings refused", app / "JVLINK.ini", kWhole, "message: 設定ファイルを読めません（JVLINK.ini（許可がありません））",
+       EACCES},
       {"replay settings a folder", root / "replay.conf", kFolder,
        "message: JVInitエラー。RC=-103（読めないファイル: replay.conf（フォルダです））"},
       {"replay settings cut", root / "replay.conf", kCut,
        "message: JVInitエラー。RC=-103（読めないファイル: replay.conf（最後の行に行末がありません））"},
+      {"replay settings with no descriptor left in the system", root / "replay.conf", kWhole,
+       "message: JVInitエラー。RC=-103（読めないファイル: replay.conf（システム中のファイルを開きすぎです））", ENFILE},
       {"recorded file a folder", root / "TOKURACETCVNRCVN" / "RA02", kFolder,
        "message: JVReadエラー。 RC=-103（読めないファイル: TOKURACETCVNRCVN/RA02（フォルダです））"},
+      {"recorded file a named pipe", root / "TOKURACETCVNRCVN" / "RA02", kPipe,
+       "message: JVReadエラー。 RC=-103（読めないファイル: TOKURACETCVNRCVN/RA02（名前付きパイプです））"},
+      {"recorded file with no descriptor left in the process", root / "TOKURACETCVNRCVN" / "RA02", kWhole,
+       "message: JVReadエラー。 RC=-103（読めないファイル: TOKURACETCVNRCVN/RA02（ファイルを開きすぎです））", EMFILE},
       // Zero bytes (a file a power cut left empty of its records) are no
       // record at all: more than one read takes, a read error naming the
       // file; fewer, a damaged record, counted as a cut one is.
@@ -71,14 +92,19 @@ TEST(CliUnreadableInputs, StepOneNamesTheFileAndKeepsTheWeek) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.put == kFolder) {
-      std::filesystem::create_directories(c.file / "inside");
-    } else if (c.put == kZeros || c.put == kZeroRecord) {
-      ASSERT_TRUE(WriteFileBytes(c.file, std::string(c.put == kZeros ? 200 * 1272 : 1272, '\0')));
-    } else {
-      ASSERT_TRUE(WriteFileBytes(c.file, "download_count = 0"));
+    switch (c.put) {
+      case kFolder: std::filesystem::create_directories(c.file / "inside"); break;
+      case kPipe: ASSERT_EQ(::mkfifo(c.file.c_str(), 0600), 0); break;
+      case kCut: ASSERT_TRUE(WriteFileBytes(c.file, "download_count = 0")); break;
+      case kZeros: ASSERT_TRUE(WriteFileBytes(c.file, std::string(200 * 1272, '\0'))); break;
+      case kZeroRecord: ASSERT_TRUE(WriteFileBytes(c.file, std::string(1272, '\0'))); break;
+      case kWhole:
+        ASSERT_TRUE(WriteFileBytes(c.file, c.file.filename() == "RA02"
+                                               ? RecordBuilder::Of("RA", '2').Raw("RaceId", kRace).bytes()
+                                               : "download_count = 0\r\n"));
+        break;
     }
-    const ProgramOutcome o = run();
+    const ProgramOutcome o = run(c.openError, c.file);
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(std::find(o.out.begin(), o.out.end(), c.message), o.out.end()) << ::testing::PrintToString(o.out);
     auto after = FolderContents(app);

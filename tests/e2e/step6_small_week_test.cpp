@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "support/file_bytes.h"
 #include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
+#include "support/open_error.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
 #include "writers/standard_writers.h"
@@ -311,7 +313,7 @@ TEST(Step6SmallWeek, AHorseWhoseFileCannotBeUsedRanksLastWithIndexZero) {
          fs::remove(f / exFile);
          fs::create_directories(f / exFile);
        },
-       "予想･結果終了（読めないファイル 1件: UMAGOTOEXTHISWEEKN/" + horse.pedigree + "EX.dat（ディレクトリです））"},
+       "予想･結果終了（読めないファイル 1件: UMAGOTOEXTHISWEEKN/" + horse.pedigree + "EX.dat（フォルダです））"},
   };
   Files expected;
   for (const Case& c : cases) {
@@ -345,13 +347,64 @@ TEST(Step6SmallWeek, InputsThatCannotBeOpenedForWantOfDescriptorsChangeNoFile) {
     const testing::DescriptorLimit none(0);
     r = RunStep6();
   }
+  // The payout file, not there before the results, is told absent without
+  // a descriptor, and is not named.
   const std::string reason = "（ファイルを開きすぎです）";
-  // Every input of the run's table, and the writers' settings.
-  EXPECT_EQ(r->closing.Text(), "予想･結果終了（読めないファイル 5件: RATHISWEEKNNEW.dat" + reason + " SETHISWEEKNNEW.dat" +
-                                reason + " HRTHISWEEKN.dat" + reason + " JRACODE/CodeTable.csv" + reason +
-                                " WEBSITE.ini" + reason + "）（ファイルは何も書いていません）");
+  // Every input of the run's table that is there; the writers' settings,
+  // not there, are not named either.
+  EXPECT_EQ(r->closing.Text(), "予想･結果終了（読めないファイル 3件: RATHISWEEKNNEW.dat" + reason + " SETHISWEEKNNEW.dat" +
+                                reason + " JRACODE/CodeTable.csv" + reason + "）（ファイルは何も書いていません）");
   EXPECT_TRUE(r->Failed());
   EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
+}
+
+// The working copy of the race list (an input the run may do without)
+// whose open fails: refused, it is named and the run goes on, never taking
+// it for a missing one; for want of descriptors, the process's or the whole
+// system's, the run stops before it writes (the later inputs would fail
+// alike), and an earlier run's files stay byte for byte.
+TEST(Step6SmallWeek, AnInputWhoseOpenFailsIsNamedAndAWantOfDescriptorsStopsTheRun) {
+  const std::string copy = "RATHISWEEKNNEWd.dat";
+  const struct {
+    const char* what;
+    int error;
+    std::string closing;
+    bool written;  // else every file as before
+  } cases[] = {
+      {"refused", EACCES, "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（許可がありません））", true},
+      {"no descriptor left in the process", EMFILE,
+       "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（ファイルを開きすぎです））（ファイルは何も書いていません）",
+       false},
+      {"no descriptor left in the system", ENFILE,
+       "予想･結果終了（読めないファイル 1件: RATHISWEEKNNEWd.dat（システム中のファイルを開きすぎです））"
+       "（ファイルは何も書いていません）",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PredictionFolder folder;
+    WriteWeek(folder, 5.0f);
+    ASSERT_EQ(RunStep6().closing.Text(), "予想･結果終了");
+    WriteWeek(folder);
+    // The copy the scratch processing leaves when no race was cancelled.
+    const std::optional<std::string> races = ReadFileBytes(folder / "RATHISWEEKNNEW.dat");
+    ASSERT_TRUE(races);
+    ASSERT_TRUE(WriteFileBytes(folder / copy, *races));
+    const Files before = FilesOf(folder.path());
+    std::optional<PredictionsRunResult> r;
+    {
+      const testing::OpenError planted(c.error, copy);
+      r = RunStep6();
+    }
+    EXPECT_EQ(r->closing.Text(), c.closing);
+    EXPECT_TRUE(r->Failed());
+    Files expected = before;
+    if (c.written) {
+      expected = CleanRun();
+      expected[copy] = *races;
+    }
+    EXPECT_EQ(Differing(expected, FilesOf(folder.path())), "");
+  }
 }
 
 // The scratch processing of race day: race 2 is cancelled. Its record of

@@ -253,8 +253,9 @@ TEST(WebSiteSettings, AFileNotReadWholeGivesTheDefaultsAndSaysWhy) {
     std::string reason;
   } cases[] = {
       {"last line without its end", line, "最後の行に行末がありません"},
-      {"UTF-16", utf16, "最後の行に行末がありません"},
-      {"packed", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10), "最後の行に行末がありません"},
+      // A text of another form is named as what it is.
+      {"UTF-16", utf16, "UTF-16のテキストです"},
+      {"packed", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10), "gzipで圧縮されたファイルです"},
       {"a folder", "", "フォルダです"},
   };
   for (const auto& c : cases) {
