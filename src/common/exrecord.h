@@ -41,8 +41,8 @@ enum class WeightKind { Agari, Pace, Soha };
 const Layout& ExtendedStructureLayout();
 
 // The fields the calculation reads and writes, each found once by its name
-// in the layout table when the table is built: a hot loop holds these and
-// never looks a name up. A repeated field is given by its first element
+// in the layout table, the first time they are asked for: a hot loop holds
+// these and never looks a name up. A repeated field is given by its first element
 // (Field::Element(i) is element i); factorCode[k] is F<k>, k = 1..30.
 struct ExtendedStructureFields {
   Field dataKind, createdDate;

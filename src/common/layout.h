@@ -107,7 +107,8 @@ inline std::string_view FieldBytes(std::string_view record, Field f) {
 // cuts a longer value at the width. The record grows with zero bytes when it
 // is shorter than the field's end.
 void PutField(std::string& record, Field f, std::string_view value);
-// The same for a record that holds the whole field: no call, no growth.
+// The same, without a call when the record holds the whole field (a shorter
+// record grows as PutField grows it).
 inline void PutFieldInPlace(std::string& record, Field f, std::string_view value) {
   if (f.pos < 1 || f.width <= 0 || record.size() < static_cast<size_t>(f.end() - 1)) return PutField(record, f, value);
   const size_t n = value.size() < static_cast<size_t>(f.width) ? value.size() : static_cast<size_t>(f.width);
