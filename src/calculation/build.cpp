@@ -39,6 +39,13 @@ void AddCopy(CopyList& list, const Layout& source, std::string_view exName, std:
   if (to.width != from.width) {
     throw std::logic_error("width of " + std::string(exName) + " differs from its source " + std::string(sourceName));
   }
+  // A field that follows the last one in both records widens its copy: the
+  // bytes of a run of fields are copied at once.
+  if (!list.empty() && list.back().to.end() == to.pos && list.back().from.end() == from.pos) {
+    list.back().to.width += to.width;
+    list.back().from.width += from.width;
+    return;
+  }
   list.push_back({to, from});
 }
 
@@ -121,8 +128,9 @@ const CopyList& JockeyCopies() {
   return list;
 }
 
+// A source record shorter than a field gives blanks for the bytes it lacks.
 void CopyFrom(Record& ex, std::string_view source, const CopyList& list) {
-  for (const FieldCopy& c : list) ex.Set(c.to, ExtractField(source, c.from));
+  for (const FieldCopy& c : list) ex.Set(c.to, FieldBytes(source, c.from));
 }
 
 void Blank(Record& ex, const CopyList& list) {
@@ -135,11 +143,36 @@ int64_t ClampedPercent(int64_t done, int64_t total) {
   return std::clamp<int64_t>(100 * done / total, 0, 100);
 }
 
-// The race identity as the build matches it: year, month-day, racecourse and
-// race number of a race or runner record (both carry RaceId at position 12).
-std::string RaceMatchKey(std::string_view record, const Layout& layout) {
-  return ExtractField(record, layout["RaceId.Year"]) + ExtractField(record, layout["RaceId.MonthDay"]) +
-         ExtractField(record, layout["RaceId.VenueCode"]) + ExtractField(record, layout["RaceId.RaceNo"]);
+// The fields of a race or runner record that make the race identity as the
+// build matches it: year, month-day, racecourse and race number.
+struct RaceKeyFields {
+  Field year, monthDay, venue, raceNo;
+  explicit RaceKeyFields(const Layout& layout)
+      : year(layout["RaceId.Year"]),
+        monthDay(layout["RaceId.MonthDay"]),
+        venue(layout["RaceId.VenueCode"]),
+        raceNo(layout["RaceId.RaceNo"]) {}
+};
+
+const RaceKeyFields& RaceRecordKey() {
+  static const RaceKeyFields fields(RaceDetailLayout());
+  return fields;
+}
+
+const RaceKeyFields& RunnerRecordKey() {
+  static const RaceKeyFields fields(RaceRunnerLayout());
+  return fields;
+}
+
+std::string RaceMatchKey(std::string_view record, const RaceKeyFields& f) {
+  std::string key;
+  key.reserve(static_cast<size_t>(f.year.width + f.monthDay.width + f.venue.width + f.raceNo.width));
+  for (const Field field : {f.year, f.monthDay, f.venue, f.raceNo}) {
+    const std::string_view bytes = FieldBytes(record, field);
+    key += bytes;
+    key.append(static_cast<size_t>(field.width) - bytes.size(), ' ');
+  }
+  return key;
 }
 
 // The input tables of one build. Lookups give the last row in file order.
@@ -199,7 +232,7 @@ Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::
   {
     const Layout& ra = RaceDetailLayout();
     ForEachRecord(folder, weekfiles::kSortedRaces, ra, unread, [&](std::string_view rec) {
-      t.raceByKey[RaceMatchKey(rec, ra)] = t.races.size();
+      t.raceByKey[RaceMatchKey(rec, RaceRecordKey())] = t.races.size();
       t.races.emplace_back(rec);
     });
   }
@@ -213,22 +246,23 @@ const std::string* Lookup(const Map& index, const std::vector<std::string>& rows
   return it == index.end() ? nullptr : &rows[it->second];
 }
 
-// One record of a horse's file, from runner record `runner`.
-Record AssembleRecord(const Tables& t, std::string_view runner, const Tables::HorseRow* horse) {
-  Record ex = NewExtendedStructureRecord();
+// One record of a horse's file, from runner record `runner`, made in `ex`
+// (a new record, as NewExtendedStructureRecord makes it).
+void AssembleRecord(const Tables& t, std::string_view runner, const Tables::HorseRow* horse, Record& ex) {
+  static const Field runnerKishuCode = RaceRunnerLayout()["KishuCode"];
   CopyFrom(ex, runner, RunnerCopies());
+  const Field damFoalOrder = ExFields().damFoalOrder;
   if (horse) {
     CopyFrom(ex, horse->master, HorseCopies());
-    ex.Set("DamFoalOrder", horse->damFoalOrder);
+    ex.Set(damFoalOrder, horse->damFoalOrder);
   } else {
     Blank(ex, HorseCopies());
-    ex.Set("DamFoalOrder", "");
+    ex.Set(damFoalOrder, "");
   }
-  const std::string* race = Lookup(t.raceByKey, t.races, RaceMatchKey(runner, RaceRunnerLayout()));
+  const std::string* race = Lookup(t.raceByKey, t.races, RaceMatchKey(runner, RunnerRecordKey()));
   if (race) {
     CopyFrom(ex, *race, RaceCopies());
-    const std::string* jockey =
-        Lookup(t.jockeyByCode, t.jockeys, ExtractField(runner, RaceRunnerLayout()["KishuCode"]));
+    const std::string* jockey = Lookup(t.jockeyByCode, t.jockeys, ExtractField(runner, runnerKishuCode));
     if (jockey) {
       CopyFrom(ex, *jockey, JockeyCopies());
     } else {
@@ -238,12 +272,9 @@ Record AssembleRecord(const Tables& t, std::string_view runner, const Tables::Ho
     Blank(ex, RaceCopies());
     Blank(ex, JockeyCopies());
   }
-  return ex;
 }
 
-double CreatedDateNumber(std::string_view exBytes) {
-  return LeadingNumber(ExtractField(exBytes, ExtendedStructureLayout()["CreatedDate"]));
-}
+double CreatedDateNumber(std::string_view exBytes) { return LeadingNumber(FieldBytes(exBytes, ExFields().createdDate)); }
 
 // Builds one horse's records into `out`. Returns "" on success, or why it failed.
 std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
@@ -278,9 +309,13 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
     const Tables::HorseRow* horse = nullptr;
     if (auto it = t.horseByPedigree.find(pedigreeNo); it != t.horseByPedigree.end()) horse = &t.horses[it->second];
     out.reserve(static_cast<size_t>(n) * len);
+    const Record blank = NewExtendedStructureRecord();
+    Record ex = blank;
     for (int64_t j = 1; j <= n; ++j) {
       const std::string_view runner = std::string_view(runners).substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
-      out += AssembleRecord(t, runner, horse).bytes();
+      ex.bytes().assign(blank.bytes());
+      AssembleRecord(t, runner, horse, ex);
+      out += ex.bytes();
     }
     // A last record made before the record ahead of it is dropped.
     if (n >= 2) {

@@ -53,12 +53,12 @@ int64_t WeeksBetween(int64_t a, int64_t b) {
 }
 
 std::optional<int64_t> RaceDateOf(const Record& run) {
-  std::string monthDay = run.Get("RaceId.MonthDay");
-  return DateOfTexts(run.View("RaceId.Year"), Mid(monthDay, 1, 2), Mid(monthDay, 3, 2));
+  std::string monthDay = run.Get(ExFields().raceMonthDay);
+  return DateOfTexts(run.View(ExFields().raceYear), Mid(monthDay, 1, 2), Mid(monthDay, 3, 2));
 }
 
 std::optional<int64_t> BirthDateOf(const Record& run) {
-  return DateOfTexts(run.View("BirthDate.Year"), run.View("BirthDate.Month"), run.View("BirthDate.Day"));
+  return DateOfTexts(run.View(ExFields().birthYear), run.View(ExFields().birthMonth), run.View(ExFields().birthDay));
 }
 
 std::optional<int64_t> Weeks(const Record& r1, const Record& r2) {
@@ -70,7 +70,7 @@ std::optional<int64_t> Weeks(const Record& r1, const Record& r2) {
 
 int PreviousRun(const std::vector<Record>& runs, int k) {
   if (k < 2 || k > static_cast<int>(runs.size())) return k < 2 ? 1 : static_cast<int>(runs.size());
-  if (runs[static_cast<size_t>(k - 2)].View("AbnormalityCode") == "0") return k - 1;
+  if (runs[static_cast<size_t>(k - 2)].View(ExFields().abnormalityCode) == "0") return k - 1;
   return k == 2 ? 1 : k - 2;
 }
 
@@ -80,9 +80,17 @@ int64_t WholeOf(const Record& run, std::string_view fieldName) {
   return *v;
 }
 
+int64_t WholeOf(const Record& run, Field field) {
+  auto v = WholeNumber(run.View(field));
+  if (!v) throw UnreadableField{run.layout().NameOf(field)};
+  return *v;
+}
+
 double NumberIn(const std::string& stats, const Layout& layout, std::string_view field) {
   return LeadingNumber(ExtractField(stats, layout[field]));
 }
+
+double NumberIn(const std::string& stats, Field field) { return LeadingNumber(FieldBytes(stats, field)); }
 
 std::string PersonValueBand(const StatsIndex* index, std::string_view personCode, const Record& run,
                             int64_t dirtUpTo) {
@@ -90,8 +98,9 @@ std::string PersonValueBand(const StatsIndex* index, std::string_view personCode
   const std::string* stats = FindStats(index, personCode);
   if (!stats) return "10";
   const int64_t t = TrackOf(run);
-  const char* column = t >= 0 && t <= 22 ? "TurfValue" : (t >= 23 && t <= dirtUpTo ? "DirtValue" : "HurdleValue");
-  return "1" + WholeText(WholePart(NumberIn(*stats, PersonStatsLayout(), column) / 4000.0));
+  const StatsFields& f = StatsFieldsOf();
+  const Field column = t >= 0 && t <= 22 ? f.personTurfValue : (t >= 23 && t <= dirtUpTo ? f.personDirtValue : f.personHurdleValue);
+  return "1" + WholeText(WholePart(NumberIn(*stats, column) / 4000.0));
 }
 
 }  // namespace konshu

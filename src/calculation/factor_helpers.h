@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/exrecord.h"
 #include "common/layout.h"
 #include "common/stats.h"
 
@@ -64,9 +65,10 @@ struct UnreadableField {
 // The whole number of a field of a run ("05" is 5); throws UnreadableField
 // when the field holds no whole number.
 int64_t WholeOf(const Record& run, std::string_view fieldName);
+int64_t WholeOf(const Record& run, Field field);
 
 // The track code of a run read as a whole number (throws like WholeOf).
-inline int64_t TrackOf(const Record& run) { return WholeOf(run, "TrackCode"); }
+inline int64_t TrackOf(const Record& run) { return WholeOf(run, ExFields().trackCode); }
 
 // The first statistics record of `key` in an index, or nullptr when there
 // is none (or no index: a file without records).
@@ -76,6 +78,7 @@ inline const std::string* FindStats(const StatsIndex* index, std::string_view ke
 
 // The number a field of a statistics record gives (leading digits, blanks 0).
 double NumberIn(const std::string& stats, const Layout& layout, std::string_view field);
+double NumberIn(const std::string& stats, Field field);
 
 // Items 7 and 19: a person's value from the jockey or trainer statistics for
 // the run's track, in bands of 4000: "1" and the band, or "10" when the code

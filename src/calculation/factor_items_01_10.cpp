@@ -10,7 +10,7 @@ namespace {
 
 // Surface class of a run for item 3, from its track code compared as text.
 std::string SurfaceClass(const Record& run) {
-  std::string_view t = run.View("TrackCode");
+  std::string_view t = run.View(ExFields().trackCode);
   if (t >= "00" && t <= "22") return "1";
   if (t == "23" || t == "24") return "2";
   return "3";
@@ -24,13 +24,13 @@ std::string ReplaceWhole(std::string code, std::string_view from, std::string_vi
 
 // Item 1: the race year.
 std::string CategoriseYear(const FactorItemContext&, const std::vector<Record>& runs, int n) {
-  return RunAt(runs, n).Get("RaceId.Year");
+  return RunAt(runs, n).Get(ExFields().raceYear);
 }
 
 // Item 2: the course, by venue, track, meeting and rail.
 std::string CategoriseKijunSpeed(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string_view venue = r.View("RaceId.VenueCode");
+  std::string_view venue = r.View(ExFields().venueCode);
   std::string v;
   if (venue >= "01" && venue <= "09") {
     v = std::string(1, venue[1]);
@@ -40,13 +40,13 @@ std::string CategoriseKijunSpeed(const FactorItemContext&, const std::vector<Rec
     v = "B";
   }
   int64_t t = TrackOf(r);
-  std::string meeting = r.Get("RaceId.MeetingNo");
-  std::string course = r.Get("CourseKind");
+  std::string meeting = r.Get(ExFields().meetingNo);
+  std::string course = r.Get(ExFields().courseKind);
   std::string code;
   if (t == 10) {
-    code = v + r.Get("FrameNo") + meeting + course;
+    code = v + r.Get(ExFields().frameNo) + meeting + course;
   } else if (t >= 11 && t <= 20) {
-    code = v + r.Get("TrackCode") + meeting + course;
+    code = v + r.Get(ExFields().trackCode) + meeting + course;
   } else if (t == 21) {
     code = v + "17" + meeting + course;
   } else if (t == 22) {
@@ -54,9 +54,9 @@ std::string CategoriseKijunSpeed(const FactorItemContext&, const std::vector<Rec
   } else if (t >= 23 && t <= 29) {
     code = v + meeting;
   } else {
-    code = v + r.Get("TrackCode") + meeting;
+    code = v + r.Get(ExFields().trackCode) + meeting;
   }
-  auto date = WholeNumber(r.Get("RaceId.Year") + r.Get("RaceId.MonthDay"));
+  auto date = WholeNumber(r.Get(ExFields().raceYear) + r.Get(ExFields().raceMonthDay));
   if (!date) throw UnreadableField{"RaceId"};
   if (*date > 20230421 && venue == "08") code += "K";
   return code;
@@ -70,12 +70,12 @@ std::string CategoriseZensoKyori(const FactorItemContext&, const std::vector<Rec
   std::string s = "1";
   if (n >= 2) {
     const Record& p = RunAt(runs, PreviousRun(runs, n));
-    prevDistance = p.Get("Distance");
+    prevDistance = p.Get(ExFields().distance);
     s = SurfaceClass(p);
-    std::string_view kind = p.View("DataKind");
+    std::string_view kind = p.View(ExFields().dataKind);
     if (kind == "A" || kind == "B") s = std::string(kind);
   }
-  std::string distance = r.Get("Distance");
+  std::string distance = r.Get(ExFields().distance);
   std::string d = LeadingNumber(distance) > LeadingNumber(prevDistance) ? "2" : "1";
   std::string code = distance == prevDistance ? q + s + "D" : q + s + d;
   if (q == "3") code = q + (s == "B" ? std::string("A") : s) + d;
@@ -87,7 +87,7 @@ std::string CategoriseZensoKyori(const FactorItemContext&, const std::vector<Rec
 
 // Item 4: the carried weight in whole kilograms, 55 merged into 56.
 std::string CategoriseFutanjuryou(const FactorItemContext&, const std::vector<Record>& runs, int n) {
-  std::string w = Mid(RunAt(runs, n).View("Futanjuryou"), 1, 2);
+  std::string w = Mid(RunAt(runs, n).View(ExFields().futanjuryou), 1, 2);
   return w == "55" ? "56" : w;
 }
 
@@ -95,7 +95,7 @@ std::string CategoriseFutanjuryou(const FactorItemContext&, const std::vector<Re
 std::string CategoriseRuikeiHonshokin(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   if (n == 1) return "00";
   int64_t sum = 0;
-  for (int j = 1; j <= n - 1; ++j) sum += WholeOf(RunAt(runs, j), "MainPrize");
+  for (int j = 1; j <= n - 1; ++j) sum += WholeOf(RunAt(runs, j), ExFields().mainPrize);
   int64_t b = sum == 0 ? 0 : Tenlog(static_cast<double>(sum)).value_or(0);
   if (b <= 0) return "00";
   if (b > 66) return "66";
@@ -105,16 +105,16 @@ std::string CategoriseRuikeiHonshokin(const FactorItemContext&, const std::vecto
 // Item 6: grade and the race-symbol prefix.
 std::string CategoriseKyosokigo(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string s = Mid(r.View("RaceSymbolCode"), 1, 2);
+  std::string s = Mid(r.View(ExFields().raceSymbolCode), 1, 2);
   int64_t t = TrackOf(r);
   if ((t == 23 || t == 24) && s == "N2") s = "N0";
-  return t <= 50 ? r.Get("GradeCode") + s : s;
+  return t <= 50 ? r.Get(ExFields().gradeCode) + s : s;
 }
 
 // Item 7: the jockey's value from the jockey statistics, bands of 4000.
 std::string CategoriseKishuFukusho(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string v = PersonValueBand(ctx.jockeys, r.View("KishuCode"), r, 29);
+  std::string v = PersonValueBand(ctx.jockeys, r.View(ExFields().kishuCode), r, 29);
   auto whole = WholeNumber(v);
   if (!whole || *whole > 19 || *whole < 0) v = "19";
   if (v == "10") v = "11";
@@ -125,7 +125,7 @@ std::string CategoriseKishuFukusho(const FactorItemContext& ctx, const std::vect
 std::string CategoriseKyosobaFukushoritu(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   int64_t places = 0;
   for (int j = 1; j <= n; ++j) {
-    int64_t order = WholeOf(RunAt(runs, j), "ArrivalOrder");
+    int64_t order = WholeOf(RunAt(runs, j), ExFields().arrivalOrder);
     if (order >= 1 && order <= 3) ++places;
   }
   return WholeText(places);
@@ -141,8 +141,8 @@ std::string CategoriseRaceSuu(const FactorItemContext&, const std::vector<Record
 // Item 10: carried weight against body weight, by sex.
 std::string CategoriseFutanJuuryoritu(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  double w = LeadingNumber(r.View("Futanjuryou")) * 0.1;
-  double b = LeadingNumber(r.View("Bataijuu"));
+  double w = LeadingNumber(r.View(ExFields().futanjuryou)) * 0.1;
+  double b = LeadingNumber(r.View(ExFields().bataijuu));
   int64_t d = 100;
   if (w > 0 && b > 0) {
     d = WholePart(1000.0 * w / (b + w) + 0.5);
@@ -150,7 +150,7 @@ std::string CategoriseFutanJuuryoritu(const FactorItemContext&, const std::vecto
     if (d > 114) d = 114;
   }
   int64_t v = 2 * WholePart(static_cast<double>(d) / 2.0);
-  std::string_view sex = r.View("SexCode");
+  std::string_view sex = r.View(ExFields().sexCode);
   if (sex != "1" && sex != "3") v += 200;
   if (v == 300) v = 100;
   return RightChars(WholeText(v + 1000), 3);

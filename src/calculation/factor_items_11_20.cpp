@@ -13,16 +13,17 @@ std::string GoingValueCode(const StatsIndex* index, std::string_view key, const 
   if (!stats) return "10";
   int64_t t = TrackOf(r);
   std::string_view going;
-  const char* column;
+  Field column;
+  const StatsFields& f = StatsFieldsOf();
   if (t >= 0 && t <= 22) {
-    going = r.View("TurfBabaCode");
-    column = "TurfBabaValue";
+    going = r.View(ExFields().turfBabaCode);
+    column = f.turfBabaValue;
   } else if (t >= 23 && t <= 49) {
-    going = r.View("DirtBabaCode");
-    column = "DirtBabaValue";
+    going = r.View(ExFields().dirtBabaCode);
+    column = f.dirtBabaValue;
   } else {
-    going = r.View("TurfBabaCode");
-    column = "HurdleBabaValue";
+    going = r.View(ExFields().turfBabaCode);
+    column = f.hurdleBabaValue;
   }
   int index0;
   if (going == "0" || going == "1") {
@@ -36,7 +37,7 @@ std::string GoingValueCode(const StatsIndex* index, std::string_view key, const 
   } else {
     return "10";
   }
-  double x = LeadingNumber(ExtractField(*stats, BreedingHorseStatsLayout().At(column, index0)));
+  double x = NumberIn(*stats, column.Element(index0));
   return "1" + WholeText(WholePart(x / 4000.0));
 }
 
@@ -44,7 +45,7 @@ std::string GoingValueCode(const StatsIndex* index, std::string_view key, const 
 
 // Item 11: body weight in bands of 8 kg.
 std::string CategoriseBataijuu(const FactorItemContext&, const std::vector<Record>& runs, int n) {
-  double x = LeadingNumber(RunAt(runs, n).View("Bataijuu"));
+  double x = LeadingNumber(RunAt(runs, n).View(ExFields().bataijuu));
   int64_t b = x == 0 ? 44 : WholePart(x / 8.0);
   if (b <= 51) b = 50;
   if (b > 70) b = 70;
@@ -64,7 +65,7 @@ std::string CategoriseBarei(const FactorItemContext&, const std::vector<Record>&
   if (m < least) m = least;
   if (m > 90) m = 90;
   if (m > 42) m = WholePart(static_cast<double>(m) / 3.0) + 29;
-  std::string_view sex = r.View("SexCode");
+  std::string_view sex = r.View(ExFields().sexCode);
   std::string digit = sex == "1" ? "1" : (sex == "2" ? "2" : "3");
   std::string code = digit + RightChars(WholeText(m + 100), 2);
   if (code >= "327" && code <= "333") code = "334";
@@ -76,10 +77,11 @@ std::string CategoriseBarei(const FactorItemContext&, const std::vector<Record>&
 // Item 13: the sire's second amount as a logarithm band.
 std::string CategoriseFatherAmount(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  const std::string* stats = FindStats(ctx.stallions, r.View("SireBreedingNo"));
+  const std::string* stats = FindStats(ctx.stallions, r.View(ExFields().sireBreedingNo));
   if (!stats) return "00";
   int64_t t = TrackOf(r);
-  double x = NumberIn(*stats, BreedingHorseStatsLayout(), t >= 0 && t <= 29 ? "FlatAmount2" : "HurdleAmount2");
+  const StatsFields& f = StatsFieldsOf();
+  double x = NumberIn(*stats, t >= 0 && t <= 29 ? f.flatAmount2 : f.hurdleAmount2);
   auto band = Tenlog(x);
   if (!band) return "00";  // x = 0 (an amount is never negative)
   return WholeText(*band);
@@ -105,7 +107,7 @@ std::string CategoriseRaceKankaku(const FactorItemContext&, const std::vector<Re
     e = weeks(p, n);
     d = p == n - 2 ? 0 : weeks(n - 2, p);
     c = weeks(n - 3, n - 2);
-    if (r.View("RaceId.VenueCode") == RunAt(runs, p).View("RaceId.VenueCode")) v = "1";
+    if (r.View(ExFields().venueCode) == RunAt(runs, p).View(ExFields().venueCode)) v = "1";
   }
   if (e >= 79) {
     e = 78;
@@ -135,7 +137,7 @@ std::string CategoriseRaceKankaku(const FactorItemContext&, const std::vector<Re
 // Item 15: win odds of the previous run as a logarithm band.
 std::string CategoriseZenzenOzz(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   if (n == 1) return "10";
-  std::string_view odds = RunAt(runs, PreviousRun(runs, n)).View("TanshoOdds");
+  std::string_view odds = RunAt(runs, PreviousRun(runs, n)).View(ExFields().tanshoOdds);
   if (odds == "0000" || odds == "    ") return "10";
   auto band = Tenlog(LeadingNumber(odds));
   if (!band) throw UnreadableField{"TanshoOdds"};
@@ -145,21 +147,21 @@ std::string CategoriseZenzenOzz(const FactorItemContext&, const std::vector<Reco
 // Item 16: the sire's value for the race's going.
 std::string CategoriseFatherBaba(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  return GoingValueCode(ctx.stallions, r.View("SireBreedingNo"), r);
+  return GoingValueCode(ctx.stallions, r.View(ExFields().sireBreedingNo), r);
 }
 
 // Item 17: the dam's value for the race's going.
 std::string CategoriseMareBaba(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  return GoingValueCode(ctx.mares, r.View("DamBreedingNo"), r);
+  return GoingValueCode(ctx.mares, r.View(ExFields().damBreedingNo), r);
 }
 
 // Item 18: the jockey's age band and apprentice code.
 std::string CategoriseKishuNenrei(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
   std::string a = "25";
-  if (r.View("KishuBirthDate.Year") != "    ") {
-    a = RightChars(WholeText(WholeOf(r, "RaceId.Year") - WholeOf(r, "KishuBirthDate.Year") + 100), 2);
+  if (r.View(ExFields().kishuBirthYear) != "    ") {
+    a = RightChars(WholeText(WholeOf(r, ExFields().raceYear) - WholeOf(r, ExFields().kishuBirthYear) + 100), 2);
   }
   std::string band;
   if (a >= "00" && a <= "20") {
@@ -176,13 +178,13 @@ std::string CategoriseKishuNenrei(const FactorItemContext&, const std::vector<Re
     band = "43";
   }
   int64_t t = TrackOf(r);
-  return "0" + band + (t >= 0 && t <= 29 ? r.Get("ApprenticeCode") : std::string("0"));
+  return "0" + band + (t >= 0 && t <= 29 ? r.Get(ExFields().apprenticeCode) : std::string("0"));
 }
 
 // Item 19: the trainer's value from the trainer statistics, bands of 4000.
 std::string CategoriseTrainerFukusho(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string v = PersonValueBand(ctx.trainers, r.View("TrainerCode"), r, 49);
+  std::string v = PersonValueBand(ctx.trainers, r.View(ExFields().trainerCode), r, 49);
   auto whole = WholeNumber(v);
   if (!whole || *whole > 110) v = "110";
   return v;
@@ -191,13 +193,13 @@ std::string CategoriseTrainerFukusho(const FactorItemContext& ctx, const std::ve
 // Item 20: the sire's average amount per start as a logarithm band.
 std::string CategoriseFatherArning(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  const std::string* stats = FindStats(ctx.stallions, r.View("SireBreedingNo"));
+  const std::string* stats = FindStats(ctx.stallions, r.View(ExFields().sireBreedingNo));
   if (!stats) return "0";
   int64_t t = TrackOf(r);
   bool flat = t >= 0 && t <= 29;
-  const Layout& layout = BreedingHorseStatsLayout();
-  double c = NumberIn(*stats, layout, flat ? "FlatCount" : "HurdleCount");
-  double a = NumberIn(*stats, layout, flat ? "FlatAmount" : "HurdleAmount");
+  const StatsFields::Counts& f = StatsFieldsOf().breedingHorse;
+  double c = NumberIn(*stats, flat ? f.flatCount : f.hurdleCount);
+  double a = NumberIn(*stats, flat ? f.flatAmount : f.hurdleAmount);
   if (c == 0) return "0";
   double q = a / c;
   if (q == 0) return "0";

@@ -42,25 +42,25 @@ std::string CategoriseZensoAgari(const FactorItemContext&, const std::vector<Rec
   std::string going;
   if (t >= 0 && t <= 22) {
     letter = "S";
-    going = p.Get("TurfBabaCode");
+    going = p.Get(ExFields().turfBabaCode);
   } else if (t == 23 || t == 24) {
     letter = "D";
-    going = p.Get("DirtBabaCode");
+    going = p.Get(ExFields().dirtBabaCode);
   } else {
     letter = "G";
-    going = p.Get("TurfBabaCode");
+    going = p.Get(ExFields().turfBabaCode);
   }
   std::string goingClass = going == "1" || going == "2" ? going : "3";
   int64_t speed;
   if (letter == "G") {
-    std::string soha = p.Get("SohaTime");
+    std::string soha = p.Get(ExFields().sohaTime);
     auto minutes = WholeNumber(Mid(soha, 1, 1));
     auto tenths = WholeNumber(Mid(soha, 2, 3));
     if (!minutes || !tenths) throw UnreadableField{"SohaTime"};
     int64_t total = 600 * *minutes + *tenths;
-    speed = total == 0 ? 15 : WholePart(10.0 * static_cast<double>(WholeOf(p, "Distance")) / static_cast<double>(total));
+    speed = total == 0 ? 15 : WholePart(10.0 * static_cast<double>(WholeOf(p, ExFields().distance)) / static_cast<double>(total));
   } else {
-    int64_t last = WholeOf(p, "Last3F");
+    int64_t last = WholeOf(p, ExFields().last3F);
     if (last == 0) last = 360;
     speed = WholePart(6000.0 / static_cast<double>(last));
   }
@@ -83,25 +83,25 @@ std::string CategoriseZensoAgari(const FactorItemContext&, const std::vector<Rec
 std::string CategoriseKyori(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
   int64_t t = TrackOf(r);
-  return t >= 0 && t <= 29 ? r.Get("Distance") : r.Get("GradeCode");
+  return t >= 0 && t <= 29 ? r.Get(ExFields().distance) : r.Get(ExFields().gradeCode);
 }
 
 // Item 23: the sire's value for the race's surface and distance.
 std::string CategoriseFatherKyori(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  const std::string* stats = FindStats(ctx.stallions, r.View("SireBreedingNo"));
+  const std::string* stats = FindStats(ctx.stallions, r.View(ExFields().sireBreedingNo));
   if (!stats) return "10";
-  const Layout& layout = BreedingHorseStatsLayout();
+  const StatsFields& f = StatsFieldsOf();
   int64_t t = TrackOf(r);
   std::string distanceClass = "1";
-  Field column = layout["HurdleValue"];
+  Field column = f.hurdleValue;
   if (t >= 0 && t <= 49) {
-    int64_t distance = WholeOf(r, "Distance");
+    int64_t distance = WholeOf(r, ExFields().distance);
     int index0 = distance <= 1600 ? 0 : (distance <= 2200 ? 1 : 2);
     distanceClass = WholeText(index0 + 1);
-    column = layout.At(t <= 22 ? "TurfDistanceValue" : "DirtDistanceValue", index0);
+    column = (t <= 22 ? f.turfDistanceValue : f.dirtDistanceValue).Element(index0);
   }
-  double x = LeadingNumber(ExtractField(*stats, column));
+  double x = NumberIn(*stats, column);
   std::string v = distanceClass + WholeText(WholePart(x / 4000.0));
   double w = LeadingNumber(v);
   if (w == 0 || w == 10 || w == 20 || w == 30) return "10";
@@ -115,37 +115,37 @@ std::string CategoriseFatherKyori(const FactorItemContext& ctx, const std::vecto
 std::string CategoriseUmaban(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
   int64_t t = TrackOf(r);
-  if (t >= 0 && t <= 24) return r.Get("Umaban") + "1";
-  int64_t number = WholeOf(r, "Umaban");
-  return number >= 0 && number <= 14 ? r.Get("Umaban") : std::string("14");
+  if (t >= 0 && t <= 24) return r.Get(ExFields().umaban) + "1";
+  int64_t number = WholeOf(r, ExFields().umaban);
+  return number >= 0 && number <= 14 ? r.Get(ExFields().umaban) : std::string("14");
 }
 
 // Item 25: the horse symbol, or the birth month when there is none.
 std::string CategoriseUmakigoTuki(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string symbol = r.Get("UmakigoCode");
-  return symbol != "00" ? symbol : r.Get("BirthDate.Month") + "1";
+  std::string symbol = r.Get(ExFields().umakigoCode);
+  return symbol != "00" ? symbol : r.Get(ExFields().birthMonth) + "1";
 }
 
 // Item 26: the previous run's time behind the winner.
 std::string CategoriseZensoTimediff(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   if (n == 1) return "0099";
   const Record& p = RunAt(runs, PreviousRun(runs, n));
-  std::string t = p.Get("TimeDiff");
-  if (t == "+000" && p.View("ArrivalOrder") == "02") return "+" + p.Get("MarginCode");
+  std::string t = p.Get(ExFields().timeDiff);
+  if (t == "+000" && p.View(ExFields().arrivalOrder) == "02") return "+" + p.Get(ExFields().marginCode);
   return "00" + TimeDiffBand(t);
 }
 
 // Item 27: the day of the meeting.
 std::string CategoriseNichiji(const FactorItemContext&, const std::vector<Record>& runs, int n) {
-  return RunAt(runs, n).Get("RaceId.Nichiji");
+  return RunAt(runs, n).Get(ExFields().nichiji);
 }
 
 // Item 28: registered runners, 8 at least, and at most 14 on jump races.
 std::string CategoriseShussoTosu(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string c = r.Get("RegisteredCount");
-  std::string_view track = r.View("TrackCode");
+  std::string c = r.Get(ExFields().registeredCount);
+  std::string_view track = r.View(ExFields().trackCode);
   if (c >= "00" && c <= "08") return "08";
   if (track >= "00" && track <= "29") return c;
   return c >= "09" && c <= "14" ? c : std::string("14");
@@ -154,11 +154,11 @@ std::string CategoriseShussoTosu(const FactorItemContext&, const std::vector<Rec
 // Item 29: weather, going and start-time band of the race.
 std::string CategoriseTenkoBabaStartTime(const FactorItemContext&, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
-  std::string weather = r.Get("TenkoCode");
+  std::string weather = r.Get(ExFields().tenkoCode);
   if (!(weather >= "1" && weather <= "4")) weather = "4";
   int64_t t = TrackOf(r);
-  std::string going = t >= 23 && t <= 49 ? r.Get("DirtBabaCode") : r.Get("TurfBabaCode");
-  int64_t start = WholeOf(r, "StartTime");
+  std::string going = t >= 23 && t <= 49 ? r.Get(ExFields().dirtBabaCode) : r.Get(ExFields().turfBabaCode);
+  int64_t start = WholeOf(r, ExFields().startTime);
   std::string band;
   if (start >= 0 && start <= 1130) {
     band = "01";
@@ -177,14 +177,14 @@ std::string CategoriseTenkoBabaStartTime(const FactorItemContext&, const std::ve
 std::string CategoriseKyosobaArning(const FactorItemContext& ctx, const std::vector<Record>& runs, int n) {
   const Record& r = RunAt(runs, n);
   std::string v = "10";
-  std::string_view pedigree = r.View("PedigreeNo");
+  std::string_view pedigree = r.View(ExFields().pedigreeNo);
   if (pedigree != "0000000000" && pedigree != "          ") {
     if (const std::string* stats = FindStats(ctx.horsesThisWeek, pedigree)) {
       int64_t t = TrackOf(r);
       bool flat = t >= 0 && t <= 49;
-      const Layout& layout = RaceHorseStatsLayout();
-      double c = NumberIn(*stats, layout, flat ? "FlatCount" : "HurdleCount");
-      double a = NumberIn(*stats, layout, flat ? "FlatAmount" : "HurdleAmount");
+      const StatsFields::Counts& f = StatsFieldsOf().raceHorse;
+      double c = NumberIn(*stats, flat ? f.flatCount : f.hurdleCount);
+      double a = NumberIn(*stats, flat ? f.flatAmount : f.hurdleAmount);
       if (c == 0 || a / c == 0) {
         v = "00";
       } else {

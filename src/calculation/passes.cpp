@@ -26,11 +26,11 @@ constexpr int kPassOneRuns = 4;  // pass 1 covers the last four records
 const std::string kBlankSpeed(7, ' ');
 const std::string kBlankIndex(4, ' ');
 
-std::string_view TrackCodeOf(const Record& run) { return run.View("TrackCode"); }
+std::string_view TrackCodeOf(const Record& run) { return run.View(ExFields().trackCode); }
 
 bool InRange(std::string_view v, std::string_view lo, std::string_view hi) { return v >= lo && v <= hi; }
 
-bool LeftOutForCourse(const Record& run) { return !InRange(run.View("RaceId.VenueCode"), "01", "10"); }
+bool LeftOutForCourse(const Record& run) { return !InRange(run.View(ExFields().venueCode), "01", "10"); }
 
 size_t SurfaceSlot(Surface s) { return static_cast<size_t>(s); }
 
@@ -101,8 +101,7 @@ std::optional<Surface> RunSurface(const Record& run) {
 }
 
 int64_t RaceDateNumber(const Record& run) {
-  const std::string date = std::string(run.View("RaceId.Year")) + std::string(run.View("RaceId.MonthDay"));
-  const double v = LeadingNumber(date);
+  const double v = LeadingNumber(run.View(ExFields().raceDate));
   return std::isfinite(v) ? static_cast<int64_t>(v) : 0;
 }
 
@@ -130,7 +129,7 @@ CategoryMatcher::CategoryMatcher(const FactorWeightSet& set) : exact_(kFactorWei
 int CategoryMatcher::Match(int k, std::string_view code) const {
   if (k < 1 || k > kFactorWeightItems) return 0;
   const auto& index = exact_[static_cast<size_t>(k)];
-  if (auto it = index.find(std::string(code)); it != index.end()) return it->second;
+  if (auto it = index.find(code); it != index.end()) return it->second;
   if (k == 2) {
     const std::string second = "6" + Mid(code, 2, 4);
     if (auto it = itemTwoPrefix_.find(second); it != itemTwoPrefix_.end()) return it->second;
@@ -141,7 +140,7 @@ int CategoryMatcher::Match(int k, std::string_view code) const {
 int MatchItemCategory(const CategoryMatcher& matcher, int k, std::string_view code) { return matcher.Match(k, code); }
 
 void MatchItemCategories(Record& run, const CategoryMatcher& matcher) {
-  for (int k = 1; k <= kFactorItemCount; ++k) SetCategoryIndex(run, k, MatchItemCategory(matcher, k, GetFactorCode(run, k)));
+  for (int k = 1; k <= kFactorItemCount; ++k) SetCategoryIndex(run, k, MatchItemCategory(matcher, k, FactorCodeView(run, k)));
 }
 
 LoadedSurfaceSet::LoadedSurfaceSet(FactorWeightSet set) : weights(std::move(set)), matcher(weights) {
@@ -199,10 +198,11 @@ int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ct
     Record& run = runs[static_cast<size_t>(j - 1)];
     if (LeftOutOfCategories(run)) {
       for (int i = 6; i <= 9; ++i) SetSpeedText(run, i, kBlankSpeed);
+      const ExtendedStructureFields& f = ExFields();
       for (int k = 1; k <= kFactorItemCount; ++k) {
-        SetWeight(run, WeightKind::Agari, k, 0.0f);
-        SetWeight(run, WeightKind::Pace, k, 0.0f);
-        SetWeight(run, WeightKind::Soha, k, 0.0f);
+        SetSingle(run, f.agariWeight.Element(k), 0.0f);
+        SetSingle(run, f.paceWeight.Element(k), 0.0f);
+        SetSingle(run, f.sohaWeight.Element(k), 0.0f);
       }
     } else {
       ComputePredictedSpeeds(run, SetOfRun(run, sets).weights);

@@ -50,8 +50,14 @@ class CategoryMatcher {
   int Match(int k, std::string_view code) const;
 
  private:
-  std::vector<std::unordered_map<std::string, int>> exact_;  // per item: code -> first category
-  std::unordered_map<std::string, int> itemTwoPrefix_;      // first five characters -> first category
+  // Found by a string_view without making a string of it.
+  struct CodeHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using CodeIndex = std::unordered_map<std::string, int, CodeHash, std::equal_to<>>;
+  std::vector<CodeIndex> exact_;  // per item: code -> first category
+  CodeIndex itemTwoPrefix_;       // first five characters -> first category
 };
 
 // The category index of item k for a factor code (0 when nothing matches).

@@ -15,7 +15,7 @@ constexpr int kCountedItems[] = {6, 18, 19, 20, 21};
 // The value of an actual-speed text in km/h: its decimal value (blanks and
 // zero bytes count 0) divided by 100000, in single precision.
 float ActualSpeed(const Record& run, int i) {
-  const double digits = LeadingNumber(GetSpeedText(run, i));
+  const double digits = LeadingNumber(run.View(ExFields().speedText.Element(i)));
   return static_cast<float>(digits) / 100000.0f;
 }
 
@@ -49,14 +49,18 @@ std::string StarterCountText(int64_t count) { return Mid(WholeText(10000000 + co
 void ComputePredictedSpeeds(Record& run, FactorWeightSet& set) {
   FillItemOneEmptyCategories(set);
 
+  int category[kFactorItemCount + 1];
+  for (int k = 1; k <= kFactorItemCount; ++k) category[k] = GetCategoryIndex(run, k);
+
   int slot = 6;
   for (int k : kCountedItems) {
-    SetSpeedText(run, slot++, StarterCountText(set.Count(k, GetCategoryIndex(run, k))));
+    SetSpeedText(run, slot++, StarterCountText(set.Count(k, category[k])));
   }
 
+  const ExtendedStructureFields& f = ExFields();
   float sA = 0.0f, sP = 0.0f, sS = 0.0f;
   for (int k = 1; k <= kFactorItemCount; ++k) {
-    const int c = GetCategoryIndex(run, k);
+    const int c = category[k];
     const float a = set.Agari(k, c);
     const float p = set.Pace(k, c);
     const float s = set.Soha(k, c);
@@ -64,9 +68,9 @@ void ComputePredictedSpeeds(Record& run, FactorWeightSet& set) {
     if (Counted(k, p)) sP = sP + p;
     if (Counted(k, s)) sS = sS + s;
     // The weights are kept whether or not they were added.
-    SetWeight(run, WeightKind::Agari, k, a);
-    SetWeight(run, WeightKind::Pace, k, p);
-    SetWeight(run, WeightKind::Soha, k, s);
+    SetSingle(run, f.agariWeight.Element(k), a);
+    SetSingle(run, f.paceWeight.Element(k), p);
+    SetSingle(run, f.sohaWeight.Element(k), s);
   }
 
   SetSpeedText(run, 3, PredictedSpeedText(sA));
@@ -94,7 +98,7 @@ void ComputePredictedSpeeds(Record& run, FactorWeightSet& set) {
     const double d2 = v[2], d3 = v[3], d4 = v[4];
     v[12] = static_cast<float>((d2 - d3) * 100.0 / (d4 - d3));
   }
-  for (int s = 0; s <= 12; ++s) SetSpeedValue(run, s, v[s]);
+  for (int s = 0; s <= 12; ++s) SetSingle(run, f.speedValue.Element(s), v[s]);
 }
 
 }  // namespace konshu

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/exrecord.h"
 #include "common/numtext.h"
 
 namespace konshu {
@@ -91,12 +92,12 @@ std::string SohaSpeedText(std::string_view sohaTime, std::string_view distance) 
   return RunSpeedText(v);
 }
 
-std::string ComputeAgariSpeed(const Record& ex) { return AgariSpeedText(ex.View("Last3F"), ex.View("TrackCode")); }
+std::string ComputeAgariSpeed(const Record& ex) { return AgariSpeedText(ex.View(ExFields().last3F), ex.View(ExFields().trackCode)); }
 
 std::string ComputePaceSpeed(const Record& ex) {
-  return PaceSpeedText(ex.View("Last3F"), ex.View("SohaTime"), ex.View("Distance"), ex.View("TrackCode"));
+  return PaceSpeedText(ex.View(ExFields().last3F), ex.View(ExFields().sohaTime), ex.View(ExFields().distance), ex.View(ExFields().trackCode));
 }
 
-std::string ComputeSohaSpeed(const Record& ex) { return SohaSpeedText(ex.View("SohaTime"), ex.View("Distance")); }
+std::string ComputeSohaSpeed(const Record& ex) { return SohaSpeedText(ex.View(ExFields().sohaTime), ex.View(ExFields().distance)); }
 
 }  // namespace konshu

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -180,6 +181,78 @@ const Layout& ExtendedStructureLayout() {
   return layout;
 }
 
+const ExtendedStructureFields& ExFields() {
+  static const ExtendedStructureFields fields = [] {
+    const Layout& l = ExtendedStructureLayout();
+    ExtendedStructureFields f;
+    f.dataKind = l["DataKind"];
+    f.createdDate = l["CreatedDate"];
+    f.raceYear = l["RaceId.Year"];
+    f.raceMonthDay = l["RaceId.MonthDay"];
+    if (f.raceYear.end() != f.raceMonthDay.pos) throw std::logic_error("RaceId.Year and RaceId.MonthDay are not side by side");
+    f.raceDate = Field{f.raceYear.pos, f.raceYear.width + f.raceMonthDay.width};
+    f.venueCode = l["RaceId.VenueCode"];
+    f.meetingNo = l["RaceId.MeetingNo"];
+    f.nichiji = l["RaceId.Nichiji"];
+    f.frameNo = l["FrameNo"];
+    f.umaban = l["Umaban"];
+    f.pedigreeNo = l["PedigreeNo"];
+    f.damFoalOrder = l["DamFoalOrder"];
+    f.birthYear = l["BirthDate.Year"];
+    f.birthMonth = l["BirthDate.Month"];
+    f.birthDay = l["BirthDate.Day"];
+    f.sireBreedingNo = l["SireBreedingNo"];
+    f.damBreedingNo = l["DamBreedingNo"];
+    f.umakigoCode = l["UmakigoCode"];
+    f.sexCode = l["SexCode"];
+    f.trainerCode = l["TrainerCode"];
+    f.futanjuryou = l["Futanjuryou"];
+    f.kishuCode = l["KishuCode"];
+    f.kishuBirthYear = l["KishuBirthDate.Year"];
+    f.apprenticeCode = l["ApprenticeCode"];
+    f.bataijuu = l["Bataijuu"];
+    f.abnormalityCode = l["AbnormalityCode"];
+    f.arrivalOrder = l["ArrivalOrder"];
+    f.sohaTime = l["SohaTime"];
+    f.marginCode = l["MarginCode"];
+    f.tanshoOdds = l["TanshoOdds"];
+    f.mainPrize = l["MainPrize"];
+    f.last3F = l["Last3F"];
+    f.timeDiff = l["TimeDiff"];
+    f.gradeCode = l["GradeCode"];
+    f.raceSymbolCode = l["RaceSymbolCode"];
+    f.distance = l["Distance"];
+    f.trackCode = l["TrackCode"];
+    f.courseKind = l["CourseKind"];
+    f.startTime = l["StartTime"];
+    f.registeredCount = l["RegisteredCount"];
+    f.tenkoCode = l["TenkoCode"];
+    f.turfBabaCode = l["TurfBabaCode"];
+    f.dirtBabaCode = l["DirtBabaCode"];
+    f.speedText = l.At("SpeedText", 0);
+    f.categoryIndex = l.At("FC", 0);
+    f.agariWeight = l.At("AgariFW", 0);
+    f.paceWeight = l.At("PaceFW", 0);
+    f.sohaWeight = l.At("SohaFW", 0);
+    f.speedValue = l.At("SpeedValue", 0);
+    for (int k = 1; k <= kFactorItemCount; ++k) f.factorCode[k] = l["F" + std::to_string(k)];
+    return f;
+  }();
+  return fields;
+}
+
+Field ExtendedStructureFields::Weight(WeightKind kind) const {
+  switch (kind) {
+    case WeightKind::Agari:
+      return agariWeight;
+    case WeightKind::Pace:
+      return paceWeight;
+    case WeightKind::Soha:
+      return sohaWeight;
+  }
+  return sohaWeight;
+}
+
 const std::vector<std::string>& ExtendedStructureBlankFields() {
   static const std::vector<std::string> fields = {
       "Reserved44",          "MarketCode",          "MarketOrganizer",     "MarketName",        "MarketStartDate",
@@ -192,9 +265,13 @@ const std::vector<std::string>& ExtendedStructureBlankFields() {
 }
 
 Record NewExtendedStructureRecord() {
-  Record rec(ExtendedStructureLayout());
-  for (const std::string& name : ExtendedStructureBlankFields()) rec.Set(name, "");
-  return rec;
+  // Made once; every new record is a copy of it.
+  static const Record blank = [] {
+    Record rec(ExtendedStructureLayout());
+    for (const std::string& name : ExtendedStructureBlankFields()) rec.Set(name, "");
+    return rec;
+  }();
+  return blank;
 }
 
 RecordMarks ExtendedStructureMarks(std::string_view pedigreeNo) {
@@ -213,43 +290,62 @@ std::string FactorCodeFieldName(int k) {
   return "F" + std::to_string(k);
 }
 
-Field FactorCodeField(int k) { return ExtendedStructureLayout()[FactorCodeFieldName(k)]; }
+Field FactorCodeField(int k) {
+  CheckItem(k, 1, kFactorItemCount, "factor item");
+  return ExFields().factorCode[k];
+}
 
 int FactorCodeWidth(int k) {
   CheckItem(k, 1, kFactorItemCount, "factor item");
   return kFactorCodeWidths[static_cast<size_t>(k - 1)];
 }
 
-std::string GetFactorCode(const Record& rec, int k) { return std::string(rec.View(FactorCodeField(k))); }
+std::string GetFactorCode(const Record& rec, int k) { return std::string(FactorCodeView(rec, k)); }
+
+std::string_view FactorCodeView(const Record& rec, int k) { return rec.View(FactorCodeField(k)); }
 
 void SetFactorCode(Record& rec, int k, std::string_view code) { rec.Set(FactorCodeField(k), code); }
 
 std::string GetSpeedText(const Record& rec, int i) {
   CheckItem(i, 0, kSpeedTextCount - 1, "speed text");
-  return std::string(rec.View(ExtendedStructureLayout().At("SpeedText", i)));
+  return std::string(rec.View(ExFields().speedText.Element(i)));
 }
 
 void SetSpeedText(Record& rec, int i, std::string_view text) {
   CheckItem(i, 0, kSpeedTextCount - 1, "speed text");
-  rec.Set(ExtendedStructureLayout().At("SpeedText", i), text);
+  rec.Set(ExFields().speedText.Element(i), text);
 }
 
 std::string GetCategoryIndexText(const Record& rec, int k) {
   CheckItem(k, 0, kCategoryIndexCount - 1, "category");
-  return std::string(rec.View(ExtendedStructureLayout().At("FC", k)));
+  return std::string(rec.View(ExFields().categoryIndex.Element(k)));
 }
 
 int GetCategoryIndex(const Record& rec, int k) {
-  double v = LeadingNumber(GetCategoryIndexText(rec, k));
+  CheckItem(k, 0, kCategoryIndexCount - 1, "category");
+  const std::string_view text = rec.View(ExFields().categoryIndex.Element(k));
+  // As the index is written: digits from the start, then blanks or zero
+  // bytes. Anything else is read as any number text is.
+  size_t digits = 0;
+  int whole = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') whole = whole * 10 + (text[digits++] - '0');
+  size_t rest = digits;
+  while (rest < text.size() && (text[rest] == ' ' || text[rest] == '\0')) ++rest;
+  if (digits > 0 && rest == text.size()) return whole;
+  double v = LeadingNumber(text);
   if (!(v >= 0.0) || v > 1e9) return 0;
   return static_cast<int>(v);
 }
 
-void SetCategoryIndex(Record& rec, int k, int index) { SetCategoryIndexText(rec, k, std::to_string(index)); }
+void SetCategoryIndex(Record& rec, int k, int index) {
+  char text[16];
+  const auto end = std::to_chars(text, text + sizeof text, index).ptr;
+  SetCategoryIndexText(rec, k, std::string_view(text, static_cast<size_t>(end - text)));
+}
 
 void SetCategoryIndexText(Record& rec, int k, std::string_view text) {
   CheckItem(k, 0, kCategoryIndexCount - 1, "category");
-  rec.Set(ExtendedStructureLayout().At("FC", k), text);
+  rec.Set(ExFields().categoryIndex.Element(k), text);
 }
 
 float ReadSingleLE(std::string_view b) {
@@ -270,16 +366,15 @@ std::string SingleLEBytes(float v) {
 
 float GetSingle(const Record& rec, Field f) { return ReadSingleLE(rec.View(f)); }
 
-void SetSingle(Record& rec, Field f, float v) { rec.Set(f, SingleLEBytes(v)); }
 
 float GetSpeedValue(const Record& rec, int s) {
   CheckItem(s, 0, kSpeedValueCount - 1, "speed value");
-  return GetSingle(rec, ExtendedStructureLayout().At("SpeedValue", s));
+  return GetSingle(rec, ExFields().speedValue.Element(s));
 }
 
 void SetSpeedValue(Record& rec, int s, float v) {
   CheckItem(s, 0, kSpeedValueCount - 1, "speed value");
-  SetSingle(rec, ExtendedStructureLayout().At("SpeedValue", s), v);
+  SetSingle(rec, ExFields().speedValue.Element(s), v);
 }
 
 const char* WeightArrayName(WeightKind kind) {
@@ -296,12 +391,12 @@ const char* WeightArrayName(WeightKind kind) {
 
 float GetWeight(const Record& rec, WeightKind kind, int k) {
   CheckItem(k, 0, kCategoryIndexCount - 1, "weight");
-  return GetSingle(rec, ExtendedStructureLayout().At(WeightArrayName(kind), k));
+  return GetSingle(rec, ExFields().Weight(kind).Element(k));
 }
 
 void SetWeight(Record& rec, WeightKind kind, int k, float v) {
   CheckItem(k, 0, kCategoryIndexCount - 1, "weight");
-  SetSingle(rec, ExtendedStructureLayout().At(WeightArrayName(kind), k), v);
+  SetSingle(rec, ExFields().Weight(kind).Element(k), v);
 }
 
 }  // namespace konshu

@@ -18,6 +18,8 @@
 // does not write (ancestor block A, Reserved825, Reserved852, DamSireName,
 // AncestorBName, AncestorCName and the whole calculation area), and blanks in
 // the fields listed by ExtendedStructureBlankFields().
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +35,33 @@ inline constexpr int kSpeedTextCount = 20;    // SpeedText(0..19)
 inline constexpr int kSpeedValueCount = 20;   // SpeedValue(0..19)
 inline constexpr int kCategoryIndexCount = 31;  // FC(0..30) and the weight arrays (0..30)
 
+// The three weight arrays: AgariFW, PaceFW and SohaFW.
+enum class WeightKind { Agari, Pace, Soha };
+
 // The one layout table of the record (Check() is empty).
 const Layout& ExtendedStructureLayout();
+
+// The fields the calculation reads and writes, each found once by its name
+// in the layout table, the first time they are asked for: a hot loop holds
+// these and never looks a name up. A repeated field is given by its first element
+// (Field::Element(i) is element i); factorCode[k] is F<k>, k = 1..30.
+struct ExtendedStructureFields {
+  Field dataKind, createdDate;
+  Field raceDate;  // RaceId.Year and RaceId.MonthDay as one text (side by side)
+  Field raceYear, raceMonthDay, venueCode, meetingNo, nichiji;
+  Field frameNo, umaban, pedigreeNo, damFoalOrder;
+  Field birthYear, birthMonth, birthDay;
+  Field sireBreedingNo, damBreedingNo;
+  Field umakigoCode, sexCode, trainerCode, futanjuryou, kishuCode, kishuBirthYear, apprenticeCode;
+  Field bataijuu, abnormalityCode, arrivalOrder, sohaTime, marginCode, tanshoOdds, mainPrize, last3F, timeDiff;
+  Field gradeCode, raceSymbolCode, distance, trackCode, courseKind, startTime, registeredCount;
+  Field tenkoCode, turfBabaCode, dirtBabaCode;
+  Field speedText, categoryIndex, agariWeight, paceWeight, sohaWeight, speedValue;
+  Field factorCode[kFactorItemCount + 1];
+  // The weight array of a kind (its first element).
+  Field Weight(WeightKind kind) const;
+};
+const ExtendedStructureFields& ExFields();
 
 // The fields a freshly built record holds as blanks whatever its sources
 // (reserved, sale-market and ancestor fields that carry no data).
@@ -60,6 +87,8 @@ Field FactorCodeField(int k);
 int FactorCodeWidth(int k);
 // The whole fixed-width field F(k), trailing blanks (or zero bytes) included.
 std::string GetFactorCode(const Record& rec, int k);
+// The same field without a copy.
+std::string_view FactorCodeView(const Record& rec, int k);
 // Stores a code left-aligned, blank-filled and cut at the field's width.
 void SetFactorCode(Record& rec, int k, std::string_view code);
 
@@ -81,14 +110,19 @@ void SetCategoryIndexText(Record& rec, int k, std::string_view text);
 float ReadSingleLE(std::string_view fourBytes);
 std::string SingleLEBytes(float v);
 float GetSingle(const Record& rec, Field f);
-void SetSingle(Record& rec, Field f, float v);
+inline void SetSingle(Record& rec, Field f, float v) {
+  const uint32_t u = std::bit_cast<uint32_t>(v);
+  const char bytes[4] = {static_cast<char>(u & 0xFFu), static_cast<char>((u >> 8) & 0xFFu),
+                         static_cast<char>((u >> 16) & 0xFFu), static_cast<char>((u >> 24) & 0xFFu)};
+  rec.Set(f, std::string_view(bytes, 4));
+}
 
 // SpeedValue(s), s = 0..19.
 float GetSpeedValue(const Record& rec, int s);
 void SetSpeedValue(Record& rec, int s, float v);
 
-// The three weight arrays AgariFW, PaceFW and SohaFW, index k = 0..30.
-enum class WeightKind { Agari, Pace, Soha };
+// The three weight arrays AgariFW, PaceFW and SohaFW, index k = 0..30
+// (WeightKind above).
 const char* WeightArrayName(WeightKind kind);  // "AgariFW", "PaceFW", "SohaFW"
 float GetWeight(const Record& rec, WeightKind kind, int k);
 void SetWeight(Record& rec, WeightKind kind, int k, float v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -94,6 +95,13 @@ Field Layout::At(std::string_view group, int index, std::string_view member) con
   return (*this)[ElementName(group, index, &member)];
 }
 
+std::string Layout::NameOf(Field f) const {
+  for (const auto& [n, field] : flat_) {
+    if (field.pos == f.pos && field.width == f.width) return n;
+  }
+  return {};
+}
+
 std::vector<std::pair<std::string, Field>> Layout::Leaves() const {
   std::vector<std::pair<std::string, Field>> out;
   for (size_t i = 0; i < flat_.size(); ++i) {
@@ -117,9 +125,10 @@ void PutField(std::string& record, Field f, std::string_view value) {
   size_t start = static_cast<size_t>(f.pos - 1);
   size_t end = start + static_cast<size_t>(f.width);
   if (record.size() < end) record.resize(end, '\0');
-  size_t n = std::min(value.size(), static_cast<size_t>(f.width));
-  record.replace(start, n, value.substr(0, n));
-  std::fill(record.begin() + static_cast<std::ptrdiff_t>(start + n), record.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+  const size_t n = std::min(value.size(), static_cast<size_t>(f.width));
+  char* at = record.data() + start;
+  if (n > 0) std::memmove(at, value.data(), n);
+  std::memset(at + n, ' ', static_cast<size_t>(f.width) - n);
 }
 
 Record::Record(const Layout& layout) : layout_(&layout), bytes_(static_cast<size_t>(layout.size()), '\0') {}
@@ -135,10 +144,6 @@ void Record::Assign(std::string_view bytes) {
 }
 
 void Record::Clear() { bytes_.assign(static_cast<size_t>(layout_->size()), '\0'); }
-
-std::string_view Record::View(Field f) const {
-  return std::string_view(bytes_).substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
-}
 
 std::string_view Record::View(std::string_view fieldName) const { return View((*layout_)[fieldName]); }
 

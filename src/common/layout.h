@@ -3,6 +3,7 @@
 // 1-based byte position and width. Readers and writers name fields; no code
 // outside a layout table uses a literal offset.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,9 @@ struct Field {
   int pos = 0;
   int width = 0;
   int end() const { return pos + width; }  // position just past the field
+  // Element i (from 0) of a repeated field whose first element this is: the
+  // elements lie back to back.
+  Field Element(int i) const { return Field{pos + i * width, width}; }
 };
 
 // A member of a group: offset inside one element (0-based) and width.
@@ -61,6 +65,9 @@ class Layout {
   Field At(std::string_view fieldName, int index) const;
   Field At(std::string_view group, int index, std::string_view member) const;
 
+  // The full name of the first named field at that place ("" for none).
+  std::string NameOf(Field f) const;
+
   // Every named field in layout order (repeats expanded, groups followed by
   // their members), as full names with their places.
   const std::vector<std::pair<std::string, Field>>& Fields() const { return flat_; }
@@ -88,11 +95,27 @@ std::string ExtractField(std::string_view record, int pos, int width);
 inline std::string ExtractField(std::string_view record, Field f) {
   return ExtractField(record, f.pos, f.width);
 }
+// The bytes of the field the record holds, without a copy: shorter than the
+// field (empty at the least) when the record ends first.
+inline std::string_view FieldBytes(std::string_view record, Field f) {
+  const size_t start = static_cast<size_t>(f.pos - 1);
+  if (f.pos < 1 || f.width <= 0 || start >= record.size()) return {};
+  return record.substr(start, static_cast<size_t>(f.width));
+}
 
 // Writes `value` into the field left-aligned, fills the rest with blanks and
 // cuts a longer value at the width. The record grows with zero bytes when it
 // is shorter than the field's end.
 void PutField(std::string& record, Field f, std::string_view value);
+// The same, without a call when the record holds the whole field (a shorter
+// record grows as PutField grows it).
+inline void PutFieldInPlace(std::string& record, Field f, std::string_view value) {
+  if (f.pos < 1 || f.width <= 0 || record.size() < static_cast<size_t>(f.end() - 1)) return PutField(record, f, value);
+  const size_t n = value.size() < static_cast<size_t>(f.width) ? value.size() : static_cast<size_t>(f.width);
+  char* at = record.data() + (f.pos - 1);
+  if (n > 0) std::memmove(at, value.data(), n);
+  std::memset(at + n, ' ', static_cast<size_t>(f.width) - n);
+}
 
 // A record in its stored form: the bytes of one fixed-length record and its
 // layout. A new record holds zero bytes (positions no step writes).
@@ -113,11 +136,13 @@ class Record {
   std::string& bytes() { return bytes_; }
 
   std::string_view View(std::string_view fieldName) const;
-  std::string_view View(Field f) const;
+  std::string_view View(Field f) const {
+    return std::string_view(bytes_).substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width));
+  }
   std::string Get(std::string_view fieldName) const { return std::string(View(fieldName)); }
   std::string Get(Field f) const { return std::string(View(f)); }
   void Set(std::string_view fieldName, std::string_view value);
-  void Set(Field f, std::string_view value) { PutField(bytes_, f, value); }
+  void Set(Field f, std::string_view value) { PutFieldInPlace(bytes_, f, value); }
 
  private:
   const Layout* layout_;

@@ -126,6 +126,14 @@ double LeadingNumber(std::string_view s) {
     }
   }
   if (!any) return 0.0;
+  // Whole digits of at most 15 figures are the number they spell exactly.
+  const bool sign = clean[0] == '-' || clean[0] == '+';
+  if (!point && clean.size() - (sign ? 1 : 0) <= 15) {
+    int64_t whole = 0;
+    for (size_t d = sign ? 1 : 0; d < clean.size(); ++d) whole = whole * 10 + (clean[d] - '0');
+    const double v = static_cast<double>(whole);
+    return clean[0] == '-' ? -v : v;
+  }
   // Read without the locale, like every number text of the files.
   const char* first = clean.data();
   if (*first == '+') ++first;
@@ -135,7 +143,11 @@ double LeadingNumber(std::string_view s) {
 }
 
 std::optional<int64_t> WholeNumber(std::string_view s) {
-  std::string t = Trim(s);
+  size_t start = 0;
+  while (start < s.size() && s[start] == ' ') ++start;
+  size_t end = s.size();
+  while (end > start && s[end - 1] == ' ') --end;
+  const std::string_view t = s.substr(start, end - start);  // as Trim cuts it
   if (t.empty()) return std::nullopt;
   size_t i = 0;
   bool neg = false;

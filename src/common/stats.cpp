@@ -74,6 +74,32 @@ const Layout& DamFoalLayout() {
   return layout;
 }
 
+const StatsFields& StatsFieldsOf() {
+  static const StatsFields fields = [] {
+    StatsFields f;
+    const auto counts = [](const Layout& l) {
+      return StatsFields::Counts{l["FlatCount"], l["HurdleCount"], l["FlatAmount"], l["HurdleAmount"]};
+    };
+    f.raceHorse = counts(RaceHorseStatsLayout());
+    const Layout& b = BreedingHorseStatsLayout();
+    f.breedingHorse = counts(b);
+    f.flatAmount2 = b["FlatAmount2"];
+    f.hurdleAmount2 = b["HurdleAmount2"];
+    f.hurdleValue = b["HurdleValue"];
+    f.turfBabaValue = b.At("TurfBabaValue", 0);
+    f.dirtBabaValue = b.At("DirtBabaValue", 0);
+    f.hurdleBabaValue = b.At("HurdleBabaValue", 0);
+    f.turfDistanceValue = b.At("TurfDistanceValue", 0);
+    f.dirtDistanceValue = b.At("DirtDistanceValue", 0);
+    const Layout& p = PersonStatsLayout();
+    f.personTurfValue = p["TurfValue"];
+    f.personDirtValue = p["DirtValue"];
+    f.personHurdleValue = p["HurdleValue"];
+    return f;
+  }();
+  return fields;
+}
+
 const Layout* StatsLayoutForLength(int recordLength) {
   switch (recordLength) {
     case 228:
@@ -97,21 +123,31 @@ int64_t StatsRecordCount(int64_t sizeBytes, int recordLength) {
   return whole;
 }
 
-ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, std::vector<std::string>& records) {
-  records.clear();
+ReadResult ForEachStatsRecord(const std::filesystem::path& path, int recordLength,
+                              const std::function<void(std::string_view)>& each) {
   if (recordLength <= 0) return {};
   const size_t length = static_cast<size_t>(recordLength);
   // Read through a buffer, so that only the records are held.
   std::string tail;
-  const ReadResult read =
-      ForEachWholeRecordOf(path, length, [&](std::string_view record) { records.emplace_back(record); }, &tail);
-  if (read.unreadable()) records.clear();  // a read that failed gives nothing
+  int64_t whole = 0;
+  const ReadResult read = ForEachWholeRecordOf(path, length, [&](std::string_view record) {
+    ++whole;
+    each(record);
+  }, &tail);
+  if (read.unreadable()) return read;
   // A last record cut short counts as StatsRecordCount counts it, read with blanks.
-  const int64_t whole = static_cast<int64_t>(records.size());
   if (StatsRecordCount(whole * recordLength + static_cast<int64_t>(tail.size()), recordLength) > whole) {
     tail.resize(length, ' ');
-    records.push_back(std::move(tail));
+    each(tail);
   }
+  return read;
+}
+
+ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, std::vector<std::string>& records) {
+  records.clear();
+  const ReadResult read =
+      ForEachStatsRecord(path, recordLength, [&](std::string_view record) { records.emplace_back(record); });
+  if (read.unreadable()) records.clear();  // a read that failed gives nothing
   return read;
 }
 
@@ -184,13 +220,15 @@ DamFoalIndex::DamFoalIndex(const std::filesystem::path& folder) {
   const Layout& layout = DamFoalLayout();
   const Field dam = layout["DamBreedingNo"];
   const Field foal = layout["FoalPedigreeNo"];
-  std::vector<std::string> records;
-  result_ = ReadStatsInput(ResolveInFolder(folder, kDamFoalFile), layout.size(), records);
-  for (const std::string& rec : records) {
-    dams_.push_back(ExtractField(rec, dam));
-    foals_.push_back(ExtractField(rec, foal));
-    firstOfDam_.try_emplace(dams_.back(), dams_.size() - 1);
+  result_ = ForEachStatsRecord(ResolveInFolder(folder, kDamFoalFile), layout.size(), [&](std::string_view rec) {
+    dams_.emplace_back(FieldBytes(rec, dam));
+    foals_.emplace_back(FieldBytes(rec, foal));
+  });
+  if (result_.unreadable()) {  // a read that failed gives nothing
+    dams_.clear();
+    foals_.clear();
   }
+  for (size_t i = 0; i < dams_.size(); ++i) firstOfDam_.try_emplace(dams_[i], i);
 }
 
 std::string DamFoalIndex::Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const {

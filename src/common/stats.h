@@ -14,6 +14,7 @@
 // "TurfDistanceValue[0]" up to 1600 m, "[1]" 1601-2200 m, "[2]" other.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,23 @@ const Layout& PersonStatsLayout();
 // DamFoalRecord, 22 bytes: DamBreedingNo (1, 10), FoalPedigreeNo (11, 10), Crlf (21, 2).
 const Layout& DamFoalLayout();
 
+// The fields the factor items read, each found once by its name in the
+// layout tables above. A repeated field is given by its first element
+// (Field::Element(i) is element i).
+struct StatsFields {
+  // Racehorse and breeding-horse records alike.
+  struct Counts {
+    Field flatCount, hurdleCount, flatAmount, hurdleAmount;
+  };
+  Counts raceHorse, breedingHorse;
+  // Breeding-horse records.
+  Field flatAmount2, hurdleAmount2, hurdleValue;
+  Field turfBabaValue, dirtBabaValue, hurdleBabaValue, turfDistanceValue, dirtDistanceValue;
+  // Person (jockey and trainer) records.
+  Field personTurfValue, personDirtValue, personHurdleValue;
+};
+const StatsFields& StatsFieldsOf();
+
 // The files, relative to the application folder.
 inline constexpr const char* kRaceHorseStatsFile = "OPTION1N/KYOSOBA.dat";
 inline constexpr const char* kRaceHorseStatsWeekFile = "OPTION1N/KYOSOBATHISWEEK.dat";
@@ -65,6 +83,10 @@ std::vector<std::string> ReadStatsRecords(const std::filesystem::path& path, int
 // whose records do not end in CR LF is not, and a step never computes from
 // it (its records are still given as the lookups read them).
 ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, std::vector<std::string>& records);
+// The same records handed over one by one, none held; after a read that
+// failed, the records handed over before it count for nothing.
+ReadResult ForEachStatsRecord(const std::filesystem::path& path, int recordLength,
+                              const std::function<void(std::string_view)>& each);
 
 // The first record, in file order, whose key field (the layout's first
 // field, compared byte for byte over its full width) equals `key`; nullopt

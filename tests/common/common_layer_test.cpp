@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -87,6 +89,28 @@ TEST(Layout, ExtractFieldPadsShortInput) {
   EXPECT_EQ(ExtractField("ABCDEF", 5, 4), "EF  ");
   EXPECT_EQ(ExtractField("ABC", 10, 2), "  ");
   EXPECT_EQ(ExtractField("", 1, 3), "   ");
+}
+
+TEST(Layout, FieldBytesViewWhatAShortInputHolds) {
+  EXPECT_EQ(FieldBytes("ABCDEF", Field{2, 3}), "BCD");
+  EXPECT_EQ(FieldBytes("ABCDEF", Field{5, 4}), "EF");
+  EXPECT_EQ(FieldBytes("ABC", Field{10, 2}), "");
+  EXPECT_EQ(FieldBytes("ABC", Field{0, 2}), "");
+  // A short field written from it reads as the padded copy did.
+  std::string rec(6, 'x');
+  PutField(rec, Field{1, 4}, FieldBytes("ABCDEF", Field{5, 4}));
+  EXPECT_EQ(rec, "EF  xx");
+}
+
+TEST(Layout, ElementsOfARepeatedFieldAndTheNameOfAPlace) {
+  const Layout l = SmallLayout();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(l.At("Prize", 0).Element(i).pos, l.At("Prize", i).pos);
+    EXPECT_EQ(l.At("Prize", 0).Element(i).width, l.At("Prize", i).width);
+  }
+  EXPECT_EQ(l.NameOf(l.At("Prize", 1)), "Prize[1]");
+  EXPECT_EQ(l.NameOf(l["Corner.B"]), "Corner.B");
+  EXPECT_EQ(l.NameOf(Field{15, 2}), "");  // a run of bytes without a name
 }
 
 TEST(Layout, RecordFillsBlanksCutsLongValuesAndKeepsUnsetZero) {
@@ -654,6 +678,9 @@ TEST(NumText, TwoKindsOfReading) {
   EXPECT_EQ(LeadingNumber("12AB"), 12.0);
   EXPECT_EQ(LeadingNumber(" 1 2"), 12.0);
   EXPECT_EQ(LeadingNumber("-3.5x"), -3.5);
+  EXPECT_EQ(LeadingNumber("+42"), 42.0);
+  EXPECT_TRUE(std::signbit(LeadingNumber("-0")));
+  EXPECT_EQ(LeadingNumber("1234567890123456789"), 1234567890123456789.0);  // past 15 figures
   EXPECT_EQ(WholeNumber(" 42 "), 42);
   EXPECT_EQ(WholeNumber("-7"), -7);
   EXPECT_FALSE(WholeNumber(""));

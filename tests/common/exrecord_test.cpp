@@ -47,6 +47,64 @@ TEST(ExtendedStructureRecord, FieldsSitWhereOtherStepsReadThem) {
   }
 }
 
+// A record whose every byte differs from its neighbours', so that a field
+// read at a wrong place or width reads other bytes.
+Record PatternedRecord() {
+  std::string bytes(2603, ' ');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('!' + i % 90);
+  return Record(ExtendedStructureLayout(), bytes);
+}
+
+TEST(ExtendedStructureRecord, FieldsFoundOnceReadTheBytesTheirNamesRead) {
+  const ExtendedStructureFields& f = ExFields();
+  const struct {
+    Field field;
+    const char* name;
+  } fields[] = {
+      {f.dataKind, "DataKind"},           {f.createdDate, "CreatedDate"},       {f.raceYear, "RaceId.Year"},
+      {f.raceMonthDay, "RaceId.MonthDay"}, {f.venueCode, "RaceId.VenueCode"},  {f.meetingNo, "RaceId.MeetingNo"},
+      {f.nichiji, "RaceId.Nichiji"},      {f.frameNo, "FrameNo"},               {f.umaban, "Umaban"},
+      {f.pedigreeNo, "PedigreeNo"},       {f.damFoalOrder, "DamFoalOrder"},     {f.birthYear, "BirthDate.Year"},
+      {f.birthMonth, "BirthDate.Month"},  {f.birthDay, "BirthDate.Day"},        {f.sireBreedingNo, "SireBreedingNo"},
+      {f.damBreedingNo, "DamBreedingNo"}, {f.umakigoCode, "UmakigoCode"},       {f.sexCode, "SexCode"},
+      {f.trainerCode, "TrainerCode"},     {f.futanjuryou, "Futanjuryou"},       {f.kishuCode, "KishuCode"},
+      {f.kishuBirthYear, "KishuBirthDate.Year"}, {f.apprenticeCode, "ApprenticeCode"}, {f.bataijuu, "Bataijuu"},
+      {f.abnormalityCode, "AbnormalityCode"}, {f.arrivalOrder, "ArrivalOrder"}, {f.sohaTime, "SohaTime"},
+      {f.marginCode, "MarginCode"},       {f.tanshoOdds, "TanshoOdds"},         {f.mainPrize, "MainPrize"},
+      {f.last3F, "Last3F"},               {f.timeDiff, "TimeDiff"},             {f.gradeCode, "GradeCode"},
+      {f.raceSymbolCode, "RaceSymbolCode"}, {f.distance, "Distance"},           {f.trackCode, "TrackCode"},
+      {f.courseKind, "CourseKind"},       {f.startTime, "StartTime"},           {f.registeredCount, "RegisteredCount"},
+      {f.tenkoCode, "TenkoCode"},         {f.turfBabaCode, "TurfBabaCode"},     {f.dirtBabaCode, "DirtBabaCode"},
+  };
+  const Record rec = PatternedRecord();
+  for (const auto& [field, name] : fields) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(rec.View(field), rec.View(name));
+  }
+  EXPECT_EQ(rec.View(f.raceDate), rec.Get("RaceId.Year") + rec.Get("RaceId.MonthDay"));
+  // Repeated fields: every element from the first.
+  const struct {
+    Field first;
+    const char* name;
+    int count;
+  } arrays[] = {{f.speedText, "SpeedText", 20}, {f.categoryIndex, "FC", 31},     {f.agariWeight, "AgariFW", 31},
+                {f.paceWeight, "PaceFW", 31},     {f.sohaWeight, "SohaFW", 31},   {f.speedValue, "SpeedValue", 20}};
+  for (const auto& [first, name, count] : arrays) {
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(std::string(name) + "[" + std::to_string(i) + "]");
+      EXPECT_EQ(rec.View(first.Element(i)), rec.View(ExtendedStructureLayout().At(name, i)));
+    }
+  }
+  EXPECT_EQ(f.Weight(WeightKind::Agari).pos, f.agariWeight.pos);
+  EXPECT_EQ(f.Weight(WeightKind::Pace).pos, f.paceWeight.pos);
+  EXPECT_EQ(f.Weight(WeightKind::Soha).pos, f.sohaWeight.pos);
+  for (int k = 1; k <= kFactorItemCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(rec.View(f.factorCode[k]), rec.View("F" + std::to_string(k)));
+    EXPECT_EQ(FactorCodeView(rec, k), rec.View("F" + std::to_string(k)));
+  }
+}
+
 TEST(ExtendedStructureRecord, FactorCodeFieldsHaveTheirWidthsInItemOrder) {
   const int pos[31] = {0,    1850, 1859, 1870, 1879, 1883, 1888, 1894, 1899, 1903, 1906, 1909, 1913, 1916, 1922, 1928,
                        1934, 1938, 1942, 1948, 1953, 1963, 1973, 1978, 1988, 1994, 1998, 2002, 2010, 2016, 2022};
@@ -122,6 +180,23 @@ TEST(ExtendedStructureRecord, TextFieldsOfTheCalculationArea) {
   SetSpeedText(rec, 2, "6095238");
   EXPECT_EQ(GetSpeedText(rec, 2), "6095238");
   EXPECT_EQ(rec.View("SpeedText[2]"), "6095238");
+}
+
+TEST(ExtendedStructureRecord, CategoryIndexReadsTheNumberItsLeadingDigitsGive) {
+  const struct {
+    std::string text;
+    int index;
+  } cases[] = {
+      {"12  ", 12},   {"1234", 1234}, {std::string("7\0\0\0", 4), 7}, {std::string("0\0  ", 4), 0},
+      {"  5 ", 5},    {"1 2 ", 12},   {"3.9 ", 3},   {"-3  ", 0},         {"x1  ", 0},
+      {"    ", 0},    {std::string(4, '\0'), 0},   {"12x ", 12},
+  };
+  Record rec = NewExtendedStructureRecord();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetCategoryIndexText(rec, 3, c.text);
+    EXPECT_EQ(GetCategoryIndex(rec, 3), c.index);
+  }
 }
 
 TEST(ExtendedStructureRecord, FileNameOfAHorse) {

@@ -52,6 +52,55 @@ TEST(StatsLayouts, FieldsSitAtTheirPositions) {
   EXPECT_EQ(DamFoalLayout().size(), 22);
 }
 
+TEST(StatsLayouts, FieldsFoundOnceReadTheBytesTheirNamesRead) {
+  const StatsFields& f = StatsFieldsOf();
+  // A record whose every byte differs from its neighbours'.
+  auto patterned = [](const Layout& l) {
+    std::string bytes(static_cast<size_t>(l.size()), ' ');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('!' + i % 90);
+    return Record(l, bytes);
+  };
+  const struct {
+    const Layout& layout;
+    Field field;
+    const char* name;
+  } fields[] = {
+      {RaceHorseStatsLayout(), f.raceHorse.flatCount, "FlatCount"},
+      {RaceHorseStatsLayout(), f.raceHorse.hurdleCount, "HurdleCount"},
+      {RaceHorseStatsLayout(), f.raceHorse.flatAmount, "FlatAmount"},
+      {RaceHorseStatsLayout(), f.raceHorse.hurdleAmount, "HurdleAmount"},
+      {BreedingHorseStatsLayout(), f.breedingHorse.flatCount, "FlatCount"},
+      {BreedingHorseStatsLayout(), f.breedingHorse.hurdleCount, "HurdleCount"},
+      {BreedingHorseStatsLayout(), f.breedingHorse.flatAmount, "FlatAmount"},
+      {BreedingHorseStatsLayout(), f.breedingHorse.hurdleAmount, "HurdleAmount"},
+      {BreedingHorseStatsLayout(), f.flatAmount2, "FlatAmount2"},
+      {BreedingHorseStatsLayout(), f.hurdleAmount2, "HurdleAmount2"},
+      {BreedingHorseStatsLayout(), f.hurdleValue, "HurdleValue"},
+      {PersonStatsLayout(), f.personTurfValue, "TurfValue"},
+      {PersonStatsLayout(), f.personDirtValue, "DirtValue"},
+      {PersonStatsLayout(), f.personHurdleValue, "HurdleValue"},
+  };
+  for (const auto& [layout, field, name] : fields) {
+    SCOPED_TRACE(layout.name() + "." + name);
+    const Record rec = patterned(layout);
+    EXPECT_EQ(rec.View(field), rec.View(name));
+  }
+  const struct {
+    Field first;
+    const char* name;
+    int count;
+  } arrays[] = {{f.turfBabaValue, "TurfBabaValue", 4},         {f.dirtBabaValue, "DirtBabaValue", 4},
+                {f.hurdleBabaValue, "HurdleBabaValue", 4},     {f.turfDistanceValue, "TurfDistanceValue", 3},
+                {f.dirtDistanceValue, "DirtDistanceValue", 3}};
+  const Record rec = patterned(BreedingHorseStatsLayout());
+  for (const auto& [first, name, count] : arrays) {
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(std::string(name) + "[" + std::to_string(i) + "]");
+      EXPECT_EQ(rec.View(first.Element(i)), rec.View(BreedingHorseStatsLayout().At(name, i)));
+    }
+  }
+}
+
 TEST(StatsRecordCount, RoundsToTheNearestWholeRecord) {
   const struct {
     int64_t size;
