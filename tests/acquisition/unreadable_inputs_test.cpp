@@ -74,13 +74,14 @@ std::string WithLfEnds(std::string bytes) {
 }
 
 // How a file is spoiled.
-enum class Spoil { kFolder, kCut, kEmpty, kLfEnds };
+enum class Spoil { kFolder, kCut, kEmpty, kLfEnds, kAbsent };
 const char* Name(Spoil s) {
   switch (s) {
     case Spoil::kFolder: return "a folder";
     case Spoil::kCut: return "cut mid-record";
     case Spoil::kEmpty: return "empty";
     case Spoil::kLfEnds: return "LF line ends";
+    case Spoil::kAbsent: return "absent";
   }
   return "";
 }
@@ -95,6 +96,7 @@ void PutSpoiled(const std::filesystem::path& file, const std::string& bytes, Spo
     case Spoil::kCut: ASSERT_TRUE(WriteFileBytes(file, bytes.substr(0, bytes.size() - 100))); return;
     case Spoil::kEmpty: ASSERT_TRUE(WriteFileBytes(file, "")); return;
     case Spoil::kLfEnds: ASSERT_TRUE(WriteFileBytes(file, WithLfEnds(bytes))); return;
+    case Spoil::kAbsent: return;
   }
 }
 
@@ -163,7 +165,9 @@ TEST_F(UnreadableInputs, ScratchWithARecordedDayItCannotReadChangesNothing) {
 
 // The week files Ⅱ, Ⅲ and the scratch processing walk, and the real-time
 // files the day fetch adds to: there and not whole, each is named and the
-// job writes nothing.
+// job writes nothing. So is a week file a job cannot do without, absent or
+// empty (Ⅱ and Ⅲ would rewrite their odds files empty, the scratch
+// processing its sorted files).
 TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) {
   enum Job { kII, kIII, kScratch };
   const struct {
@@ -177,11 +181,19 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
        "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（長さがレコードの倍数ではありません））"},
       {kII, "RATHISWEEKNNEW.dat", Spoil::kLfEnds,
        "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（長さがレコードの倍数ではありません））"},
+      {kII, "RATHISWEEKNNEW.dat", Spoil::kEmpty,
+       "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（ファイルが空です））"},
+      {kII, "RATHISWEEKNNEW.dat", Spoil::kAbsent,
+       "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（ファイルがありません））"},
       {kIII, "RATHISWEEKN.dat", Spoil::kFolder, "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（フォルダです））"},
       {kIII, "RATHISWEEKN.dat", Spoil::kCut,
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（長さがレコードの倍数ではありません））"},
       {kIII, "RATHISWEEKNNEW.dat", Spoil::kFolder,
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKNNEW.dat（フォルダです））"},
+      {kIII, "RATHISWEEKN.dat", Spoil::kEmpty,
+       "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（ファイルが空です））"},
+      {kIII, "RATHISWEEKNNEW.dat", Spoil::kAbsent,
+       "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKNNEW.dat（ファイルがありません））"},
       {kScratch, "RATHISWEEKNNEW.dat", Spoil::kFolder,
        std::string(kScratchEndText) + "（RATHISWEEKNNEW.dat（フォルダです）の処理に失敗したため中止処理を終えました）"},
       {kScratch, "RARIALTIME.dat", Spoil::kCut,
@@ -190,6 +202,13 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
       {kScratch, "RATHISWEEKNNEWd.dat", Spoil::kCut,
        std::string(kScratchEndText) +
            "（RATHISWEEKNNEWd.dat（長さがレコードの倍数ではありません）の処理に失敗したため中止処理を終えました）"},
+      {kScratch, "RATHISWEEKNNEW.dat", Spoil::kEmpty,
+       std::string(kScratchEndText) + "（RATHISWEEKNNEW.dat（ファイルが空です）の処理に失敗したため中止処理を終えました）"},
+      {kScratch, "RATHISWEEKNNEWd.dat", Spoil::kEmpty,
+       std::string(kScratchEndText) + "（RATHISWEEKNNEWd.dat（ファイルが空です）の処理に失敗したため中止処理を終えました）"},
+      {kScratch, "SETHISWEEKNNEWd.dat", Spoil::kAbsent,
+       std::string(kScratchEndText) +
+           "（SETHISWEEKNNEWd.dat（ファイルがありません）の処理に失敗したため中止処理を終えました）"},
   };
   const RunZeroFields fields = RaceFileRunZeroFields();
   for (const auto& c : cases) {
