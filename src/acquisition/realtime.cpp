@@ -1,6 +1,7 @@
 #include "acquisition/realtime.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -109,7 +110,8 @@ bool StartRawFiles(const std::vector<OddsRoute>& routes, std::vector<std::string
   for (const OddsRoute& r : routes) {
     raw.fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file.file)));
     raw.files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(raw.fetched.back()->temporary()));
-    if (const WriteResult made = raw.files.back()->result(); !made) result.failedFiles.push_back(r.file.file + made.Note());
+    if (const WriteResult made = raw.files.back()->result(); !made)
+      result.failedFiles.push_back(r.file.file + made.Note());
   }
   raw.writeErrors.resize(routes.size());
   return result.failedFiles.empty();

@@ -9,6 +9,7 @@
 //                            0B12 of the last three race dates
 //                            -> RARIALTIME.dat, SERIALTIME.dat, HRRIALTIME.dat (appended);
 //                            then run 0 of the race files RACE/<RaceKey>.dat
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
