@@ -1,6 +1,7 @@
 #include "acquisition/realtime.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "common/step_inputs.h"
 #include "common/weekfiles.h"
 
 namespace konshu {
@@ -63,9 +65,11 @@ RecordMarks RaceRecordMarks(std::string_view idOrDate) {
   return RecordMarks{.kindPos = 1, .kind = {}, .keyPos = RaceDetailLayout()["RaceId"].pos, .key = idOrDate};
 }
 
+// A record type and the raw file it goes to, a row of its job's inputs:
+// the file's lines there before are kept for a race whose reads fail.
 struct OddsRoute {
   std::string_view type;
-  const char* file;
+  const StepInput& file;
 };
 
 // The lines of a raw odds file's bytes that belong to race `id`.
@@ -105,15 +109,18 @@ bool StartRawFiles(const std::vector<OddsRoute>& routes, std::vector<std::string
                    RaceOddsFetchResult& result) {
   old.resize(routes.size());
   for (size_t i = 0; i < routes.size(); ++i) {
-    const ReadResult read = ReadWholeFile(AppFile(routes[i].file), old[i]);
-    if (!read.whole() && !read.absent()) result.failedFiles.push_back(routes[i].file + read.Note());
+    const StepInput& file = routes[i].file;
+    const ReadResult read = CheckAsDeclared(file, ReadWholeFile(AppFile(file.file), old[i]), old[i]);
+    if (const std::optional<InputProblem> problem = ProblemOfRead(file, read, old[i].size()))
+      result.failedFiles.push_back(problem->Named());
   }
-  for (const OddsRoute& r : routes) result.files.push_back(r.file);
+  for (const OddsRoute& r : routes) result.files.push_back(r.file.file);
   if (!result.failedFiles.empty()) return false;
   for (const OddsRoute& r : routes) {
-    raw.fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
+    raw.fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file.file)));
     raw.files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(raw.fetched.back()->temporary()));
-    if (const WriteResult made = raw.files.back()->result(); !made) result.failedFiles.push_back(r.file + made.Note());
+    if (const WriteResult made = raw.files.back()->result(); !made)
+      result.failedFiles.push_back(r.file.file + made.Note());
   }
   raw.writeErrors.resize(routes.size());
   return result.failedFiles.empty();
@@ -228,20 +235,22 @@ void NoteRaceOdds(Notes& notes, const RaceOddsFetchResult& r) {
 
 }  // namespace
 
-ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids) {
+ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids, size_t* size) {
   ids.clear();
   std::string bytes;
   const ReadResult read = ExistingRaceRecords(raceFileName, bytes);
+  if (size) *size = bytes.size();
   const int64_t n = static_cast<int64_t>(bytes.size() / kRaceDetailSize);
   const Field id = RaceDetailLayout()["RaceId"];
   for (int64_t k = n; k >= 1 && k > n - kWalkRecords; --k) ids.emplace_back(Cut(RecordOf(bytes, k), id));
   return read;
 }
 
-ReadResult LastRaceDates(std::vector<std::string>& dates) {
+ReadResult LastRaceDates(std::vector<std::string>& dates, size_t* size) {
   dates.clear();
   std::string bytes;
   const ReadResult read = ExistingRaceRecords(weekfiles::kSortedRaces, bytes);
+  if (size) *size = bytes.size();
   const int64_t n = static_cast<int64_t>(bytes.size() / kRaceDetailSize);
   if (n == 0) return read;
   const Field year = RaceDetailLayout()["RaceId.Year"], monthDay = RaceDetailLayout()["RaceId.MonthDay"];
@@ -262,22 +271,21 @@ namespace {
 // One of the three real-time record files of the day fetch: what it holds
 // and what the days add.
 struct DayFile {
-  const char* name;
-  size_t length;
-  std::string_view kind;  // of every record
+  const StepInput& input;  // its row of DayFileInputs()
   std::string bytes;
   bool made = false;  // there before, or given records
+  const char* name() const { return input.file.c_str(); }
 };
 using DayFiles = std::array<DayFile, 3>;
 
-// Reads what the files hold; false when one that is there cannot be read
-// whole (named in `result`).
+// Reads what the files hold, each checked as its row says; false when one
+// that is there cannot be read whole (named in `result`).
 bool ReadDayFiles(DayFiles& files, DayFetchResult& result) {
   for (DayFile& f : files) {
-    const ReadResult read = ReadRecordInput(AppFile(f.name), f.length, f.bytes, true, KindMarks(f.kind));
-    if (read.absent()) continue;
-    if (!read.whole()) result.unreadFiles.push_back(f.name + read.Note());
-    f.made = true;
+    const ReadResult read = ReadRecordInput(AppFile(f.input.file), f.input.recordLength, f.bytes, true, f.input.marks);
+    if (const std::optional<InputProblem> problem = ProblemOfRead(f.input, read, f.bytes.size()))
+      result.unreadFiles.push_back(problem->Named());
+    if (!read.absent()) f.made = true;
   }
   return result.unreadFiles.empty();
 }
@@ -333,7 +341,7 @@ void PutDayFiles(const DayFiles& files, DayFetchResult& result) {
   std::vector<std::pair<const char*, std::unique_ptr<FileReplacement>>> staged;
   for (const DayFile& f : files) {
     if (!f.made) continue;
-    auto& [name, replacement] = staged.emplace_back(f.name, std::make_unique<FileReplacement>(AppFile(f.name)));
+    auto& [name, replacement] = staged.emplace_back(f.name(), std::make_unique<FileReplacement>(AppFile(f.name())));
     if (const WriteResult written = replacement->Write(f.bytes); !written)
       result.failedFiles.push_back(name + written.Note());
   }
@@ -358,9 +366,8 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   // replaced whole at the end, only when every day was read whole: a day
   // that could not be read keeps them as they were, and so does a killed
   // job. A day without records creates no file.
-  DayFiles files{{{oddsfiles::kRealTimeRaces, static_cast<size_t>(kRaceDetailSize), "RA", {}},
-                  {oddsfiles::kRealTimeRunners, static_cast<size_t>(kRaceRunnerSize), "SE", {}},
-                  {oddsfiles::kRealTimePayouts, static_cast<size_t>(kPayoutSize), "HR", {}}}};
+  const InputTable& rows = DayFileInputs();
+  DayFiles files{{{rows[0], {}}, {rows[1], {}}, {rows[2], {}}}};
   if (!ReadDayFiles(files, result)) {
     result.replaced = false;
     return result;
@@ -391,6 +398,48 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   return result;
 }
 
+const InputTable& DayFileInputs() {
+  static const InputTable table = {
+      {oddsfiles::kRealTimeRaces, InputReader::kRecords, static_cast<size_t>(kRaceDetailSize), InputNeed::kOptional,
+       KindMarks("RA")},
+      {oddsfiles::kRealTimeRunners, InputReader::kRecords, static_cast<size_t>(kRaceRunnerSize), InputNeed::kOptional,
+       KindMarks("SE")},
+      {oddsfiles::kRealTimePayouts, InputReader::kRecords, static_cast<size_t>(kPayoutSize), InputNeed::kOptional,
+       KindMarks("HR")},
+  };
+  return table;
+}
+
+namespace {
+
+// The week race file a walk takes its races from, which the job cannot do
+// without.
+StepInput WalkedRaces(const char* file) {
+  return {file, InputReader::kRecords, static_cast<size_t>(kRaceDetailSize), InputNeed::kRequired, KindMarks("RA")};
+}
+
+// A raw odds file: its bytes as they are, kept for a race whose reads fail.
+StepInput RawOdds(const char* file) { return {file, InputReader::kBytes, 0, InputNeed::kOptional}; }
+
+}  // namespace
+
+const InputTable& RealTimeOddsInputs() {
+  static const InputTable table = {WalkedRaces(weekfiles::kSortedRaces), RawOdds(oddsfiles::kRealTimeTrifecta),
+                                   RawOdds(oddsfiles::kRealTimeTrio), RawOdds(oddsfiles::kRealTimeExacta),
+                                   RawOdds(oddsfiles::kRealTimeQuinella)};
+  return table;
+}
+
+const InputTable& RealTimeResultsInputs() {
+  static const InputTable table = [] {
+    InputTable t = {WalkedRaces(weekfiles::kRaces), WalkedRaces(weekfiles::kSortedRaces),
+                    RawOdds(oddsfiles::kRealTimeWin)};
+    t.insert(t.end(), DayFileInputs().begin(), DayFileInputs().end());
+    return t;
+  }();
+  return table;
+}
+
 RealTimeMenuTexts RealTimeMenuInitialTexts() {
   return {"速報 Ver.2024.7.8", "Ⅱ　速報オッズ情報", "Ⅲ　速報着順等情報", "設定ODDS", "Text1"};
 }
@@ -418,15 +467,15 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
   reporter.Status("Text1", "速報オッズ取得を開始します。。。。。。");
   reporter.Pump();
   RaceOddsFetchResult r;
+  const InputTable& inputs = RealTimeOddsInputs();
   std::vector<std::string> ids;
-  if (const ReadResult read = LastRaceIds(weekfiles::kSortedRaces, ids); !read.whole() && !read.absent()) {
-    r.unreadInput = weekfiles::kSortedRaces + read.Note();  // nothing fetched, nothing written
+  size_t bytes = 0;
+  const ReadResult read = LastRaceIds(inputs[0].file, ids, &bytes);
+  if (const std::optional<InputProblem> problem = ProblemOfRead(inputs[0], read, bytes)) {
+    r.unreadInput = problem->Named();  // nothing fetched, nothing written
   } else {
     r = FetchRaceOdds(jv, reporter, softwareId, ids,
-                      {{"O6", oddsfiles::kRealTimeTrifecta},
-                       {"O5", oddsfiles::kRealTimeTrio},
-                       {"O4", oddsfiles::kRealTimeExacta},
-                       {"O2", oddsfiles::kRealTimeQuinella}});
+                      {{"O6", inputs[1]}, {"O5", inputs[2]}, {"O4", inputs[3]}, {"O2", inputs[4]}});
   }
   r.closing.text = "速報オッズ取得完了";
   NoteRaceOdds(r.closing.notes, r);
@@ -439,15 +488,16 @@ RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string
   RealTimeResults result;
   // Both race files are read before anything is fetched: one that cannot
   // be read whole is named, and nothing is written.
+  const InputTable& inputs = RealTimeResultsInputs();
   std::vector<std::string> ids, dates;
-  const ReadResult fetchedRaces = LastRaceIds(weekfiles::kRaces, ids);
-  const ReadResult sortedRaces = LastRaceDates(dates);
-  if (!fetchedRaces.whole() && !fetchedRaces.absent())
-    result.unreadInputs.push_back(weekfiles::kRaces + fetchedRaces.Note());
-  if (!sortedRaces.whole() && !sortedRaces.absent())
-    result.unreadInputs.push_back(weekfiles::kSortedRaces + sortedRaces.Note());
+  size_t fetchedBytes = 0, sortedBytes = 0;
+  const ReadResult fetchedRaces = LastRaceIds(inputs[0].file, ids, &fetchedBytes);
+  const ReadResult sortedRaces = LastRaceDates(dates, &sortedBytes);
+  for (const std::optional<InputProblem>& problem :
+       {ProblemOfRead(inputs[0], fetchedRaces, fetchedBytes), ProblemOfRead(inputs[1], sortedRaces, sortedBytes)})
+    if (problem) result.unreadInputs.push_back(problem->Named());
   if (!result.unreadInputs.empty()) return result;
-  result.winOdds = FetchRaceOdds(jv, reporter, softwareId, ids, {{"O1", oddsfiles::kRealTimeWin}});
+  result.winOdds = FetchRaceOdds(jv, reporter, softwareId, ids, {{"O1", inputs[2]}});
   result.days = FetchRaceDays(jv, reporter, softwareId, dates);
   // The race files are updated from whole real-time files only: when a day
   // or the win odds could not be put in place, they stay as they were.

@@ -9,6 +9,7 @@
 //                            0B12 of the last three race dates
 //                            -> RARIALTIME.dat, SERIALTIME.dat, HRRIALTIME.dat (appended);
 //                            then run 0 of the race files RACE/<RaceKey>.dat
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "acquisition/race_file_update.h"
 #include "common/fileresult.h"
 #include "common/reporter.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
 
@@ -27,15 +29,35 @@ namespace konshu {
 // file (1272-byte records), the last one first, as their 16-character race
 // ids (as they stand in the record, checked by the caller). A file that
 // does not exist gives none (absent) and is not created; one that cannot be
-// read whole gives none and says why.
-ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids);
+// read whole gives none and says why. `bytes`, when given, takes the size
+// of the file read whole.
+ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids, size_t* bytes = nullptr);
 
 // The race dates (yyyymmdd) of the last records of RATHISWEEKNNEW.dat,
 // newest first, at most three: the date of the last record, then each date
 // where record k - 1 differs from record k, for k = n down to n - 96, over
 // the records that exist. A missing file gives none and is not created; as
 // LastRaceIds for one that cannot be read whole.
-ReadResult LastRaceDates(std::vector<std::string>& dates);
+ReadResult LastRaceDates(std::vector<std::string>& dates, size_t* bytes = nullptr);
+
+// ------------------------------------------------------- the inputs
+
+// The real-time record files the day fetch adds to (RA, SE, HR), which a
+// job may do without: absent or empty, they hold nothing yet. Ⅲ and the
+// scratch processing take them as rows of their own tables.
+const InputTable& DayFileInputs();
+
+// Ⅱ's inputs: RATHISWEEKNNEW.dat, which it cannot do without (absent or
+// empty, there is no race to fetch, and the odds files would be rewritten
+// empty), then the raw odds files O6, O5, O4 and O2RIALTIME.dat, which keep
+// the lines of a race whose reads fail (absent or empty: none).
+const InputTable& RealTimeOddsInputs();
+
+// Ⅲ's inputs: RATHISWEEKN.dat (the races of the win odds) and
+// RATHISWEEKNNEW.dat (the race dates), neither of which it can do without,
+// then the raw win odds file O1RIALTIME.dat and the day fetch's files,
+// which it may do without.
+const InputTable& RealTimeResultsInputs();
 
 // ------------------------------------------------- the day fetch (0B12)
 

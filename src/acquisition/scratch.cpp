@@ -1,6 +1,7 @@
 #include "acquisition/scratch.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "common/notes.h"
 #include "common/appfolder.h"
 #include "common/replacefile.h"
+#include "common/step_inputs.h"
 #include "common/recordfile.h"
 #include "common/weekfiles.h"
 
@@ -40,19 +42,21 @@ const KeyMaker& RunnerKey() {
 // without a copy in memory. Its old file, when it is replaced, is removed
 // and never written over while the mapping reads it.
 struct WorkingCopy {
-  const char* name;
-  int length;
+  const StepInput& input;  // its row of ScratchInputs()
   MappedFile map;
 
-  // Maps the file and checks it whole; a file that is not there has no
-  // records (it is not created). `failed` names a file there that cannot be
-  // read whole, and why.
+  const char* name() const { return input.file.c_str(); }
+  int length() const { return static_cast<int>(input.recordLength); }
+
+  // Maps the file and checks it whole, as its row says: the mapping the
+  // job works from is the check's read. `failed` names a file the job
+  // cannot go on with, and why.
   bool Load(std::string& failed) {
-    map = MappedFile(AppFile(name));
-    ReadResult read = map.result();
-    if (read) read = CheckRecords(map.view(), static_cast<size_t>(length));
-    if (read.whole() || read.absent()) return true;
-    failed = name + read.Note();
+    map = MappedFile(AppFile(input.file));
+    const ReadResult read = CheckAsDeclared(input, map.result(), map.view());
+    const std::optional<InputProblem> problem = ProblemOfRead(input, read, map.view().size());
+    if (!problem) return true;
+    failed = problem->Named();
     map = MappedFile();
     return false;
   }
@@ -82,7 +86,7 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, const 
                        std::vector<std::string>& cancelledKeys, int64_t& overwritten, std::vector<int64_t>& kept,
                        std::string& failedStep) {
   const Field kind = RaceDetailLayout()["DataKind"];  // position 3 in every record
-  const size_t len = static_cast<size_t>(copy.length);
+  const size_t len = static_cast<size_t>(copy.length());
   std::vector<Cancellation> cancellations;
   std::vector<std::string> keys;                  // in the order they come first
   std::unordered_map<std::string, size_t> byKey;  // into `cancellations` and `keys`
@@ -130,7 +134,7 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, const 
   if (!written.empty()) {
     // The copy streams to its temporary in pieces: the system copies from
     // a piece in memory faster than from the mapping itself.
-    const std::filesystem::path target = AppFile(copy.name);
+    const std::filesystem::path target = AppFile(copy.name());
     const int fd = replacements.Open(target, records.size(), OldFile::kMayBeRead);
     WriteResult put = replacements.result();
     if (fd >= 0) {
@@ -147,13 +151,13 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, const 
       put = replacements.Put(target, file.Close());
     }
     if (!put) {
-      failedStep = copy.name + put.Note();
+      failedStep = copy.name() + put.Note();
       return false;
     }
   }
 
   if (const WriteResult put =
-          WriteRecordsInOrder(replacements, AppFile(k.sorted), records, copy.length, kept, OldFile::kFree);
+          WriteRecordsInOrder(replacements, AppFile(k.sorted), records, copy.length(), kept, OldFile::kFree);
       !put) {
     failedStep = k.sorted + put.Note();
     return false;
@@ -163,6 +167,20 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, const 
 
 }  // namespace
 
+const InputTable& ScratchInputs() {
+  static const InputTable table = [] {
+    const auto records = [](const char* file, int length, InputNeed need) {
+      return StepInput{file, InputReader::kRecords, static_cast<size_t>(length), need};
+    };
+    InputTable t = {records(weekfiles::kSortedRaces, kRaceDetailSize, InputNeed::kRequired),
+                    records(weekfiles::kSortedRacesCopy, kRaceDetailSize, InputNeed::kRequired),
+                    records(weekfiles::kSortedRunnersCopy, kRaceRunnerSize, InputNeed::kMayBeEmpty)};
+    t.insert(t.end(), DayFileInputs().begin(), DayFileInputs().end());
+    return t;
+  }();
+  return table;
+}
+
 ScratchWindowTexts ScratchWindowInitialTexts() { return {"中止処理 Ver.2024.6.29Z", "触れないで", "Text1"}; }
 
 std::string RaceCancellationKey(std::string_view raceRecord) { return RaceKey()(raceRecord); }
@@ -171,14 +189,17 @@ std::string RunnerCancellationKey(std::string_view runnerRecord) { return Runner
 
 ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   ScratchResult result;
-  if (const ReadResult read = LastRaceDates(result.dates); !read.whole() && !read.absent()) {
-    result.failedStep = weekfiles::kSortedRaces + read.Note();
+  const InputTable& inputs = ScratchInputs();
+  size_t bytes = 0;
+  const ReadResult read = LastRaceDates(result.dates, &bytes);
+  if (const std::optional<InputProblem> problem = ProblemOfRead(inputs[0], read, bytes)) {
+    result.failedStep = problem->Named();
     return result;
   }
-  // The working copies, when there, are checked whole before anything is
-  // fetched, and stay mapped for their work.
-  WorkingCopy raceCopy{weekfiles::kSortedRacesCopy, kRaceDetailSize, {}};
-  WorkingCopy runnerCopy{weekfiles::kSortedRunnersCopy, kRaceRunnerSize, {}};
+  // The working copies are checked whole before anything is fetched, and
+  // stay mapped for their work.
+  WorkingCopy raceCopy{inputs[1], {}};
+  WorkingCopy runnerCopy{inputs[2], {}};
   if (!raceCopy.Load(result.failedStep) || !runnerCopy.Load(result.failedStep)) return result;
   result.days = FetchRaceDays(jv, reporter, softwareId, result.dates);
   // The sorted files are never rebuilt without the cancellations of a day

@@ -52,6 +52,14 @@ struct ScratchResult {
   bool Failed() const { return closing.Failed(); }
 };
 
+// The inputs the job is built from: RATHISWEEKNNEW.dat (the race dates)
+// and the working copy RATHISWEEKNNEWd.dat, which it cannot do without
+// (absent or empty, the sorted race file would be rebuilt empty), the
+// working copy SETHISWEEKNNEWd.dat, which may be empty (no runner yet) but
+// not absent, and the day fetch's files, which it may do without. The
+// horse list of the per-horse files is that rebuild's own input.
+const InputTable& ScratchInputs();
+
 // The job: race dates, the day fetch, the cancelled races and runners, the
 // two rebuilds and the per-horse files. A step that fails ends the job and
 // is named in the result. `softwareId` is the one the week odds use.

@@ -1,6 +1,7 @@
 #include "acquisition/structure.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -21,31 +22,40 @@
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
+#include "common/step_inputs.h"
 #include "common/textlines.h"
 #include "common/weekfiles.h"
 
 namespace konshu {
 namespace {
 
-// The week's files step ② works from, each checked before anything is
-// written: a file the step cannot work from would leave every file it
-// rebuilds empty or misaligned. A file is mapped only while it is checked
-// or read: the check lets go of the race and horse-master files, which the
-// step maps again each for its own sort; the runner file, read from its
-// sort to the last horse file, stays mapped from its check on.
+// The rows of StructureInputs().
+enum InputRow : size_t { kRacesRow, kRunnersRow, kMastersRow };
+
+// The week's files step ② works from, each checked, as its row of
+// StructureInputs() says, before anything is written: a file the step
+// cannot work from would leave every file it rebuilds empty or misaligned.
+// The check reads each file once, through the mapping the step reads it
+// by. A file is mapped only while it is checked or read: the check lets go
+// of the race and horse-master files, which the step maps again each for
+// its own sort; the runner file, read from its sort to the last horse file,
+// stays mapped from its check on.
 class WeekInputs {
  public:
   WeekInputs() {
-    for (Input& input : inputs_) {
-      MappedFile map(AppFile(input.name));
-      input.fault = FaultOf(map, input.recordLength);
-      if (&input == &inputs_[1]) runners_ = std::move(map);
+    const InputTable& table = StructureInputs();
+    for (size_t row = 0; row < table.size(); ++row) {
+      MappedFile map(AppFile(table[row].file));
+      const ReadResult read = CheckAsDeclared(table[row], map.result(), map.view());
+      if (const std::optional<InputProblem> problem = ProblemOfRead(table[row], read, map.view().size()))
+        problems_.push_back(*problem);
+      if (row == kRunnersRow) runners_ = std::move(map);
     }
   }
 
-  MappedFile races() const { return MappedFile(AppFile(inputs_[0].name)); }
+  MappedFile races() const { return MappedFile(AppFile(StructureInputs()[kRacesRow].file)); }
   std::string_view runners() const { return runners_.view(); }
-  MappedFile masters() const { return MappedFile(AppFile(inputs_[2].name)); }
+  MappedFile masters() const { return MappedFile(AppFile(StructureInputs()[kMastersRow].file)); }
 
   // None when every file holds whole records; otherwise one note per
   // fault, naming the files that have it.
@@ -54,14 +64,14 @@ class WeekInputs {
     int rank = 0;
     for (const Fault fault : {Fault::kEmpty, Fault::kCut, Fault::kRecordEnds, Fault::kUnreadable, Fault::kFolder}) {
       const Note kind{.rank = ++rank, .label = std::string(FaultText(fault))};
-      for (const Input& input : inputs_)
-        if (input.fault == fault) notes.Add(kind, input.name);
+      for (const InputProblem& problem : problems_)
+        if (FaultOf(problem) == fault) notes.Add(kind, problem.file);
     }
     return notes;
   }
 
  private:
-  enum class Fault { kNone, kEmpty, kCut, kRecordEnds, kUnreadable, kFolder };
+  enum class Fault { kEmpty, kCut, kRecordEnds, kUnreadable, kFolder };
 
   static const char* FaultText(Fault fault) {
     switch (fault) {
@@ -70,35 +80,20 @@ class WeekInputs {
       case Fault::kRecordEnds: return "レコードの終わりがCR LFでない週ファイル";
       case Fault::kUnreadable: return "読めない週ファイル";
       case Fault::kFolder: return "フォルダになっている週ファイル";
-      case Fault::kNone: break;
     }
     return "";
   }
 
-  // A missing file counts as empty. Every record ends with CR LF, as
-  // CheckRecords checks: records cut or shifted (line ends of LF alone, say)
-  // show at their ends.
-  static Fault FaultOf(const MappedFile& map, int recordLength) {
-    if (const ReadResult read = map.result(); !read) {
-      if (read.absent()) return Fault::kEmpty;
-      if (read.error() == EISDIR) return Fault::kFolder;
-      return Fault::kUnreadable;
-    }
-    const std::string_view bytes = map.view();
-    if (bytes.empty()) return Fault::kEmpty;
-    const ReadResult checked = CheckRecords(bytes, static_cast<size_t>(recordLength));
-    if (checked.whole()) return Fault::kNone;
-    return checked.cut() == ReadResult::Cut::kPartialRecord ? Fault::kCut : Fault::kRecordEnds;
+  // The notes tell a missing file as an empty one. Records cut or shifted
+  // (line ends of LF alone, say) show at their ends.
+  static Fault FaultOf(const InputProblem& problem) {
+    if (problem.missing()) return Fault::kEmpty;
+    if (problem.read.notWhole())
+      return problem.read.cut() == ReadResult::Cut::kPartialRecord ? Fault::kCut : Fault::kRecordEnds;
+    return problem.read.error() == EISDIR ? Fault::kFolder : Fault::kUnreadable;
   }
 
-  struct Input {
-    const char* name;
-    int recordLength;
-    Fault fault = Fault::kNone;
-  };
-  Input inputs_[3] = {{weekfiles::kRaces, RaceDetailLayout().size()},
-                      {weekfiles::kRunners, RaceRunnerLayout().size()},
-                      {weekfiles::kHorseMasters, HorseMasterLayout().size()}};
+  std::vector<InputProblem> problems_;
   MappedFile runners_;
 };
 
@@ -497,6 +492,18 @@ WriteResult WriteRecordsInOrder(FileReplacementChain& replacements, const std::f
   PieceFile file(fd);
   for (const int64_t x : order) file.Append(x >= 1 && x <= count ? RecordAt(source, recordLength, x) : blank);
   return replacements.Put(target, file.Close());
+}
+
+const InputTable& StructureInputs() {
+  // In the order of InputRow.
+  static const InputTable table = {
+      {weekfiles::kRaces, InputReader::kRecords, static_cast<size_t>(RaceDetailLayout().size()), InputNeed::kRequired},
+      {weekfiles::kRunners, InputReader::kRecords, static_cast<size_t>(RaceRunnerLayout().size()),
+       InputNeed::kRequired},
+      {weekfiles::kHorseMasters, InputReader::kRecords, static_cast<size_t>(HorseMasterLayout().size()),
+       InputNeed::kRequired},
+  };
+  return table;
 }
 
 StructureResult RunStructureProcessing(Reporter& reporter) {

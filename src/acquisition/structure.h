@@ -17,6 +17,7 @@
 #include "common/layout.h"
 #include "common/replacefile.h"
 #include "common/reporter.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
 
@@ -132,6 +133,11 @@ struct StructureResult {
 // missing, empty, unreadable, a folder or not whole records each ended by
 // CR LF leaves no week to sort: the step then writes nothing, and its
 // closing text names the file.
+// The inputs the whole step is built from: the week's race, runner and
+// horse-master records, none of which it can do without (absent or empty,
+// there is nothing to sort and every file it rebuilds would come out empty).
+const InputTable& StructureInputs();
+
 StructureResult RunStructureProcessing(Reporter& reporter);
 
 }  // namespace konshu

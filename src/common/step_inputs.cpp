@@ -1,6 +1,7 @@
 #include "common/step_inputs.h"
 
 #include <system_error>
+#include <utility>
 
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
@@ -39,12 +40,24 @@ InputProblem ProblemOf(const StepInput& input, const ReadResult& read) {
   return InputProblem{input.file, read, read.whole(), input.reader};
 }
 
+ReadResult CheckAsDeclared(const StepInput& input, const ReadResult& opened, std::string_view bytes) {
+  if (!opened.whole()) return opened;
+  if (input.reader == InputReader::kRecords) return CheckRecords(bytes, input.recordLength);
+  if (input.reader == InputReader::kLines) return CheckLastLineEnd(bytes);
+  return opened;
+}
+
+std::optional<InputProblem> ProblemOfRead(const StepInput& input, const ReadResult& read, size_t bytes) {
+  if (!StopsStep(input, read, bytes)) return std::nullopt;
+  return ProblemOf(input, read);
+}
+
 std::vector<InputProblem> CheckInputs(const InputTable& table, const std::filesystem::path& folder) {
   std::vector<InputProblem> problems;
   for (const StepInput& input : table) {
     size_t bytes = 0;
     const ReadResult read = ReadAsDeclared(input, ResolveInFolder(folder, input.file), bytes);
-    if (StopsStep(input, read, bytes)) problems.push_back(ProblemOf(input, read));
+    if (auto problem = ProblemOfRead(input, read, bytes)) problems.push_back(std::move(*problem));
   }
   return problems;
 }

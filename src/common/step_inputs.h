@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/fileresult.h"
@@ -63,6 +65,17 @@ bool StopsStep(const StepInput& input, const ReadResult& read, size_t bytes);
 // `input` read as `read`, as a problem (once StopsStep said it stops the
 // step).
 InputProblem ProblemOf(const StepInput& input, const ReadResult& read);
+
+// An input the step reads itself, once, for its work (mapped whole, say):
+// what its reader's check makes of `opened` (what became of opening it) and
+// `bytes` (all it holds, when opened). The step's own read stands for the
+// table's, so a large input is never read a second time to check it.
+ReadResult CheckAsDeclared(const StepInput& input, const ReadResult& opened, std::string_view bytes);
+
+// The problem `input` is to the step, read by the step itself as `read`
+// (already checked as its reader checks it) holding `bytes` bytes when
+// whole; none when the step goes on with it.
+std::optional<InputProblem> ProblemOfRead(const StepInput& input, const ReadResult& read, size_t bytes);
 
 // Each input of `table` under `folder`, read as its reader reads it (and
 // kept by nobody): those the step cannot go on with, in the table's order.

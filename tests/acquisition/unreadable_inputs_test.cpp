@@ -81,7 +81,7 @@ std::string WithLfEnds(std::string bytes) {
 // How a file is spoiled: zero bytes are the length of its records (as a
 // power cut can leave a file); another item's are the records of another
 // race or day in its place. A named pipe has no writer: a job that waited
-// on it would never end. The last three leave the file whole, and its open
+// on it would never end. Refused and no descriptor leave the file whole, and its open
 // fails as the system fails it (OpenErrorOf).
 enum class Spoil {
   kFolder,
@@ -93,7 +93,8 @@ enum class Spoil {
   kAnotherItem,
   kRefused,
   kNoDescriptor,
-  kNoSystemDescriptor
+  kNoSystemDescriptor,
+  kAbsent
 };
 const char* Name(Spoil s) {
   switch (s) {
@@ -107,6 +108,7 @@ const char* Name(Spoil s) {
     case Spoil::kRefused: return "refused";
     case Spoil::kNoDescriptor: return "no descriptor left in the process";
     case Spoil::kNoSystemDescriptor: return "no descriptor left in the system";
+    case Spoil::kAbsent: return "absent";
   }
   return "";
 }
@@ -141,6 +143,7 @@ void PutSpoiled(const std::filesystem::path& file, const std::string& bytes, Spo
     case Spoil::kLfEnds: ASSERT_TRUE(WriteFileBytes(file, WithLfEnds(bytes))); return;
     case Spoil::kZeros: ASSERT_TRUE(WriteFileBytes(file, std::string(bytes.size(), '\0'))); return;
     case Spoil::kAnotherItem: ASSERT_TRUE(WriteFileBytes(file, other)); return;
+    case Spoil::kAbsent: return;
   }
 }
 // Makes every open of `file`'s name fail as `spoil` says while `planted`
@@ -225,7 +228,9 @@ TEST_F(UnreadableInputs, ScratchWithARecordedDayItCannotReadChangesNothing) {
 
 // The week files Ⅱ, Ⅲ and the scratch processing walk, and the real-time
 // files the day fetch adds to: there and not whole, each is named and the
-// job writes nothing.
+// job writes nothing. So is a week file a job cannot do without, absent or
+// empty (Ⅱ and Ⅲ would rewrite their odds files empty, the scratch
+// processing its sorted files).
 TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) {
   enum Job { kII, kIII, kScratch };
   const struct {
@@ -245,6 +250,10 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
        "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（長さがレコードの倍数ではありません））"},
       {kII, "RATHISWEEKNNEW.dat", Spoil::kZeros,
        "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（種別の違うレコードがあります））"},
+      {kII, "RATHISWEEKNNEW.dat", Spoil::kEmpty,
+       "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（ファイルが空です））"},
+      {kII, "RATHISWEEKNNEW.dat", Spoil::kAbsent,
+       "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（ファイルがありません））"},
       {kIII, "RATHISWEEKN.dat", Spoil::kFolder, "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（フォルダです））"},
       {kIII, "RATHISWEEKN.dat", Spoil::kZeros,
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（種別の違うレコードがあります））"},
@@ -254,6 +263,10 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（長さがレコードの倍数ではありません））"},
       {kIII, "RATHISWEEKNNEW.dat", Spoil::kFolder,
        "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKNNEW.dat（フォルダです））"},
+      {kIII, "RATHISWEEKN.dat", Spoil::kEmpty,
+       "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（ファイルが空です））"},
+      {kIII, "RATHISWEEKNNEW.dat", Spoil::kAbsent,
+       "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKNNEW.dat（ファイルがありません））"},
       {kScratch, "RATHISWEEKNNEW.dat", Spoil::kFolder,
        std::string(kScratchEndText) + "（RATHISWEEKNNEW.dat（フォルダです）の処理に失敗したため中止処理を終えました）"},
       {kScratch, "RARIALTIME.dat", Spoil::kPipe,
@@ -271,6 +284,13 @@ TEST_F(UnreadableInputs, AWeekOrRealTimeFileNotWholeIsNamedAndNothingIsWritten) 
       {kScratch, "RATHISWEEKNNEWd.dat", Spoil::kCut,
        std::string(kScratchEndText) +
            "（RATHISWEEKNNEWd.dat（長さがレコードの倍数ではありません）の処理に失敗したため中止処理を終えました）"},
+      {kScratch, "RATHISWEEKNNEW.dat", Spoil::kEmpty,
+       std::string(kScratchEndText) + "（RATHISWEEKNNEW.dat（ファイルが空です）の処理に失敗したため中止処理を終えました）"},
+      {kScratch, "RATHISWEEKNNEWd.dat", Spoil::kEmpty,
+       std::string(kScratchEndText) + "（RATHISWEEKNNEWd.dat（ファイルが空です）の処理に失敗したため中止処理を終えました）"},
+      {kScratch, "SETHISWEEKNNEWd.dat", Spoil::kAbsent,
+       std::string(kScratchEndText) +
+           "（SETHISWEEKNNEWd.dat（ファイルがありません）の処理に失敗したため中止処理を終えました）"},
   };
   const RunZeroFields fields = RaceFileRunZeroFields();
   for (const auto& c : cases) {

@@ -48,6 +48,15 @@ TEST(StepInputs, WhatStopsAStepFollowsFromItsNeed) {
     if (!c.mayBeEmpty.empty()) expected.push_back("m.dat" + c.mayBeEmpty);
     if (!c.optional.empty()) expected.push_back("o.dat" + c.optional);
     EXPECT_EQ(NamedInputs(CheckInputs(table, dir.path())), expected);
+    // A step that maps its inputs for its work checks that read instead,
+    // with the same answers.
+    std::vector<std::string> mapped;
+    for (const StepInput& input : table) {
+      const MappedFile map(dir / input.file);
+      const ReadResult read = CheckAsDeclared(input, map.result(), map.view());
+      if (const auto problem = ProblemOfRead(input, read, map.view().size())) mapped.push_back(problem->Named());
+    }
+    EXPECT_EQ(mapped, expected);
   }
 }
 

@@ -138,6 +138,13 @@ TEST(CliUnreadableInputs, AnEmptyInputAStepCannotDoWithoutStopsItBeforeItWrites)
       {"hit list code table", '2', "1,2,4,5,6,hits", "JRACODE/CodeTable.csv", "", "hits",
        "Text6: 過去の的中リスト終了（読めないファイル 1件: JRACODE/CodeTable.csv（ファイルが空です））"
        "（ファイルは前のままです: TEKICHU/ATARILIST.txt）"},
+      {"Ⅱ sorted races", '2', "1,2", "RATHISWEEKNNEW.dat", "", "II",
+       "QELP2RIALTIME.Text1: 速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（ファイルが空です））"},
+      {"Ⅲ fetched races", '2', "1,2", "RATHISWEEKN.dat", "", "III",
+       "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（ファイルが空です））"},
+      {"scratch working copy", '2', "1,2", "RATHISWEEKNNEWd.dat", "", "scratch",
+       "CHUSIRIALTIME.Text1: 中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"
+       "（RATHISWEEKNNEWd.dat（ファイルが空です）の処理に失敗したため中止処理を終えました）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

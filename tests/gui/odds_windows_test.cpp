@@ -159,6 +159,10 @@ class OddsWindowsTest : public QObject {
     QWidget* menu = Only("QELP2RIALTIME");
     QVERIFY(menu);
     QCOMPARE(menu->windowTitle(), QStringLiteral("速報 Ver.2024.7.8"));
+    // Ⅱ and Ⅲ walk the week's races (they stop without them): one race, of
+    // which the empty replay has nothing.
+    const std::string race = RecordBuilder::Of("RA", '2').Raw("RaceId", "2026121206050101").bytes();
+    for (const char* file : {"RATHISWEEKN.dat", "RATHISWEEKNNEW.dat"}) std::ofstream(app_ / file, std::ios::binary) << race;
     Click(menu, "Command1");
     QCOMPARE(Text(menu->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))), QStringLiteral("速報オッズ取得完了"));
     // A race file with horse 1 and that horse's real-time runner record: the
