@@ -13,15 +13,19 @@ std::string HorseFileName(std::string_view pedigreeNo) {
 }
 
 RecordMarks HorseFileMarks(std::string_view pedigreeNo) {
+  static const int kind = RaceRunnerLayout()["RecordType"].pos;
   static const int at = RaceRunnerLayout()["PedigreeNo"].pos;
-  return RecordMarks{.kindPos = 1, .kind = {}, .keyPos = at, .key = pedigreeNo};
+  return RecordMarks{.kindPos = kind, .kind = "SE", .keyPos = at, .key = pedigreeNo};
 }
 
 std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord) {
   // The horse's own record, the usual case, is told without a copy.
-  if (CheckRecordMarks(runnerRecord, HorseFileMarks(pedigreeNo))) return std::nullopt;
+  const ReadResult marks = CheckRecordMarks(runnerRecord, HorseFileMarks(pedigreeNo));
+  if (marks) return std::nullopt;
   const std::string owner = ExtractField(runnerRecord, RaceRunnerLayout()["PedigreeNo"]);
-  if (owner == pedigreeNo) return std::nullopt;
+  // The horse's number in a record of another kind: a runner record is what
+  // the file holds.
+  if (owner == pedigreeNo) return HorseFileName(pedigreeNo) + marks.Note();
   // A record of zero bytes or blanks names no horse.
   const std::string whose = IsPedigreeNo(owner) ? "他の馬 " + owner + " の" : "この馬のものでない";
   return HorseFileName(pedigreeNo) + "（" + whose + "レコードがあります）";

@@ -43,10 +43,13 @@ std::string HorseFileName(std::string_view pedigreeNo);
 // whose space held another's) is named rather than computed from. For
 // `runnerRecord` of the file of `pedigreeNo`: nullopt when the record is the
 // horse's own, otherwise the file named with whose record it holds, as
-// "UMAGOTOTHISWEEKN/2020100002.dat（他の馬 2020100009 のレコードがあります）".
+// "UMAGOTOTHISWEEKN/2020100002.dat（他の馬 2020100009 のレコードがあります）",
+// or, for the horse's number in a record that is no runner record,
+// "…（種別の違うレコードがあります）".
 std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord);
-// What every record of the file of `pedigreeNo` carries (its pedigree
-// number), as the readers check it; the marks view `pedigreeNo`.
+// What every record of the file of `pedigreeNo` carries (the runner
+// record's kind and its pedigree number), as the readers check it; the
+// marks view `pedigreeNo`.
 RecordMarks HorseFileMarks(std::string_view pedigreeNo);
 
 // The values of a number list (one quoted value per line), as written;

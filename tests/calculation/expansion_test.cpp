@@ -305,6 +305,8 @@ TEST_F(ExpansionStep, ARunnerFileThatIsNotTheHorsesWholeFileIsNamedAndItsFileSta
       {"another horse's record among its own", Runner(kHorseB, "0512", "04") + Runner(kHorseA, "0519", "03") +
                                                    Runner(kHorseB, "0526", "02"),
        "（他の馬 2019100001 のレコードがあります）"},
+      // The horse's own number in a record that is no runner record.
+      {"a record of another kind", own + "RA" + own.substr(2), "（種別の違うレコードがあります）"},
       {"absent", "<absent>", "（ファイルがありません）"},
       {"a folder", "<folder>", "（フォルダです）"},
       {"a named pipe", "<pipe>", "（名前付きパイプです）"},

@@ -270,6 +270,8 @@ TEST_F(PreviousDayFixTest, AFileHoldingAnotherHorsesRecordsIsNamedAndLeftAsItIs)
       {"a record of a third horse among its own", own + RunnerRecord({"476"}, "2020100003") + own,
        "（他の馬 2020100003 のレコードがあります）"},
       {"a record never written", std::string(555, '\0') + own, "（この馬のものでないレコードがあります）"},
+      // The horse's own number in a record that is no runner record.
+      {"a record of another kind", own + "RA" + own.substr(2), "（種別の違うレコードがあります）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
