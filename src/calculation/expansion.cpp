@@ -176,6 +176,9 @@ int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullNa
 
 ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder, Reporter& reporter) {
   ExpansionResult r;
+  // The job alone writes the application folder while it goes on (the run
+  // holds the folder): each folder is listed once.
+  const TrustedListings trusted;
   reporter.Status(kExpansionStatusBox, kExpansionStartText);
   reporter.Progress("ProgressBar3", 0, 100);
   reporter.Progress("ProgressBar4", 0, 100);

@@ -61,7 +61,14 @@ struct ExtendedStructureFields {
   // The weight array of a kind (its first element).
   Field Weight(WeightKind kind) const;
 };
-const ExtendedStructureFields& ExFields();
+// The fields found by their names in the layout; ExFields() finds them once.
+ExtendedStructureFields MakeExFields();
+// Inline, so that the many field reads of the calculation pay only the
+// check that the fields were found.
+inline const ExtendedStructureFields& ExFields() {
+  static const ExtendedStructureFields fields = MakeExFields();
+  return fields;
+}
 
 // The fields a freshly built record holds as blanks whatever its sources
 // (reserved, sale-market and ancestor fields that carry no data).
