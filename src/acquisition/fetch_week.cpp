@@ -102,7 +102,7 @@ bool DamagedRecordTally::Check(std::string_view record) {
   const std::string_view kind = record.substr(0, 2);
   const int size = DeliveredSize(kind);
   if (size == 0) return true;
-  if (static_cast<int>(record.size()) == size && record.substr(record.size() - 2) == "\r\n" &&
+  if (static_cast<int>(record.size()) == size && EndsInCrLf(record) &&
       CheckRecordMarks(record, marks_))
     return true;
   damaged_.Add(kind);

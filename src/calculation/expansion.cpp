@@ -98,16 +98,22 @@ const InputTable& ExpansionInputs() {
                     {weekfiles::kDamList, InputReader::kLines, 0, InputNeed::kOptional}};
     // The record files: the week's masters and races, and the shipped
     // statistics and master files.
-    const std::pair<const char*, size_t> records[] = {
-        {weekfiles::kSortedRaces, 1272},    {weekfiles::kSortedHorseMasters, 1609},
-        {weekfiles::kJockeyMasters, 4161},  {weekfiles::kShippedJockeyMasters, 4161},
-        {kRaceHorseStatsFile, 228},         {kDamStatsFile, 402},
-        {kSireStatsFile, 402},              {kMareStatsFile, 402},
-        {kJockeyStatsFile, 121},            {kTrainerStatsFile, 121},
-        {kDamFoalFile, 22},
+    // The lengths are those of the layouts the build reads them by.
+    const std::pair<const char*, int> records[] = {
+        {weekfiles::kSortedRaces, RaceDetailLayout().size()},
+        {weekfiles::kSortedHorseMasters, HorseMasterLayout().size()},
+        {weekfiles::kJockeyMasters, JockeyMasterLayout().size()},
+        {weekfiles::kShippedJockeyMasters, JockeyMasterLayout().size()},
+        {kRaceHorseStatsFile, RaceHorseStatsLayout().size()},
+        {kDamStatsFile, BreedingHorseStatsLayout().size()},
+        {kSireStatsFile, BreedingHorseStatsLayout().size()},
+        {kMareStatsFile, BreedingHorseStatsLayout().size()},
+        {kJockeyStatsFile, PersonStatsLayout().size()},
+        {kTrainerStatsFile, PersonStatsLayout().size()},
+        {kDamFoalFile, DamFoalLayout().size()},
     };
     for (const auto& [name, length] : records)
-      t.push_back({name, InputReader::kRecords, length, InputNeed::kMayBeEmpty});
+      t.push_back({name, InputReader::kRecords, static_cast<size_t>(length), InputNeed::kMayBeEmpty});
     // A factor-weight file that is missing fails only the horses whose runs
     // need its set; one that is there is read whole or not at all.
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {

@@ -74,20 +74,10 @@ int PreviousRun(const std::vector<Record>& runs, int k) {
   return k == 2 ? 1 : k - 2;
 }
 
-int64_t WholeOf(const Record& run, std::string_view fieldName) {
-  auto v = WholeNumber(run.View(fieldName));
-  if (!v) throw UnreadableField{std::string(fieldName)};
-  return *v;
-}
-
 int64_t WholeOf(const Record& run, Field field) {
   auto v = WholeNumber(run.View(field));
   if (!v) throw UnreadableField{run.layout().NameOf(field)};
   return *v;
-}
-
-double NumberIn(const std::string& stats, const Layout& layout, std::string_view field) {
-  return LeadingNumber(ExtractField(stats, layout[field]));
 }
 
 double NumberIn(const std::string& stats, Field field) { return LeadingNumber(FieldBytes(stats, field)); }

@@ -64,7 +64,6 @@ struct UnreadableField {
 
 // The whole number of a field of a run ("05" is 5); throws UnreadableField
 // when the field holds no whole number.
-int64_t WholeOf(const Record& run, std::string_view fieldName);
 int64_t WholeOf(const Record& run, Field field);
 
 // The track code of a run read as a whole number (throws like WholeOf).
@@ -77,7 +76,6 @@ inline const std::string* FindStats(const StatsIndex* index, std::string_view ke
 }
 
 // The number a field of a statistics record gives (leading digits, blanks 0).
-double NumberIn(const std::string& stats, const Layout& layout, std::string_view field);
 double NumberIn(const std::string& stats, Field field);
 
 // Items 7 and 19: a person's value from the jockey or trainer statistics for

@@ -374,18 +374,6 @@ void SetSpeedValue(Record& rec, int s, float v) {
   SetSingle(rec, ExFields().speedValue.Element(s), v);
 }
 
-const char* WeightArrayName(WeightKind kind) {
-  switch (kind) {
-    case WeightKind::Agari:
-      return "AgariFW";
-    case WeightKind::Pace:
-      return "PaceFW";
-    case WeightKind::Soha:
-      return "SohaFW";
-  }
-  return "SohaFW";
-}
-
 float GetWeight(const Record& rec, WeightKind kind, int k) {
   CheckItem(k, 0, kCategoryIndexCount - 1, "weight");
   return GetSingle(rec, ExFields().Weight(kind).Element(k));

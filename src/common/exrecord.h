@@ -130,7 +130,6 @@ void SetSpeedValue(Record& rec, int s, float v);
 
 // The three weight arrays AgariFW, PaceFW and SohaFW, index k = 0..30
 // (WeightKind above).
-const char* WeightArrayName(WeightKind kind);  // "AgariFW", "PaceFW", "SohaFW"
 float GetWeight(const Record& rec, WeightKind kind, int k);
 void SetWeight(Record& rec, WeightKind kind, int k, float v);
 

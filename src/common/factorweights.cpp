@@ -1,9 +1,10 @@
 #include "common/factorweights.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <utility>
 
 #include "common/fileresult.h"
 #include "common/folderlistings.h"
@@ -245,16 +246,14 @@ std::vector<FactorWeightError> CalculationFaults(const FactorWeightSet& set) {
       {FactorWeightFile::AgariWeightData, &FactorWeightSet::Agari},
       {FactorWeightFile::PaceWeightData, &FactorWeightSet::Pace},
       {FactorWeightFile::SohaWeightData, &FactorWeightSet::Soha}};
+  std::set<std::pair<std::string, int>> named;  // file and category of a weight named
   for (const auto& [file, weight] : weights) {
     const std::string name = FactorWeightFileName(set.surface, file);
     for (int j = 1; j <= set.Total(1); ++j) {
       const float w = (set.*weight)(1, j);
       if (std::fabs(w) <= kMaxBaseWeight) continue;
       // The jump set reads its three weights from one file: named once.
-      if (std::any_of(faults.begin(), faults.end(), [&](const FactorWeightError& f) {
-            return f.file == name && f.problem.rfind(where(1, j) + "の", 0) == 0;
-          }))
-        continue;
+      if (!named.emplace(name, j).second) continue;
       char text[32];
       const auto end = std::to_chars(text, text + sizeof text, w).ptr;
       faults.push_back({name, where(1, j) + "のウエイトが範囲外です: " + std::string(text, end)});

@@ -249,10 +249,14 @@ ReadResult ReadRecordInput(const std::filesystem::path& path, size_t recordLengt
   return read;
 }
 
+ReadResult CheckText(std::string_view text) {
+  const ReadResult kind = CheckTextKind(text);
+  return kind ? CheckLastLineEnd(text) : kind;
+}
+
 ReadResult ReadTextInput(const std::filesystem::path& path, std::string& bytes) {
   ReadResult read = ReadWholeFile(path, bytes);
-  if (read) read = CheckTextKind(bytes);
-  if (read) read = CheckLastLineEnd(bytes);
+  if (read) read = CheckText(bytes);
   if (!read) bytes.clear();
   return read;
 }

@@ -132,6 +132,9 @@ ReadResult CheckLastLineEnd(std::string_view text);
 // gzip-compressed. Unreadable, named as what it is, or whole.
 inline constexpr size_t kTextHeadBytes = 16;
 ReadResult CheckTextKind(std::string_view head);
+// Whether a whole text is a line file of the system's: of its kind, as
+// CheckTextKind tells, and with its last line ended.
+ReadResult CheckText(std::string_view text);
 
 // What became of writing one file: written, or failed with the system's
 // error number of the step that failed, which travels with the failure to

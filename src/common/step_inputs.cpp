@@ -14,10 +14,13 @@ namespace {
 ReadResult ReadAsDeclared(const StepInput& input, const std::filesystem::path& path, size_t& bytes) {
   bytes = 0;
   if (input.reader == InputReader::kRecords) return CheckRecordInput(path, input.recordLength, true, &bytes, input.marks);
-  const ReadResult read = input.reader == InputReader::kLines ? CheckTextInput(path) : [&] {
-    std::string text;
-    return ReadWholeFile(path, text);
-  }();
+  if (input.reader == InputReader::kBytes) {
+    // Bytes as they are: whole once the file opens as a plain file.
+    const InputFile file(path);
+    if (file.result()) bytes = file.Size();
+    return file.result();
+  }
+  const ReadResult read = CheckTextInput(path);
   if (read.whole()) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
@@ -28,7 +31,7 @@ ReadResult ReadAsDeclared(const StepInput& input, const std::filesystem::path& p
 
 }  // namespace
 
-std::string InputProblem::Named() const { return file + (empty ? "（" + std::string(kEmptyInputReason) + "）" : read.Note()); }
+std::string InputProblem::Named() const { return file + (empty() ? "（" + std::string(kEmptyInputReason) + "）" : read.Note()); }
 
 bool StopsStep(const StepInput& input, const ReadResult& read, size_t bytes) {
   if (read.absent()) return input.need != InputNeed::kOptional;
@@ -37,13 +40,13 @@ bool StopsStep(const StepInput& input, const ReadResult& read, size_t bytes) {
 }
 
 InputProblem ProblemOf(const StepInput& input, const ReadResult& read) {
-  return InputProblem{input.file, read, read.whole(), input.reader};
+  return InputProblem{input.file, read, input.reader};
 }
 
 ReadResult CheckAsDeclared(const StepInput& input, const ReadResult& opened, std::string_view bytes) {
   if (!opened.whole()) return opened;
-  if (input.reader == InputReader::kRecords) return CheckRecords(bytes, input.recordLength);
-  if (input.reader == InputReader::kLines) return CheckLastLineEnd(bytes);
+  if (input.reader == InputReader::kRecords) return CheckRecords(bytes, input.recordLength, true, input.marks);
+  if (input.reader == InputReader::kLines) return CheckText(bytes);
   return opened;
 }
 

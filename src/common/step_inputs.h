@@ -43,13 +43,14 @@ using InputTable = std::vector<StepInput>;
 // What became of an input the step cannot go on with.
 struct InputProblem {
   std::string file;
-  ReadResult read;     // not whole, or whole and empty
-  bool empty = false;  // read whole, and holding nothing
+  ReadResult read;  // not whole, or whole and empty
   InputReader reader = InputReader::kLines;  // how the step reads it
 
   // Absent, or there and empty: the two a step that needs the input tells
   // alike.
-  bool missing() const { return read.absent() || empty; }
+  bool missing() const { return read.absent() || empty(); }
+  // Read whole, and so stopping the step for holding nothing.
+  bool empty() const { return read.whole(); }
   // "<file>（<why>）".
   std::string Named() const;
 };

@@ -333,7 +333,11 @@ void MainWindow::BuildOddsTables(int16_t oddsSource) {
   const QString name = JobName(this, oddsSource == kOddsSourceWeek ? "Command7" : "Command13");
   reporter_.RunJob(name, [&] {
     const bool open = IsOpen(oddsTables_);
-    if (!open) oddsTables_ = new OddsTablesWindow;
+    if (!open) {
+      // One a job left unshown (its load stopped by an error) goes first.
+      delete oddsTables_;
+      oddsTables_ = new OddsTablesWindow;
+    }
     JobRunning job{this, oddsTables_};
     const std::optional<OddsTablesResult> r = RunOddsTablesJob(reporter_, oddsSource, open);
     ShowInFront(oddsTables_);

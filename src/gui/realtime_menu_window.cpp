@@ -37,7 +37,11 @@ void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
   const QString name = JobName(this, "Command2");
   reporter_.RunJob(name, RootUse::kReadsRealTime, jv_.root(), [&] {
     const bool open = IsOpen(results_);
-    if (!open) results_ = new RealTimeResultsWindow;
+    if (!open) {
+      // One a job left unshown (its load stopped by an error) goes first.
+      delete results_;
+      results_ = new RealTimeResultsWindow;
+    }
     JobRunning job{this, results_};
     const RunZeroFields raceFiles = RaceFileRunZeroFields();
     RealTimeResults result;

@@ -375,11 +375,12 @@ TEST_F(UnreadableInputs, AFullDiskNamesEachFileWithWhyAndKeepsTheFiles) {
 // as every file name is, and left as it was; the real-time files are
 // fetched all the same.
 TEST_F(UnreadableInputs, ARaceFileTheResultsCannotReadWholeIsNamedAndLeftAsItWas) {
-  std::string horse(24022, '\0');
-  horse.replace(1105, 2, "01");
-  horse.replace(24020, 2, "\r\n");
-  const std::filesystem::path raceFile = app / "RACE" / "202612120603.dat";
+  // One horse's record, horse number 01, ended by CR LF.
   const RunZeroFields fields = RaceFileRunZeroFields();
+  std::string horse(static_cast<size_t>(fields.recordLength), '\0');
+  horse.replace(static_cast<size_t>(fields.umaban.pos - 1), 2, "01");
+  horse.replace(horse.size() - 2, 2, "\r\n");
+  const std::filesystem::path raceFile = app / "RACE" / "202612120603.dat";
   const struct {
     Spoil spoil;
     std::string reason;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/jvrecords.h"
 #include "common/recordfile.h"
 #include "support/folder_contents.h"
 #include "support/record_builder.h"
@@ -30,6 +31,8 @@ using testing::ShellQuoted;
 using testing::TempDir;
 
 const std::string kRace = "2026051606030511";
+// The bytes of one race record.
+const size_t kRaceRecordBytes = static_cast<size_t>(kRaceDetailSize);
 
 TEST(CliUnreadableInputs, StepOneNamesTheFileAndKeepsTheWeek) {
   TempDir work;
@@ -96,8 +99,8 @@ TEST(CliUnreadableInputs, StepOneNamesTheFileAndKeepsTheWeek) {
       case kFolder: std::filesystem::create_directories(c.file / "inside"); break;
       case kPipe: ASSERT_EQ(::mkfifo(c.file.c_str(), 0600), 0); break;
       case kCut: ASSERT_TRUE(WriteFileBytes(c.file, "download_count = 0")); break;
-      case kZeros: ASSERT_TRUE(WriteFileBytes(c.file, std::string(200 * 1272, '\0'))); break;
-      case kZeroRecord: ASSERT_TRUE(WriteFileBytes(c.file, std::string(1272, '\0'))); break;
+      case kZeros: ASSERT_TRUE(WriteFileBytes(c.file, std::string(200 * kRaceRecordBytes, '\0'))); break;
+      case kZeroRecord: ASSERT_TRUE(WriteFileBytes(c.file, std::string(kRaceRecordBytes, '\0'))); break;
       case kWhole:
         ASSERT_TRUE(WriteFileBytes(c.file, c.file.filename() == "RA02"
                                                ? RecordBuilder::Of("RA", '2').Raw("RaceId", kRace).bytes()
