@@ -167,8 +167,7 @@ const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource) {
 InputTable OddsTablesInputs(int16_t oddsSource) {
   InputTable table;
   for (int p = 0; p < kOddsPassCount; ++p)
-    table.push_back({OddsSourceFileName(static_cast<OddsPass>(p), oddsSource), InputReader::kLines, 0,
-                     InputNeed::kOptional});
+    table.push_back(StepInput::Lines(OddsSourceFileName(static_cast<OddsPass>(p), oddsSource), InputNeed::kOptional));
   return table;
 }
 

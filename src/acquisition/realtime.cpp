@@ -400,12 +400,9 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
 
 const InputTable& DayFileInputs() {
   static const InputTable table = {
-      {oddsfiles::kRealTimeRaces, InputReader::kRecords, static_cast<size_t>(kRaceDetailSize), InputNeed::kOptional,
-       KindMarks("RA")},
-      {oddsfiles::kRealTimeRunners, InputReader::kRecords, static_cast<size_t>(kRaceRunnerSize), InputNeed::kOptional,
-       KindMarks("SE")},
-      {oddsfiles::kRealTimePayouts, InputReader::kRecords, static_cast<size_t>(kPayoutSize), InputNeed::kOptional,
-       KindMarks("HR")},
+      LayoutRecords(oddsfiles::kRealTimeRaces, RaceDetailLayout(), "RA", InputNeed::kOptional),
+      LayoutRecords(oddsfiles::kRealTimeRunners, RaceRunnerLayout(), "SE", InputNeed::kOptional),
+      LayoutRecords(oddsfiles::kRealTimePayouts, PayoutLayout(), "HR", InputNeed::kOptional),
   };
   return table;
 }
@@ -415,11 +412,11 @@ namespace {
 // The week race file a walk takes its races from, which the job cannot do
 // without.
 StepInput WalkedRaces(const char* file) {
-  return {file, InputReader::kRecords, static_cast<size_t>(kRaceDetailSize), InputNeed::kRequired, KindMarks("RA")};
+  return LayoutRecords(file, RaceDetailLayout(), "RA", InputNeed::kRequired);
 }
 
 // A raw odds file: its bytes as they are, kept for a race whose reads fail.
-StepInput RawOdds(const char* file) { return {file, InputReader::kBytes, 0, InputNeed::kOptional}; }
+StepInput RawOdds(const char* file) { return StepInput::Bytes(file, InputNeed::kOptional); }
 
 }  // namespace
 

@@ -169,12 +169,9 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, const 
 
 const InputTable& ScratchInputs() {
   static const InputTable table = [] {
-    const auto records = [](const char* file, int length, InputNeed need) {
-      return StepInput{file, InputReader::kRecords, static_cast<size_t>(length), need};
-    };
-    InputTable t = {records(weekfiles::kSortedRaces, kRaceDetailSize, InputNeed::kRequired),
-                    records(weekfiles::kSortedRacesCopy, kRaceDetailSize, InputNeed::kRequired),
-                    records(weekfiles::kSortedRunnersCopy, kRaceRunnerSize, InputNeed::kMayBeEmpty)};
+    InputTable t = {LayoutRecords(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kRequired),
+                    LayoutRecords(weekfiles::kSortedRacesCopy, RaceDetailLayout(), "RA", InputNeed::kRequired),
+                    LayoutRecords(weekfiles::kSortedRunnersCopy, RaceRunnerLayout(), "SE", InputNeed::kMayBeEmpty)};
     t.insert(t.end(), DayFileInputs().begin(), DayFileInputs().end());
     return t;
   }();

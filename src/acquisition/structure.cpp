@@ -497,11 +497,9 @@ WriteResult WriteRecordsInOrder(FileReplacementChain& replacements, const std::f
 const InputTable& StructureInputs() {
   // In the order of InputRow.
   static const InputTable table = {
-      {weekfiles::kRaces, InputReader::kRecords, static_cast<size_t>(RaceDetailLayout().size()), InputNeed::kRequired},
-      {weekfiles::kRunners, InputReader::kRecords, static_cast<size_t>(RaceRunnerLayout().size()),
-       InputNeed::kRequired},
-      {weekfiles::kHorseMasters, InputReader::kRecords, static_cast<size_t>(HorseMasterLayout().size()),
-       InputNeed::kRequired},
+      LayoutRecords(weekfiles::kRaces, RaceDetailLayout(), "RA", InputNeed::kRequired),
+      LayoutRecords(weekfiles::kRunners, RaceRunnerLayout(), "SE", InputNeed::kRequired),
+      LayoutRecords(weekfiles::kHorseMasters, HorseMasterLayout(), "UM", InputNeed::kRequired),
   };
   return table;
 }

@@ -94,16 +94,16 @@ const Layout& ExLayout() { return ExtendedStructureLayout(); }
 
 const InputTable& ExpansionInputs() {
   static const InputTable table = [] {
-    InputTable t = {{weekfiles::kPedigreeList, InputReader::kLines, 0, InputNeed::kMayBeEmpty},
-                    {weekfiles::kDamList, InputReader::kLines, 0, InputNeed::kOptional}};
+    InputTable t = {StepInput::Lines(weekfiles::kPedigreeList, InputNeed::kMayBeEmpty),
+                    StepInput::Lines(weekfiles::kDamList, InputNeed::kOptional)};
     // The record files: the week's masters and races, and the shipped
     // statistics and master files.
     // The lengths are those of the layouts the build reads them by.
-    const std::pair<const char*, int> records[] = {
-        {weekfiles::kSortedRaces, RaceDetailLayout().size()},
-        {weekfiles::kSortedHorseMasters, HorseMasterLayout().size()},
-        {weekfiles::kJockeyMasters, JockeyMasterLayout().size()},
-        {weekfiles::kShippedJockeyMasters, JockeyMasterLayout().size()},
+    t.push_back(LayoutRecords(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kMayBeEmpty));
+    t.push_back(LayoutRecords(weekfiles::kSortedHorseMasters, HorseMasterLayout(), "UM", InputNeed::kMayBeEmpty));
+    t.push_back(LayoutRecords(weekfiles::kJockeyMasters, JockeyMasterLayout(), "KS", InputNeed::kMayBeEmpty));
+    t.push_back(LayoutRecords(weekfiles::kShippedJockeyMasters, JockeyMasterLayout(), "KS", InputNeed::kMayBeEmpty));
+    const std::pair<const char*, int> statistics[] = {
         {kRaceHorseStatsFile, RaceHorseStatsLayout().size()},
         {kDamStatsFile, BreedingHorseStatsLayout().size()},
         {kSireStatsFile, BreedingHorseStatsLayout().size()},
@@ -112,8 +112,9 @@ const InputTable& ExpansionInputs() {
         {kTrainerStatsFile, PersonStatsLayout().size()},
         {kDamFoalFile, DamFoalLayout().size()},
     };
-    for (const auto& [name, length] : records)
-      t.push_back({name, InputReader::kRecords, static_cast<size_t>(length), InputNeed::kMayBeEmpty});
+    for (const auto& [name, length] : statistics)
+      t.push_back(StepInput::Records(name, static_cast<size_t>(length), InputNeed::kMayBeEmpty,
+                                     Unmarked{"the shipped statistics records carry no record kind"}));
     // A factor-weight file that is missing fails only the horses whose runs
     // need its set; one that is there is read whole or not at all.
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
@@ -123,7 +124,7 @@ const InputTable& ExpansionInputs() {
         const std::string name = FactorWeightFileName(surface, file);
         // The jump set shares the whole-run file.
         if (std::none_of(t.begin(), t.end(), [&](const StepInput& in) { return in.file == name; }))
-          t.push_back({name, InputReader::kLines, 0, InputNeed::kOptional});
+          t.push_back(StepInput::Lines(name, InputNeed::kOptional));
       }
     }
     return t;

@@ -209,10 +209,9 @@ WeatherFixResult FixWeatherAndGoing(StepInputs& in, Reporter& reporter) {
 const InputTable& PreviousDayFixInputs() {
   // In the order of InputRow.
   static const InputTable table = {
-      {weekfiles::kPedigreeList, InputReader::kLines, 0, InputNeed::kMayBeEmpty},
-      {weekfiles::kSortedRaces, InputReader::kRecords, static_cast<size_t>(RaceDetailLayout().size()),
-       InputNeed::kMayBeEmpty},
-      {weekfiles::kPayouts, InputReader::kRecords, static_cast<size_t>(PayoutLayout().size()), InputNeed::kRequired},
+      StepInput::Lines(weekfiles::kPedigreeList, InputNeed::kMayBeEmpty),
+      LayoutRecords(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kMayBeEmpty),
+      LayoutRecords(weekfiles::kPayouts, PayoutLayout(), "HR", InputNeed::kRequired),
   };
   return table;
 }

@@ -38,7 +38,7 @@ inline constexpr const char* kCodeTableFile = "JRACODE/CodeTable.csv";
 
 // The code table as the input of a step that names races and files from
 // it: lines, which the step cannot do without (absent or empty, it stops).
-inline StepInput CodeTableInput() { return {kCodeTableFile, InputReader::kLines, 0, InputNeed::kRequired}; }
+inline StepInput CodeTableInput() { return StepInput::Lines(kCodeTableFile, InputNeed::kRequired); }
 
 // Fills a table from the file's text: values as a sequential reader takes
 // them (SplitInputValues), eight to a row, starting with row 0. At most 501

@@ -152,6 +152,7 @@ std::string ReadResult::Reason() const {
         case Cut::kLastLineEnd: return "最後の行に行末がありません";
         case Cut::kRecordKind: return "種別の違うレコードがあります";
         case Cut::kRecordOwner: return "持ち主の違うレコードがあります";
+        case Cut::kNulByte: return "NULバイトがあります";
         case Cut::kNone: break;
       }
       return "途中で切れています";
@@ -249,9 +250,16 @@ ReadResult ReadRecordInput(const std::filesystem::path& path, size_t recordLengt
   return read;
 }
 
+ReadResult CheckNoNulByte(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return ReadResult::NotWhole(ReadResult::Cut::kNulByte);
+  return {};
+}
+
 ReadResult CheckText(std::string_view text) {
-  const ReadResult kind = CheckTextKind(text);
-  return kind ? CheckLastLineEnd(text) : kind;
+  ReadResult read = CheckTextKind(text);
+  if (read) read = CheckNoNulByte(text);
+  if (read) read = CheckLastLineEnd(text);
+  return read;
 }
 
 ReadResult ReadTextInput(const std::filesystem::path& path, std::string& bytes) {

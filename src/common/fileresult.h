@@ -5,7 +5,7 @@
 // its place, named as what it is, refused, a read error, no descriptor
 // left), with the system's reason, and a file that is not whole
 // (cut mid-record, records not ended by CR LF, a last line without its line
-// end, a record that is not a record of its kind or of the file's item).
+// end, a NUL byte in a text, a record that is not a record of its kind or of the file's item).
 // None of the last three is ever to be taken for an empty or a shorter
 // file, so the result must be looked at.
 #include <cerrno>
@@ -40,6 +40,7 @@ class [[nodiscard]] ReadResult {
     kLastLineEnd,    // its last line lacks the line end every line has
     kRecordKind,     // a record is not of the file's kind (zero bytes are of no kind)
     kRecordOwner,    // a record is another item's than the one the file belongs to
+    kNulByte,        // a text holds a NUL byte, which no CP932 line holds
   };
   // What a file that cannot be read as an input is, when that is the reason:
   // no plain file (never opened, so never waited on), or a text of another
@@ -132,8 +133,10 @@ ReadResult CheckLastLineEnd(std::string_view text);
 // gzip-compressed. Unreadable, named as what it is, or whole.
 inline constexpr size_t kTextHeadBytes = 16;
 ReadResult CheckTextKind(std::string_view head);
+// Whether a text holds no NUL byte, as no line of CP932 text does.
+ReadResult CheckNoNulByte(std::string_view text);
 // Whether a whole text is a line file of the system's: of its kind, as
-// CheckTextKind tells, and with its last line ended.
+// CheckTextKind tells, without a NUL byte, and with its last line ended.
 ReadResult CheckText(std::string_view text);
 
 // What became of writing one file: written, or failed with the system's

@@ -220,21 +220,11 @@ ReadResult CheckRecordInput(const std::filesystem::path& path, size_t recordLeng
 }
 
 ReadResult CheckTextInput(const std::filesystem::path& path) {
-  const InputFile file(path);
-  if (!file.result() || file.Size() == 0) return file.result();
-  // Its first bytes tell its kind, its last byte whether its last line ends.
-  char head[kTextHeadBytes];
-  const ssize_t got = ReadUpTo(file.fd(), head, std::min(sizeof head, file.Size()));
-  if (got < 0) return ReadResult::Unreadable(errno);
-  if (const ReadResult kind = CheckTextKind(std::string_view(head, static_cast<size_t>(got))); !kind) return kind;
-  char last = '\0';
-  ssize_t r = 0;
-  do {
-    r = ::pread(file.fd(), &last, 1, static_cast<off_t>(file.Size() - 1));
-  } while (r < 0 && errno == EINTR);
-  if (r < 0) return ReadResult::Unreadable(errno);
-  if (r == 0) return ReadResult::NotWhole(ReadResult::Cut::kLastLineEnd);  // it shrank while it was read
-  return CheckLastLineEnd(std::string_view(&last, 1));
+  // A NUL byte may be anywhere: the whole text is looked at.
+  ReadBuffer buffer;
+  ReadResult read = buffer.Read(path);
+  if (read) read = CheckText(buffer.view());
+  return read;
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_), result_(other.result_) {

@@ -1,9 +1,11 @@
 #include "common/step_inputs.h"
 
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "common/folderlistings.h"
+#include "common/layout.h"
 #include "common/recordfile.h"
 
 namespace konshu {
@@ -30,6 +32,35 @@ ReadResult ReadAsDeclared(const StepInput& input, const std::filesystem::path& p
 }
 
 }  // namespace
+
+StepInput StepInput::Records(std::string file, size_t recordLength, InputNeed need, RecordMarks marks) {
+  // A table is made once, at the step's start: a row of records without
+  // its kind would hand on whatever the file holds.
+  if (marks.kind.empty()) throw std::logic_error("a row of records without its kind: " + file);
+  StepInput row(std::move(file), InputReader::kRecords, recordLength, need);
+  row.marks = marks;
+  return row;
+}
+
+StepInput StepInput::Records(std::string file, size_t recordLength, InputNeed need, Unmarked why) {
+  if (why.why == nullptr || *why.why == '\0') throw std::logic_error("a row of records without marks says why: " + file);
+  StepInput row(std::move(file), InputReader::kRecords, recordLength, need);
+  row.unmarked = why.why;
+  return row;
+}
+
+StepInput StepInput::Lines(std::string file, InputNeed need) {
+  return StepInput(std::move(file), InputReader::kLines, 0, need);
+}
+
+StepInput StepInput::Bytes(std::string file, InputNeed need) {
+  return StepInput(std::move(file), InputReader::kBytes, 0, need);
+}
+
+StepInput LayoutRecords(std::string file, const Layout& layout, std::string_view kind, InputNeed need) {
+  return StepInput::Records(std::move(file), static_cast<size_t>(layout.size()), need,
+                            RecordMarks{.kindPos = layout["RecordType"].pos, .kind = kind, .keyPos = 1, .key = {}});
+}
 
 std::string InputProblem::Named() const { return file + (empty() ? "（" + std::string(kEmptyInputReason) + "）" : read.Note()); }
 
@@ -61,6 +92,27 @@ std::vector<InputProblem> CheckInputs(const InputTable& table, const std::filesy
     size_t bytes = 0;
     const ReadResult read = ReadAsDeclared(input, ResolveInFolder(folder, input.file), bytes);
     if (auto problem = ProblemOfRead(input, read, bytes)) problems.push_back(std::move(*problem));
+  }
+  return problems;
+}
+
+DeclaredRead ReadDeclared(const StepInput& input, const std::filesystem::path& folder) {
+  DeclaredRead got;
+  got.read = ReadWholeFile(ResolveInFolder(folder, input.file), got.bytes);
+  got.read = CheckAsDeclared(input, got.read, got.bytes);
+  if (!got.read) got.bytes.clear();
+  return got;
+}
+
+std::vector<InputProblem> ReadInputs(const InputTable& table, const std::filesystem::path& folder,
+                                     std::vector<DeclaredRead>& reads) {
+  std::vector<InputProblem> problems;
+  reads.clear();
+  reads.reserve(table.size());
+  for (const StepInput& input : table) {
+    reads.push_back(ReadDeclared(input, folder));
+    if (auto problem = ProblemOfRead(input, reads.back().read, reads.back().bytes.size()))
+      problems.push_back(std::move(*problem));
   }
   return problems;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/fileresult.h"
@@ -30,13 +31,41 @@ enum class InputNeed : uint8_t {
   kOptional,    // absent or empty, it holds nothing
 };
 
+// A row of records whose layout carries no mark to check: why it has none,
+// said where the row is made.
+struct Unmarked {
+  const char* why;
+};
+
+// One row of a step's table. A row is made by one of its kind's functions:
+// a row of records names the marks every record carries (or says why its
+// layout has none), so a table cannot hand on records unchecked.
 struct StepInput {
   std::string file;  // under the application folder, as the notes name it
   InputReader reader = InputReader::kLines;
   size_t recordLength = 0;  // the record length of kRecords
   InputNeed need = InputNeed::kRequired;
   RecordMarks marks = {};  // what every record of kRecords carries
+  const char* unmarked = nullptr;  // why a row of records has no marks
+
+  // Records of `recordLength` bytes, each ending in CR LF and carrying
+  // `marks` (at least their kind).
+  static StepInput Records(std::string file, size_t recordLength, InputNeed need, RecordMarks marks);
+  static StepInput Records(std::string file, size_t recordLength, InputNeed need, Unmarked why);
+  // Lines of CP932 text, the last one ended, no NUL byte.
+  static StepInput Lines(std::string file, InputNeed need);
+  // Bytes as they are.
+  static StepInput Bytes(std::string file, InputNeed need);
+
+ private:
+  StepInput(std::string f, InputReader r, size_t length, InputNeed n)
+      : file(std::move(f)), reader(r), recordLength(length), need(n) {}
 };
+
+class Layout;
+// A row of records of `layout` whose every record carries `kind` in the
+// layout's record-kind bytes (its field "RecordType").
+StepInput LayoutRecords(std::string file, const Layout& layout, std::string_view kind, InputNeed need);
 
 using InputTable = std::vector<StepInput>;
 
@@ -81,6 +110,21 @@ std::optional<InputProblem> ProblemOfRead(const StepInput& input, const ReadResu
 // Each input of `table` under `folder`, read as its reader reads it (and
 // kept by nobody): those the step cannot go on with, in the table's order.
 std::vector<InputProblem> CheckInputs(const InputTable& table, const std::filesystem::path& folder);
+
+// An input read once, as its row declares, for the step's work: what
+// became of it (checked as its reader checks it) and, when read whole, all
+// it holds. A step that works from these never opens the input again.
+struct DeclaredRead {
+  ReadResult read = ReadResult::Absent();
+  std::string bytes;  // empty unless read whole
+};
+DeclaredRead ReadDeclared(const StepInput& input, const std::filesystem::path& folder);
+
+// Each input of `table` under `folder` read once and kept in `reads` (in
+// the table's order): those the step cannot go on with, as CheckInputs
+// tells them.
+std::vector<InputProblem> ReadInputs(const InputTable& table, const std::filesystem::path& folder,
+                                     std::vector<DeclaredRead>& reads);
 
 // The problems' names, each "<file>（<why>）".
 std::vector<std::string> NamedInputs(const std::vector<InputProblem>& problems);

@@ -223,14 +223,10 @@ ClosingText PredictionsClosingText(const RunProblems& problems) {
 
 const InputTable& PredictionInputs() {
   // Every record of a week list is of the list's kind (zero bytes are none).
-  const auto list = [](const char* file, const Layout& layout, const char* kind, InputNeed need) {
-    return StepInput{file, InputReader::kRecords, static_cast<size_t>(layout.size()), need,
-                     RecordMarks{.kindPos = layout["RecordType"].pos, .kind = kind, .keyPos = 1, .key = {}}};
-  };
   static const InputTable table = {
-      list(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kRequired),
-      list(weekfiles::kSortedRunners, RaceRunnerLayout(), "SE", InputNeed::kRequired),
-      list(weekfiles::kPayouts, PayoutLayout(), "HR", InputNeed::kOptional),
+      LayoutRecords(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kRequired),
+      LayoutRecords(weekfiles::kSortedRunners, RaceRunnerLayout(), "SE", InputNeed::kRequired),
+      LayoutRecords(weekfiles::kPayouts, PayoutLayout(), "HR", InputNeed::kOptional),
       CodeTableInput(),
   };
   return table;

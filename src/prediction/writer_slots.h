@@ -57,9 +57,7 @@ class WriterSlots {
   // named relative to the application folder and read as `reader` (a
   // settings file of lines, each ended): the run reads it before it writes
   // anything, and one that is there but cannot be read whole stops the run.
-  void AddOptionalInput(std::string name, InputReader reader = InputReader::kLines) {
-    optionalInputs_.push_back(StepInput{std::move(name), reader, 0, InputNeed::kOptional});
-  }
+  void AddOptionalInput(std::string name) { optionalInputs_.push_back(StepInput::Lines(std::move(name), InputNeed::kOptional)); }
   const InputTable& OptionalInputs() const { return optionalInputs_; }
 
  private:

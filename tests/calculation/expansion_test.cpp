@@ -391,10 +391,11 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
                                                 {"KISHUSEISEI.dat", 121},  {"CHOKYOSEISEI.dat", 121},
                                                 {"HNSKOPTION1N.dat", 22},  {"KS20190101NEW.dat", 4161}};
   for (const auto& [name, length] : others) {
-    Write(std::string("OPTION1N/") + name, Stats("9999999999", ' ', length));
+    // A jockey master's records are of their kind.
+    Write(std::string("OPTION1N/") + name, Stats(length == 4161 ? "KS99999999" : "9999999999", ' ', length));
     files.emplace_back(std::string("OPTION1N/") + name, length);
   }
-  Write("KSTHISWEEKN.dat", Stats("9999999999", ' ', 4161));
+  Write("KSTHISWEEKN.dat", Stats("KS99999999", ' ', 4161));
   files.emplace_back("KSTHISWEEKN.dat", 4161);
   // Last an earlier run's files, which must stay.
   Run();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,10 @@ TEST(StepInputs, WhatStopsAStepFollowsFromItsNeed) {
         ASSERT_TRUE(WriteFileBytes(dir / name, c.bytes));
       }
     }
-    const InputTable table = {{"r.dat", InputReader::kRecords, record.size(), InputNeed::kRequired},
-                              {"m.dat", InputReader::kRecords, record.size(), InputNeed::kMayBeEmpty},
-                              {"o.dat", InputReader::kRecords, record.size(), InputNeed::kOptional}};
+    const Unmarked plain{"records of x"};
+    const InputTable table = {StepInput::Records("r.dat", record.size(), InputNeed::kRequired, plain),
+                              StepInput::Records("m.dat", record.size(), InputNeed::kMayBeEmpty, plain),
+                              StepInput::Records("o.dat", record.size(), InputNeed::kOptional, plain)};
     std::vector<std::string> expected;
     if (!c.required.empty()) expected.push_back("r.dat" + c.required);
     if (!c.mayBeEmpty.empty()) expected.push_back("m.dat" + c.mayBeEmpty);
@@ -64,14 +66,32 @@ TEST(StepInputs, WhatStopsAStepFollowsFromItsNeed) {
 // line to lack its end.
 TEST(StepInputs, ALineFileIsReadAsLines) {
   testing::TempDir dir;
-  const InputTable table = {{"a.txt", InputReader::kLines, 0, InputNeed::kRequired},
-                            {"b.txt", InputReader::kLines, 0, InputNeed::kMayBeEmpty},
-                            {"c.txt", InputReader::kBytes, 0, InputNeed::kRequired}};
+  const InputTable table = {StepInput::Lines("a.txt", InputNeed::kRequired),
+                            StepInput::Lines("b.txt", InputNeed::kMayBeEmpty),
+                            StepInput::Bytes("c.txt", InputNeed::kRequired),
+                            StepInput::Lines("d.txt", InputNeed::kOptional),
+                            StepInput::Bytes("e.txt", InputNeed::kRequired)};
   ASSERT_TRUE(WriteFileBytes(dir / "a.txt", "one\r\ntwo"));
   ASSERT_TRUE(WriteFileBytes(dir / "b.txt", ""));
   ASSERT_TRUE(WriteFileBytes(dir / "c.txt", "two"));
+  // A line of NUL bytes in the middle of a text: no CP932 line holds one.
+  ASSERT_TRUE(WriteFileBytes(dir / "d.txt", "one\r\n" + std::string(40, '\0') + "\r\ntwo\r\n"));
+  ASSERT_TRUE(WriteFileBytes(dir / "e.txt", std::string(40, '\0')));
   EXPECT_EQ(NamedInputs(CheckInputs(table, dir.path())),
-            std::vector<std::string>{"a.txt（最後の行に行末がありません）"});
+            (std::vector<std::string>{"a.txt（最後の行に行末がありません）", "d.txt（NULバイトがあります）"}));
+}
+
+// A row of records names the kind its records carry, or says why its
+// layout has none: a table cannot be made to hand on records unchecked.
+TEST(StepInputs, ARowOfRecordsNamesItsMarks) {
+  EXPECT_THROW(StepInput::Records("r.dat", 10, InputNeed::kRequired, RecordMarks{}), std::logic_error);
+  EXPECT_THROW(StepInput::Records("r.dat", 10, InputNeed::kRequired, Unmarked{""}), std::logic_error);
+  // A record of another kind in the middle of the file stops the step.
+  testing::TempDir dir;
+  const std::string ra = "RA" + std::string(6, 'x') + "\r\n", se = "SE" + std::string(6, 'x') + "\r\n";
+  ASSERT_TRUE(WriteFileBytes(dir / "r.dat", ra + se + ra));
+  const InputTable table = {StepInput::Records("r.dat", ra.size(), InputNeed::kRequired, RecordMarks{.kindPos = 1, .kind = "RA", .keyPos = 1, .key = {}})};
+  EXPECT_EQ(NamedInputs(CheckInputs(table, dir.path())), std::vector<std::string>{"r.dat（種別の違うレコードがあります）"});
 }
 
 }  // namespace
