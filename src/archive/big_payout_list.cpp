@@ -154,8 +154,10 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
     out.listWritten = true;
     return out;
   }
-  FileReplacement listFile(tekichu.Resolve(kHitListFile));
-  LineWriter file(listFile.temporary(), LineWriter::Mode::Truncate);
+  // The list is made in memory and replaces the old one only once every
+  // venue-day was read whole: a load that keeps it makes no file.
+  std::string listText;
+  LineWriter file(listText);
   const CodeTable codes = ParseCodeTable(codeTableText);
   out.codeTableUtf8 = codes.savedAsUtf8;
   HitListReader reader(out, file);
@@ -177,7 +179,7 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   // list there is.
   if (!out.unreadFiles.empty()) return out;
   WriteResult written = file.Close();
-  if (written) written = listFile.Commit();
+  if (written) written = ReplaceFileWhole(tekichu.Resolve(kHitListFile), listText);
   out.listWritten = static_cast<bool>(written);
   out.listRefusal = written.Note();
   return out;

@@ -72,19 +72,25 @@ void AddFailed(ExternalIndexRebuild& out, std::string name) {
     out.failedFiles.push_back(std::move(name));
 }
 
-// Reads a race after its "RC" and adds it to both files; `linesByFile`
-// counts the race lines added to each index file. A horse whose speed
-// cannot be computed from its race's values leaves the race unwritten: the
-// values are returned, to name the file by.
-std::optional<std::string> ExportRace(const std::filesystem::path& appFolder, const std::string& key, ValueStream& stream,
-                LineWriter& raceIds, StartedFiles& started, std::map<std::string, int64_t>& linesByFile,
-                ExternalIndexRebuild& out, Reporter& reporter) {
+// What the races of one date add to the two files, made in memory before
+// any of it is written.
+struct DateLines {
+  std::vector<std::string> raceIds;
+  std::string indexLines;   // the date's index file's new lines, each ended
+  int64_t indexCount = 0;   // race lines among them
+  bool anyRace = false;     // a race was read: the date has an index file
+};
+
+// Reads a race after its "RC" and adds it to the date's lines. A horse
+// whose speed cannot be computed from its race's values leaves the race
+// unwritten: the values are returned, to name the file by.
+std::optional<std::string> ExportRace(const std::string& key, ValueStream& stream, DateLines& date, Reporter& reporter) {
   std::array<std::string, kRaceLineValues> race;
   for (std::string& v : race) v = stream.Take();
   const std::string raceId = key + race[2];
   const int64_t distance = WholeNumber(race[8]).value_or(0);
-  raceIds.WriteLine(raceId);
-  ++out.races;
+  date.raceIds.push_back(raceId);
+  date.anyRace = true;
   reporter.Status(kArchiveStatusBox, raceId + "ZEZの外部指数作成中");
 
   std::array<std::optional<IndexHorse>, kHorseSlots + 1> slots;  // by horse number, 0 unused
@@ -106,14 +112,9 @@ std::optional<std::string> ExportRace(const std::filesystem::path& appFolder, co
 
   std::vector<IndexHorse> horses;
   for (size_t n = 1; n <= kHorseSlots && slots[n]; ++n) horses.push_back(*slots[n]);
-  const std::string date = key.substr(0, 8);
-  const auto file = ExternalIndexFile(appFolder, date);
-  std::optional<std::string> line;
-  if (!horses.empty()) line = ExternalIndexLine(raceId, horses);
-  if (!AddExternalIndexLine(appFolder, started, date, line)) {
-    if (file) AddFailed(out, AppRelativeName(*file, appFolder) + started.Result(*file).Note());
-  } else if (file) {
-    linesByFile[file->string()] += line ? 1 : 0;
+  if (!horses.empty()) {
+    date.indexLines += ExternalIndexLine(raceId, horses) + "\r\n";
+    ++date.indexCount;
   }
   return std::nullopt;
 }
@@ -129,8 +130,10 @@ std::string EntryKey(std::string_view entry) {
 
 PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
   PastResults out;
-  FileReplacement listFile(tekichu.Resolve(kVenueDayListFile));
-  LineWriter list(listFile.temporary(), LineWriter::Mode::Truncate);
+  // Made in memory: it replaces the old list only once every venue-day was
+  // read whole, and a scan that keeps it makes no file.
+  std::string listText;
+  LineWriter list(listText);
   ArchiveWalk(tekichu, "tekichu.txt")
       .Run([&](const std::string& dayText) { reporter.Status(kArchiveStatusBox, dayText); },
            [&](const std::string& key, const std::filesystem::path& file) {
@@ -153,7 +156,7 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter) {
   out.listKept = !out.unreadKeys.empty();
   if (out.listKept) return out;
   WriteResult written = list.Close();
-  if (written) written = listFile.Commit();
+  if (written) written = ReplaceFileWhole(tekichu.Resolve(kVenueDayListFile), listText);
   out.listWritten = static_cast<bool>(written);
   out.listRefusal = written.Note();
   return out;
@@ -167,64 +170,75 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   std::set<std::string> keptDates;
   for (const std::string& key : unknownKeys) keptDates.insert(key.substr(0, 8));
   reporter.Status(kArchiveStatusBox, "ZEZの外部指数作成開始");
-  FileReplacement raceIdFile(ResolveInFolder(appFolder, kRaceIdListFile));
-  LineWriter raceIds(raceIdFile.temporary(), LineWriter::Mode::Truncate);
+  // Each date's lines are made in memory from all its venue-days, and are
+  // written only when every one of them was read whole; RACEID.txt only
+  // when every date's were.
+  std::vector<std::string> raceIds;
   StartedFiles started;
   std::map<std::string, int64_t> linesByFile;
-  for (const std::string& key : keys) {
-    if (EntryKey(key) != key) continue;
-    const std::filesystem::path file = tekichu.Resolve(key + "lupRCM.txt");
-    std::string bytes;
-    const ReadResult read = ReadTextInput(file, bytes);
-    if (read.absent()) continue;
-    if (!read) {
-      out.unreadFiles.push_back("TEKICHU/" + file.filename().string() + read.Note());
-      keptDates.insert(key.substr(0, 8));
-      continue;
+  for (size_t first = 0; first < keys.size();) {
+    const std::string date = keys[first].substr(0, 8);
+    size_t end = first;
+    while (end < keys.size() && keys[end].substr(0, 8) == date) ++end;
+    DateLines lines;
+    for (size_t k = first; k < end; ++k) {
+      const std::string& key = keys[k];
+      if (EntryKey(key) != key) continue;
+      const std::filesystem::path file = tekichu.Resolve(key + "lupRCM.txt");
+      std::string bytes;
+      const ReadResult read = ReadTextInput(file, bytes);
+      if (read.absent()) continue;
+      if (!read) {
+        out.unreadFiles.push_back("TEKICHU/" + file.filename().string() + read.Note());
+        keptDates.insert(date);
+        continue;
+      }
+      ValueStream stream(SplitInputValues(bytes));
+      while (!stream.AtEnd()) {
+        if (stream.Take() != "RC") continue;
+        const std::optional<std::string> damaged = ExportRace(key, stream, lines, reporter);
+        if (!damaged) continue;
+        // The date's index would lack the venue-day's later races: it stays.
+        out.unreadFiles.push_back("TEKICHU/" + file.filename().string() + "（" + *damaged + "）");
+        keptDates.insert(date);
+        break;
+      }
     }
-    ValueStream stream(SplitInputValues(bytes));
-    while (!stream.AtEnd()) {
-      if (stream.Take() != "RC") continue;
-      const std::optional<std::string> damaged =
-          ExportRace(appFolder, key, stream, raceIds, started, linesByFile, out, reporter);
-      if (!damaged) continue;
-      // The date's index would lack the venue-day's later races: it stays.
-      out.unreadFiles.push_back("TEKICHU/" + file.filename().string() + "（" + *damaged + "）");
-      keptDates.insert(key.substr(0, 8));
-      break;
-    }
+    first = end;
+    if (keptDates.count(date)) continue;
+    raceIds.insert(raceIds.end(), lines.raceIds.begin(), lines.raceIds.end());
+    const auto file = ExternalIndexFile(appFolder, date);
+    if (!lines.anyRace || !file) continue;
+    if (!started.Append(*file, lines.indexLines))
+      AddFailed(out, AppRelativeName(*file, appFolder) + started.Result(*file).Note());
+    else
+      linesByFile[file->string()] += lines.indexCount;
   }
   // Each date's file takes its place once all its races are in; the
   // counts are of the files that did.
-  std::set<std::string> keptFiles;
-  for (const std::string& date : keptDates)
-    if (const auto file = ExternalIndexFile(appFolder, date); file && started.Contains(*file)) {
-      started.Failed(*file, WriteResult::Failed(ECANCELED));
-      keptFiles.insert(file->string());
-    }
   for (const StartedFiles::NotWritten& kept : started.Commit()) {
-    if (keptFiles.count(kept.file.string()))
-      out.keptFiles.push_back(AppRelativeName(kept.file, appFolder));
-    else
-      AddFailed(out, AppRelativeName(kept.file, appFolder) + kept.result.Note());
+    AddFailed(out, AppRelativeName(kept.file, appFolder) + kept.result.Note());
     linesByFile.erase(kept.file.string());
   }
+  // The index file of every date kept for a venue-day that could not be read.
+  for (const std::string& date : keptDates)
+    if (const auto file = ExternalIndexFile(appFolder, date)) out.keptFiles.push_back(AppRelativeName(*file, appFolder));
   std::sort(out.failedFiles.begin(), out.failedFiles.end());
   std::sort(out.keptFiles.begin(), out.keptFiles.end());
   out.indexFiles = static_cast<int64_t>(linesByFile.size());
   for (const auto& [file, lines] : linesByFile) out.indexLines += lines;
+  const std::filesystem::path raceIdFile = ResolveInFolder(appFolder, kRaceIdListFile);
   if (!keptDates.empty()) {
     // RACEID.txt lists every archived race: without a venue-day it stays.
-    out.keptFiles.insert(out.keptFiles.begin(), AppRelativeName(raceIdFile.target(), appFolder));
-    out.races = 0;
+    out.keptFiles.insert(out.keptFiles.begin(), AppRelativeName(raceIdFile, appFolder));
     return out;
   }
-  WriteResult written = raceIds.Close();
-  if (written) written = raceIdFile.Commit();
+  const WriteResult written = ReplaceFileWhole(raceIdFile, LinesText(raceIds));
   if (!written) {
-    out.failedFiles.insert(out.failedFiles.begin(), AppRelativeName(raceIdFile.target(), appFolder) + written.Note());
-    out.races = 0;
+    out.failedFiles.insert(out.failedFiles.begin(), AppRelativeName(raceIdFile, appFolder) + written.Note());
+    return out;
   }
+  out.races = static_cast<int64_t>(raceIds.size());
   return out;
 }
 

@@ -67,7 +67,8 @@ PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter);
 // (<key>lupRCM.txt) of the listed keys, in their order. A results hit record
 // that is there but cannot be read whole, and a venue-day of `unknownKeys`
 // (whose hit summary could not be read), keep RACEID.txt and the index file
-// of their date as they were.
+// of their date as they were: a date's lines are made from all its
+// venue-days before any is written, so such a date writes nothing.
 ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder, const FolderIndex& tekichu,
                                          const std::vector<std::string>& keys, Reporter& reporter,
                                          const std::vector<std::string>& unknownKeys = {});

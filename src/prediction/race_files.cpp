@@ -153,6 +153,14 @@ bool CopiedValuesAreNumbers(std::string_view exFileBytes) {
   return true;
 }
 
+// Whether the system failed to read a file that is there (refused, no
+// descriptor left in the process or the system, a read error), as opposed
+// to the file being absent, damaged or something else than a file in its
+// place: what the file holds is not known.
+bool SystemFailedToRead(const ReadResult& read) {
+  return read.unreadable() && read.kind() == ReadResult::Kind::kNone && read.error() != EISDIR;
+}
+
 }  // namespace
 
 std::string KaimeFileName(std::string_view raceKey, std::string_view suffix) {
@@ -204,7 +212,7 @@ std::string WeatherGoingText(const CodeTable& table, const Record& horse) {
          LookupCodeText(table, "2010", GoingCodeFor(track, going.substr(1, 1), going.substr(2, 1), "49"), 2);
 }
 
-RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
+RaceFileBuilder::RaceFileBuilder(PredictionsState& state, std::string_view runnerRecords, RunProblems& problems)
     : state_(state),
       runnerOf_(static_cast<size_t>(state.RaceCount) + 1),
       exFolder_(AppFile(weekfiles::kExtendedFolder)),
@@ -223,29 +231,28 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
   const size_t runnerLength = static_cast<size_t>(se.size());
   std::string key;
   int32_t last = kNoRunner;
-  const ReadResult read = ForEachRecordOf(AppFile(weekfiles::kSortedRunners), runnerLength, [&](std::string_view bytes) {
+  for (size_t at = 0; at + runnerLength <= runnerRecords.size(); at += runnerLength) {
+    const std::string_view bytes = runnerRecords.substr(at, runnerLength);
     auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
     key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
     auto races = racesOfKey.find(key);
-    if (races == racesOfKey.end()) return;
+    if (races == racesOfKey.end()) continue;
     const std::string_view umaban = part(umabanField);
     const std::string_view pedigree = part(pedigreeField);
     const std::optional<int64_t> n = WholeNumber(umaban);
     if (!n || *n < 1 || *n > kMaxHorseNumber || !IsPedigreeNo(pedigree)) {
       problems.notes.Add(run_notes::kUnwrittenRunners,
                          Cp932ToUtf8(races->first + "/" + std::string(umaban) + "/" + std::string(pedigree)));
-      return;
+      continue;
     }
     last = static_cast<int32_t>(runners_.size());
     runners_.append(bytes);
     for (int i : races->second) runnerOf_[static_cast<size_t>(i)][static_cast<size_t>(*n)] = last;
-  });
-  // Absent or cut, the runner list is named among the empty or cut week files.
-  if (read.unreadable()) NoteUnreadInput(problems, weekfiles::kSortedRunners, read, true);
+  }
   if (last != kNoRunner) state.SeRecordBuf.Assign(std::string_view(runners_).substr(static_cast<size_t>(last), runnerLength));
 }
 
-const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, RunProblems& problems) {
+const std::string* RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, RunProblems& problems) {
   const Places& p = P();
   const auto& race = runnerOf_[static_cast<size_t>(i)];
   int highest = 0;
@@ -256,7 +263,7 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     problems.notes.Add(run_notes::kRacesWithoutRunners, raceKey);
     raceBytes_.clear();
     WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), raceBytes_, RaceFileName(raceKey), problems);
-    return raceBytes_;
+    return &raceBytes_;
   }
   const size_t runnerLength = static_cast<size_t>(runner_.layout().size());
   raceBytes_.assign(static_cast<size_t>(highest) * kHorseRaceRecordLength, '\0');
@@ -267,10 +274,18 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     StartHorseRecord(runner_, horse_);
     const std::string pedigree(horse_.View(p.runPedigree0));
     const ReadResult exRead = ex_.Read(exFolder_.Resolve(ExtendedStructureLeafName(pedigree)));
+    // A file the system could not read (no descriptor left, refused, a
+    // read error) may be whole: its horse is not ranked last for it. The
+    // race stops there, named with the reason, and no file of it is written.
+    if (SystemFailedToRead(exRead)) {
+      problems.notes.Add(run_notes::kUnreadFiles, ExtendedStructureFileName(pedigree) + exRead.Note());
+      problems.notes.Add(run_notes::kStoppedAtRace, raceKey);
+      return nullptr;
+    }
     // Missing, empty, cut, holding a record that is not this horse's (zero
-    // bytes, another horse's) or values that are no numbers: the horse
-    // keeps run 0 only and ranks last. A file that could not be read for
-    // another reason is named with that reason.
+    // bytes, a record of another kind, another horse's) or values that are
+    // no numbers: the horse keeps run 0 only and ranks last. Something else
+    // than a file in its place is named as what it is.
     const std::string_view ex = ex_.view();
     const bool whole = !ex.empty() &&
                        CheckRecords(ex, kExtendedStructureLength, false, ExtendedStructureMarks(pedigree)) &&
@@ -287,12 +302,15 @@ const std::string& RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
   // A file that cannot be written is named; the race goes on from the bytes
   // built for it, never from an older file left in its place.
   WriteRunFile(raceFolder.Resolve(raceKey + ".dat"), raceBytes_, RaceFileName(raceKey), problems);
-  return raceBytes_;
+  return &raceBytes_;
 }
 
 void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems) {
-  RaceFileBuilder builder(state, problems);
-  for (int i = 1; i <= state.RaceCount; ++i) builder.Build(i, raceFolder, problems);
+  WeekInputs inputs;
+  (void)ReadWeekInputs(inputs);
+  RaceFileBuilder builder(state, inputs.runners, problems);
+  for (int i = 1; i <= state.RaceCount; ++i)
+    if (!builder.Build(i, raceFolder, problems)) return;
 }
 
 void EmptyValueFiles(PredictionsState& state, const FolderIndex& kaimeFolder) {

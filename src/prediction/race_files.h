@@ -45,17 +45,22 @@ std::string WeatherGoingText(const CodeTable& table, const Record& horse);
 // decides it.
 class RaceFileBuilder {
  public:
-  // Reads the runner file: names the runners it cannot write and leaves the
-  // last runner record it takes in SeRecordBuf.
-  RaceFileBuilder(PredictionsState& state, RunProblems& problems);
+  // Takes the runners of the listed races from the runner file's records
+  // (read whole): names the runners it cannot write and leaves the last
+  // runner record it takes in SeRecordBuf.
+  RaceFileBuilder(PredictionsState& state, std::string_view runnerRecords, RunProblems& problems);
 
   // Builds the file of race i and replaces it whole (a horse number without
   // a runner below the highest is a record of zero bytes; a race without
   // runners gets an empty file). A race without runners, a runner without
   // a whole extended-structure file and a file that cannot be written are
   // noted in `problems`. Returns the file's bytes as built, whether or not
-  // they could be written, valid until the next call.
-  const std::string& Build(int i, const FolderIndex& raceFolder, RunProblems& problems);
+  // they could be written, valid until the next call; none when an
+  // extended-structure file is there but the system could not read it (no
+  // descriptor left, refused, a read error): then the file is named with
+  // the reason, the race noted as the one the run stopped at, and nothing
+  // is written.
+  const std::string* Build(int i, const FolderIndex& raceFolder, RunProblems& problems);
   // Whether any listed race has a runner to write.
   bool AnyRunner() const { return !runners_.empty(); }
 
@@ -73,7 +78,9 @@ class RaceFileBuilder {
   std::string raceBytes_;
 };
 
-// Every listed race's file through a RaceFileBuilder.
+// Every listed race's file through a RaceFileBuilder, from the runner file
+// as ReadWeekInputs reads it (for the race files on their own), up to a
+// race that stops.
 void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems);
 
 // Starts KAIME\<RaceKey>.dat of every listed race empty in the run's started

@@ -1,5 +1,6 @@
 #include "prediction/race_list.h"
 
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "common/step_inputs.h"
 #include "common/weekfiles.h"
 
 namespace konshu {
@@ -32,16 +34,33 @@ struct ListedRace {
 
 }  // namespace
 
-ReadResult ReadWeekRecords(const char* name, const Layout& layout, std::vector<Record>& records) {
-  records.clear();
-  std::string bytes;
-  const size_t len = static_cast<size_t>(layout.size());
-  const ReadResult read = ReadRecordInput(AppFile(name), len, bytes);
-  if (!read) return read;
-  records.reserve(bytes.size() / len);
-  for (size_t at = 0; at + len <= bytes.size(); at += len)
-    records.emplace_back(layout, std::string_view(bytes).substr(at, len));
-  return read;
+const InputTable& PredictionInputs() {
+  static const InputTable table = {
+      LayoutRecords(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kRequired),
+      LayoutRecords(weekfiles::kSortedRunners, RaceRunnerLayout(), "SE", InputNeed::kRequired),
+      LayoutRecords(weekfiles::kPayouts, PayoutLayout(), "HR", InputNeed::kOptional),
+      CodeTableInput(),
+  };
+  return table;
+}
+
+std::vector<InputProblem> ReadWeekInputs(WeekInputs& inputs, const InputTable& more,
+                                         std::vector<DeclaredRead>* moreReads) {
+  InputTable table = PredictionInputs();
+  table.insert(table.end(), more.begin(), more.end());
+  std::vector<DeclaredRead> reads;
+  std::vector<InputProblem> problems = ReadInputs(table, AppFolder::Get(), reads);
+  std::string* const week[] = {&inputs.races, &inputs.runners, &inputs.payouts, &inputs.codeTable};
+  for (size_t i = 0; i < std::size(week); ++i) *week[i] = std::move(reads[i].bytes);
+  if (moreReads) moreReads->assign(std::make_move_iterator(reads.begin() + std::size(week)),
+                                   std::make_move_iterator(reads.end()));
+  return problems;
+}
+
+const StepInput& SortedRacesCopyInput() {
+  static const StepInput copy =
+      LayoutRecords(weekfiles::kSortedRacesCopy, RaceDetailLayout(), "RA", InputNeed::kOptional);
+  return copy;
 }
 
 std::string_view GoingCodeFor(std::string_view trackCode, std::string_view turfGoing, std::string_view dirtGoing,
@@ -102,26 +121,27 @@ std::string_view RaceListLabel(std::string_view item) {
   return label;
 }
 
-RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
+RaceList ListRaces(PredictionsState& state, const WeekInputs& inputs, RunProblems& problems) {
   RaceList list;
-  // The run names every race and file from the code table: one that is not
-  // there, cannot be read or is cut stops the run (a racecourse the table
-  // has no name for is another matter: its files take the code).
-  std::string codeTableText;
-  const ReadResult codeTableRead = ReadTextInput(AppFile(kCodeTableFile), codeTableText);
-  NoteUnreadInput(problems, kCodeTableFile, codeTableRead, true);
-  state.codeTable = ParseCodeTable(codeTableText);
+  // The run names every race and file from the code table (a racecourse
+  // the table has no name for is another matter: its files take the code).
+  state.codeTable = ParseCodeTable(inputs.codeTable);
   if (state.codeTable.savedAsUtf8) problems.notes.Add(run_notes::kUtf8CodeTables, kCodeTableFile);
 
   // The race file holds the past seasons too: one pass over it keeps only
   // the records that can describe a listed race, those of kinds 2-6 (before
   // the results) and the last record of each key that has a payout record
   // (with them).
+  const Layout& hrLayout = PayoutLayout();
+  const size_t hrLength = static_cast<size_t>(hrLayout.size());
   std::vector<Record> payouts;
-  NoteUnreadInput(problems, weekfiles::kPayouts, ReadWeekRecords(weekfiles::kPayouts, PayoutLayout(), payouts));
+  payouts.reserve(inputs.payouts.size() / hrLength);
+  for (size_t at = 0; at + hrLength <= inputs.payouts.size(); at += hrLength)
+    payouts.emplace_back(hrLayout, std::string_view(inputs.payouts).substr(at, hrLength));
   std::unordered_set<std::string> payoutKeys;
   for (const Record& r : payouts) payoutKeys.insert(RaceKeyOf(r));
   const Layout& raLayout = RaceDetailLayout();
+  const size_t raLength = static_cast<size_t>(raLayout.size());
   const Field kindField = raLayout["DataKind"];
   std::vector<Record> races;
   std::vector<size_t> beforeResults;  // places in `races`, in file order
@@ -129,23 +149,22 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   std::vector<std::string> kinds;
   std::vector<std::string> cancelled;
   list.payoutRecords = payouts.size();
-  const ReadResult racesRead = ForEachRecordOf(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
+  for (size_t at = 0; at + raLength <= inputs.races.size(); at += raLength) {
+    const std::string_view bytes = std::string_view(inputs.races).substr(at, raLength);
     const std::string_view kind = bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width));
     kinds.emplace_back(kind);
     const bool before = ListedBeforeResults(kind);
     if (before) ++list.entryRecords;
     if (kind == "9") cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
-    if (!before && payoutKeys.empty()) return;
+    if (!before && payoutKeys.empty()) continue;
     Record ra(raLayout, bytes);
     const std::string key = RaceKeyOf(ra);
     const bool paid = payoutKeys.count(key) > 0;
-    if (!before && !paid) return;
+    if (!before && !paid) continue;
     if (before) beforeResults.push_back(races.size());
     if (paid) lastOfPayoutKey[key] = races.size();
     races.push_back(std::move(ra));
-  });
-  // Absent or cut, the race list is named among the empty or cut week files.
-  if (racesRead.unreadable()) NoteUnreadInput(problems, weekfiles::kSortedRaces, racesRead, true);
+  }
   const bool final = ResultsAreFinal(kinds);
   state.ResultsFinal = final ? 1 : 0;
 
@@ -217,17 +236,16 @@ RaceList ListRaces(PredictionsState& state, RunProblems& problems) {
   // A cancellation the scratch processing took into the working copy is no
   // longer in the sorted file. Only this week's races count: none before
   // the first day of the list.
-  // The working copy is there only after the scratch processing. It is read
-  // through a buffer; one that cannot be read whole is named and gives no
-  // cancellation.
-  std::vector<std::string> copyCancelled;
-  const ReadResult copyRead = ForEachWholeRecordOf(
-      AppFile(weekfiles::kSortedRacesCopy), static_cast<size_t>(raLayout.size()), [&](std::string_view bytes) {
-        if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
-          copyCancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
-      });
-  NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, copyRead);
-  if (copyRead) cancelled.insert(cancelled.end(), copyCancelled.begin(), copyCancelled.end());
+  // The working copy is there only after the scratch processing. One that
+  // cannot be read whole (cut, or a record not ended by CR LF or not a race
+  // record) is named and gives no cancellation.
+  const DeclaredRead copy = ReadDeclared(SortedRacesCopyInput(), AppFolder::Get());
+  NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, copy.read);
+  for (size_t at = 0; at + raLength <= copy.bytes.size(); at += raLength) {
+    const std::string_view bytes = std::string_view(copy.bytes).substr(at, raLength);
+    if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
+      cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
+  }
   std::unordered_set<std::string> listedKeys;
   std::string firstDay;
   for (const ListedRace& race : listed) {
@@ -251,7 +269,9 @@ void WriteRaceListFiles(const RaceList& list, RunProblems& problems) {
 }
 
 void BuildRaceList(PredictionsState& state, RunProblems& problems) {
-  WriteRaceListFiles(ListRaces(state, problems), problems);
+  WeekInputs inputs;
+  (void)ReadWeekInputs(inputs);
+  WriteRaceListFiles(ListRaces(state, inputs, problems), problems);
 }
 
 }  // namespace konshu

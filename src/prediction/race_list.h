@@ -17,6 +17,7 @@
 #include "common/codetable.h"
 #include "common/fileresult.h"
 #include "common/layout.h"
+#include "common/step_inputs.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"
 
@@ -47,10 +48,33 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 // blanks and the race key that follow out of sight.
 std::string_view RaceListLabel(std::string_view item);
 
-// The records of a week file in the application folder, read whole (each
-// ended by CR LF) or not at all: a file missing, unreadable or not whole
-// gives none, and is never created.
-ReadResult ReadWeekRecords(const char* name, const Layout& layout, std::vector<Record>& records);
+// The inputs the run as a whole is built from, in this order: the sorted
+// race and runner lists and the code table, which it cannot do without, and
+// the payouts, which it may find missing or empty (no payout listed). Every
+// record of a week list is of the list's kind (zero bytes are none); a list
+// holds many races, so its records name no one owner.
+const InputTable& PredictionInputs();
+
+// The run's inputs as it read them, once each, before it wrote anything:
+// whole and checked as their rows declare, or empty.
+struct WeekInputs {
+  std::string races;      // RATHISWEEKNNEW.dat
+  std::string runners;    // SETHISWEEKNNEW.dat
+  std::string payouts;    // HRTHISWEEKN.dat
+  std::string codeTable;  // JRACODE/CodeTable.csv
+};
+
+// Reads each input of PredictionInputs(), then of `more`, under the
+// application folder once, as its row declares: the week's into `inputs`,
+// those of `more` into `moreReads` (in its order, when given). Returns the
+// inputs the run cannot go on with, in the tables' order.
+std::vector<InputProblem> ReadWeekInputs(WeekInputs& inputs, const InputTable& more = {},
+                                         std::vector<DeclaredRead>* moreReads = nullptr);
+
+// The scratch processing's working copy of the race list, which the run may
+// do without: race records like the list's. One that is there but cannot be
+// read whole is named and gives no cancellation.
+const StepInput& SortedRacesCopyInput();
 
 // The race list as the run made it, before anything is written: the lines of
 // the three list files, and what the list was made from.
@@ -64,14 +88,15 @@ struct RaceList {
   std::vector<std::string> cancelledRaceIds;
 };
 
-// Reads the code table and the race records, sets ResultsFinal and fills
-// RaceCount, RaceKeys, RaceIds, PayoutRecordNos, RaceInfo and List1Items.
-// Names the inputs it could not read for another reason than absence.
-// Writes nothing.
-RaceList ListRaces(PredictionsState& state, RunProblems& problems);
+// Takes the code table and the race records from `inputs`, sets
+// ResultsFinal and fills RaceCount, RaceKeys, RaceIds, PayoutRecordNos,
+// RaceInfo and List1Items. Reads the working copy of the race list, and
+// names it when it is there but cannot be read whole. Writes nothing.
+RaceList ListRaces(PredictionsState& state, const WeekInputs& inputs, RunProblems& problems);
 // Replaces the three list files whole.
 void WriteRaceListFiles(const RaceList& list, RunProblems& problems);
-// Both.
+// Both, from the inputs as ReadWeekInputs reads them (for the list on its
+// own: what became of each input is not noted).
 void BuildRaceList(PredictionsState& state, RunProblems& problems);
 
 }  // namespace konshu

@@ -1,6 +1,7 @@
 #include "prediction/run.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,7 +54,8 @@ void StartVenueDay(RaceContext& c) {
 }
 
 void BuildRaceFile(RaceContext& c) {
-  c.raceFile = &c.raceFiles.Build(c.state.CurrentRace, c.raceFolder, c.raceFileProblems);
+  c.raceFile = c.raceFiles.Build(c.state.CurrentRace, c.raceFolder, c.raceFileProblems);
+  if (!c.raceFile) c.stopped = true;
 }
 
 void RankCurrentRace(RaceContext& c) { RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems, c.raceFile); }
@@ -221,26 +223,20 @@ ClosingText PredictionsClosingText(const RunProblems& problems) {
   return ClosingText{std::string(kPredictionsEndText), problems.notes};
 }
 
-const InputTable& PredictionInputs() {
-  // Every record of a week list is of the list's kind (zero bytes are none).
-  static const InputTable table = {
-      LayoutRecords(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kRequired),
-      LayoutRecords(weekfiles::kSortedRunners, RaceRunnerLayout(), "SE", InputNeed::kRequired),
-      LayoutRecords(weekfiles::kPayouts, PayoutLayout(), "HR", InputNeed::kOptional),
-      CodeTableInput(),
-  };
-  return table;
-}
+namespace {
 
-// The run's inputs (its table and the writers' optional inputs), each
-// looked at whole before the run writes anything. True when one of them
-// stops the run: a week list that is missing or empty is named among the
-// empty week files, one whose length is not a whole number of records
-// among the cut ones (it lost its end), any other input with why.
-bool NoteInputs(const WriterSlots& writers, RunProblems& problems) {
-  InputTable table = PredictionInputs();
-  table.insert(table.end(), writers.OptionalInputs().begin(), writers.OptionalInputs().end());
-  const std::vector<InputProblem> found = CheckInputs(table, AppFolder::Get());
+// Reads the run's inputs (its table and the writers' optional inputs) once
+// each, before the run writes anything: the week's into `inputs`, the
+// writers' into the state. True when one of them stops the run: a week
+// list that is missing or empty is named among the empty week files, one
+// whose length is not a whole number of records among the cut ones (it
+// lost its end), any other input with why.
+bool ReadRunInputs(const WriterSlots& writers, WeekInputs& inputs, PredictionsState& state, RunProblems& problems) {
+  const InputTable& optional = writers.OptionalInputs();
+  std::vector<DeclaredRead> optionalReads;
+  const std::vector<InputProblem> found = ReadWeekInputs(inputs, optional, &optionalReads);
+  state.writerInputs.clear();
+  for (size_t i = 0; i < optional.size(); ++i) state.writerInputs[optional[i].file] = std::move(optionalReads[i]);
   for (const InputProblem& p : found) {
     const bool weekList = p.reader == InputReader::kRecords;
     if (weekList && p.missing()) {
@@ -254,7 +250,16 @@ bool NoteInputs(const WriterSlots& writers, RunProblems& problems) {
   return !found.empty();
 }
 
-namespace {
+// Gives a read's bytes back to the system once the run is done with them.
+void Release(std::string& bytes) { std::string().swap(bytes); }
+
+// The win/place sheets' view of the payouts: the last record of each race
+// key, from the records the run read.
+std::map<std::string, std::string> PayoutsByRace(const std::vector<std::string>& records) {
+  std::map<std::string, std::string> payouts;
+  for (const std::string& bytes : records) payouts[RaceKeyOf(Record(PayoutLayout(), bytes))] = bytes;
+  return payouts;
+}
 
 // Why a run lists no race, as the closing text says it (UTF-8).
 std::string NoRaceReason(const PredictionsState& state, const RaceList& list) {
@@ -333,17 +338,21 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
     result.closing = PredictionsClosingText(result.problems);
     return result;
   };
-  if (NoteInputs(writers, result.problems)) return stop();
+  WeekInputs inputs;
+  if (ReadRunInputs(writers, inputs, state, result.problems)) return stop();
   // So does an input that could not be read for want of descriptors (the
   // later ones would fail alike) or a list the run cannot do without.
-  const RaceList list = ListRaces(state, result.problems);
+  const RaceList list = ListRaces(state, inputs, result.problems);
+  Release(inputs.races);
+  Release(inputs.payouts);
+  Release(inputs.codeTable);
   if (result.problems.unreadInputStops) return stop();
   if (state.RaceCount == 0) {
     result.problems.notes.Add(run_notes::kNoRaceListed, NoRaceReason(state, list));
     return stop();
   }
-  RaceFileBuilder raceFiles(state, result.problems);
-  if (result.problems.unreadInputStops) return stop();
+  RaceFileBuilder raceFiles(state, inputs.runners, result.problems);
+  Release(inputs.runners);
   if (!raceFiles.AnyRunner()) {
     for (int i = 1; i <= state.RaceCount; ++i)
       result.problems.notes.Add(run_notes::kRacesWithoutRunners, state.RaceKeys[static_cast<size_t>(i)]);
@@ -354,13 +363,18 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   RunProblems raceFileProblems;
   const size_t raceFileFailuresAt = result.problems.Items(run_notes::kFailedFiles).size();
   EmptyValueFiles(state, kaimeFolder);
+  state.winPlacePayouts = PayoutsByRace(list.payouts);
 
   const std::filesystem::path appFolder = AppFolder::Get();
   RaceContext context{state,           reporter,        raceFolder, kaimeFolder, list.payouts, raceFiles,
                       raceFileProblems, result.problems, writers,    appFolder};
-  for (int i = 1; i <= state.RaceCount; ++i) {
+  for (int i = 1; i <= state.RaceCount && !context.stopped; ++i) {
     state.CurrentRace = i;
-    for (const RaceStage& stage : RaceStages()) stage.run(context);
+    for (const RaceStage& stage : RaceStages()) {
+      stage.run(context);
+      if (context.stopped) break;
+    }
+    if (context.stopped) break;
     if (i == 1) {
       result.firstRaceLines = RankedHorseLines(state);
       result.firstRaceLevel = state.RaceInfo[1][kInfoRaceLevel];
@@ -371,6 +385,13 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   result.problems.notes.Insert(run_notes::kFailedFiles, raceFileFailuresAt,
                                raceFileProblems.notes.Remove(run_notes::kFailedFiles));
   result.problems.notes.Take(std::move(raceFileProblems.notes));
+  if (context.stopped) {
+    // The files gathered over the races would lack the race stopped at and
+    // the later ones: they stay as they were.
+    state.startedFiles = StartedFiles();
+    result.closing = PredictionsClosingText(result.problems);
+    return result;
+  }
   if (writers.Finish()) {
     try {
       writers.Finish()(state, appFolder);

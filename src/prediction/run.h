@@ -53,6 +53,9 @@ struct RaceContext {
   // The current race's file as it was built (written or not); the race is
   // ranked from these bytes.
   const std::string* raceFile = nullptr;
+  // The run stopped at the current race (an input of it the system could
+  // not read): no later stage of it, nor a later race, runs.
+  bool stopped = false;
 };
 
 // One step of the per-race loop; the stages run in list order for every race.
@@ -82,20 +85,18 @@ struct PredictionsRunResult {
   bool Failed() const { return closing.Failed(); }
 };
 
-// The inputs the run as a whole is built from: the sorted race and runner
-// files and the code table, which it cannot do without, and the payouts,
-// which it may find missing or empty (no payout listed). The writers'
-// optional inputs join them, each optional.
-const InputTable& PredictionInputs();
-
-// The whole run under the application folder: its inputs checked (one
-// that stops it leaves every file as it was), code table, final results,
+// The whole run under the application folder: its inputs (PredictionInputs()
+// and the writers' optional inputs) read once each and checked (one that
+// stops it leaves every file as it was), code table, final results,
 // list files, race list, race files with past runs, race table, value files,
 // then every race through RaceStages(): payout record, venue-day start,
 // ranking, the four bet stages, the writers in `writers` (an empty slot is
 // skipped; one that throws is abandoned and named in the closing text) and,
-// with final results, the venue-day tables. Writes the per-race status texts
-// into Text5; the caller writes the start and closing texts.
+// with final results, the venue-day tables. A race stopped by an input the
+// system could not read ends the run there: the earlier races' own files
+// stay written, the files gathered over the races stay as they were.
+// Writes the per-race status texts into Text5; the caller writes the start
+// and closing texts.
 PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter, const WriterSlots& writers);
 
 // The closing text of a run.

@@ -54,6 +54,12 @@ inline const Note kUtf8CodeTables{.rank = 120, .label = "CP932でなくUTF-8で�
 inline const Note kNoRaceListed{.rank = 130, .label = "予想するレースがありません", .shown = kAllItems};
 // Files of cancelled races made by an earlier run that could not be removed.
 inline const Note kUnremovedFiles{.rank = 140, .label = "消せなかった中止レースのファイル", .shown = kAllItems};
+// "<RaceKey>" of the race the run stopped at, for an input of that race the
+// system could not read (an extended-structure file without a descriptor
+// left, say): no file of that race or a later one is written, and the files
+// gathered over the races stay as they were; the earlier races' own files
+// are written.
+inline const Note kStoppedAtRace{.rank = 145, .label = "読めないファイルのため予想を止めたレース"};
 // The run stopped before it wrote anything: its inputs leave nothing to
 // compute, and the previous run's files stay as they are.
 inline const Note kStoppedBeforeWriting{.rank = 150, .label = "ファイルは何も書いていません"};

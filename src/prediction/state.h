@@ -17,6 +17,7 @@
 #include "common/horserecord.h"
 #include "common/jvrecords.h"
 #include "common/layout.h"
+#include "common/step_inputs.h"
 #include "prediction/bets.h"
 #include "prediction/hit_summary.h"
 #include "prediction/started_files.h"
@@ -63,6 +64,11 @@ struct PredictionsState {
   std::vector<int64_t> PayoutRecordNos = {0};
   // The items of the window's race list (List1), item i - 1 for race i.
   std::vector<std::string> List1Items;
+  // The writers' optional inputs (WriterSlots::OptionalInputs) as the run
+  // read them, once, before it wrote anything, by name: what became of
+  // each and, read whole, its bytes. A writer takes its input from here; it
+  // reads the file itself only when no run read it (a writer on its own).
+  std::map<std::string, DeclaredRead, std::less<>> writerInputs;
 
   // ---- The current race ----------------------------------------------------
   int CurrentRace = 0;  // 1..RaceCount while a race is worked on

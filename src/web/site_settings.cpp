@@ -16,15 +16,10 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-}  // namespace
-
-WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
+// The settings of a file read whole as `lines`.
+WebSiteSettings FromLines(const std::vector<std::string>& lines) {
   WebSiteSettings s;
-  const std::filesystem::path file = ResolveInFolder(appFolder, kFileName);
-  if (KnownInListing(file) == KnownEntry::kAbsent) return s;  // the folder's listing has no such file
-  std::vector<std::string> lines;
-  s.read = ReadLineInput(file, lines);
-  if (!s.read) return s;
+  s.read = {};
   const std::pair<std::string_view, std::string WebSiteSettings::*> kNames[] = {
       {"site_address", &WebSiteSettings::siteAddress},
       {"contact_mail", &WebSiteSettings::contactMail},
@@ -52,6 +47,30 @@ WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
       if (name == key) s.*member = Trim(std::string_view(line).substr(eq + 1));
   }
   return s;
+}
+
+}  // namespace
+
+WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
+  const std::filesystem::path file = ResolveInFolder(appFolder, kFileName);
+  if (KnownInListing(file) == KnownEntry::kAbsent) return {};  // the folder's listing has no such file
+  std::vector<std::string> lines;
+  const ReadResult read = ReadLineInput(file, lines);
+  if (!read) {
+    WebSiteSettings s;
+    s.read = read;
+    return s;
+  }
+  return FromLines(lines);
+}
+
+WebSiteSettings WebSiteSettings::FromRead(const DeclaredRead& read) {
+  if (!read.read) {
+    WebSiteSettings s;
+    s.read = read.read;
+    return s;
+  }
+  return FromLines(SplitLines(read.bytes));
 }
 
 }  // namespace konshu

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/fileresult.h"
+#include "common/step_inputs.h"
 
 namespace konshu {
 
@@ -39,6 +40,9 @@ struct WebSiteSettings {
   ReadResult read = ReadResult::Absent();
 
   static WebSiteSettings Load(const std::filesystem::path& appFolder);
+  // The settings from the file as a step read it (its defaults unless it
+  // was read whole).
+  static WebSiteSettings FromRead(const DeclaredRead& read);
 };
 
 }  // namespace konshu

@@ -263,19 +263,22 @@ namespace {
 
 // The hit list is built from the code table and every results hit record:
 // one that is there but cannot be read whole (a folder in its place, cut
-// mid-line), or a code table that is not there, is named and the hit list
+// mid-line, a line of NUL bytes), or a code table that is not there, is named and the hit list
 // stays as it was; the load counts as failed.
 TEST_F(BigPayoutListTest, AnInputThatCannotBeReadWholeKeepsTheHitList) {
   struct Case {
     const char* what;
     std::filesystem::path file;  // under the application folder
-    enum { kRemoved, kFolder, kCut } spoil;
+    enum { kRemoved, kFolder, kCut, kNulLine } spoil;
     std::string note;
   };
   const std::string lup = "TEKICHU/20260511050208lupRCM.txt";
   const Case cases[] = {
       {"results hit record a folder", lup, Case::kFolder, lup + "（フォルダです）"},
       {"results hit record cut", lup, Case::kCut, lup + "（最後の行に行末がありません）"},
+      {"results hit record with a line of NUL bytes", lup, Case::kNulLine, lup + "（NULバイトがあります）"},
+      {"code table with a line of NUL bytes", "JRACODE/CodeTable.csv", Case::kNulLine,
+       "JRACODE/CodeTable.csv（NULバイトがあります）"},
       {"no code table", "JRACODE/CodeTable.csv", Case::kRemoved, "JRACODE/CodeTable.csv（ファイルがありません）"},
       {"code table a folder", "JRACODE/CodeTable.csv", Case::kFolder, "JRACODE/CodeTable.csv（フォルダです）"},
       {"code table cut", "JRACODE/CodeTable.csv", Case::kCut, "JRACODE/CodeTable.csv（最後の行に行末がありません）"},
@@ -294,6 +297,11 @@ TEST_F(BigPayoutListTest, AnInputThatCannotBeReadWholeKeepsTheHitList) {
     if (c.spoil == Case::kFolder) std::filesystem::create_directories(file / "x");
     if (c.spoil == Case::kCut) {
       ASSERT_TRUE(WriteFileBytes(file, bytes.substr(0, bytes.size() - 4)));
+    }
+    if (c.spoil == Case::kNulLine) {
+      std::string nul = bytes;
+      nul.insert(nul.find('\n') + 1, std::string(8, '\0') + "\r\n");
+      ASSERT_TRUE(WriteFileBytes(file, nul));
     }
 
     const BigPayoutList r = LoadBigPayoutList(dir.path(), reporter);

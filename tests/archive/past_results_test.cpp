@@ -352,7 +352,7 @@ namespace konshu {
 namespace {
 
 // A hit summary or results hit record that is there but cannot be read
-// whole (a folder in its place, cut mid-line), or a results hit record with
+// whole (a folder in its place, cut mid-line, a line of NUL bytes), or a results hit record with
 // values no speed can be computed from, is named, and the files it
 // belongs in stay as they were: a hit summary keeps the venue-day list,
 // RACEID.txt and the index file of its date; a results hit record keeps
@@ -362,7 +362,7 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
   struct Case {
     const char* what;
     std::string file;  // in TEKICHU
-    enum { kFolder, kCut, kValues } damage;
+    enum { kFolder, kCut, kNulLine, kValues } damage;
     bool listKept;
     std::string closing;
   };
@@ -374,12 +374,18 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
       {"hit summary cut", "20260511050208tekichu.txt", Case::kCut, true,
        "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208tekichu.txt（最後の行に行末がありません））" +
            kept + " TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
+      {"hit summary with a line of NUL bytes", "20260511050208tekichu.txt", Case::kNulLine, true,
+       "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208tekichu.txt（NULバイトがあります））" + kept +
+           " TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
       {"results hit record a folder", "20260511050208lupRCM.txt", Case::kFolder, false,
        "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（フォルダです））" + kept +
            " SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
       {"results hit record cut", "20260511050208lupRCM.txt", Case::kCut, false,
        "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（最後の行に行末がありません））" +
            kept + " SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
+      {"results hit record with a line of NUL bytes", "20260511050208lupRCM.txt", Case::kNulLine, false,
+       "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（NULバイトがあります））" + kept +
+           " SOKUDO/RACEID.txt SOKUDO/HR20260511.csv）"},
       // 3600 x 999999999999999999 m / 0.01 s is beyond a 64-bit whole number.
       {"results hit record with a speed beyond a whole number", "20260511050208lupRCM.txt", Case::kValues, false,
        "過去の予想成績終了（読めないファイル 1件: TEKICHU/20260511050208lupRCM.txt（速度を求められない値です: 距離 "
@@ -406,6 +412,10 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
     if (c.damage == Case::kFolder) {
       std::filesystem::remove(Tekichu(c.file));
       std::filesystem::create_directories(Tekichu(c.file) / "x");
+    } else if (c.damage == Case::kNulLine) {
+      std::string bytes = Bytes(Tekichu(c.file));
+      bytes.insert(bytes.find('\n') + 1, std::string(8, '\0') + "\r\n");
+      ASSERT_TRUE(WriteFileBytes(Tekichu(c.file), bytes));
     } else if (c.damage == Case::kValues) {
       Record("20260511050208",
              {RaceBlock("01", "1600", horses), RaceBlock("02", "999999999999999999", {{" 1", " 1", "0.00.01"}})});

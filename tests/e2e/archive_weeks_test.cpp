@@ -17,6 +17,7 @@
 #include "common/numtext.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
+#include "support/folder_contents.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
 
@@ -201,6 +202,46 @@ TEST_F(ArchiveWeeks, HitListHasALinePerHitAndListsTheBigOnes) {
     ASSERT_NE(first, summary.end());
     EXPECT_EQ(first->rfind("listed row 1:  2026年 1|12月|", 0), 0u) << *first;
   }
+}
+
+// A results hit record of the archive with a line of NUL bytes after its
+// first line: `past` and `hits` name it, end with exit code 1, and leave
+// every file of the application folder as the clean load left it (the
+// race ids and the index file of its date, the hit list).
+TEST_F(ArchiveWeeks, AResultsHitRecordWithALineOfNulBytesKeepsTheFilesItBelongsIn) {
+  const std::vector<std::string> keys = Lines(app_ / "TEKICHU" / "RACEIDYMDLKN.txt");
+  ASSERT_FALSE(keys.empty());
+  const std::string key = keys.front(), date = key.substr(0, 8);
+  const fs::path app = work_->path() / "app-nul";
+  fs::remove_all(app);
+  fs::copy(app_, app, fs::copy_options::recursive);
+  const fs::path lup = app / "TEKICHU" / (key + "lupRCM.txt");
+  std::string bytes = ReadFileBytes(lup).value_or("");
+  ASSERT_NE(bytes.find('\n'), std::string::npos);
+  bytes.insert(bytes.find('\n') + 1, std::string(16, '\0') + "\r\n");
+  ASSERT_TRUE(WriteFileBytes(lup, bytes));
+  const auto before = testing::FolderContents(app);
+  const std::string name = "TEKICHU/" + key + "lupRCM.txt（NULバイトがあります）";
+
+  // A run stops at its first step that fails: each job runs on its own.
+  const struct {
+    const char* step;
+    std::string closing;
+  } jobs[] = {
+      {"past", "過去の予想成績終了（読めないファイル 1件: " + name +
+                   "）（読めないファイルがあるため前のままにしたファイル: SOKUDO/RACEID.txt SOKUDO/HR" + date + ".csv）"},
+      {"hits", "過去の的中リスト終了（読めないファイル 1件: " + name + "）（ファイルは前のままです: TEKICHU/ATARILIST.txt）"},
+  };
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(job.step);
+    const auto r = testing::RunBuiltProgram(
+        "konshu", "run --folder " + testing::ShellQuoted(app.string()) + " --steps " + job.step, work_->path());
+    EXPECT_EQ(r.exitCode, 1);
+    const std::vector<std::string> text6 = Prefixed(r.out, "Text6: ");
+    EXPECT_NE(std::find(text6.begin(), text6.end(), job.closing), text6.end());
+    EXPECT_EQ(testing::FolderContents(app), before);
+  }
+  fs::remove_all(app);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/jvrecords.h"
+#include "archive/archive_fixture.h"
 #include "common/recordfile.h"
 #include "support/folder_contents.h"
 #include "support/record_builder.h"
@@ -178,6 +179,100 @@ TEST(CliUnreadableInputs, AnEmptyInputAStepCannotDoWithoutStopsItBeforeItWrites)
     const auto before = FolderContents(app);
 
     const ProgramOutcome o = run(c.steps);
+
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(std::find(o.out.begin(), o.out.end(), c.closing), o.out.end()) << ::testing::PrintToString(o.out);
+    EXPECT_EQ(FolderContents(app), before);
+  }
+}
+
+// Step ⑥, `past` and `hits` with a text that holds a line of NUL bytes
+// (the code table, WEBSITE.ini, an archived venue-day's hit summary or
+// results hit record), and step ⑥ with an extended-structure file it cannot
+// open for want of descriptors: each names the file with the reason, ends
+// with exit code 1, and leaves the application folder as it was. The week
+// is one race with one horse before its results; the archive one venue-day
+// of 28 November 2026.
+TEST(CliUnreadableInputs, StepSixPastAndHitsNameATextWithNulBytesAndKeepTheirFiles) {
+  const std::string key = "20261128030407";
+  const struct {
+    const char* what;
+    const char* file;  // under the application folder, given a line of NUL bytes
+    const char* steps;
+    std::string closing;
+    int openError = 0;  // else every open of the file fails with it
+  } cases[] = {
+      {"⑥ code table", "JRACODE/CodeTable.csv", "6",
+       "Text5: 予想･結果終了（読めないファイル 1件: JRACODE/CodeTable.csv（NULバイトがあります））"
+       "（ファイルは何も書いていません）"},
+      {"⑥ web site settings", "WEBSITE.ini", "6",
+       "Text5: 予想･結果終了（読めないファイル 1件: WEBSITE.ini（NULバイトがあります））（ファイルは何も書いていません）"},
+      {"⑥ extended-structure file without a descriptor", "UMAGOTOEXTHISWEEKN/2022100001EX.dat", "6",
+       "Text5: 予想･結果終了（読めないファイル 1件: UMAGOTOEXTHISWEEKN/2022100001EX.dat（ファイルを開きすぎです））"
+       "（読めないファイルのため予想を止めたレース: 202605160611）",
+       EMFILE},
+      {"past hit summary", "TEKICHU/20261128030407tekichu.txt", "past",
+       "Text6: 過去の予想成績終了（読めないファイル 1件: TEKICHU/20261128030407tekichu.txt（NULバイトがあります））"
+       "（読めないファイルがあるため前のままにしたファイル: TEKICHU/RACEIDYMDLKN.txt SOKUDO/RACEID.txt "
+       "SOKUDO/HR20261128.csv）"},
+      {"past results hit record", "TEKICHU/20261128030407lupRCM.txt", "past",
+       "Text6: 過去の予想成績終了（読めないファイル 1件: TEKICHU/20261128030407lupRCM.txt（NULバイトがあります））"
+       "（読めないファイルがあるため前のままにしたファイル: SOKUDO/RACEID.txt SOKUDO/HR20261128.csv）"},
+      {"hits results hit record", "TEKICHU/20261128030407lupRCM.txt", "hits",
+       "Text6: 過去の的中リスト終了（読めないファイル 1件: TEKICHU/20261128030407lupRCM.txt（NULバイトがあります））"
+       "（ファイルは前のままです: TEKICHU/ATARILIST.txt）"},
+      {"hits code table", "JRACODE/CodeTable.csv", "hits",
+       "Text6: 過去の的中リスト終了（読めないファイル 1件: JRACODE/CodeTable.csv（NULバイトがあります））"
+       "（ファイルは前のままです: TEKICHU/ATARILIST.txt）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir work;
+    const std::filesystem::path app = work / "app", root = work / "replay";
+    std::filesystem::create_directories(app / "OPTION1N");
+    for (const char* name : {"KYOSOBA.dat", "STALLION.dat", "MARE.dat", "HAHAUMA.dat", "KISHUSEISEI.dat",
+                             "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"})
+      ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / name, ""));
+    std::filesystem::create_directories(app / "JRACODE");
+    std::filesystem::copy_file(std::filesystem::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv",
+                               app / "JRACODE" / "CodeTable.csv");
+    const std::string horse = "2022100001";
+    ASSERT_TRUE(testing::WriteReplayFile(
+        root / "TOKURACETCVNRCVN" / "RA01",
+        {RecordBuilder::Of("RA", '2').Raw("RaceId", kRace).bytes(),
+         RecordBuilder::Of("SE", '2').Raw("RaceId", kRace).Raw("Umaban", "01").Raw("PedigreeNo", horse).bytes(),
+         RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).bytes()}));
+    // The archived venue-day: its hit summary and its results hit record of
+    // race 7, with a hit above 10000 yen.
+    testing::WriteCp932Lines(app / "TEKICHU" / (key + "tekichu.txt"),
+                             {testing::Quoted({"2026年", "11月", "28日", "4回", "東京", "7日目"}),
+                              testing::Quoted({"R番号", "馬連"})});
+    std::vector<std::string> record = {testing::Quoted({"DY", "2026年"}), testing::Quoted({"PL", "東京"})};
+    for (const std::string& line : testing::RaceBlock("07", "1600", {{" 1", " 1", "1.34.56"}, {" 2", " 2", "1.35.10"}}))
+      record.push_back(line);
+    record.push_back(testing::Quoted({"AT", "1", "1", "本線1点目 的中", " 1- 2", "12340"}));
+    testing::WriteCp932Lines(app / "TEKICHU" / (key + "lupRCM.txt"), record);
+    auto run = [&](const char* steps, int openError, const std::string& name) {
+      const std::string args = "run --folder " + ShellQuoted(app.string()) + " --source " +
+                               ShellQuoted(root.string()) + " --steps " + steps;
+      if (openError == 0) return testing::RunBuiltProgram("konshu", args, work.path());
+      return testing::RunBuiltProgram("konshu-open-errors",
+                                      std::to_string(openError) + " " + ShellQuoted(name) + " " + args, work.path());
+    };
+    // ⑥ writes its own SOKUDO/RACEID.txt, which `past` rebuilds from the archive.
+    const bool step6 = std::string(c.steps) == "6";
+    const ProgramOutcome clean = run(step6 ? "1,2,4,5,6" : "1,2,4,5,6,past,hits", 0, {});
+    ASSERT_EQ(clean.exitCode, 0) << ::testing::PrintToString(clean.out);
+    const std::filesystem::path file = app / c.file;
+    if (c.openError == 0) {
+      // A line of NUL bytes after the text's first line.
+      std::string bytes = ReadFileBytes(file).value_or("site_address=https://keiba.example.org\r\n");
+      bytes.insert(bytes.find('\n') + 1, std::string(8, '\0') + "\r\n");
+      ASSERT_TRUE(WriteFileBytes(file, bytes));
+    }
+    const auto before = FolderContents(app);
+
+    const ProgramOutcome o = run(c.steps, c.openError, file.filename().string());
 
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(std::find(o.out.begin(), o.out.end(), c.closing), o.out.end()) << ::testing::PrintToString(o.out);

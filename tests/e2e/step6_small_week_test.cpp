@@ -308,6 +308,30 @@ TEST(Step6SmallWeek, AHorseWhoseFileCannotBeUsedRanksLastWithIndexZero) {
                           ExFile(horse.pedigree, horse.raceId, horse.umaban, horse.index)});
        },
        damaged},
+      // Amid the horse's own records: one of another kind, one of zero
+      // bytes, one of another horse.
+      {"a record of another kind amid its own",
+       [&](const PredictionFolder& f) {
+         Record other(ExtendedStructureLayout(), ExFile(horse.pedigree, "2024051905020201", horse.umaban, horse.index));
+         other.Set("RecordType", "RA");
+         f.Write(exFile, {ExFile(horse.pedigree, "2024051205020201", horse.umaban, horse.index), other.bytes(),
+                          ExFile(horse.pedigree, horse.raceId, horse.umaban, horse.index)});
+       },
+       damaged},
+      {"a record of zero bytes amid its own",
+       [&](const PredictionFolder& f) {
+         f.Write(exFile, {ExFile(horse.pedigree, "2024051205020201", horse.umaban, horse.index),
+                          std::string(kExtendedStructureLength, '\0'),
+                          ExFile(horse.pedigree, horse.raceId, horse.umaban, horse.index)});
+       },
+       damaged},
+      {"a record of another horse amid its own",
+       [&](const PredictionFolder& f) {
+         f.Write(exFile, {ExFile(horse.pedigree, "2024051205020201", horse.umaban, horse.index),
+                          ExFile(kRunners[0].pedigree, "2024051905020201", horse.umaban, horse.index),
+                          ExFile(horse.pedigree, horse.raceId, horse.umaban, horse.index)});
+       },
+       damaged},
       {"a folder in the file's place",
        [&](const PredictionFolder& f) {
          fs::remove(f / exFile);
@@ -356,6 +380,76 @@ TEST(Step6SmallWeek, InputsThatCannotBeOpenedForWantOfDescriptorsChangeNoFile) {
                                 reason + " JRACODE/CodeTable.csv" + reason + "）（ファイルは何も書いていません）");
   EXPECT_TRUE(r->Failed());
   EXPECT_EQ(Differing(before, FilesOf(folder.path())), "");
+}
+
+// An extended-structure file that is there but that the system cannot
+// read (no descriptor left in the process or the system, refused) may be
+// whole: its horse is not ranked last for it. The run stops at that race,
+// named with the reason: no file of that race or a later one is written,
+// and the files gathered over the races (value files, day files) stay as
+// they were; the files of the races before it are written. The run has
+// failed.
+TEST(Step6SmallWeek, AnExtendedStructureFileTheSystemCannotReadStopsTheRunAtItsRace) {
+  const Runner& horse = kRunners[3];  // race 2, horse 1
+  const std::string exName = horse.pedigree + "EX.dat";
+  // Files of race 2, and files gathered over both races.
+  const std::vector<std::string> race2 = {"RACE/" + kKey2 + ".dat", "KAIME/" + kKey2 + "SORT.dat",
+                                          "miroz_tandel_yosou/20240526_nakayama_r11.txt",
+                                          std::string("TANSHO/240526中山11R.csv")};
+  const std::vector<std::string> gathered = {"KAIME/" + kKey1 + ".dat", "SOKUDO/HR20240526.csv"};
+  // Files of race 1 alone.
+  const std::vector<std::string> race1 = {"RACE/" + kKey1 + ".dat", "KAIME/" + kKey1 + "SORT.dat",
+                                          "miroz_tandel_yosou/20240526_tokyo_r1.txt",
+                                          std::string("TANSHO/240526東京01R.csv")};
+  const struct {
+    const char* what;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {"no descriptor left in the process", EMFILE, "（ファイルを開きすぎです）"},
+      {"no descriptor left in the system", ENFILE, "（システム中のファイルを開きすぎです）"},
+      {"refused", EACCES, "（許可がありません）"},
+  };
+  for (const auto& c : cases) {
+    for (const bool earlierRun : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (earlierRun ? ", over an earlier run" : ", in a fresh folder"));
+      PredictionFolder folder;
+      if (earlierRun) {
+        WriteWeek(folder, 5.0f);
+        ASSERT_EQ(RunStep6().closing.Text(), "予想･結果終了");
+      }
+      WriteWeek(folder);
+      const Files before = FilesOf(folder.path());
+      std::optional<PredictionsRunResult> r;
+      {
+        const testing::OpenError planted(c.error, exName);
+        r = RunStep6();
+      }
+      EXPECT_EQ(r->closing.Text(), "予想･結果終了（読めないファイル 1件: UMAGOTOEXTHISWEEKN/" + exName + c.reason +
+                                       "）（読めないファイルのため予想を止めたレース: " + kKey2 + "）");
+      EXPECT_TRUE(r->Failed());
+      const Files after = FilesOf(folder.path());
+      const Files& clean = CleanRun();
+      // Every file is whole: the clean run's or the one before.
+      for (const auto& [name, bytes] : after)
+        EXPECT_TRUE((clean.count(name) && bytes == clean.at(name)) || (before.count(name) && bytes == before.at(name)))
+            << name;
+      for (const std::string& name : race1) {
+        ASSERT_EQ(after.count(name), 1u) << name;
+        EXPECT_EQ(after.at(name), clean.at(name)) << name;
+      }
+      // As before the run: there with the same bytes, or not there.
+      for (const std::vector<std::string>* names : {&race2, &gathered})
+        for (const std::string& name : *names) {
+          ASSERT_EQ(clean.count(name), 1u) << name;
+          EXPECT_EQ(after.count(name), before.count(name)) << name;
+          if (before.count(name)) {
+            EXPECT_EQ(after.at(name), before.at(name)) << name;
+          }
+        }
+      for (const auto& [name, bytes] : after) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+  }
 }
 
 // The working copy of the race list (an input the run may do without)
@@ -537,7 +631,39 @@ TEST(Step6SmallWeek, AnInputOfTheWholeRunThatCannotBeReadWholeChangesNoFile) {
       ASSERT_TRUE(WriteFileBytes(f / name, b));
     };
   };
+  // A record put in after the file's first: another kind's record cut or
+  // filled to the file's length (its own CR LF at the end), or zero bytes.
+  auto recordInTheMiddle = [](const char* name, std::string record) {
+    return [name, record](const PredictionFolder& f) {
+      std::string b = f.Read(name);
+      ASSERT_GT(b.size(), record.size());
+      b.insert(record.size(), record);
+      ASSERT_TRUE(WriteFileBytes(f / name, b));
+    };
+  };
+  auto asRecordOf = [](std::string record, size_t length) {
+    record.resize(length - 2, ' ');
+    return record + "\r\n";
+  };
+  const size_t raceLength = RaceRecord('2', kRace1).bytes().size();
+  const size_t runnerLength = RunnerRecord(kRace1, "01", "2020100001").bytes().size();
+  const size_t payoutLength = testing::PayoutRecord(kRace1).size();
+  // A line of NUL bytes after the text's first line.
+  auto nulLine = [](const char* name) {
+    return [name](const PredictionFolder& f) {
+      std::string b = f.Read(name);
+      b.insert(b.find('\n') + 1, std::string(8, '\0') + "\r\n");
+      ASSERT_TRUE(WriteFileBytes(f / name, b));
+    };
+  };
+  auto withPayouts = [](std::function<void(const PredictionFolder&)> spoil) {
+    return [spoil](const PredictionFolder& f) {
+      f.Write("HRTHISWEEKN.dat", {testing::PayoutRecord(kRace1), testing::PayoutRecord(kRace2)});
+      spoil(f);
+    };
+  };
   const std::string unread = "予想･結果終了（読めないファイル 1件: ";
+  const std::string otherKind = "（種別の違うレコードがあります））";
   const Case cases[] = {
       {"no code table", [](const PredictionFolder& f) { fs::remove(f / "JRACODE/CodeTable.csv"); },
        unread + "JRACODE/CodeTable.csv（ファイルがありません））"},
@@ -555,6 +681,33 @@ TEST(Step6SmallWeek, AnInputOfTheWholeRunThatCannotBeReadWholeChangesNoFile) {
        "予想･結果終了（長さがレコードの倍数でない週ファイル: HRTHISWEEKN.dat）"},
       {"payouts a folder", folderIn("HRTHISWEEKN.dat"), unread + "HRTHISWEEKN.dat（フォルダです））"},
       {"WEBSITE.ini a folder", folderIn("WEBSITE.ini"), unread + "WEBSITE.ini（フォルダです））"},
+      // A line of NUL bytes in a text; a record of another kind, or of zero
+      // bytes, amid a week list's records (a list holds many races, so no
+      // record there is another's).
+      {"code table with a line of NUL bytes", nulLine("JRACODE/CodeTable.csv"),
+       unread + "JRACODE/CodeTable.csv（NULバイトがあります））"},
+      {"WEBSITE.ini with a line of NUL bytes",
+       [&](const PredictionFolder& f) {
+         ASSERT_TRUE(WriteFileBytes(f / "WEBSITE.ini", "site_address=https://keiba.example.org\r\nnotice_class=c\r\n"));
+         nulLine("WEBSITE.ini")(f);
+       },
+       unread + "WEBSITE.ini（NULバイトがあります））"},
+      {"race list with a runner record amid its own",
+       recordInTheMiddle("RATHISWEEKNNEW.dat", asRecordOf(RunnerRecord(kRace1, "01", "2020100001").bytes(), raceLength)),
+       unread + "RATHISWEEKNNEW.dat" + otherKind},
+      {"race list with a record of zero bytes amid its own",
+       recordInTheMiddle("RATHISWEEKNNEW.dat", std::string(raceLength, '\0')), unread + "RATHISWEEKNNEW.dat" + otherKind},
+      {"runner list with a race record amid its own",
+       recordInTheMiddle("SETHISWEEKNNEW.dat", asRecordOf(RaceRecord('2', kRace1).bytes(), runnerLength)),
+       unread + "SETHISWEEKNNEW.dat" + otherKind},
+      {"runner list with a record of zero bytes amid its own",
+       recordInTheMiddle("SETHISWEEKNNEW.dat", std::string(runnerLength, '\0')), unread + "SETHISWEEKNNEW.dat" + otherKind},
+      {"payouts with a race record amid their own",
+       withPayouts(recordInTheMiddle("HRTHISWEEKN.dat", asRecordOf(RaceRecord('2', kRace1).bytes(), payoutLength))),
+       unread + "HRTHISWEEKN.dat" + otherKind},
+      {"payouts with a record of zero bytes amid their own",
+       withPayouts(recordInTheMiddle("HRTHISWEEKN.dat", std::string(payoutLength, '\0'))),
+       unread + "HRTHISWEEKN.dat" + otherKind},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -587,9 +740,12 @@ TEST(Step6SmallWeek, AnOptionalInputIsNamedOnlyWhenItIsThereAndCannotBeRead) {
     files.erase("RATHISWEEKNNEWd.dat/x");
     EXPECT_EQ(Differing(CleanRun(), files), "");
   }
-  // No cancellation is taken from a copy that is cut, or whose records
-  // end in LF (the cancelling record itself whole): race 2 keeps its files.
+  // No cancellation is taken from a copy that is cut, whose records end in
+  // LF, or that holds a record of another kind or of zero bytes (the
+  // cancelling record itself whole): race 2 keeps its files.
   const std::string cancelling = RaceRecord('9', kRace2).bytes();
+  std::string runner = RunnerRecord(kRace1, "01", "2020100001").bytes();
+  runner.resize(cancelling.size() - 2, ' ');
   const struct {
     std::string copy;
     const char* note;
@@ -597,6 +753,9 @@ TEST(Step6SmallWeek, AnOptionalInputIsNamedOnlyWhenItIsThereAndCannotBeRead) {
       {cancelling.substr(0, 100), "長さがレコードの倍数ではありません"},
       {RaceRecord('2', kRace1).bytes().substr(0, cancelling.size() - 2) + " \n" + cancelling,
        "レコードの終わりがCR LFではありません"},
+      {RaceRecord('2', kRace1).bytes() + runner + "\r\n" + cancelling, "種別の違うレコードがあります"},
+      {RaceRecord('2', kRace1).bytes() + std::string(cancelling.size(), '\0') + cancelling,
+       "種別の違うレコードがあります"},
   };
   for (const auto& c : spoiled) {
     SCOPED_TRACE(c.note);
