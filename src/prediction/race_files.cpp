@@ -212,7 +212,7 @@ std::string WeatherGoingText(const CodeTable& table, const Record& horse) {
          LookupCodeText(table, "2010", GoingCodeFor(track, going.substr(1, 1), going.substr(2, 1), "49"), 2);
 }
 
-RaceFileBuilder::RaceFileBuilder(PredictionsState& state, std::string_view runnerRecords, RunProblems& problems)
+RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
     : state_(state),
       runnerOf_(static_cast<size_t>(state.RaceCount) + 1),
       exFolder_(AppFile(weekfiles::kExtendedFolder)),
@@ -231,24 +231,23 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, std::string_view runne
   const size_t runnerLength = static_cast<size_t>(se.size());
   std::string key;
   int32_t last = kNoRunner;
-  for (size_t at = 0; at + runnerLength <= runnerRecords.size(); at += runnerLength) {
-    const std::string_view bytes = runnerRecords.substr(at, runnerLength);
+  runnerRead_ = ForEachRecordAsDeclared(PredictionInputs()[1], [&](std::string_view bytes) {
     auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
     key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
     auto races = racesOfKey.find(key);
-    if (races == racesOfKey.end()) continue;
+    if (races == racesOfKey.end()) return;
     const std::string_view umaban = part(umabanField);
     const std::string_view pedigree = part(pedigreeField);
     const std::optional<int64_t> n = WholeNumber(umaban);
     if (!n || *n < 1 || *n > kMaxHorseNumber || !IsPedigreeNo(pedigree)) {
       problems.notes.Add(run_notes::kUnwrittenRunners,
                          Cp932ToUtf8(races->first + "/" + std::string(umaban) + "/" + std::string(pedigree)));
-      continue;
+      return;
     }
     last = static_cast<int32_t>(runners_.size());
     runners_.append(bytes);
     for (int i : races->second) runnerOf_[static_cast<size_t>(i)][static_cast<size_t>(*n)] = last;
-  }
+  });
   if (last != kNoRunner) state.SeRecordBuf.Assign(std::string_view(runners_).substr(static_cast<size_t>(last), runnerLength));
 }
 
@@ -306,9 +305,7 @@ const std::string* RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
 }
 
 void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems) {
-  WeekInputs inputs;
-  (void)ReadWeekInputs(inputs);
-  RaceFileBuilder builder(state, inputs.runners, problems);
+  RaceFileBuilder builder(state, problems);
   for (int i = 1; i <= state.RaceCount; ++i)
     if (!builder.Build(i, raceFolder, problems)) return;
 }

@@ -13,6 +13,7 @@
 #include "common/layout.h"
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
+#include "prediction/race_list.h"
 #include "prediction/run_problems.h"
 #include "prediction/state.h"
 
@@ -45,10 +46,12 @@ std::string WeatherGoingText(const CodeTable& table, const Record& horse);
 // decides it.
 class RaceFileBuilder {
  public:
-  // Takes the runners of the listed races from the runner file's records
-  // (read whole): names the runners it cannot write and leaves the last
-  // runner record it takes in SeRecordBuf.
-  RaceFileBuilder(PredictionsState& state, std::string_view runnerRecords, RunProblems& problems);
+  // Reads the runner file once, as it streams by, and keeps the runners of
+  // the listed races: names the runners it cannot write and leaves the last
+  // runner record it takes in SeRecordBuf. A runner file not read whole is
+  // the caller's to name (runnerRead()), before anything is written.
+  RaceFileBuilder(PredictionsState& state, RunProblems& problems);
+  const StreamedRead& runnerRead() const { return runnerRead_; }
 
   // Builds the file of race i and replaces it whole (a horse number without
   // a runner below the highest is a record of zero bytes; a race without
@@ -67,6 +70,7 @@ class RaceFileBuilder {
  private:
   static constexpr int32_t kNoRunner = -1;
   PredictionsState& state_;
+  StreamedRead runnerRead_;
   // The runner records of the listed races, back to back, and for each race
   // and horse number the place of its runner's record.
   std::string runners_;
@@ -78,9 +82,8 @@ class RaceFileBuilder {
   std::string raceBytes_;
 };
 
-// Every listed race's file through a RaceFileBuilder, from the runner file
-// as ReadWeekInputs reads it (for the race files on their own), up to a
-// race that stops.
+// Every listed race's file through a RaceFileBuilder, up to a race that
+// stops.
 void BuildRaceFiles(PredictionsState& state, const FolderIndex& raceFolder, RunProblems& problems);
 
 // Starts KAIME\<RaceKey>.dat of every listed race empty in the run's started

@@ -1,6 +1,5 @@
 #include "prediction/race_list.h"
 
-#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +10,7 @@
 #include "common/keys.h"
 #include "common/numtext.h"
 #include "common/appfolder.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "common/step_inputs.h"
@@ -44,17 +44,26 @@ const InputTable& PredictionInputs() {
   return table;
 }
 
-std::vector<InputProblem> ReadWeekInputs(WeekInputs& inputs, const InputTable& more,
-                                         std::vector<DeclaredRead>* moreReads) {
-  InputTable table = PredictionInputs();
-  table.insert(table.end(), more.begin(), more.end());
-  std::vector<DeclaredRead> reads;
-  std::vector<InputProblem> problems = ReadInputs(table, AppFolder::Get(), reads);
-  std::string* const week[] = {&inputs.races, &inputs.runners, &inputs.payouts, &inputs.codeTable};
-  for (size_t i = 0; i < std::size(week); ++i) *week[i] = std::move(reads[i].bytes);
-  if (moreReads) moreReads->assign(std::make_move_iterator(reads.begin() + std::size(week)),
-                                   std::make_move_iterator(reads.end()));
-  return problems;
+StreamedRead ForEachRecordAsDeclared(const StepInput& input, const std::function<void(std::string_view)>& each) {
+  StreamedRead got;
+  got.read = ForEachWholeRecordOf(
+      ResolveInFolder(AppFolder::Get(), input.file), input.recordLength,
+      [&](std::string_view record) {
+        got.bytes += record.size();
+        each(record);
+      },
+      nullptr, input.marks);
+  return got;
+}
+
+WeekInputs ReadWeekInputs(const InputTable& more) {
+  const InputTable& table = PredictionInputs();
+  const std::filesystem::path folder = AppFolder::Get();
+  WeekInputs inputs;
+  inputs.payouts = ReadDeclared(table[2], folder);
+  inputs.codeTable = ReadDeclared(table[3], folder);
+  for (const StepInput& input : more) inputs.more.push_back(ReadDeclared(input, folder));
+  return inputs;
 }
 
 const StepInput& SortedRacesCopyInput() {
@@ -125,7 +134,7 @@ RaceList ListRaces(PredictionsState& state, const WeekInputs& inputs, RunProblem
   RaceList list;
   // The run names every race and file from the code table (a racecourse
   // the table has no name for is another matter: its files take the code).
-  state.codeTable = ParseCodeTable(inputs.codeTable);
+  state.codeTable = ParseCodeTable(inputs.codeTable.bytes);
   if (state.codeTable.savedAsUtf8) problems.notes.Add(run_notes::kUtf8CodeTables, kCodeTableFile);
 
   // The race file holds the past seasons too: one pass over it keeps only
@@ -134,14 +143,14 @@ RaceList ListRaces(PredictionsState& state, const WeekInputs& inputs, RunProblem
   // (with them).
   const Layout& hrLayout = PayoutLayout();
   const size_t hrLength = static_cast<size_t>(hrLayout.size());
+  const std::string_view payoutBytes = inputs.payouts.bytes;
   std::vector<Record> payouts;
-  payouts.reserve(inputs.payouts.size() / hrLength);
-  for (size_t at = 0; at + hrLength <= inputs.payouts.size(); at += hrLength)
-    payouts.emplace_back(hrLayout, std::string_view(inputs.payouts).substr(at, hrLength));
+  payouts.reserve(payoutBytes.size() / hrLength);
+  for (size_t at = 0; at + hrLength <= payoutBytes.size(); at += hrLength)
+    payouts.emplace_back(hrLayout, payoutBytes.substr(at, hrLength));
   std::unordered_set<std::string> payoutKeys;
   for (const Record& r : payouts) payoutKeys.insert(RaceKeyOf(r));
   const Layout& raLayout = RaceDetailLayout();
-  const size_t raLength = static_cast<size_t>(raLayout.size());
   const Field kindField = raLayout["DataKind"];
   std::vector<Record> races;
   std::vector<size_t> beforeResults;  // places in `races`, in file order
@@ -149,22 +158,21 @@ RaceList ListRaces(PredictionsState& state, const WeekInputs& inputs, RunProblem
   std::vector<std::string> kinds;
   std::vector<std::string> cancelled;
   list.payoutRecords = payouts.size();
-  for (size_t at = 0; at + raLength <= inputs.races.size(); at += raLength) {
-    const std::string_view bytes = std::string_view(inputs.races).substr(at, raLength);
+  list.races = ForEachRecordAsDeclared(PredictionInputs()[0], [&](std::string_view bytes) {
     const std::string_view kind = bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width));
     kinds.emplace_back(kind);
     const bool before = ListedBeforeResults(kind);
     if (before) ++list.entryRecords;
     if (kind == "9") cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
-    if (!before && payoutKeys.empty()) continue;
+    if (!before && payoutKeys.empty()) return;
     Record ra(raLayout, bytes);
     const std::string key = RaceKeyOf(ra);
     const bool paid = payoutKeys.count(key) > 0;
-    if (!before && !paid) continue;
+    if (!before && !paid) return;
     if (before) beforeResults.push_back(races.size());
     if (paid) lastOfPayoutKey[key] = races.size();
     races.push_back(std::move(ra));
-  }
+  });
   const bool final = ResultsAreFinal(kinds);
   state.ResultsFinal = final ? 1 : 0;
 
@@ -239,13 +247,13 @@ RaceList ListRaces(PredictionsState& state, const WeekInputs& inputs, RunProblem
   // The working copy is there only after the scratch processing. One that
   // cannot be read whole (cut, or a record not ended by CR LF or not a race
   // record) is named and gives no cancellation.
-  const DeclaredRead copy = ReadDeclared(SortedRacesCopyInput(), AppFolder::Get());
-  NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, copy.read);
-  for (size_t at = 0; at + raLength <= copy.bytes.size(); at += raLength) {
-    const std::string_view bytes = std::string_view(copy.bytes).substr(at, raLength);
+  std::vector<std::string> copyCancelled;
+  const StreamedRead copy = ForEachRecordAsDeclared(SortedRacesCopyInput(), [&](std::string_view bytes) {
     if (bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width)) == "9")
-      cancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
-  }
+      copyCancelled.push_back(JvRaceIdOf(Record(raLayout, bytes)));
+  });
+  NoteUnreadInput(problems, weekfiles::kSortedRacesCopy, copy.read);
+  if (copy.read) cancelled.insert(cancelled.end(), copyCancelled.begin(), copyCancelled.end());
   std::unordered_set<std::string> listedKeys;
   std::string firstDay;
   for (const ListedRace& race : listed) {
@@ -269,9 +277,7 @@ void WriteRaceListFiles(const RaceList& list, RunProblems& problems) {
 }
 
 void BuildRaceList(PredictionsState& state, RunProblems& problems) {
-  WeekInputs inputs;
-  (void)ReadWeekInputs(inputs);
-  WriteRaceListFiles(ListRaces(state, inputs, problems), problems);
+  WriteRaceListFiles(ListRaces(state, ReadWeekInputs(), problems), problems);
 }
 
 }  // namespace konshu

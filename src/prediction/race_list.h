@@ -10,6 +10,7 @@
 // RACEID.txt line come from the last race record whose key is race i's
 // (before the results, among kinds "2" to "6"); a listed race without one
 // gets no line and an empty row, and no other row moves.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,21 +56,29 @@ std::string_view RaceListLabel(std::string_view item);
 // holds many races, so its records name no one owner.
 const InputTable& PredictionInputs();
 
-// The run's inputs as it read them, once each, before it wrote anything:
-// whole and checked as their rows declare, or empty.
-struct WeekInputs {
-  std::string races;      // RATHISWEEKNNEW.dat
-  std::string runners;    // SETHISWEEKNNEW.dat
-  std::string payouts;    // HRTHISWEEKN.dat
-  std::string codeTable;  // JRACODE/CodeTable.csv
+// An input of records read once as it streams by, checked as its row
+// declares: what became of it, and the bytes of its whole records.
+struct StreamedRead {
+  ReadResult read = ReadResult::Absent();
+  size_t bytes = 0;
 };
+// Hands every whole record of `input` (a row of records) under the
+// application folder to `each` as the file is read, once, a few hundred
+// kilobytes at a time: a large list is never held whole. Every record is
+// handed over, also one that fails the row's check; the result tells, and
+// a step that stops for it has written nothing.
+StreamedRead ForEachRecordAsDeclared(const StepInput& input, const std::function<void(std::string_view)>& each);
 
-// Reads each input of PredictionInputs(), then of `more`, under the
-// application folder once, as its row declares: the week's into `inputs`,
-// those of `more` into `moreReads` (in its order, when given). Returns the
-// inputs the run cannot go on with, in the tables' order.
-std::vector<InputProblem> ReadWeekInputs(WeekInputs& inputs, const InputTable& more = {},
-                                         std::vector<DeclaredRead>* moreReads = nullptr);
+// The run's inputs that it keeps whole, each read once, as its row
+// declares, before the run writes anything. The race and runner lists,
+// which hold past seasons too, are read as they stream by: the race list by
+// ListRaces, the runner list by the RaceFileBuilder.
+struct WeekInputs {
+  DeclaredRead payouts;            // HRTHISWEEKN.dat
+  DeclaredRead codeTable;          // JRACODE/CodeTable.csv
+  std::vector<DeclaredRead> more;  // the rows of ReadWeekInputs' `more`, in their order
+};
+WeekInputs ReadWeekInputs(const InputTable& more = {});
 
 // The scratch processing's working copy of the race list, which the run may
 // do without: race records like the list's. One that is there but cannot be
@@ -86,12 +95,16 @@ struct RaceList {
   // The identities (16 characters) of the cancelled races (records of kind
   // "9") whose race key is not listed, each once, in file order.
   std::vector<std::string> cancelledRaceIds;
+  // The race list as it was read: the run checks it with its table.
+  StreamedRead races;
 };
 
-// Takes the code table and the race records from `inputs`, sets
-// ResultsFinal and fills RaceCount, RaceKeys, RaceIds, PayoutRecordNos,
-// RaceInfo and List1Items. Reads the working copy of the race list, and
-// names it when it is there but cannot be read whole. Writes nothing.
+// Takes the code table and the payouts from `inputs`, reads the race list
+// (once, as it streams by), sets ResultsFinal and fills RaceCount,
+// RaceKeys, RaceIds, PayoutRecordNos, RaceInfo and List1Items. Reads the
+// working copy of the race list, and names it when it is there but cannot
+// be read whole. Writes nothing; a race list not read whole is the caller's
+// to name (list.races).
 RaceList ListRaces(PredictionsState& state, const WeekInputs& inputs, RunProblems& problems);
 // Replaces the three list files whole.
 void WriteRaceListFiles(const RaceList& list, RunProblems& problems);

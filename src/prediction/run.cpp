@@ -225,18 +225,25 @@ ClosingText PredictionsClosingText(const RunProblems& problems) {
 
 namespace {
 
-// Reads the run's inputs (its table and the writers' optional inputs) once
-// each, before the run writes anything: the week's into `inputs`, the
-// writers' into the state. True when one of them stops the run: a week
-// list that is missing or empty is named among the empty week files, one
-// whose length is not a whole number of records among the cut ones (it
-// lost its end), any other input with why.
-bool ReadRunInputs(const WriterSlots& writers, WeekInputs& inputs, PredictionsState& state, RunProblems& problems) {
+// The run's table (PredictionInputs() and the writers' optional inputs)
+// checked on the reads the run made of it, before it writes anything. True
+// when an input stops the run: a week list that is missing or empty is
+// named among the empty week files, one whose length is not a whole number
+// of records among the cut ones (it lost its end), any other input with
+// why, each in the table's order.
+bool NoteInputs(const RaceList& list, const RaceFileBuilder& raceFiles, const WeekInputs& inputs,
+                const WriterSlots& writers, RunProblems& problems) {
+  std::vector<InputProblem> found;
+  auto check = [&](const StepInput& input, const ReadResult& read, size_t bytes) {
+    if (std::optional<InputProblem> p = ProblemOfRead(input, read, bytes)) found.push_back(std::move(*p));
+  };
+  const InputTable& table = PredictionInputs();
+  check(table[0], list.races.read, list.races.bytes);
+  check(table[1], raceFiles.runnerRead().read, raceFiles.runnerRead().bytes);
+  check(table[2], inputs.payouts.read, inputs.payouts.bytes.size());
+  check(table[3], inputs.codeTable.read, inputs.codeTable.bytes.size());
   const InputTable& optional = writers.OptionalInputs();
-  std::vector<DeclaredRead> optionalReads;
-  const std::vector<InputProblem> found = ReadWeekInputs(inputs, optional, &optionalReads);
-  state.writerInputs.clear();
-  for (size_t i = 0; i < optional.size(); ++i) state.writerInputs[optional[i].file] = std::move(optionalReads[i]);
+  for (size_t i = 0; i < optional.size(); ++i) check(optional[i], inputs.more[i].read, inputs.more[i].bytes.size());
   for (const InputProblem& p : found) {
     const bool weekList = p.reader == InputReader::kRecords;
     if (weekList && p.missing()) {
@@ -249,9 +256,6 @@ bool ReadRunInputs(const WriterSlots& writers, WeekInputs& inputs, PredictionsSt
   }
   return !found.empty();
 }
-
-// Gives a read's bytes back to the system once the run is done with them.
-void Release(std::string& bytes) { std::string().swap(bytes); }
 
 // The win/place sheets' view of the payouts: the last record of each race
 // key, from the records the run read.
@@ -338,21 +342,27 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
     result.closing = PredictionsClosingText(result.problems);
     return result;
   };
-  WeekInputs inputs;
-  if (ReadRunInputs(writers, inputs, state, result.problems)) return stop();
+  // Each input is read once, and the run works from that read: the lists
+  // as they stream by, the rest kept whole. What the list and the race
+  // files make of them is noted only once the whole table is found whole.
+  WeekInputs inputs = ReadWeekInputs(writers.OptionalInputs());
+  RunProblems listProblems, runnerProblems;
+  const RaceList list = ListRaces(state, inputs, listProblems);
+  RaceFileBuilder raceFiles(state, runnerProblems);
+  if (NoteInputs(list, raceFiles, inputs, writers, result.problems)) return stop();
+  state.writerInputs.clear();
+  for (size_t i = 0; i < writers.OptionalInputs().size(); ++i)
+    state.writerInputs[writers.OptionalInputs()[i].file] = std::move(inputs.more[i]);
+  inputs = WeekInputs();
   // So does an input that could not be read for want of descriptors (the
   // later ones would fail alike) or a list the run cannot do without.
-  const RaceList list = ListRaces(state, inputs, result.problems);
-  Release(inputs.races);
-  Release(inputs.payouts);
-  Release(inputs.codeTable);
-  if (result.problems.unreadInputStops) return stop();
+  result.problems.notes.Take(std::move(listProblems.notes));
+  if (listProblems.unreadInputStops) return stop();
   if (state.RaceCount == 0) {
     result.problems.notes.Add(run_notes::kNoRaceListed, NoRaceReason(state, list));
     return stop();
   }
-  RaceFileBuilder raceFiles(state, inputs.runners, result.problems);
-  Release(inputs.runners);
+  result.problems.notes.Take(std::move(runnerProblems.notes));
   if (!raceFiles.AnyRunner()) {
     for (int i = 1; i <= state.RaceCount; ++i)
       result.problems.notes.Add(run_notes::kRacesWithoutRunners, state.RaceKeys[static_cast<size_t>(i)]);
