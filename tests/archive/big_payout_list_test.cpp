@@ -12,6 +12,7 @@
 #include "support/descriptor_limit.h"
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
+#include "support/io_faults.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
 
@@ -315,6 +316,20 @@ TEST_F(BigPayoutListTest, AnInputThatCannotBeReadWholeKeepsTheHitList) {
     std::filesystem::remove_all(file);
     ASSERT_TRUE(WriteFileBytes(file, bytes));
   }
+}
+
+// A load opens the code table and each results hit record once.
+TEST_F(BigPayoutListTest, ALoadOpensEachInputOnce) {
+  const std::vector<std::string> hit = {
+      Quoted({"RC", "11", "1540", "11", "", "ＮＨＫマイルＣ", "3歳オープン", "G1", "芝", "1600", "52", "晴良"}),
+      Quoted({"AT", "1", "1", "本線3点目 的中", " 3-12", "12340"})};
+  Record("20260511050208", hit);
+  Record("20260510090101", hit);
+  const testing::OpenCounter opens;
+  ASSERT_FALSE(LoadBigPayoutList(dir.path(), reporter).Failed());
+  for (const char* input :
+       {"JRACODE/CodeTable.csv", "TEKICHU/20260511050208lupRCM.txt", "TEKICHU/20260510090101lupRCM.txt"})
+    EXPECT_EQ(opens.Count(dir / input), 1) << input;
 }
 
 // An archive folder that cannot be listed for want of descriptors holds

@@ -11,6 +11,7 @@
 #include "support/descriptor_limit.h"
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
+#include "support/io_faults.h"
 #include "support/open_error.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -436,6 +437,21 @@ TEST_F(PastResultsTest, AVenueDayThatCannotBeReadWholeKeepsTheFilesItBelongsIn) 
     EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO" / "RACEID.txt.tmp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "SOKUDO" / "HR20260511.csv.tmp"));
   }
+}
+
+// A load opens each archived file once: every hit summary, every results
+// hit record of the listed venue-days.
+TEST_F(PastResultsTest, ALoadOpensEachArchivedFileOnce) {
+  const std::vector<ArchivedHorse> horses = {{" 1", " 1", "1.34.56"}};
+  const std::vector<std::string> keys = {"20260511050208", "20260511090101", "20260510050207"};
+  for (const std::string& key : keys) {
+    Summary(key, kTokyo);
+    Record(key, {RaceBlock("01", "1600", horses), RaceBlock("02", "1600", horses)});
+  }
+  const testing::OpenCounter opens;
+  ASSERT_FALSE(LoadPastResults(dir.path(), reporter).Failed());
+  for (const std::string& key : keys)
+    for (const char* suffix : {"tekichu.txt", "lupRCM.txt"}) EXPECT_EQ(opens.Count(Tekichu(key + suffix)), 1) << key << suffix;
 }
 
 // An archive folder that is there but cannot be listed holds venue-days

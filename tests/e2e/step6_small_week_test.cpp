@@ -22,6 +22,7 @@
 #include "support/file_bytes.h"
 #include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
+#include "support/io_faults.h"
 #include "support/open_error.h"
 #include "support/recording_reporter.h"
 #include "support/run_program.h"
@@ -450,6 +451,26 @@ TEST(Step6SmallWeek, AnExtendedStructureFileTheSystemCannotReadStopsTheRunAtItsR
       for (const auto& [name, bytes] : after) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
   }
+}
+
+// One run opens each of its inputs once: the race and runner lists, the
+// payouts, the code table, the writers' WEBSITE.ini, the scratch
+// processing's working copy and each horse's extended-structure file. The
+// week has its results, so every one of them is read.
+TEST(Step6SmallWeek, ARunOpensEachInputOnce) {
+  PredictionFolder folder;
+  WriteWeek(folder);
+  WriteResults(folder, {kRace1, kRace2});
+  const std::optional<std::string> races = ReadFileBytes(folder / "RATHISWEEKNNEW.dat");
+  ASSERT_TRUE(races);
+  ASSERT_TRUE(WriteFileBytes(folder / "RATHISWEEKNNEWd.dat", *races));
+  ASSERT_TRUE(WriteFileBytes(folder / "WEBSITE.ini", "site_address=https://keiba.example.org\r\n"));
+  const testing::OpenCounter opens;
+  ASSERT_EQ(RunStep6().closing.Text(), "予想･結果終了");
+  std::vector<std::string> inputs = {"RATHISWEEKNNEW.dat", "SETHISWEEKNNEW.dat", "HRTHISWEEKN.dat",
+                                     "JRACODE/CodeTable.csv", "WEBSITE.ini", "RATHISWEEKNNEWd.dat"};
+  for (const Runner& r : kRunners) inputs.push_back("UMAGOTOEXTHISWEEKN/" + r.pedigree + "EX.dat");
+  for (const std::string& input : inputs) EXPECT_EQ(opens.Count(folder / input), 1) << input;
 }
 
 // The working copy of the race list (an input the run may do without)
