@@ -12,6 +12,7 @@
 #include "common/jvrecords.h"
 #include "common/appfolder.h"
 #include "common/recordfile.h"
+#include "support/folder_contents.h"
 #include "support/record_builder.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
@@ -139,6 +140,47 @@ TEST_F(ScratchTest, AFailedRebuildKeepsTheOldSortedFileAndEndsTheJob) {
   EXPECT_EQ(reporter.LastStatus("Text1"),
             "中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"
             "（RATHISWEEKNNEW.dat（ファイルが存在します）の処理に失敗したため中止処理を終えました）");
+}
+
+
+// A working copy holding a record of another kind in its middle (another
+// file's kind in its first bytes, or zero bytes as a power cut can leave
+// them): named with why before anything is fetched, and nothing is rebuilt.
+TEST_F(ScratchTest, AWorkingCopyWithARecordOfAnotherKindIsNamedAndNothingIsRebuilt) {
+  Day("20261212", {Ra(kRace1, '9'), Se(kRace1, 1, kHorseA, '9')});
+  const struct {
+    const char* copy;
+    size_t length;
+    const char* otherKind;  // none: the middle record is zero bytes
+  } cases[] = {
+      {"RATHISWEEKNNEWd.dat", kRaceDetailSize, "SE"},
+      {"RATHISWEEKNNEWd.dat", kRaceDetailSize, nullptr},
+      {"SETHISWEEKNNEWd.dat", kRaceRunnerSize, "RA"},
+      {"SETHISWEEKNNEWd.dat", kRaceRunnerSize, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.copy) + (c.otherKind ? " marked " + std::string(c.otherKind) : " zero bytes"));
+    NullReporter quiet;
+    RunStructureProcessing(quiet);  // the week as step 2 leaves it, again
+    std::string bytes = Bytes(c.copy);
+    ASSERT_GE(bytes.size(), 3 * c.length);
+    if (c.otherKind) {
+      bytes.replace(c.length, 2, c.otherKind);
+    } else {
+      bytes.replace(c.length, c.length, std::string(c.length, '\0'));
+    }
+    ASSERT_TRUE(WriteFileBytes(app / c.copy, bytes));
+    const auto before = testing::FolderContents(app.path());
+
+    ReplayJvLink jv(root.path());
+    const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
+
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.failedStep, std::string(c.copy) + "（種別の違うレコードがあります）");
+    EXPECT_EQ(reporter.LastStatus("Text1"), std::string(kScratchEndText) + "（" + c.copy +
+                                                "（種別の違うレコードがあります）の処理に失敗したため中止処理を終えました）");
+    EXPECT_EQ(testing::FolderContents(app.path()), before);
+  }
 }
 
 
