@@ -476,7 +476,7 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
     r = FetchRaceOdds(jv, reporter, softwareId, ids,
                       {{"O6", inputs[1]}, {"O5", inputs[2]}, {"O4", inputs[3]}, {"O2", inputs[4]}});
   }
-  r.closing.text = "速報オッズ取得完了";
+  r.closing.text = kRealTimeOddsEndText;
   NoteRaceOdds(r.closing.notes, r);
   reporter.Closing("Text1", r.closing);
   return r;
@@ -512,7 +512,7 @@ bool ShowRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwa
                          RealTimeResults* out, const RunZeroFields* raceFileFields) {
   reporter.Status("Text1", "速報払戻等取得を開始します。。。。。");
   reporter.Pump();
-  ClosingText closing{"速報払戻等取得及び処理完了", {}};
+  ClosingText closing{std::string(kRealTimeResultsEndText), {}};
   if (!windowOpen) {
     RealTimeResults r = FetchRealTimeResults(jv, reporter, softwareId, raceFileFields);
     const Note unreadInputs{.rank = 5, .label = "読めない週ファイル"};
