@@ -15,6 +15,7 @@
 #include "common/textlines.h"
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
+#include "support/io_faults.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -218,6 +219,21 @@ TEST_F(OddsTablesTest, ALineOfAnotherKindOrOfNulBytesNamesTheSourceAndWritesNoTa
                                                     c.reason + "）（表は何も書いていません）");
       EXPECT_FALSE(std::filesystem::exists(dir / "KAIME"));
     }
+  }
+}
+
+// Each source is opened once: the read the check makes is the one the
+// passes work from.
+TEST_F(OddsTablesTest, EachSourceIsOpenedOnce) {
+  Write("O6RIALTIME.dat", {OddsRecord("O6", kRaceA, {{0, "010203", "0001234"}})});
+  Write("O2RIALTIME.dat", {OddsRecord("O2", kRaceA, {{0, "0102", "000056"}})});
+  const testing::OpenCounter opens;
+  const OddsTablesResult r = OddsTableBuilder(kOddsSourceRealTime);
+  EXPECT_EQ(r.tables[kPassTrifecta], 1);
+  EXPECT_EQ(r.tables[kPassQuinella], 1);
+  for (int p = 0; p < kOddsPassCount; ++p) {
+    const char* name = OddsSourceFileName(static_cast<OddsPass>(p), kOddsSourceRealTime);
+    EXPECT_EQ(opens.Count(name), 1) << name;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "common/appfolder.h"
 #include "common/recordfile.h"
 #include "support/folder_contents.h"
+#include "support/io_faults.h"
 #include "support/record_builder.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
@@ -113,6 +114,21 @@ TEST_F(ScratchTest, CancelledRaceAndRunnerLeaveTheSortedAndPerHorseFiles) {
   EXPECT_EQ(Records("RARIALTIME.dat", kRaceDetailSize).size(), 3u);
 }
 
+// One run opens each of its inputs once: the working copies are mapped for
+// the check and the rebuilds alike, and the cancellations are taken from
+// the real-time records the day fetch read and put in place.
+TEST_F(ScratchTest, ARunOpensEachInputOnce) {
+  Day("20261213", {Ra(kCancelled, '9'), Se(kCancelled, 1, kHorseC, '9')});
+  ASSERT_TRUE(WriteFileBytes(app / "RARIALTIME.dat", Ra(kRace1, '7')));  // an earlier fetch's
+  const testing::OpenCounter opens;
+  const ScratchResult r = Run();
+  EXPECT_EQ(r.failedStep, "");
+  EXPECT_EQ(r.cancelledRaces, std::vector<std::string>{"092026050407"});
+  for (const char* name : {"RATHISWEEKNNEW.dat", "RATHISWEEKNNEWd.dat", "SETHISWEEKNNEWd.dat", "RARIALTIME.dat",
+                           "SERIALTIME.dat", "HRRIALTIME.dat", "KETTONUMTHISWEEKN.dat"})
+    EXPECT_EQ(opens.Count(name), 1) << name;
+}
+
 TEST_F(ScratchTest, WithoutCancellationsKindOneStillLeavesAndUnknownRacesChangeNothing) {
   Day("20261213", {Ra("2026121308050401", '9'), Se("2026121308050401", 3, kHorseC, '9')});
   InitScratchWindow(*std::make_unique<ReplayJvLink>(root.path()), reporter, "ODDS");
@@ -143,9 +159,10 @@ TEST_F(ScratchTest, AFailedRebuildKeepsTheOldSortedFileAndEndsTheJob) {
 }
 
 
-// A working copy holding a record of another kind in its middle (another
-// file's kind in its first bytes, or zero bytes as a power cut can leave
-// them): named with why before anything is fetched, and nothing is rebuilt.
+// The sorted race file or a working copy holding a record of another kind
+// in its middle (another file's kind in its first bytes, or zero bytes as a
+// power cut can leave them): named with why before anything is fetched,
+// and nothing is rebuilt.
 TEST_F(ScratchTest, AWorkingCopyWithARecordOfAnotherKindIsNamedAndNothingIsRebuilt) {
   Day("20261212", {Ra(kRace1, '9'), Se(kRace1, 1, kHorseA, '9')});
   const struct {
@@ -153,6 +170,8 @@ TEST_F(ScratchTest, AWorkingCopyWithARecordOfAnotherKindIsNamedAndNothingIsRebui
     size_t length;
     const char* otherKind;  // none: the middle record is zero bytes
   } cases[] = {
+      {"RATHISWEEKNNEW.dat", kRaceDetailSize, "SE"},
+      {"RATHISWEEKNNEW.dat", kRaceDetailSize, nullptr},
       {"RATHISWEEKNNEWd.dat", kRaceDetailSize, "SE"},
       {"RATHISWEEKNNEWd.dat", kRaceDetailSize, nullptr},
       {"SETHISWEEKNNEWd.dat", kRaceRunnerSize, "RA"},

@@ -18,6 +18,7 @@
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
 #include "support/folder_contents.h"
+#include "support/io_faults.h"
 #include "support/open_error.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
@@ -499,6 +500,23 @@ TEST_F(StructureTest, AWeekFileWithARecordOfAnotherKindOrThatCannotBeOpenedIsNam
                 (std::vector<std::string>{"構造体処理を開始しました。しばらくお待ちください。。。。。。。", closing}));
     }
   }
+}
+
+// One run opens each week file once: the mapping the check reads is the
+// one the sorts and the horse files are made from, the runner file's too
+// when the entries lists leave it.
+TEST_F(StructureTest, ARunOpensEachWeekFileOnce) {
+  Put("SETHISWEEKN.dat", {Runner({'1', "20240605", "20240609", "05", "11", "00", "2000100001", "entry"}),
+                          Runner({'2', "20240607", "20240609", "05", "11", "01", "2000100001", "card"})});
+  std::map<std::string, int> opened;
+  {
+    const testing::OpenCounter opens;
+    ASSERT_FALSE(RunStep().Failed());
+    opened = opens.Opens();
+  }
+  EXPECT_EQ(RunnerMarks("SETHISWEEKN.dat"), std::vector<std::string>{"card"});
+  for (const char* name : {"RATHISWEEKN.dat", "SETHISWEEKN.dat", "UMTHISWEEKN.dat"})
+    EXPECT_EQ(opened[(dir / name).string()], 1) << name;
 }
 
 // A full disk while the files are rebuilt: each file that could not be
