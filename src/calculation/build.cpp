@@ -175,73 +175,65 @@ std::string RaceMatchKey(std::string_view record, const RaceKeyFields& f) {
   return key;
 }
 
-// The input tables of one build. Lookups give the last row in file order.
+// The input tables of one build: views of the records of its inputs, which
+// outlive it. Lookups give the last row in file order.
 struct Tables {
   struct HorseRow {
-    std::string master;  // the horse master record
+    std::string_view master;  // the horse master record
     std::string damFoalOrder;
   };
   std::vector<HorseRow> horses;
   std::unordered_map<std::string, size_t> horseByPedigree;
-  std::vector<std::string> jockeys;  // week's rows, then the shipped master's
+  std::vector<std::string_view> jockeys;  // week's rows, then the shipped master's
   std::unordered_map<std::string, size_t> jockeyByCode;
-  std::vector<std::string> races;
+  std::vector<std::string_view> races;
   std::unordered_map<std::string, size_t> raceByKey;
 };
 
-// The records of one input, one after another, read through a buffer; an
-// input that is not whole is named with why in `unread`, and the build then
-// makes nothing of the tables.
+// Each record of `bytes` (whole records of `layout`, as the step's table
+// checked them), one after another.
 template <typename Each>
-void ForEachRecord(const std::filesystem::path& folder, const char* name, const Layout& layout,
-                   std::vector<std::string>& unread, Each each) {
-  const ReadResult read =
-      ForEachWholeRecordOf(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), each);
-  if (!read) unread.push_back(name + read.Note());
+void ForEachRecord(std::string_view bytes, const Layout& layout, Each each) {
+  const size_t length = static_cast<size_t>(layout.size());
+  for (size_t at = 0; at + length <= bytes.size(); at += length) each(bytes.substr(at, length));
 }
 
-// The tables, each input read once; `unread` names the inputs that were not
-// whole, and the build then makes nothing.
-Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::vector<std::string>& unread) {
+// The tables of the inputs.
+Tables LoadTables(const BuildInputs& inputs, Reporter& reporter) {
   Tables t;
-  const DamFoalIndex damFoals(folder);
+  const DamFoalIndex damFoals(inputs.damFoals);
   {
     const Layout& um = HorseMasterLayout();
     const Field pedigree = um["PedigreeNo"];
     const Field dam = um["Pedigree[1].BreedingNo"];
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(ResolveInFolder(folder, weekfiles::kSortedHorseMasters), ec);
-    const int64_t count = ec ? 0 : static_cast<int64_t>(size / static_cast<uintmax_t>(um.size()));
+    const int64_t count = static_cast<int64_t>(inputs.horseMasters.size() / static_cast<size_t>(um.size()));
+    t.horses.reserve(static_cast<size_t>(count));
     int64_t i = 0;
-    ForEachRecord(folder, weekfiles::kSortedHorseMasters, um, unread, [&](std::string_view rec) {
+    ForEachRecord(inputs.horseMasters, um, [&](std::string_view rec) {
       const std::string key = ExtractField(rec, pedigree);
-      t.horses.push_back({std::string(rec), damFoals.Order(key, ExtractField(rec, dam))});
+      t.horses.push_back({rec, damFoals.Order(key, ExtractField(rec, dam))});
       t.horseByPedigree[key] = t.horses.size() - 1;
       reporter.Progress(kProgressBar, ClampedPercent(++i, count), 100);
     });
   }
   {
     const Field code = JockeyMasterLayout()["KishuCode"];
-    for (const char* name : {weekfiles::kJockeyMasters, weekfiles::kShippedJockeyMasters}) {
-      ForEachRecord(folder, name, JockeyMasterLayout(), unread, [&](std::string_view rec) {
+    for (const std::string_view masters : {inputs.jockeyMasters, inputs.shippedJockeyMasters}) {
+      ForEachRecord(masters, JockeyMasterLayout(), [&](std::string_view rec) {
         t.jockeyByCode[ExtractField(rec, code)] = t.jockeys.size();
         t.jockeys.emplace_back(rec);
       });
     }
   }
-  {
-    const Layout& ra = RaceDetailLayout();
-    ForEachRecord(folder, weekfiles::kSortedRaces, ra, unread, [&](std::string_view rec) {
-      t.raceByKey[RaceMatchKey(rec, RaceRecordKey())] = t.races.size();
-      t.races.emplace_back(rec);
-    });
-  }
-  if (!damFoals.result() && !damFoals.result().absent()) unread.push_back(kDamFoalFile + damFoals.result().Note());
+  ForEachRecord(inputs.races, RaceDetailLayout(), [&](std::string_view rec) {
+    t.raceByKey[RaceMatchKey(rec, RaceRecordKey())] = t.races.size();
+    t.races.emplace_back(rec);
+  });
   return t;
 }
 
 template <typename Map>
-const std::string* Lookup(const Map& index, const std::vector<std::string>& rows, const std::string& key) {
+const std::string_view* Lookup(const Map& index, const std::vector<std::string_view>& rows, const std::string& key) {
   auto it = index.find(key);
   return it == index.end() ? nullptr : &rows[it->second];
 }
@@ -259,10 +251,10 @@ void AssembleRecord(const Tables& t, std::string_view runner, const Tables::Hors
     Blank(ex, HorseCopies());
     ex.Set(damFoalOrder, "");
   }
-  const std::string* race = Lookup(t.raceByKey, t.races, RaceMatchKey(runner, RunnerRecordKey()));
+  const std::string_view* race = Lookup(t.raceByKey, t.races, RaceMatchKey(runner, RunnerRecordKey()));
   if (race) {
     CopyFrom(ex, *race, RaceCopies());
-    const std::string* jockey = Lookup(t.jockeyByCode, t.jockeys, ExtractField(runner, runnerKishuCode));
+    const std::string_view* jockey = Lookup(t.jockeyByCode, t.jockeys, ExtractField(runner, runnerKishuCode));
     if (jockey) {
       CopyFrom(ex, *jockey, JockeyCopies());
     } else {
@@ -276,31 +268,39 @@ void AssembleRecord(const Tables& t, std::string_view runner, const Tables::Hors
 
 double CreatedDateNumber(std::string_view exBytes) { return LeadingNumber(FieldBytes(exBytes, ExFields().createdDate)); }
 
-// Builds one horse's records into `out`. Returns "" on success, or why it failed.
+// What the build keeps from one horse to the next: the buffer a runner file
+// is read into, a new record and the record being made.
+struct HorseScratch {
+  ReadBuffer buffer;
+  const Record blank = NewExtendedStructureRecord();
+  Record ex = blank;
+};
+
+// Builds one horse's records into `out`, from its runner file. Returns ""
+// on success, or why it failed.
 std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
-                       BuildSummary& summary, std::string& out) {
+                       HorseScratch& scratch, BuildSummary& summary, std::string& out) {
+  ReadBuffer& buffer = scratch.buffer;
   const Layout& se = RaceRunnerLayout();
   const size_t runnerLength = static_cast<size_t>(se.size());
   const std::string name = weekfiles::HorseFileName(pedigreeNo);
-  std::string runners;
-  const ReadResult read = ReadRecordInput(ResolveInFolder(folder, name), runnerLength, runners, false);
-  if (!read) {
+  if (const ReadResult read = buffer.Read(ResolveInFolder(folder, name)); !read) {
     summary.unreadHorseFiles[pedigreeNo] = name + read.Note();
     return "出走馬ファイルを読めません" + read.Note();
   }
-  const int64_t n = static_cast<int64_t>(runners.size() / runnerLength);
-  // Every record carries the horse's own pedigree number: a file with another
-  // horse's record anywhere among its own is not the horse's.
-  for (int64_t j = 1; j <= n; ++j) {
-    const std::string_view runner = std::string_view(runners).substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
-    if (std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, runner)) {
-      summary.unreadHorseFiles[pedigreeNo] = *foreign;
-      return "他の馬のレコードがあります";
-    }
+  const std::string_view runners = buffer.view();
+  // Whole runner records, each the horse's own: a file with another horse's
+  // record anywhere among its own is not the horse's.
+  if (std::optional<std::string> problem = weekfiles::HorseFileProblem(pedigreeNo, runners)) {
+    summary.unreadHorseFiles[pedigreeNo] = *problem;
+    return "出走馬ファイルを読めません" + problem->substr(std::min(name.size(), problem->size()));
   }
-  if (const ReadResult whole = CheckRecords(runners, runnerLength); !whole) {
-    summary.unreadHorseFiles[pedigreeNo] = name + whole.Note();
-    return "出走馬ファイルを読めません" + whole.Note();
+  const int64_t n = static_cast<int64_t>(runners.size() / runnerLength);
+  if (n > 0) {
+    static const Field raceId = se["RaceId"];
+    static const Field umaban = se["Umaban"];
+    const std::string_view entry = runners.substr(runners.size() - runnerLength);
+    summary.entries.push_back({pedigreeNo, ExtractField(entry, raceId), ExtractField(entry, umaban)});
   }
   const size_t len = static_cast<size_t>(kExtendedStructureLength);
   out.clear();
@@ -309,11 +309,10 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
     const Tables::HorseRow* horse = nullptr;
     if (auto it = t.horseByPedigree.find(pedigreeNo); it != t.horseByPedigree.end()) horse = &t.horses[it->second];
     out.reserve(static_cast<size_t>(n) * len);
-    const Record blank = NewExtendedStructureRecord();
-    Record ex = blank;
+    Record& ex = scratch.ex;
     for (int64_t j = 1; j <= n; ++j) {
-      const std::string_view runner = std::string_view(runners).substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
-      ex.bytes().assign(blank.bytes());
+      const std::string_view runner = runners.substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
+      ex.bytes().assign(scratch.blank.bytes());
       AssembleRecord(t, runner, horse, ex);
       out += ex.bytes();
     }
@@ -334,14 +333,15 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
 }  // namespace
 
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     Reporter& reporter, BuiltFiles* built) {
+                                     const BuildInputs& inputs, Reporter& reporter, BuiltFiles* built) {
   BuildSummary summary;
   if (weekHorseList.empty()) return summary;  // no horse: nothing to build from the tables
-  const Tables tables = LoadTables(folder, reporter, summary.unreadInputs);
-  if (!summary.unreadInputs.empty()) return summary;  // nothing is built without them
+  const Tables tables = LoadTables(inputs, reporter);
   // One listing of the folder: a file not made yet, looked up on its own,
   // would list the growing folder once per horse.
-  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
+  std::optional<FolderIndex> exFolder;
+  if (built == nullptr) exFolder.emplace(ResolveInFolder(folder, weekfiles::kExtendedFolder));
+  HorseScratch scratch;
   const int64_t raceCount = static_cast<int64_t>(tables.races.size());
   for (size_t i = 0; i < weekHorseList.size(); ++i) {
     const std::string& p = weekHorseList[i];
@@ -349,23 +349,17 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
     if (!IsPedigreeNo(p)) {
       failure = "血統登録番号が10桁の数字ではありません";
     } else {
-      const std::filesystem::path exPath = exFolder.Resolve(ExtendedStructureLeafName(p));
       std::string out;
       try {
-        failure = BuildHorse(folder, tables, p, summary, out);
+        failure = BuildHorse(folder, tables, p, scratch, summary, out);
       } catch (const std::exception& e) {
         failure = e.what();
       }
-      if (!failure.empty()) {
-        // A horse whose runner file could not be used keeps its file as it
-        // was; handed on, any other failure leaves the horse's file empty.
-        if (built != nullptr && summary.unreadHorseFiles.count(p) == 0)
-          if (const WriteResult emptied = ReplaceFileWhole(exPath, ""); !emptied)
-            failure += "、拡大構造体ファイルを書けません" + emptied.Note();
-      } else if (built != nullptr) {
+      if (failure.empty() && built != nullptr) {
         (*built)[p] = std::move(out);
-      } else if (const WriteResult written = ReplaceFileWhole(exPath, out); !written) {
-        failure = "拡大構造体ファイルを書けません" + written.Note();
+      } else if (failure.empty()) {
+        if (const WriteResult written = ReplaceFileWhole(exFolder->Resolve(ExtendedStructureLeafName(p)), out); !written)
+          failure = "拡大構造体ファイルを書けません" + written.Note();
       }
     }
     if (failure.empty()) {

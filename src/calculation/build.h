@@ -6,12 +6,30 @@
 // OPTION1N\KS20190101NEW.dat) copied in; the calculation area is left not set.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "common/reporter.h"
 
 namespace konshu {
+
+// The inputs the whole build is made from, each read whole and checked
+// once by the step that builds (its table of inputs): all each file holds.
+struct BuildInputs {
+  std::string_view horseMasters;          // UMTHISWEEKNNEW.dat
+  std::string_view jockeyMasters;         // KSTHISWEEKN.dat
+  std::string_view shippedJockeyMasters;  // OPTION1N/KS20190101NEW.dat
+  std::string_view races;                 // RATHISWEEKNNEW.dat
+  std::string_view damFoals;              // OPTION1N/HNSKOPTION1N.dat
+};
+
+// This week's entry of a horse: the last record of its runner file.
+struct HorseEntry {
+  std::string pedigreeNo;
+  std::string raceId;  // JvRaceId, 16 characters
+  std::string umaban;
+};
 
 struct BuildSummary {
   int horsesBuilt = 0;     // files written (an empty runner file counts)
@@ -26,10 +44,9 @@ struct BuildSummary {
   // runner file named with why (nothing is built from it, and the horse's
   // extended-structure file stays as it was).
   std::unordered_map<std::string, std::string> unreadHorseFiles;
-  // The inputs the whole build is made from (UMTHISWEEKNNEW.dat, the two
-  // jockey masters, RATHISWEEKNNEW.dat, the dam-foal file) that were not read
-  // whole, each named with why: nothing was built.
-  std::vector<std::string> unreadInputs;
+  // The entry of each horse whose runner file was used and holds a record,
+  // in list order.
+  std::vector<HorseEntry> entries;
 };
 
 // The records built for each horse (by pedigree number), handed to the
@@ -37,13 +54,13 @@ struct BuildSummary {
 using BuiltFiles = std::unordered_map<std::string, std::string>;
 
 // `folder` is the application folder; `weekHorseList` this week's pedigree
-// numbers in the order of KETTONUMTHISWEEKN.dat. Each horse's file is
-// replaced whole by the records built; with `built`, the records go there
-// instead and only a horse that failed has its file replaced (by an empty
-// one, or left as it was when its runner file could not be used). Progress
-// goes to "ProgressBar3" (0 to 100). A horse that fails is reported in the
-// summary and the build goes on with the next.
+// numbers in the order of KETTONUMTHISWEEKN.dat; `inputs` the tables the
+// records are built from. Each horse's runner file is read once, as the
+// input of that horse alone. Each horse's file is replaced whole by the
+// records built; with `built`, the records go there instead and the build
+// writes no file. Progress goes to "ProgressBar3" (0 to 100). A horse that
+// fails is reported in the summary and the build goes on with the next.
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     Reporter& reporter, BuiltFiles* built = nullptr);
+                                     const BuildInputs& inputs, Reporter& reporter, BuiltFiles* built = nullptr);
 
 }  // namespace konshu

@@ -33,20 +33,20 @@ constexpr int kKeyWidth = 10;          // PedigreeNo / BreedingNo at position 1
 constexpr int64_t kListProgressSpan = 2000;  // the list bar counts up to 2000 entries
 constexpr int64_t kWeekDays = 6;             // the race days of one week lie within six days
 
-// Reads a list into `list`, moving ProgressBar3 per value; why it was not
-// read whole otherwise (`list` then empty).
-ReadResult LoadList(const std::filesystem::path& folder, const char* name, std::vector<std::string>& list,
+// Reads a list (the table's row `input`) into `list`, moving ProgressBar3
+// per value; why it was not read whole otherwise (`list` then empty).
+ReadResult LoadList(const std::filesystem::path& folder, const StepInput& input, std::vector<std::string>& list,
                     Reporter& reporter) {
   list.clear();
-  std::vector<std::string> values;
-  const ReadResult read = weekfiles::ReadNumberListInput(ResolveInFolder(folder, name), values);
-  if (!read) return read;
+  const DeclaredRead read = ReadDeclared(input, folder);
+  if (!read.read) return read.read;
+  std::vector<std::string> values = weekfiles::NumberListValues(read.bytes);
   list.reserve(values.size());
   for (std::string& v : values) {
     list.push_back(std::move(v));
     reporter.Progress("ProgressBar3", ProgressPercent(static_cast<int64_t>(list.size()), kListProgressSpan), 100);
   }
-  return read;
+  return read.read;
 }
 
 // A failed horse as the closing text names it: its extended-structure file,
@@ -78,17 +78,55 @@ ClosingText ExpansionClosingText(const ExpansionResult& r) {
   return closing;
 }
 
-// The table's rows read as the job goes (the lists) and the rows checked
-// before anything is written (the rest).
+// The table's rows read as the job goes (the lists) and the rows read and
+// checked before anything is written (the rest).
 constexpr size_t kHorseListRow = 0, kDamListRow = 1, kFirstCheckedRow = 2;
 
-// The inputs of the whole job that are not read whole, each named with why.
-std::vector<std::string> UnreadStepInputs(const std::filesystem::path& folder) {
-  const InputTable& table = ExpansionInputs();
-  return NamedInputs(CheckInputs(InputTable(table.begin() + kFirstCheckedRow, table.end()), folder));
-}
+// The rows after the lists, each read once into a buffer of its own and
+// checked as its row declares: all each holds, by its name.
+class CheckedInputs {
+ public:
+  // Reads the rows of `table` from kFirstCheckedRow on whose file `wanted`
+  // takes; the inputs the step cannot go on with, each named with why.
+  template <typename Wanted>
+  std::vector<std::string> Read(const InputTable& table, const std::filesystem::path& folder, Wanted wanted) {
+    std::vector<InputProblem> problems;
+    reads_.reserve(table.size());
+    for (size_t i = kFirstCheckedRow; i < table.size(); ++i) {
+      const StepInput& row = table[i];
+      if (!wanted(row.file)) continue;
+      Row& got = reads_.emplace_back();
+      const ReadResult opened = got.buffer.Read(ResolveInFolder(folder, row.file));
+      got.result = CheckAsDeclared(row, opened, got.buffer.view());
+      if (auto problem = ProblemOfRead(row, got.result, got.buffer.view().size())) problems.push_back(*problem);
+      rows_.emplace(row.file, reads_.size() - 1);
+    }
+    return NamedInputs(problems);
+  }
+  // All `file` holds when it was read whole; empty otherwise.
+  std::string_view Bytes(const std::string& file) const {
+    const auto it = rows_.find(file);
+    return it == rows_.end() || !reads_[it->second].result ? std::string_view() : reads_[it->second].buffer.view();
+  }
+  // The factor-weight files as read: one the table did not read is absent.
+  FactorWeightTexts Weights() const {
+    return [this](const std::string& name, std::string& bytes) {
+      const auto it = rows_.find(name);
+      if (it == rows_.end()) return ReadResult::Absent();
+      const Row& got = reads_[it->second];
+      if (got.result) bytes.assign(got.buffer.view());
+      return got.result;
+    };
+  }
 
-const Layout& ExLayout() { return ExtendedStructureLayout(); }
+ private:
+  struct Row {
+    ReadBuffer buffer;
+    ReadResult result;
+  };
+  std::vector<Row> reads_;
+  std::unordered_map<std::string, size_t> rows_;
+};
 
 }  // namespace
 
@@ -103,18 +141,32 @@ const InputTable& ExpansionInputs() {
     t.push_back(LayoutRecords(weekfiles::kSortedHorseMasters, HorseMasterLayout(), "UM", InputNeed::kMayBeEmpty));
     t.push_back(LayoutRecords(weekfiles::kJockeyMasters, JockeyMasterLayout(), "KS", InputNeed::kMayBeEmpty));
     t.push_back(LayoutRecords(weekfiles::kShippedJockeyMasters, JockeyMasterLayout(), "KS", InputNeed::kMayBeEmpty));
-    const std::pair<const char*, int> statistics[] = {
-        {kRaceHorseStatsFile, RaceHorseStatsLayout().size()},
-        {kDamStatsFile, BreedingHorseStatsLayout().size()},
-        {kSireStatsFile, BreedingHorseStatsLayout().size()},
-        {kMareStatsFile, BreedingHorseStatsLayout().size()},
-        {kJockeyStatsFile, PersonStatsLayout().size()},
-        {kTrainerStatsFile, PersonStatsLayout().size()},
-        {kDamFoalFile, DamFoalLayout().size()},
+    // The shipped statistics records are a key and figures: no byte of them
+    // tells their kind, and each file holds every horse, sire, dam or person
+    // of its kind, so none has an owner either. Each is still checked for
+    // its length and its CR LF, which a record of zero bytes lacks.
+    const struct {
+      const char* name;
+      int length;
+      Unmarked why;
+    } statistics[] = {
+        {kRaceHorseStatsFile, RaceHorseStatsLayout().size(),
+         Unmarked{"a racehorse's record is its pedigree number and figures, of every horse"}},
+        {kDamStatsFile, BreedingHorseStatsLayout().size(),
+         Unmarked{"a dam's record is her breeding number and figures, of every dam"}},
+        {kSireStatsFile, BreedingHorseStatsLayout().size(),
+         Unmarked{"a sire's record is his breeding number and figures, of every sire"}},
+        {kMareStatsFile, BreedingHorseStatsLayout().size(),
+         Unmarked{"a dam's record is her breeding number and figures, of every dam"}},
+        {kJockeyStatsFile, PersonStatsLayout().size(),
+         Unmarked{"a jockey's record is the jockey code and figures, of every jockey"}},
+        {kTrainerStatsFile, PersonStatsLayout().size(),
+         Unmarked{"a trainer's record is the trainer code and figures, of every trainer"}},
+        {kDamFoalFile, DamFoalLayout().size(),
+         Unmarked{"a record is a dam's breeding number and a foal's pedigree number, of every dam"}},
     };
-    for (const auto& [name, length] : statistics)
-      t.push_back(StepInput::Records(name, static_cast<size_t>(length), InputNeed::kMayBeEmpty,
-                                     Unmarked{"the shipped statistics records carry no record kind"}));
+    for (const auto& row : statistics)
+      t.push_back(StepInput::Records(row.name, static_cast<size_t>(row.length), InputNeed::kMayBeEmpty, row.why));
     // A factor-weight file that is missing fails only the horses whose runs
     // need its set; one that is there is read whole or not at all.
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
@@ -158,18 +210,15 @@ const ExpansionWindowSpec& ExpansionWindow() {
   return spec;
 }
 
-int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
-                         const std::vector<std::string>& keys, WriteResult& written) {
-  written = {};
-  std::vector<std::string> full;
-  if (!ReadStatsInput(ResolveInFolder(folder, fullName), length, full)) return -1;  // never from a part of it
-
-  std::unordered_map<std::string, int> times;  // a key listed twice is written twice
-  for (const std::string& k : keys) ++times[k];
-
+std::string StatsSubset(std::string_view full, int length, const std::vector<std::string>& keys, int64_t& records) {
+  records = 0;
   std::string out;
-  int64_t records = 0;
-  for (const std::string& rec : full) {
+  if (keys.empty() || length <= 0) return out;
+  std::unordered_map<std::string_view, int> times;  // a key listed twice is taken twice
+  for (const std::string& k : keys) ++times[k];
+  const size_t len = static_cast<size_t>(length);
+  for (size_t at = 0; at + len <= full.size(); at += len) {
+    const std::string_view rec = full.substr(at, len);
     auto it = times.find(rec.substr(0, kKeyWidth));
     if (it == times.end()) continue;
     for (int t = 0; t < it->second; ++t) {
@@ -177,8 +226,7 @@ int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullNa
       ++records;
     }
   }
-  written = ReplaceFileWhole(ResolveInFolder(folder, subsetName), out);
-  return written ? records : -1;
+  return out;
 }
 
 ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder, Reporter& reporter) {
@@ -193,20 +241,27 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   reporter.Pump();
 
   // The inputs the whole job is built from, read before anything is written:
-  // the lists, then (for a week with horses) the masters, races and shipped files.
-  std::vector<std::string> list;
+  // the lists, then (for a week with horses) the masters, races and shipped
+  // files, each read once and computed from as read.
+  std::vector<std::string> dams;
   const InputTable& table = ExpansionInputs();
-  const ReadResult damList = LoadList(folder, weekfiles::kDamList, list, reporter);
+  const ReadResult damList = LoadList(folder, table[kDamListRow], dams, reporter);
   r.damListFound = damList.whole();
-  if (StopsStep(table[kDamListRow], damList, list.size()))
+  if (StopsStep(table[kDamListRow], damList, dams.size()))
     r.unreadDamList = ProblemOf(table[kDamListRow], damList).Named();
-  r.dams = static_cast<int64_t>(list.size());
-  const ReadResult horseList = LoadList(folder, weekfiles::kPedigreeList, r.weekHorseList, reporter);
+  r.dams = static_cast<int64_t>(dams.size());
+  const ReadResult horseList = LoadList(folder, table[kHorseListRow], r.weekHorseList, reporter);
   r.horseListFound = horseList.whole();
   if (StopsStep(table[kHorseListRow], horseList, r.weekHorseList.size()))
     r.unreadInputs.push_back(ProblemOf(table[kHorseListRow], horseList).Named());
   r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
-  if (!r.weekHorseList.empty()) r.unreadInputs = UnreadStepInputs(folder);
+  CheckedInputs inputs;
+  if (r.unreadInputs.empty() && !r.weekHorseList.empty()) {
+    r.unreadInputs = inputs.Read(table, folder, [](const std::string&) { return true; });
+  } else if (r.unreadInputs.empty() && r.damListFound && !dams.empty()) {
+    // A week without horses makes only the subsets: of the dams listed, if any.
+    r.unreadInputs = inputs.Read(table, folder, [](const std::string& file) { return file == kDamStatsFile; });
+  }
   if (!r.unreadInputs.empty()) {
     r.closing = ExpansionClosingText(r);
     reporter.Closing(kExpansionStatusBox, r.closing);
@@ -216,9 +271,13 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   // This week's dams and their subset. Without a dam list the subset stays as it was.
   r.damSubsetRecords = -1;
   if (r.damListFound) {
-    WriteResult written;
-    r.damSubsetRecords = WriteStatsSubset(folder, kDamStatsFile, kDamStatsWeekFile, 402, list, written);
-    if (!written) r.failedFiles.push_back(kDamStatsWeekFile + written.Note());
+    int64_t records = 0;
+    const std::string subset = StatsSubset(inputs.Bytes(kDamStatsFile), BreedingHorseStatsLayout().size(), dams, records);
+    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kDamStatsWeekFile), subset); written) {
+      r.damSubsetRecords = records;
+    } else {
+      r.failedFiles.push_back(kDamStatsWeekFile + written.Note());
+    }
   }
 
   // This week's horses: every extended-structure file made anew.
@@ -242,21 +301,41 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     const std::filesystem::path old = existing.Resolve(leaf);
     if (old.filename() != leaf) RemoveFileQuietly(old);  // the same name in other letter case
   }
+  // The subset the calculation reads is the one made here, as made.
+  std::string horseSubset;
   r.horseSubsetRecords = -1;
-  if (r.horseListFound) {
-    WriteResult written;
-    r.horseSubsetRecords =
-        WriteStatsSubset(folder, kRaceHorseStatsFile, kRaceHorseStatsWeekFile, 228, r.weekHorseList, written);
-    if (!written) r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
+  {
+    int64_t records = 0;
+    horseSubset = StatsSubset(inputs.Bytes(kRaceHorseStatsFile), RaceHorseStatsLayout().size(), r.weekHorseList, records);
+    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kRaceHorseStatsWeekFile), horseSubset);
+        written) {
+      r.horseSubsetRecords = records;
+    } else {
+      r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
+    }
   }
   reporter.Progress("ProgressBar3", 0, 100);
 
+  const auto write = [&exFolder](const std::string& p, std::string_view bytes) {
+    return ReplaceFileWhole(exFolder / ExtendedStructureLeafName(p), bytes);
+  };
   BuiltFiles built;
-  r.build = BuildExtendedStructures(folder, r.weekHorseList, reporter, &built);
-  // An input that changed after it was checked is still never read as a shorter one.
-  if (r.build.unreadInputs.empty()) r.factors = CalculateFactors(folder, r.weekHorseList, reporter, &built);
-  r.unreadInputs = r.build.unreadInputs;
-  r.unreadInputs.insert(r.unreadInputs.end(), r.factors.unreadInputs.begin(), r.factors.unreadInputs.end());
+  const BuildInputs buildInputs{inputs.Bytes(weekfiles::kSortedHorseMasters), inputs.Bytes(weekfiles::kJockeyMasters),
+                                inputs.Bytes(weekfiles::kShippedJockeyMasters), inputs.Bytes(weekfiles::kSortedRaces),
+                                inputs.Bytes(kDamFoalFile)};
+  r.build = BuildExtendedStructures(folder, r.weekHorseList, buildInputs, reporter, &built);
+  // A horse the build failed for anything but its runner file gets an empty
+  // file; one whose runner file could not be used keeps its file as it was.
+  for (size_t i = 0; i < r.build.failedHorses.size(); ++i) {
+    const std::string& p = r.build.failedHorses[i];
+    if (!IsPedigreeNo(p) || r.build.unreadHorseFiles.count(p) != 0) continue;
+    if (const WriteResult emptied = write(p, ""); !emptied)
+      r.build.failures[i] += "、拡大構造体ファイルを書けません" + emptied.Note();
+  }
+  const FactorInputs factorInputs{inputs.Bytes(kJockeyStatsFile), inputs.Bytes(kTrainerStatsFile),
+                                  inputs.Bytes(kSireStatsFile),   inputs.Bytes(kMareStatsFile),
+                                  horseSubset,                    inputs.Weights()};
+  r.factors = CalculateFactors(folder, r.weekHorseList, factorInputs, reporter, &built, write);
 
   // Each failing horse once, in list order.
   std::unordered_set<std::string> bad;
@@ -275,26 +354,14 @@ ExpansionResult CalculateExtendedStructures(Reporter& reporter) {
   return CalculateExtendedStructures(std::filesystem::path(AppFolder::Get()), reporter);
 }
 
-std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder,
-                                             const std::vector<std::string>& weekHorseList,
-                                             const std::vector<std::string>& failedHorses) {
+std::vector<WeekEntryIndex> FirstRaceIndexes(const ExpansionResult& result) {
   // This week's entry of each horse is the last record of its runner file,
-  // the input of the build; its index is taken only from a file this run
-  // computed.
-  const std::unordered_set<std::string> failed(failedHorses.begin(), failedHorses.end());
-  const Layout& se = RaceRunnerLayout();
+  // as the build read it; its index is taken only from what this run
+  // computed and wrote.
+  const std::unordered_set<std::string> failed(result.failedHorses.begin(), result.failedHorses.end());
   std::vector<WeekEntryIndex> entries;
-  for (const std::string& p : weekHorseList) {
-    if (!IsPedigreeNo(p)) continue;
-    RecordFile runners(ResolveInFolder(folder, weekfiles::HorseFileName(p)), se.size(), RecordFile::Mode::ReadOnly);
-    const int64_t n = runners.Count();
-    if (n == 0) continue;
-    std::optional<std::string> bytes = runners.Read(n);
-    if (!bytes) continue;
-    if (weekfiles::ForeignHorseFileText(p, *bytes)) continue;  // not the horse's own file: no entry of it is known
-    const Record entry(se, *bytes);
-    entries.push_back({entry.Get("RaceId"), entry.Get("Umaban"), p, 0.0f, false});
-  }
+  entries.reserve(result.build.entries.size());
+  for (const HorseEntry& e : result.build.entries) entries.push_back({e.raceId, e.umaban, e.pedigreeNo, 0.0f, false});
   // The week is the last race day of the entries and the five days before
   // it. A horse whose last run is older has no entry this week (it was
   // scratched, or its race cancelled): that run is no race of the week.
@@ -317,16 +384,10 @@ std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder
   for (WeekEntryIndex& e : entries) {
     if (e.raceId != first) continue;
     if (failed.count(e.pedigreeNo) == 0) {
-      RecordFile file(ResolveInFolder(folder, ExtendedStructureFileName(e.pedigreeNo)), kExtendedStructureLength,
-                      RecordFile::Mode::ReadOnly);
-      const int64_t n = file.Count();
-      std::optional<std::string> bytes = n > 0 ? file.Read(n) : std::nullopt;
-      if (bytes) {
-        const Record last(ExLayout(), *bytes);
-        if (last.Get("RaceId") == e.raceId) {
-          e.index = GetSpeedValue(last, 6);
-          e.recomputed = true;
-        }
+      const auto computed = result.factors.computed.find(e.pedigreeNo);
+      if (computed != result.factors.computed.end() && computed->second.raceId == e.raceId) {
+        e.index = computed->second.index;
+        e.recomputed = true;
       }
     }
     race.push_back(e);
@@ -335,13 +396,13 @@ std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder
   return race;
 }
 
-std::vector<std::string> ExpansionSummaryLines(const std::filesystem::path& folder, const ExpansionResult& result) {
+std::vector<std::string> ExpansionSummaryLines(const ExpansionResult& result) {
   std::vector<std::string> lines;
   lines.push_back("horses: " + WholeText(static_cast<int64_t>(result.weekHorseList.size())) +
                   ", runs: " + WholeText(result.factors.records) +
                   ", runs computed: " + WholeText(result.factors.recordsComputed) +
                   ", failed horses: " + WholeText(static_cast<int64_t>(result.failedHorses.size())));
-  const std::vector<WeekEntryIndex> race = FirstRaceIndexes(folder, result.weekHorseList, result.failedHorses);
+  const std::vector<WeekEntryIndex> race = FirstRaceIndexes(result);
   if (race.empty()) {
     lines.push_back("first race: none");
     return lines;

@@ -143,6 +143,32 @@ ReadResult ForEachStatsRecord(const std::filesystem::path& path, int recordLengt
   return read;
 }
 
+namespace {
+
+// The records `bytes` hold, handed over one by one as the lookups read them.
+template <typename Each>
+void ForEachStatsRecordIn(std::string_view bytes, int recordLength, Each each) {
+  if (recordLength <= 0) return;
+  const size_t length = static_cast<size_t>(recordLength);
+  const size_t count = static_cast<size_t>(StatsRecordCount(static_cast<int64_t>(bytes.size()), recordLength));
+  const size_t whole = std::min(count, bytes.size() / length);
+  for (size_t n = 0; n < whole; ++n) each(bytes.substr(n * length, length));
+  if (count > whole) {  // a last record cut short, read with blanks
+    std::string tail(bytes.substr(whole * length));
+    tail.resize(length, ' ');
+    each(std::string_view(tail));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> StatsRecordsOf(std::string_view bytes, int recordLength) {
+  std::vector<std::string> records;
+  if (recordLength > 0) records.reserve(bytes.size() / static_cast<size_t>(recordLength) + 1);
+  ForEachStatsRecordIn(bytes, recordLength, [&](std::string_view record) { records.emplace_back(record); });
+  return records;
+}
+
 ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, std::vector<std::string>& records) {
   records.clear();
   const ReadResult read =
@@ -188,7 +214,17 @@ StatsIndex::StatsIndex(const std::filesystem::path& folder, std::string_view rel
   const std::filesystem::path path = ResolveInFolder(folder, relativeName);
   result_ = ReadStatsInput(path, layout.size(), records_);
   found_ = !result_.absent() && !result_.unreadable();
-  const Field keyField = KeyField(layout);
+  IndexRecords();
+}
+
+StatsIndex::StatsIndex(std::string_view bytes, const Layout& layout)
+    : layout_(&layout), found_(true), records_(StatsRecordsOf(bytes, layout.size())) {
+  IndexRecords();
+}
+
+void StatsIndex::IndexRecords() {
+  const Field keyField = KeyField(*layout_);
+  first_.reserve(records_.size());
   for (size_t i = 0; i < records_.size(); ++i) {
     first_.try_emplace(std::string(KeyOf(records_[i], keyField)), i);  // the earlier record stays
   }
@@ -217,17 +253,28 @@ std::string TwoDigits(size_t offset) {
 }  // namespace
 
 DamFoalIndex::DamFoalIndex(const std::filesystem::path& folder) {
-  const Layout& layout = DamFoalLayout();
-  const Field dam = layout["DamBreedingNo"];
-  const Field foal = layout["FoalPedigreeNo"];
-  result_ = ForEachStatsRecord(ResolveInFolder(folder, kDamFoalFile), layout.size(), [&](std::string_view rec) {
-    dams_.emplace_back(FieldBytes(rec, dam));
-    foals_.emplace_back(FieldBytes(rec, foal));
-  });
+  result_ = ForEachStatsRecord(ResolveInFolder(folder, kDamFoalFile), DamFoalLayout().size(),
+                               [&](std::string_view rec) { Add(rec); });
   if (result_.unreadable()) {  // a read that failed gives nothing
     dams_.clear();
     foals_.clear();
   }
+  IndexDams();
+}
+
+DamFoalIndex::DamFoalIndex(std::string_view bytes) {
+  ForEachStatsRecordIn(bytes, DamFoalLayout().size(), [&](std::string_view rec) { Add(rec); });
+  IndexDams();
+}
+
+void DamFoalIndex::Add(std::string_view record) {
+  static const Field dam = DamFoalLayout()["DamBreedingNo"];
+  static const Field foal = DamFoalLayout()["FoalPedigreeNo"];
+  dams_.emplace_back(FieldBytes(record, dam));
+  foals_.emplace_back(FieldBytes(record, foal));
+}
+
+void DamFoalIndex::IndexDams() {
   for (size_t i = 0; i < dams_.size(); ++i) firstOfDam_.try_emplace(dams_[i], i);
 }
 

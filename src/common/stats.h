@@ -77,6 +77,10 @@ const Layout* StatsLayoutForLength(int recordLength);
 // The record count of a statistics file of `sizeBytes` bytes.
 int64_t StatsRecordCount(int64_t sizeBytes, int recordLength);
 
+// The records of a statistics file that holds `bytes`, as the lookups read
+// them (a last record cut short is counted and padded as above).
+std::vector<std::string> StatsRecordsOf(std::string_view bytes, int recordLength);
+
 // Reads every record of a statistics file (read-only; none when missing).
 std::vector<std::string> ReadStatsRecords(const std::filesystem::path& path, int recordLength);
 // The same, with whether the file was read whole: a file cut mid-record or
@@ -100,6 +104,9 @@ std::optional<Record> FindStatsRecord(const std::filesystem::path& folder, std::
 class StatsIndex {
  public:
   StatsIndex(const std::filesystem::path& folder, std::string_view relativeName, const Layout& layout);
+  // The same from all the file holds, read once by the job (as a whole
+  // file of its records, with result() read whole).
+  StatsIndex(std::string_view bytes, const Layout& layout);
   std::optional<Record> Find(std::string_view key) const;
   const std::string* FindBytes(std::string_view key) const;
   size_t size() const { return records_.size(); }
@@ -108,6 +115,7 @@ class StatsIndex {
   ReadResult result() const { return result_; }
 
  private:
+  void IndexRecords();
   const Layout* layout_;
   bool found_ = false;
   ReadResult result_;
@@ -127,11 +135,15 @@ std::string FindDamFoalOrder(const std::filesystem::path& folder, std::string_vi
 class DamFoalIndex {
  public:
   explicit DamFoalIndex(const std::filesystem::path& folder);
+  // The same from all the file holds, read once by the job.
+  explicit DamFoalIndex(std::string_view bytes);
   std::string Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const;
   // Whether the dam-foal file was read whole.
   ReadResult result() const { return result_; }
 
  private:
+  void Add(std::string_view record);
+  void IndexDams();
   ReadResult result_;
   std::vector<std::string> dams_;   // DamBreedingNo of record r + 1
   std::vector<std::string> foals_;  // FoalPedigreeNo of record r + 1

@@ -120,7 +120,15 @@ class ExtendedStructureBuild : public ::testing::Test {
   void Runners(const std::string& pedigree, const std::vector<std::string>& records) {
     Write("UMAGOTOTHISWEEKN/" + pedigree + ".dat", records);
   }
-  BuildSummary Run(const std::vector<std::string>& horses) { return BuildExtendedStructures(dir_.path(), horses, reporter_); }
+  // The build from the tables' files as they stand, read as the step reads them.
+  BuildSummary Run(const std::vector<std::string>& horses) {
+    const auto bytes = [&](const char* name) { return ReadFileBytes(dir_.path() / name).value_or(""); };
+    const std::string masters = bytes("UMTHISWEEKNNEW.dat"), jockeys = bytes("KSTHISWEEKN.dat"),
+                      shipped = bytes("OPTION1N/KS20190101NEW.dat"), races = bytes("RATHISWEEKNNEW.dat"),
+                      damFoals = bytes("OPTION1N/HNSKOPTION1N.dat");
+    return BuildExtendedStructures(dir_.path(), horses, BuildInputs{masters, jockeys, shipped, races, damFoals},
+                                   reporter_);
+  }
 
   std::vector<Record> Built(const std::string& pedigree) {
     std::vector<Record> out;
