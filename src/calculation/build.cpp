@@ -201,7 +201,8 @@ void ForEachRecord(std::string_view bytes, const Layout& layout, Each each) {
 // The tables of the inputs.
 Tables LoadTables(const BuildInputs& inputs, Reporter& reporter) {
   Tables t;
-  const DamFoalIndex damFoals(inputs.damFoals);
+  static const DamFoalIndex none = DamFoalIndex::Of({});
+  const DamFoalIndex& damFoals = inputs.damFoals != nullptr ? *inputs.damFoals : none;
   {
     const Layout& um = HorseMasterLayout();
     const Field pedigree = um["PedigreeNo"];
@@ -266,21 +267,19 @@ void AssembleRecord(const Tables& t, std::string_view runner, const Tables::Hors
   }
 }
 
-double CreatedDateNumber(std::string_view exBytes) { return LeadingNumber(FieldBytes(exBytes, ExFields().createdDate)); }
-
-// What the build keeps from one horse to the next: the buffer a runner file
-// is read into, a new record and the record being made.
-struct HorseScratch {
-  ReadBuffer buffer;
-  const Record blank = NewExtendedStructureRecord();
-  Record ex = blank;
+// A horse the pass built: its runner records and how many of them the
+// extended-structure file keeps (the last one dropped by the check below).
+struct BuiltHorse {
+  std::string runners;
+  size_t kept = 0;
+  const Tables::HorseRow* master = nullptr;
 };
 
-// Builds one horse's records into `out`, from its runner file. Returns ""
-// on success, or why it failed.
-std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
-                       HorseScratch& scratch, BuildSummary& summary, std::string& out) {
-  ReadBuffer& buffer = scratch.buffer;
+// Reads one horse's runner file into `buffer` (kept from one horse to the
+// next) and keeps its records in `horse`. Returns "" on success, or why it
+// failed.
+std::string ReadHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
+                      ReadBuffer& buffer, BuildSummary& summary, BuiltHorse& horse) {
   const Layout& se = RaceRunnerLayout();
   const size_t runnerLength = static_cast<size_t>(se.size());
   const std::string name = weekfiles::HorseFileName(pedigreeNo);
@@ -295,71 +294,83 @@ std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, con
     summary.unreadHorseFiles[pedigreeNo] = *problem;
     return "出走馬ファイルを読めません" + problem->substr(std::min(name.size(), problem->size()));
   }
-  const int64_t n = static_cast<int64_t>(runners.size() / runnerLength);
+  const size_t n = runners.size() / runnerLength;
+  horse.runners.assign(runners);
+  horse.kept = n;
   if (n > 0) {
     static const Field raceId = se["RaceId"];
     static const Field umaban = se["Umaban"];
     const std::string_view entry = runners.substr(runners.size() - runnerLength);
     summary.entries.push_back({pedigreeNo, ExtractField(entry, raceId), ExtractField(entry, umaban)});
-  }
-  const size_t len = static_cast<size_t>(kExtendedStructureLength);
-  out.clear();
-  if (n > 0) {
     // The horse's own pedigree number finds its master.
-    const Tables::HorseRow* horse = nullptr;
-    if (auto it = t.horseByPedigree.find(pedigreeNo); it != t.horseByPedigree.end()) horse = &t.horses[it->second];
-    out.reserve(static_cast<size_t>(n) * len);
-    Record& ex = scratch.ex;
-    for (int64_t j = 1; j <= n; ++j) {
-      const std::string_view runner = runners.substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
-      ex.bytes().assign(scratch.blank.bytes());
-      AssembleRecord(t, runner, horse, ex);
-      out += ex.bytes();
-    }
-    // A last record made before the record ahead of it is dropped.
-    if (n >= 2) {
-      const std::string_view last = std::string_view(out).substr(out.size() - len);
-      const std::string_view before = std::string_view(out).substr(out.size() - 2 * len, len);
-      if (CreatedDateNumber(last) < CreatedDateNumber(before)) {
-        out.resize(out.size() - len);
-        ++summary.lastRecordsDropped;
-      }
+    if (auto it = t.horseByPedigree.find(pedigreeNo); it != t.horseByPedigree.end()) horse.master = &t.horses[it->second];
+  }
+  // A last record made before the record ahead of it is dropped (the
+  // extended-structure record's creation date is its runner record's).
+  if (n >= 2) {
+    static const Field created = se["CreatedDate"];
+    const auto date = [&](size_t j) { return LeadingNumber(FieldBytes(runners.substr(j * runnerLength, runnerLength), created)); };
+    if (date(n - 1) < date(n - 2)) {
+      --horse.kept;
+      ++summary.lastRecordsDropped;
     }
   }
-  summary.recordsWritten += static_cast<int>(out.size() / len);
+  summary.recordsWritten += static_cast<int>(horse.kept);
   return {};
+}
+
+// `runs` made `n` records of `layout`, each taken into the storage of a
+// record it held before, or of one it held for an earlier horse.
+void SizeRuns(std::vector<Record>& runs, std::vector<Record>& spare, size_t n, const Layout& layout) {
+  while (runs.size() > n) {
+    spare.push_back(std::move(runs.back()));
+    runs.pop_back();
+  }
+  while (runs.size() < n) {
+    if (spare.empty()) {
+      runs.emplace_back(layout);
+    } else {
+      runs.push_back(std::move(spare.back()));
+      spare.pop_back();
+    }
+  }
 }
 
 }  // namespace
 
-BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     const BuildInputs& inputs, Reporter& reporter, BuiltFiles* built) {
+struct ExtendedStructureBuild::State {
+  Tables tables;
+  std::unordered_map<std::string, BuiltHorse> horses;
+  const Record blank = NewExtendedStructureRecord();
+  mutable std::vector<Record> spare;  // storage of records Assemble gave back
+};
+
+ExtendedStructureBuild::ExtendedStructureBuild(const BuildInputs& inputs, Reporter& reporter)
+    : state_(std::make_unique<State>(State{LoadTables(inputs, reporter), {}, NewExtendedStructureRecord(), {}})) {}
+
+ExtendedStructureBuild::~ExtendedStructureBuild() = default;
+
+BuildSummary ExtendedStructureBuild::Build(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& weekHorseList, Reporter& reporter,
+                                           const std::function<std::string(const std::string&)>& built) {
   BuildSummary summary;
-  if (weekHorseList.empty()) return summary;  // no horse: nothing to build from the tables
-  const Tables tables = LoadTables(inputs, reporter);
-  // One listing of the folder: a file not made yet, looked up on its own,
-  // would list the growing folder once per horse.
-  std::optional<FolderIndex> exFolder;
-  if (built == nullptr) exFolder.emplace(ResolveInFolder(folder, weekfiles::kExtendedFolder));
-  HorseScratch scratch;
-  const int64_t raceCount = static_cast<int64_t>(tables.races.size());
+  ReadBuffer buffer;
+  const int64_t raceCount = static_cast<int64_t>(state_->tables.races.size());
   for (size_t i = 0; i < weekHorseList.size(); ++i) {
     const std::string& p = weekHorseList[i];
     std::string failure;
     if (!IsPedigreeNo(p)) {
       failure = "血統登録番号が10桁の数字ではありません";
     } else {
-      std::string out;
+      BuiltHorse horse;
       try {
-        failure = BuildHorse(folder, tables, p, scratch, summary, out);
+        failure = ReadHorse(folder, state_->tables, p, buffer, summary, horse);
       } catch (const std::exception& e) {
         failure = e.what();
       }
-      if (failure.empty() && built != nullptr) {
-        (*built)[p] = std::move(out);
-      } else if (failure.empty()) {
-        if (const WriteResult written = ReplaceFileWhole(exFolder->Resolve(ExtendedStructureLeafName(p)), out); !written)
-          failure = "拡大構造体ファイルを書けません" + written.Note();
+      if (failure.empty()) {
+        state_->horses.insert_or_assign(p, std::move(horse));
+        if (built) failure = built(p);
       }
     }
     if (failure.empty()) {
@@ -371,6 +382,42 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
     reporter.Progress(kProgressBar, ClampedPercent(static_cast<int64_t>(i) + 1, raceCount), 100);
   }
   return summary;
+}
+
+bool ExtendedStructureBuild::Built(const std::string& pedigreeNo) const { return state_->horses.count(pedigreeNo) != 0; }
+
+void ExtendedStructureBuild::Assemble(const std::string& pedigreeNo, std::vector<Record>& runs) const {
+  const auto it = state_->horses.find(pedigreeNo);
+  const size_t n = it == state_->horses.end() ? 0 : it->second.kept;
+  SizeRuns(runs, state_->spare, n, ExtendedStructureLayout());
+  if (n == 0) return;
+  const BuiltHorse& horse = it->second;
+  const size_t runnerLength = static_cast<size_t>(RaceRunnerLayout().size());
+  for (size_t j = 0; j < n; ++j) {
+    Record& ex = runs[j];
+    ex.bytes().assign(state_->blank.bytes());
+    AssembleRecord(state_->tables, std::string_view(horse.runners).substr(j * runnerLength, runnerLength),
+                   horse.master, ex);
+  }
+}
+
+BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
+                                     const BuildInputs& inputs, Reporter& reporter) {
+  if (weekHorseList.empty()) return {};  // no horse: nothing to build from the tables
+  ExtendedStructureBuild build(inputs, reporter);
+  // One listing of the folder: a file not made yet, looked up on its own,
+  // would list the growing folder once per horse.
+  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
+  std::vector<Record> runs;
+  std::string bytes;
+  return build.Build(folder, weekHorseList, reporter, [&](const std::string& p) -> std::string {
+    build.Assemble(p, runs);
+    bytes.clear();
+    for (const Record& ex : runs) bytes += ex.bytes();
+    if (const WriteResult written = ReplaceFileWhole(exFolder.Resolve(ExtendedStructureLeafName(p)), bytes); !written)
+      return "拡大構造体ファイルを書けません" + written.Note();
+    return {};
+  });
 }
 
 }  // namespace konshu

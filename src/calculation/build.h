@@ -5,6 +5,8 @@
 // master (UMTHISWEEKNNEW.dat) and jockey (KSTHISWEEKN.dat, then the shipped
 // OPTION1N\KS20190101NEW.dat) copied in; the calculation area is left not set.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,14 +16,18 @@
 
 namespace konshu {
 
+class DamFoalIndex;
+class Record;
+
 // The inputs the whole build is made from, each read whole and checked
-// once by the step that builds (its table of inputs): all each file holds.
+// once by the step that builds (its table of inputs): all each file holds,
+// and the dam-foal file's index. They outlive the build.
 struct BuildInputs {
   std::string_view horseMasters;          // UMTHISWEEKNNEW.dat
   std::string_view jockeyMasters;         // KSTHISWEEKN.dat
   std::string_view shippedJockeyMasters;  // OPTION1N/KS20190101NEW.dat
   std::string_view races;                 // RATHISWEEKNNEW.dat
-  std::string_view damFoals;              // OPTION1N/HNSKOPTION1N.dat
+  const DamFoalIndex* damFoals = nullptr; // OPTION1N/HNSKOPTION1N.dat (none: no foal listed)
 };
 
 // This week's entry of a horse: the last record of its runner file.
@@ -49,18 +55,49 @@ struct BuildSummary {
   std::vector<HorseEntry> entries;
 };
 
-// The records built for each horse (by pedigree number), handed to the
-// factor calculation so that each horse's file is written once, whole.
-using BuiltFiles = std::unordered_map<std::string, std::string>;
+// The build of the week's extended-structure records, in two parts: the
+// build's pass over the horses (Build) reads each horse's runner file once
+// and keeps its records; Assemble makes a horse's extended-structure
+// records from them when they are wanted, so that the records of every
+// horse are never held at once.
+class ExtendedStructureBuild {
+ public:
+  // The tables of `inputs`. Progress goes to "ProgressBar3" (0 to 100), per
+  // horse-master record.
+  ExtendedStructureBuild(const BuildInputs& inputs, Reporter& reporter);
+  ~ExtendedStructureBuild();
+  ExtendedStructureBuild(const ExtendedStructureBuild&) = delete;
+  ExtendedStructureBuild& operator=(const ExtendedStructureBuild&) = delete;
 
-// `folder` is the application folder; `weekHorseList` this week's pedigree
-// numbers in the order of KETTONUMTHISWEEKN.dat; `inputs` the tables the
-// records are built from. Each horse's runner file is read once, as the
-// input of that horse alone. Each horse's file is replaced whole by the
-// records built; with `built`, the records go there instead and the build
-// writes no file. Progress goes to "ProgressBar3" (0 to 100). A horse that
-// fails is reported in the summary and the build goes on with the next.
+  // The pass over `weekHorseList` (this week's pedigree numbers in the
+  // order of KETTONUMTHISWEEKN.dat) under the application folder `folder`:
+  // each horse's runner file is read once, as the input of that horse
+  // alone, and its records kept. `built`, when given, is called for each
+  // horse built, in turn, and says why the horse then failed ("" when it
+  // did not). Progress goes to "ProgressBar3" (0 to 100), per horse. A horse
+  // that fails is reported in the summary and the pass goes on with the
+  // next.
+  BuildSummary Build(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
+                     Reporter& reporter, const std::function<std::string(const std::string&)>& built = {});
+  // Whether the pass built `pedigreeNo`.
+  bool Built(const std::string& pedigreeNo) const;
+  // The extended-structure records of `pedigreeNo`, as the pass built it,
+  // made in `runs` (one record each, after the drop check; none for a horse
+  // not built). `runs` keeps its records' storage from one horse to the
+  // next.
+  void Assemble(const std::string& pedigreeNo, std::vector<Record>& runs) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The build's pass with each horse's file replaced whole by the records
+// built: `folder` is the application folder, `weekHorseList` this week's
+// pedigree numbers in the order of KETTONUMTHISWEEKN.dat, `inputs` the
+// tables the records are built from. A horse whose file cannot be written
+// fails with why.
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     const BuildInputs& inputs, Reporter& reporter, BuiltFiles* built = nullptr);
+                                     const BuildInputs& inputs, Reporter& reporter);
 
 }  // namespace konshu

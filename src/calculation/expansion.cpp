@@ -82,51 +82,75 @@ ClosingText ExpansionClosingText(const ExpansionResult& r) {
 // checked before anything is written (the rest).
 constexpr size_t kHorseListRow = 0, kDamListRow = 1, kFirstCheckedRow = 2;
 
-// The rows after the lists, each read once into a buffer of its own and
-// checked as its row declares: all each holds, by its name.
-class CheckedInputs {
- public:
-  // Reads the rows of `table` from kFirstCheckedRow on whose file `wanted`
-  // takes; the inputs the step cannot go on with, each named with why.
-  template <typename Wanted>
-  std::vector<std::string> Read(const InputTable& table, const std::filesystem::path& folder, Wanted wanted) {
-    std::vector<InputProblem> problems;
-    reads_.reserve(table.size());
-    for (size_t i = kFirstCheckedRow; i < table.size(); ++i) {
-      const StepInput& row = table[i];
-      if (!wanted(row.file)) continue;
-      Row& got = reads_.emplace_back();
-      const ReadResult opened = got.buffer.Read(ResolveInFolder(folder, row.file));
-      got.result = CheckAsDeclared(row, opened, got.buffer.view());
-      if (auto problem = ProblemOfRead(row, got.result, got.buffer.view().size())) problems.push_back(*problem);
-      rows_.emplace(row.file, reads_.size() - 1);
-    }
-    return NamedInputs(problems);
-  }
-  // All `file` holds when it was read whole; empty otherwise.
-  std::string_view Bytes(const std::string& file) const {
-    const auto it = rows_.find(file);
-    return it == rows_.end() || !reads_[it->second].result ? std::string_view() : reads_[it->second].buffer.view();
-  }
+// What the job keeps of the rows after the lists, each read once, through
+// one buffer, and checked as its row declares: of the week's masters and
+// races all they hold, of the shipped files the subsets and indexes made
+// from them, of each factor-weight file what reading it gave.
+struct KeptInputs {
+  std::string races, horseMasters, jockeyMasters, shippedJockeyMasters;
+  std::string damSubset, horseSubset;  // the weekly subsets' new contents
+  int64_t damSubsetRecords = 0, horseSubsetRecords = 0;
+  std::optional<DamFoalIndex> damFoals;
+  std::optional<StatsIndex> jockeys, trainers, sires, mares;
+  std::unordered_map<std::string, DeclaredRead> weights;
+
   // The factor-weight files as read: one the table did not read is absent.
   FactorWeightTexts Weights() const {
     return [this](const std::string& name, std::string& bytes) {
-      const auto it = rows_.find(name);
-      if (it == rows_.end()) return ReadResult::Absent();
-      const Row& got = reads_[it->second];
-      if (got.result) bytes.assign(got.buffer.view());
-      return got.result;
+      const auto it = weights.find(name);
+      if (it == weights.end()) return ReadResult::Absent();
+      bytes = it->second.bytes;
+      return it->second.read;
     };
   }
-
- private:
-  struct Row {
-    ReadBuffer buffer;
-    ReadResult result;
-  };
-  std::vector<Row> reads_;
-  std::unordered_map<std::string, size_t> rows_;
 };
+
+// Reads the rows of `table` from kFirstCheckedRow on whose file `wanted`
+// takes into `kept`, the subsets made of this week's `dams` and `horses`;
+// the inputs the step cannot go on with, each named with why.
+template <typename Wanted>
+std::vector<std::string> ReadCheckedInputs(const InputTable& table, const std::filesystem::path& folder, Wanted wanted,
+                                           const std::vector<std::string>& dams,
+                                           const std::vector<std::string>& horses, KeptInputs& kept) {
+  std::vector<InputProblem> problems;
+  ReadBuffer buffer;
+  for (size_t i = kFirstCheckedRow; i < table.size(); ++i) {
+    const StepInput& row = table[i];
+    if (!wanted(row.file)) continue;
+    const ReadResult opened = buffer.Read(ResolveInFolder(folder, row.file));
+    const ReadResult read = CheckAsDeclared(row, opened, buffer.view());
+    const std::string_view bytes = read ? buffer.view() : std::string_view();
+    if (auto problem = ProblemOfRead(row, read, bytes.size())) problems.push_back(std::move(*problem));
+    if (!problems.empty()) continue;  // nothing will be made of what is read
+    const std::string& file = row.file;
+    if (file == weekfiles::kSortedRaces) {
+      kept.races.assign(bytes);
+    } else if (file == weekfiles::kSortedHorseMasters) {
+      kept.horseMasters.assign(bytes);
+    } else if (file == weekfiles::kJockeyMasters) {
+      kept.jockeyMasters.assign(bytes);
+    } else if (file == weekfiles::kShippedJockeyMasters) {
+      kept.shippedJockeyMasters.assign(bytes);
+    } else if (file == kRaceHorseStatsFile) {
+      kept.horseSubset = StatsSubset(bytes, RaceHorseStatsLayout().size(), horses, kept.horseSubsetRecords);
+    } else if (file == kDamStatsFile) {
+      kept.damSubset = StatsSubset(bytes, BreedingHorseStatsLayout().size(), dams, kept.damSubsetRecords);
+    } else if (file == kSireStatsFile) {
+      kept.sires.emplace(bytes, BreedingHorseStatsLayout());
+    } else if (file == kMareStatsFile) {
+      kept.mares.emplace(bytes, BreedingHorseStatsLayout());
+    } else if (file == kJockeyStatsFile) {
+      kept.jockeys.emplace(bytes, PersonStatsLayout());
+    } else if (file == kTrainerStatsFile) {
+      kept.trainers.emplace(bytes, PersonStatsLayout());
+    } else if (file == kDamFoalFile) {
+      kept.damFoals.emplace(DamFoalIndex::Of(bytes));
+    } else {
+      kept.weights.insert_or_assign(file, DeclaredRead{read, std::string(bytes)});
+    }
+  }
+  return NamedInputs(problems);
+}
 
 }  // namespace
 
@@ -255,12 +279,13 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   if (StopsStep(table[kHorseListRow], horseList, r.weekHorseList.size()))
     r.unreadInputs.push_back(ProblemOf(table[kHorseListRow], horseList).Named());
   r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
-  CheckedInputs inputs;
+  KeptInputs inputs;
   if (r.unreadInputs.empty() && !r.weekHorseList.empty()) {
-    r.unreadInputs = inputs.Read(table, folder, [](const std::string&) { return true; });
+    r.unreadInputs = ReadCheckedInputs(table, folder, [](const std::string&) { return true; }, dams, r.weekHorseList, inputs);
   } else if (r.unreadInputs.empty() && r.damListFound && !dams.empty()) {
     // A week without horses makes only the subsets: of the dams listed, if any.
-    r.unreadInputs = inputs.Read(table, folder, [](const std::string& file) { return file == kDamStatsFile; });
+    r.unreadInputs = ReadCheckedInputs(table, folder, [](const std::string& file) { return file == kDamStatsFile; }, dams,
+                                       r.weekHorseList, inputs);
   }
   if (!r.unreadInputs.empty()) {
     r.closing = ExpansionClosingText(r);
@@ -271,10 +296,9 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   // This week's dams and their subset. Without a dam list the subset stays as it was.
   r.damSubsetRecords = -1;
   if (r.damListFound) {
-    int64_t records = 0;
-    const std::string subset = StatsSubset(inputs.Bytes(kDamStatsFile), BreedingHorseStatsLayout().size(), dams, records);
-    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kDamStatsWeekFile), subset); written) {
-      r.damSubsetRecords = records;
+    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kDamStatsWeekFile), inputs.damSubset);
+        written) {
+      r.damSubsetRecords = inputs.damSubsetRecords;
     } else {
       r.failedFiles.push_back(kDamStatsWeekFile + written.Note());
     }
@@ -302,40 +326,40 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     if (old.filename() != leaf) RemoveFileQuietly(old);  // the same name in other letter case
   }
   // The subset the calculation reads is the one made here, as made.
-  std::string horseSubset;
   r.horseSubsetRecords = -1;
-  {
-    int64_t records = 0;
-    horseSubset = StatsSubset(inputs.Bytes(kRaceHorseStatsFile), RaceHorseStatsLayout().size(), r.weekHorseList, records);
-    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kRaceHorseStatsWeekFile), horseSubset);
-        written) {
-      r.horseSubsetRecords = records;
-    } else {
-      r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
-    }
+  if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kRaceHorseStatsWeekFile), inputs.horseSubset);
+      written) {
+    r.horseSubsetRecords = inputs.horseSubsetRecords;
+  } else {
+    r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
   }
   reporter.Progress("ProgressBar3", 0, 100);
 
-  const auto write = [&exFolder](const std::string& p, std::string_view bytes) {
-    return ReplaceFileWhole(exFolder / ExtendedStructureLeafName(p), bytes);
-  };
-  BuiltFiles built;
-  const BuildInputs buildInputs{inputs.Bytes(weekfiles::kSortedHorseMasters), inputs.Bytes(weekfiles::kJockeyMasters),
-                                inputs.Bytes(weekfiles::kShippedJockeyMasters), inputs.Bytes(weekfiles::kSortedRaces),
-                                inputs.Bytes(kDamFoalFile)};
-  r.build = BuildExtendedStructures(folder, r.weekHorseList, buildInputs, reporter, &built);
-  // A horse the build failed for anything but its runner file gets an empty
-  // file; one whose runner file could not be used keeps its file as it was.
-  for (size_t i = 0; i < r.build.failedHorses.size(); ++i) {
-    const std::string& p = r.build.failedHorses[i];
-    if (!IsPedigreeNo(p) || r.build.unreadHorseFiles.count(p) != 0) continue;
-    if (const WriteResult emptied = write(p, ""); !emptied)
-      r.build.failures[i] += "、拡大構造体ファイルを書けません" + emptied.Note();
+  if (!r.weekHorseList.empty()) {
+    const auto write = [&exFolder](const std::string& p, std::string_view bytes) {
+      return ReplaceFileWhole(exFolder / ExtendedStructureLeafName(p), bytes);
+    };
+    ExtendedStructureBuild build(BuildInputs{inputs.horseMasters, inputs.jockeyMasters, inputs.shippedJockeyMasters,
+                                             inputs.races, inputs.damFoals ? &*inputs.damFoals : nullptr},
+                                 reporter);
+    r.build = build.Build(folder, r.weekHorseList, reporter);
+    // A horse the build failed for anything but its runner file gets an
+    // empty file; one whose runner file could not be used keeps its file as
+    // it was.
+    for (size_t i = 0; i < r.build.failedHorses.size(); ++i) {
+      const std::string& p = r.build.failedHorses[i];
+      if (!IsPedigreeNo(p) || r.build.unreadHorseFiles.count(p) != 0) continue;
+      if (const WriteResult emptied = write(p, ""); !emptied)
+        r.build.failures[i] += "、拡大構造体ファイルを書けません" + emptied.Note();
+    }
+    const FactorInputs factorInputs{inputs.jockeys ? &*inputs.jockeys : nullptr,
+                                    inputs.trainers ? &*inputs.trainers : nullptr,
+                                    inputs.sires ? &*inputs.sires : nullptr,
+                                    inputs.mares ? &*inputs.mares : nullptr,
+                                    inputs.horseSubset,
+                                    inputs.Weights()};
+    r.factors = CalculateFactors(folder, r.weekHorseList, factorInputs, reporter, &build, write);
   }
-  const FactorInputs factorInputs{inputs.Bytes(kJockeyStatsFile), inputs.Bytes(kTrainerStatsFile),
-                                  inputs.Bytes(kSireStatsFile),   inputs.Bytes(kMareStatsFile),
-                                  horseSubset,                    inputs.Weights()};
-  r.factors = CalculateFactors(folder, r.weekHorseList, factorInputs, reporter, &built, write);
 
   // Each failing horse once, in list order.
   std::unordered_set<std::string> bad;

@@ -72,27 +72,6 @@ LoadedSurfaceSet& SetOfRun(const Record& run, SurfaceSets& sets) {
   return *set;
 }
 
-// The records of one horse after another, each taken into the storage of a
-// record of an earlier horse where there is one: `runs` holds the records of
-// `bytes` after it, and `spare` the storage not in use.
-void TakeRuns(std::string_view bytes, const Layout& layout, std::vector<Record>& runs, std::vector<Record>& spare) {
-  const size_t len = static_cast<size_t>(layout.size());
-  const size_t n = bytes.size() / len;
-  while (runs.size() > n) {
-    spare.push_back(std::move(runs.back()));
-    runs.pop_back();
-  }
-  while (runs.size() < n) {
-    if (spare.empty()) {
-      runs.emplace_back(layout);
-    } else {
-      runs.push_back(std::move(spare.back()));
-      spare.pop_back();
-    }
-  }
-  for (size_t j = 0; j < n; ++j) runs[j].Assign(bytes.substr(j * len, len));
-}
-
 // The passes over one horse's records in memory: its file is replaced whole
 // once all three have run, so a horse that fails keeps its file as it was.
 class JobHooks : public HorsePassHooks {
@@ -238,71 +217,69 @@ int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ct
 }
 
 FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                               const FactorInputs& inputs, Reporter& reporter, const BuiltFiles* built,
+                               const FactorInputs& inputs, Reporter& reporter, const ExtendedStructureBuild* build,
                                const ExtendedStructureWriter& write) {
   FactorSummary summary;
   summary.horses = static_cast<int>(weekHorseList.size());
 
   // The statistics, each indexed once for the whole job.
-  const StatsIndex jockeys(inputs.jockeyStats, PersonStatsLayout());
-  const StatsIndex trainers(inputs.trainerStats, PersonStatsLayout());
-  const StatsIndex stallions(inputs.sireStats, BreedingHorseStatsLayout());
-  const StatsIndex mares(inputs.mareStats, BreedingHorseStatsLayout());
   const StatsIndex horsesThisWeek(inputs.horseStatsThisWeek, RaceHorseStatsLayout());
   FactorItemContext ctx;
-  ctx.jockeys = &jockeys;
-  ctx.trainers = &trainers;
-  ctx.stallions = &stallions;
-  ctx.mares = &mares;
+  ctx.jockeys = inputs.jockeys;
+  ctx.trainers = inputs.trainers;
+  ctx.stallions = inputs.sires;
+  ctx.mares = inputs.mares;
   ctx.horsesThisWeek = &horsesThisWeek;
 
-  SurfaceSets sets(inputs.weights ? inputs.weights : FactorWeightTexts([&folder](const std::string& name, std::string& bytes) {
-    return ReadWholeFile(ResolveInFolder(folder, name), bytes);
-  }));
+  SurfaceSets sets(inputs.weights ? inputs.weights
+                                  : FactorWeightTexts([&folder](const std::string& name, std::string& bytes) {
+                                      return ReadWholeFile(ResolveInFolder(folder, name), bytes);
+                                    }));
   const Layout& layout = ExtendedStructureLayout();
   const size_t len = static_cast<size_t>(kExtendedStructureLength);
-  // One listing of the folder: a file the build handed on is not there yet,
+  // One listing of the folder: a file the build makes is not there yet,
   // and looked up on its own would list the folder once per horse.
   std::optional<FolderIndex> exFolder;
-  if (!write || built == nullptr) exFolder.emplace(ResolveInFolder(folder, weekfiles::kExtendedFolder));
-  const ExtendedStructureWriter replace = write ? write : ExtendedStructureWriter([&](const std::string& p, std::string_view bytes) {
-    return ReplaceFileWhole(exFolder->Resolve(ExtendedStructureLeafName(p)), bytes);
-  });
+  if (!write || build == nullptr) exFolder.emplace(ResolveInFolder(folder, weekfiles::kExtendedFolder));
+  const ExtendedStructureWriter replace =
+      write ? write : ExtendedStructureWriter([&](const std::string& p, std::string_view bytes) {
+        return ReplaceFileWhole(exFolder->Resolve(ExtendedStructureLeafName(p)), bytes);
+      });
   const int64_t horseCount = static_cast<int64_t>(weekHorseList.size());
-  std::vector<Record> runs, spare;
+  // Kept from one horse to the next: the records (their storage) and the
+  // bytes of a file.
+  std::vector<Record> runs;
   std::string bytes;
+  const auto recordsText = [&]() -> std::string_view {
+    bytes.clear();
+    for (const Record& run : runs) bytes += run.bytes();
+    return bytes;
+  };
   for (int64_t i = 1; i <= horseCount; ++i) {
     const std::string& p = weekHorseList[static_cast<size_t>(i - 1)];
     const std::string name = ExtendedStructureFileName(p);
-    // The records the build handed on, or else the horse's file.
-    const std::string* handed = nullptr;
-    if (built != nullptr) {
-      auto it = built->find(p);
-      if (it != built->end()) handed = &it->second;
-    }
-    if (built != nullptr && handed == nullptr && IsPedigreeNo(p)) {
+    if (build != nullptr && IsPedigreeNo(p) && !build->Built(p)) {
       // The build failed the horse and said why: its file is left to the build.
       reporter.Progress("ProgressBar3", ProgressPercent(i, horseCount), 100);
       continue;
     }
     try {
       if (!IsPedigreeNo(p)) throw std::runtime_error("血統登録番号ではありません");
-      if (handed != nullptr) {
-        TakeRuns(*handed, layout, runs, spare);
+      if (build != nullptr) {
+        build->Assemble(p, runs);
       } else {
         const std::filesystem::path path = exFolder->Resolve(ExtendedStructureLeafName(p));
-        if (const ReadResult read = ReadRecordInput(path, len, bytes, false, ExtendedStructureMarks(p)); !read)
-          throw std::runtime_error("ファイルを読めません" + read.Note());
-        TakeRuns(bytes, layout, runs, spare);
+        std::string read;
+        if (const ReadResult result = ReadRecordInput(path, len, read, false, ExtendedStructureMarks(p)); !result)
+          throw std::runtime_error("ファイルを読めません" + result.Note());
+        runs.clear();
+        for (size_t at = 0; at + len <= read.size(); at += len) runs.emplace_back(layout, std::string_view(read).substr(at, len));
       }
       summary.records += static_cast<int64_t>(runs.size());
       JobHooks hooks(reporter);
       const int computed = CalculateHorseFactors(runs, ctx, sets, hooks);
-      if (!runs.empty() || handed != nullptr) {
-        bytes.clear();
-        bytes.reserve(runs.size() * len);
-        for (const Record& run : runs) bytes += run.bytes();
-        if (const WriteResult written = replace(p, bytes); !written)
+      if (!runs.empty() || build != nullptr) {
+        if (const WriteResult written = replace(p, recordsText()); !written)
           throw std::runtime_error("ファイルを書けません" + written.Note());
       }
       if (!runs.empty()) {
@@ -313,8 +290,10 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
     } catch (const std::exception& e) {
       // The horse keeps the records as built, without a calculation.
       std::string failure = e.what();
-      if (handed != nullptr)
-        if (const WriteResult kept = replace(p, *handed); !kept) failure += "、ファイルを書けません" + kept.Note();
+      if (build != nullptr && IsPedigreeNo(p)) {
+        build->Assemble(p, runs);
+        if (const WriteResult kept = replace(p, recordsText()); !kept) failure += "、ファイルを書けません" + kept.Note();
+      }
       summary.failedHorses.push_back(p);
       summary.failedFiles.push_back(name);
       summary.failures.push_back(name + ": " + failure);

@@ -130,14 +130,15 @@ struct FactorSummary {
 };
 
 // The statistics and factor weights the calculation reads, each read whole
-// and checked once by the step (its table of inputs): all each file holds.
+// and checked once by the step (its table of inputs). A file without an
+// index holds no record.
 struct FactorInputs {
-  std::string_view jockeyStats;         // OPTION1N/KISHUSEISEI.dat
-  std::string_view trainerStats;        // OPTION1N/CHOKYOSEISEI.dat
-  std::string_view sireStats;           // OPTION1N/STALLION.dat
-  std::string_view mareStats;           // OPTION1N/MARE.dat
-  std::string_view horseStatsThisWeek;  // OPTION1N/KYOSOBATHISWEEK.dat as the step made it
-  FactorWeightTexts weights;            // the factor-weight files
+  const StatsIndex* jockeys = nullptr;   // OPTION1N/KISHUSEISEI.dat
+  const StatsIndex* trainers = nullptr;  // OPTION1N/CHOKYOSEISEI.dat
+  const StatsIndex* sires = nullptr;     // OPTION1N/STALLION.dat
+  const StatsIndex* mares = nullptr;     // OPTION1N/MARE.dat
+  std::string_view horseStatsThisWeek;   // OPTION1N/KYOSOBATHISWEEK.dat as the step made it
+  FactorWeightTexts weights;             // the factor-weight files (none: read from the folder)
 };
 
 // Where the calculation puts each horse's records once computed (or, when
@@ -147,15 +148,16 @@ using ExtendedStructureWriter = std::function<WriteResult(const std::string& ped
 
 // The factor calculation over the horses of `weekHorseList` (pedigree
 // numbers in the order of KETTONUMTHISWEEKN.dat) under the application
-// folder `folder`, from `inputs`. A horse's records come from `built` when
-// the build handed them on, otherwise from its extended-structure file; the
-// file is then replaced whole (by the records as built when the calculation
-// failed), through `write` when given. Each surface's factor-weight set is
-// made once. Progress goes to "ProgressBar4" (per record of pass 1) and
-// "ProgressBar3" (per horse). A horse that fails is reported in the summary
-// and the calculation goes on with the next.
+// folder `folder`, from `inputs`. A horse's records are assembled by `build`
+// when given (a horse it did not build is left to it), otherwise read from
+// its extended-structure file; the file is then replaced whole (by the
+// records as built when the calculation failed), through `write` when
+// given. Each surface's factor-weight set is made once. Progress goes to
+// "ProgressBar4" (per record of pass 1) and "ProgressBar3" (per horse). A
+// horse that fails is reported in the summary and the calculation goes on
+// with the next.
 FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                               const FactorInputs& inputs, Reporter& reporter, const BuiltFiles* built = nullptr,
-                               const ExtendedStructureWriter& write = {});
+                               const FactorInputs& inputs, Reporter& reporter,
+                               const ExtendedStructureBuild* build = nullptr, const ExtendedStructureWriter& write = {});
 
 }  // namespace konshu

@@ -254,37 +254,45 @@ std::string TwoDigits(size_t offset) {
 
 DamFoalIndex::DamFoalIndex(const std::filesystem::path& folder) {
   result_ = ForEachStatsRecord(ResolveInFolder(folder, kDamFoalFile), DamFoalLayout().size(),
-                               [&](std::string_view rec) { Add(rec); });
-  if (result_.unreadable()) {  // a read that failed gives nothing
-    dams_.clear();
-    foals_.clear();
-  }
+                               [&](std::string_view rec) { records_ += rec; });
+  if (result_.unreadable()) records_.clear();  // a read that failed gives nothing
   IndexDams();
 }
 
-DamFoalIndex::DamFoalIndex(std::string_view bytes) {
-  ForEachStatsRecordIn(bytes, DamFoalLayout().size(), [&](std::string_view rec) { Add(rec); });
-  IndexDams();
+DamFoalIndex DamFoalIndex::Of(std::string_view bytes) {
+  DamFoalIndex index;
+  index.records_.reserve(bytes.size() + static_cast<size_t>(DamFoalLayout().size()));
+  ForEachStatsRecordIn(bytes, DamFoalLayout().size(), [&](std::string_view rec) { index.records_ += rec; });
+  index.IndexDams();
+  return index;
 }
 
-void DamFoalIndex::Add(std::string_view record) {
+std::string_view DamFoalIndex::Dam(size_t r) const {
   static const Field dam = DamFoalLayout()["DamBreedingNo"];
+  return FieldBytes(std::string_view(records_).substr(r * static_cast<size_t>(DamFoalLayout().size())), dam);
+}
+
+std::string_view DamFoalIndex::Foal(size_t r) const {
   static const Field foal = DamFoalLayout()["FoalPedigreeNo"];
-  dams_.emplace_back(FieldBytes(record, dam));
-  foals_.emplace_back(FieldBytes(record, foal));
+  return FieldBytes(std::string_view(records_).substr(r * static_cast<size_t>(DamFoalLayout().size())), foal);
 }
 
 void DamFoalIndex::IndexDams() {
-  for (size_t i = 0; i < dams_.size(); ++i) firstOfDam_.try_emplace(dams_[i], i);
+  count_ = records_.size() / static_cast<size_t>(DamFoalLayout().size());
+  for (size_t i = 0; i < count_; ++i) {
+    const std::string_view dam = Dam(i);
+    if (i > 0 && Dam(i - 1) == dam) continue;  // the dam's group goes on: its first record is known
+    firstOfDam_.try_emplace(std::string(dam), i);
+  }
 }
 
 std::string DamFoalIndex::Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const {
   auto it = firstOfDam_.find(std::string(damBreedingNo));
   if (it == firstOfDam_.end()) return "01";
   const size_t first = it->second;
-  const size_t last = std::min(foals_.size(), first + kFoalWindow);
+  const size_t last = std::min(count_, first + kFoalWindow);
   for (size_t r = first; r < last; ++r) {
-    if (foals_[r] == pedigreeNo) return TwoDigits(r - first);
+    if (Foal(r) == pedigreeNo) return TwoDigits(r - first);
   }
   return "01";
 }

@@ -136,17 +136,19 @@ class DamFoalIndex {
  public:
   explicit DamFoalIndex(const std::filesystem::path& folder);
   // The same from all the file holds, read once by the job.
-  explicit DamFoalIndex(std::string_view bytes);
+  static DamFoalIndex Of(std::string_view bytes);
   std::string Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const;
   // Whether the dam-foal file was read whole.
   ReadResult result() const { return result_; }
 
  private:
-  void Add(std::string_view record);
+  DamFoalIndex() = default;
   void IndexDams();
+  std::string_view Dam(size_t r) const;   // DamBreedingNo of record r + 1
+  std::string_view Foal(size_t r) const;  // FoalPedigreeNo of record r + 1
   ReadResult result_;
-  std::vector<std::string> dams_;   // DamBreedingNo of record r + 1
-  std::vector<std::string> foals_;  // FoalPedigreeNo of record r + 1
+  std::string records_;  // the records, one after another, each whole
+  size_t count_ = 0;
   std::unordered_map<std::string, size_t> firstOfDam_;
 };
 

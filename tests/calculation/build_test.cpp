@@ -10,6 +10,7 @@
 #include "common/jvrecords.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"
+#include "common/stats.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -124,9 +125,9 @@ class ExtendedStructureBuild : public ::testing::Test {
   BuildSummary Run(const std::vector<std::string>& horses) {
     const auto bytes = [&](const char* name) { return ReadFileBytes(dir_.path() / name).value_or(""); };
     const std::string masters = bytes("UMTHISWEEKNNEW.dat"), jockeys = bytes("KSTHISWEEKN.dat"),
-                      shipped = bytes("OPTION1N/KS20190101NEW.dat"), races = bytes("RATHISWEEKNNEW.dat"),
-                      damFoals = bytes("OPTION1N/HNSKOPTION1N.dat");
-    return BuildExtendedStructures(dir_.path(), horses, BuildInputs{masters, jockeys, shipped, races, damFoals},
+                      shipped = bytes("OPTION1N/KS20190101NEW.dat"), races = bytes("RATHISWEEKNNEW.dat");
+    const DamFoalIndex damFoals = DamFoalIndex::Of(bytes("OPTION1N/HNSKOPTION1N.dat"));
+    return BuildExtendedStructures(dir_.path(), horses, BuildInputs{masters, jockeys, shipped, races, &damFoals},
                                    reporter_);
   }
 
