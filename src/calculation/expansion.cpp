@@ -88,7 +88,8 @@ constexpr size_t kHorseListRow = 0, kDamListRow = 1, kFirstCheckedRow = 2;
 // from them, of each factor-weight file what reading it gave.
 struct KeptInputs {
   std::string races, horseMasters, jockeyMasters, shippedJockeyMasters;
-  std::string damSubset, horseSubset;  // the weekly subsets' new contents
+  // The weekly subsets' new contents, when their full files were read.
+  std::optional<std::string> damSubset, horseSubset;
   int64_t damSubsetRecords = 0, horseSubsetRecords = 0;
   std::optional<DamFoalIndex> damFoals;
   std::optional<StatsIndex> jockeys, trainers, sires, mares;
@@ -105,23 +106,23 @@ struct KeptInputs {
   }
 };
 
-// Reads the rows of `table` from kFirstCheckedRow on whose file `wanted`
-// takes into `kept`, the subsets made of this week's `dams` and `horses`;
-// the inputs the step cannot go on with, each named with why.
-template <typename Wanted>
-std::vector<std::string> ReadCheckedInputs(const InputTable& table, const std::filesystem::path& folder, Wanted wanted,
+// Reads each row of `rows` into `kept`, the subsets made of this week's
+// `dams` and `horses`; the inputs the step cannot go on with, each named
+// with why. An input that is absent, where its row lets it be, leaves
+// nothing in `kept`.
+std::vector<std::string> ReadCheckedInputs(const InputTable& rows, const std::filesystem::path& folder,
                                            const std::vector<std::string>& dams,
                                            const std::vector<std::string>& horses, KeptInputs& kept) {
   std::vector<InputProblem> problems;
   ReadBuffer buffer;
-  for (size_t i = kFirstCheckedRow; i < table.size(); ++i) {
-    const StepInput& row = table[i];
-    if (!wanted(row.file)) continue;
+  for (const StepInput& row : rows) {
     const ReadResult opened = buffer.Read(ResolveInFolder(folder, row.file));
     const ReadResult read = CheckAsDeclared(row, opened, buffer.view());
     const std::string_view bytes = read ? buffer.view() : std::string_view();
     if (auto problem = ProblemOfRead(row, read, bytes.size())) problems.push_back(std::move(*problem));
-    if (!problems.empty()) continue;  // nothing will be made of what is read
+    // Nothing will be made of what is read after a problem; an input absent
+    // where its row lets it be holds nothing.
+    if (!problems.empty() || read.absent()) continue;
     const std::string& file = row.file;
     if (file == weekfiles::kSortedRaces) {
       kept.races.assign(bytes);
@@ -132,9 +133,9 @@ std::vector<std::string> ReadCheckedInputs(const InputTable& table, const std::f
     } else if (file == weekfiles::kShippedJockeyMasters) {
       kept.shippedJockeyMasters.assign(bytes);
     } else if (file == kRaceHorseStatsFile) {
-      kept.horseSubset = StatsSubset(bytes, RaceHorseStatsLayout().size(), horses, kept.horseSubsetRecords);
+      kept.horseSubset.emplace(StatsSubset(bytes, RaceHorseStatsLayout().size(), horses, kept.horseSubsetRecords));
     } else if (file == kDamStatsFile) {
-      kept.damSubset = StatsSubset(bytes, BreedingHorseStatsLayout().size(), dams, kept.damSubsetRecords);
+      kept.damSubset.emplace(StatsSubset(bytes, BreedingHorseStatsLayout().size(), dams, kept.damSubsetRecords));
     } else if (file == kSireStatsFile) {
       kept.sires.emplace(bytes, BreedingHorseStatsLayout());
     } else if (file == kMareStatsFile) {
@@ -280,12 +281,20 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     r.unreadInputs.push_back(ProblemOf(table[kHorseListRow], horseList).Named());
   r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
   KeptInputs inputs;
-  if (r.unreadInputs.empty() && !r.weekHorseList.empty()) {
-    r.unreadInputs = ReadCheckedInputs(table, folder, [](const std::string&) { return true; }, dams, r.weekHorseList, inputs);
-  } else if (r.unreadInputs.empty() && r.damListFound && !dams.empty()) {
-    // A week without horses makes only the subsets: of the dams listed, if any.
-    r.unreadInputs = ReadCheckedInputs(table, folder, [](const std::string& file) { return file == kDamStatsFile; }, dams,
-                                       r.weekHorseList, inputs);
+  if (r.unreadInputs.empty()) {
+    InputTable rows;
+    if (!r.weekHorseList.empty()) {
+      rows.assign(table.begin() + kFirstCheckedRow, table.end());
+    } else {
+      // A week without horses makes only the subsets, of the full files
+      // that are there: without one, its subset stays as it was.
+      for (const StepInput& row : table) {
+        if (row.file != kRaceHorseStatsFile && (row.file != kDamStatsFile || !r.damListFound)) continue;
+        rows.push_back(row);
+        rows.back().need = InputNeed::kOptional;
+      }
+    }
+    r.unreadInputs = ReadCheckedInputs(rows, folder, dams, r.weekHorseList, inputs);
   }
   if (!r.unreadInputs.empty()) {
     r.closing = ExpansionClosingText(r);
@@ -295,8 +304,8 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
 
   // This week's dams and their subset. Without a dam list the subset stays as it was.
   r.damSubsetRecords = -1;
-  if (r.damListFound) {
-    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kDamStatsWeekFile), inputs.damSubset);
+  if (r.damListFound && inputs.damSubset) {
+    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kDamStatsWeekFile), *inputs.damSubset);
         written) {
       r.damSubsetRecords = inputs.damSubsetRecords;
     } else {
@@ -327,11 +336,13 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   }
   // The subset the calculation reads is the one made here, as made.
   r.horseSubsetRecords = -1;
-  if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kRaceHorseStatsWeekFile), inputs.horseSubset);
-      written) {
-    r.horseSubsetRecords = inputs.horseSubsetRecords;
-  } else {
-    r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
+  if (inputs.horseSubset) {
+    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kRaceHorseStatsWeekFile), *inputs.horseSubset);
+        written) {
+      r.horseSubsetRecords = inputs.horseSubsetRecords;
+    } else {
+      r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
+    }
   }
   reporter.Progress("ProgressBar3", 0, 100);
 
@@ -356,7 +367,7 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
                                     inputs.trainers ? &*inputs.trainers : nullptr,
                                     inputs.sires ? &*inputs.sires : nullptr,
                                     inputs.mares ? &*inputs.mares : nullptr,
-                                    inputs.horseSubset,
+                                    inputs.horseSubset ? std::string_view(*inputs.horseSubset) : std::string_view(),
                                     inputs.Weights()};
     r.factors = CalculateFactors(folder, r.weekHorseList, factorInputs, reporter, &build, write);
   }
