@@ -6,6 +6,7 @@
 #include <system_error>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/codec.h"
@@ -137,6 +138,52 @@ void Blank(Record& ex, const CopyList& list) {
   for (const FieldCopy& c : list) ex.Set(c.to, "");
 }
 
+// What a table keeps of a source record: the bytes of the fields its copy
+// list copies, one after another, and the list that copies them from there.
+class Projection {
+ public:
+  explicit Projection(const CopyList& source) : source_(&source) {
+    for (FieldCopy c : source) {
+      c.from.pos = static_cast<int>(width_) + 1;
+      width_ += static_cast<size_t>(c.from.width);
+      kept_.push_back(c);
+    }
+  }
+  // The kept bytes of `record`.
+  std::string Of(std::string_view record) const {
+    std::string out;
+    out.reserve(width_);
+    for (const FieldCopy& c : *source_) {
+      const std::string_view bytes = FieldBytes(record, c.from);
+      out += bytes;
+      out.append(static_cast<size_t>(c.from.width) - bytes.size(), ' ');  // a short record's blanks
+    }
+    return out;
+  }
+  // The list that copies the fields from the kept bytes.
+  const CopyList& kept() const { return kept_; }
+
+ private:
+  const CopyList* source_;
+  CopyList kept_;
+  size_t width_ = 0;
+};
+
+const Projection& RaceProjection() {
+  static const Projection projection(RaceCopies());
+  return projection;
+}
+
+const Projection& HorseProjection() {
+  static const Projection projection(HorseCopies());
+  return projection;
+}
+
+const Projection& JockeyProjection() {
+  static const Projection projection(JockeyCopies());
+  return projection;
+}
+
 // Int(100 x done / total), held within 0..100; nothing to divide by shows 0.
 int64_t ClampedPercent(int64_t done, int64_t total) {
   if (total <= 0) return 0;
@@ -175,66 +222,78 @@ std::string RaceMatchKey(std::string_view record, const RaceKeyFields& f) {
   return key;
 }
 
-// The input tables of one build: views of the records of its inputs, which
-// outlive it. Lookups give the last row in file order.
-struct Tables {
+}  // namespace
+
+// What the tables keep of each record: the bytes of the fields the build
+// copies (a Projection), the last record of a key in the place of the first.
+struct BuildTables::Rows {
   struct HorseRow {
-    std::string_view master;  // the horse master record
-    std::string damFoalOrder;
+    std::string kept;
+    std::string damBreedingNo;
+    std::string damFoalOrder;  // filled in by the build
   };
   std::vector<HorseRow> horses;
   std::unordered_map<std::string, size_t> horseByPedigree;
-  std::vector<std::string_view> jockeys;  // week's rows, then the shipped master's
+  std::vector<std::string> jockeys;  // week's rows, then the shipped master's
   std::unordered_map<std::string, size_t> jockeyByCode;
-  std::vector<std::string_view> races;
+  std::vector<std::string> races;
   std::unordered_map<std::string, size_t> raceByKey;
-};
+  std::unordered_set<std::string> sires, dams;
+  int64_t horseMasters = 0, raceRecords = 0;  // records of the horse masters and races, as read
 
-// Each record of `bytes` (whole records of `layout`, as the step's table
-// checked them), one after another.
-template <typename Each>
-void ForEachRecord(std::string_view bytes, const Layout& layout, Each each) {
-  const size_t length = static_cast<size_t>(layout.size());
-  for (size_t at = 0; at + length <= bytes.size(); at += length) each(bytes.substr(at, length));
-}
-
-// The tables of the inputs.
-Tables LoadTables(const BuildInputs& inputs, Reporter& reporter) {
-  Tables t;
-  static const DamFoalIndex none = DamFoalIndex::Of({});
-  const DamFoalIndex& damFoals = inputs.damFoals != nullptr ? *inputs.damFoals : none;
-  {
-    const Layout& um = HorseMasterLayout();
-    const Field pedigree = um["PedigreeNo"];
-    const Field dam = um["Pedigree[1].BreedingNo"];
-    const int64_t count = static_cast<int64_t>(inputs.horseMasters.size() / static_cast<size_t>(um.size()));
-    t.horses.reserve(static_cast<size_t>(count));
-    int64_t i = 0;
-    ForEachRecord(inputs.horseMasters, um, [&](std::string_view rec) {
-      const std::string key = ExtractField(rec, pedigree);
-      t.horses.push_back({rec, damFoals.Order(key, ExtractField(rec, dam))});
-      t.horseByPedigree[key] = t.horses.size() - 1;
-      reporter.Progress(kProgressBar, ClampedPercent(++i, count), 100);
-    });
-  }
-  {
-    const Field code = JockeyMasterLayout()["KishuCode"];
-    for (const std::string_view masters : {inputs.jockeyMasters, inputs.shippedJockeyMasters}) {
-      ForEachRecord(masters, JockeyMasterLayout(), [&](std::string_view rec) {
-        t.jockeyByCode[ExtractField(rec, code)] = t.jockeys.size();
-        t.jockeys.emplace_back(rec);
-      });
+  // The row of `key` in `rows` made `row`: a key met before takes the later
+  // record in its place.
+  template <typename Row>
+  static void Put(std::vector<Row>& rows, std::unordered_map<std::string, size_t>& index, std::string key, Row row) {
+    const auto [it, added] = index.try_emplace(std::move(key), rows.size());
+    if (added) {
+      rows.push_back(std::move(row));
+    } else {
+      rows[it->second] = std::move(row);
     }
   }
-  ForEachRecord(inputs.races, RaceDetailLayout(), [&](std::string_view rec) {
-    t.raceByKey[RaceMatchKey(rec, RaceRecordKey())] = t.races.size();
-    t.races.emplace_back(rec);
-  });
-  return t;
+};
+
+BuildTables::BuildTables() : rows_(std::make_unique<Rows>()) {
+  // A run of a horse without a master looks its sire and dam up as blanks.
+  const std::string blank(static_cast<size_t>(HorseMasterLayout()["Pedigree[0].BreedingNo"].width), ' ');
+  rows_->sires.insert(blank);
+  rows_->dams.insert(blank);
 }
 
+BuildTables::~BuildTables() = default;
+
+void BuildTables::AddHorseMaster(std::string_view record) {
+  static const Field pedigree = HorseMasterLayout()["PedigreeNo"];
+  static const Field sire = HorseMasterLayout()["Pedigree[0].BreedingNo"];
+  static const Field dam = HorseMasterLayout()["Pedigree[1].BreedingNo"];
+  Rows& r = *rows_;
+  Rows::HorseRow row{HorseProjection().Of(record), ExtractField(record, dam), {}};
+  r.sires.insert(ExtractField(record, sire));
+  r.dams.insert(row.damBreedingNo);
+  Rows::Put(r.horses, r.horseByPedigree, ExtractField(record, pedigree), std::move(row));
+  ++r.horseMasters;
+}
+
+void BuildTables::AddJockey(std::string_view record) {
+  static const Field code = JockeyMasterLayout()["KishuCode"];
+  Rows::Put(rows_->jockeys, rows_->jockeyByCode, ExtractField(record, code), JockeyProjection().Of(record));
+}
+
+void BuildTables::AddRace(std::string_view record) {
+  Rows::Put(rows_->races, rows_->raceByKey, RaceMatchKey(record, RaceRecordKey()), RaceProjection().Of(record));
+  ++rows_->raceRecords;
+}
+
+const std::unordered_set<std::string>& BuildTables::Sires() const { return rows_->sires; }
+const std::unordered_set<std::string>& BuildTables::Dams() const { return rows_->dams; }
+
+namespace {
+
+using Tables = BuildTables::Rows;
+
 template <typename Map>
-const std::string_view* Lookup(const Map& index, const std::vector<std::string_view>& rows, const std::string& key) {
+const std::string* Lookup(const Map& index, const std::vector<std::string>& rows, const std::string& key) {
   auto it = index.find(key);
   return it == index.end() ? nullptr : &rows[it->second];
 }
@@ -246,18 +305,18 @@ void AssembleRecord(const Tables& t, std::string_view runner, const Tables::Hors
   CopyFrom(ex, runner, RunnerCopies());
   const Field damFoalOrder = ExFields().damFoalOrder;
   if (horse) {
-    CopyFrom(ex, horse->master, HorseCopies());
+    CopyFrom(ex, horse->kept, HorseProjection().kept());
     ex.Set(damFoalOrder, horse->damFoalOrder);
   } else {
     Blank(ex, HorseCopies());
     ex.Set(damFoalOrder, "");
   }
-  const std::string_view* race = Lookup(t.raceByKey, t.races, RaceMatchKey(runner, RunnerRecordKey()));
+  const std::string* race = Lookup(t.raceByKey, t.races, RaceMatchKey(runner, RunnerRecordKey()));
   if (race) {
-    CopyFrom(ex, *race, RaceCopies());
-    const std::string_view* jockey = Lookup(t.jockeyByCode, t.jockeys, ExtractField(runner, runnerKishuCode));
+    CopyFrom(ex, *race, RaceProjection().kept());
+    const std::string* jockey = Lookup(t.jockeyByCode, t.jockeys, ExtractField(runner, runnerKishuCode));
     if (jockey) {
-      CopyFrom(ex, *jockey, JockeyCopies());
+      CopyFrom(ex, *jockey, JockeyProjection().kept());
     } else {
       Blank(ex, JockeyCopies());
     }
@@ -339,14 +398,26 @@ void SizeRuns(std::vector<Record>& runs, std::vector<Record>& spare, size_t n, c
 }  // namespace
 
 struct ExtendedStructureBuild::State {
-  Tables tables;
+  explicit State(BuildTables::Rows& t) : tables(t) {}
+  BuildTables::Rows& tables;
   std::unordered_map<std::string, BuiltHorse> horses;
   const Record blank = NewExtendedStructureRecord();
   mutable std::vector<Record> spare;  // storage of records Assemble gave back
 };
 
-ExtendedStructureBuild::ExtendedStructureBuild(const BuildInputs& inputs, Reporter& reporter)
-    : state_(std::make_unique<State>(State{LoadTables(inputs, reporter), {}, NewExtendedStructureRecord(), {}})) {}
+ExtendedStructureBuild::ExtendedStructureBuild(BuildTables& tables, const DamFoalIndex* damFoals, Reporter& reporter)
+    : state_(std::make_unique<State>(*tables.rows_)) {
+  // Each horse's foal order among its dam's foals, moving the bar per
+  // horse-master record as read.
+  static const DamFoalIndex none = DamFoalIndex::Of({});
+  const DamFoalIndex& foals = damFoals != nullptr ? *damFoals : none;
+  Tables& t = state_->tables;
+  for (const auto& [pedigreeNo, row] : t.horseByPedigree) {
+    Tables::HorseRow& horse = t.horses[row];
+    horse.damFoalOrder = foals.Order(pedigreeNo, horse.damBreedingNo);
+  }
+  for (int64_t i = 1; i <= t.horseMasters; ++i) reporter.Progress(kProgressBar, ClampedPercent(i, t.horseMasters), 100);
+}
 
 ExtendedStructureBuild::~ExtendedStructureBuild() = default;
 
@@ -355,7 +426,7 @@ BuildSummary ExtendedStructureBuild::Build(const std::filesystem::path& folder,
                                            const std::function<std::string(const std::string&)>& built) {
   BuildSummary summary;
   ReadBuffer buffer;
-  const int64_t raceCount = static_cast<int64_t>(state_->tables.races.size());
+  const int64_t raceCount = state_->tables.raceRecords;
   for (size_t i = 0; i < weekHorseList.size(); ++i) {
     const std::string& p = weekHorseList[i];
     std::string failure;
@@ -402,9 +473,9 @@ void ExtendedStructureBuild::Assemble(const std::string& pedigreeNo, std::vector
 }
 
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     const BuildInputs& inputs, Reporter& reporter) {
+                                     BuildTables& tables, const DamFoalIndex* damFoals, Reporter& reporter) {
   if (weekHorseList.empty()) return {};  // no horse: nothing to build from the tables
-  ExtendedStructureBuild build(inputs, reporter);
+  ExtendedStructureBuild build(tables, damFoals, reporter);
   // One listing of the folder: a file not made yet, looked up on its own,
   // would list the growing folder once per horse.
   const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));

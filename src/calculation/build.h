@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/reporter.h"
@@ -19,15 +20,31 @@ namespace konshu {
 class DamFoalIndex;
 class Record;
 
-// The inputs the whole build is made from, each read whole and checked
-// once by the step that builds (its table of inputs): all each file holds,
-// and the dam-foal file's index. They outlive the build.
-struct BuildInputs {
-  std::string_view horseMasters;          // UMTHISWEEKNNEW.dat
-  std::string_view jockeyMasters;         // KSTHISWEEKN.dat
-  std::string_view shippedJockeyMasters;  // OPTION1N/KS20190101NEW.dat
-  std::string_view races;                 // RATHISWEEKNNEW.dat
-  const DamFoalIndex* damFoals = nullptr; // OPTION1N/HNSKOPTION1N.dat (none: no foal listed)
+// The tables the build copies from, made record by record as the step
+// reads its inputs: of each record only the fields the build copies are
+// kept, and of records with the same key the last in file order.
+class BuildTables {
+ public:
+  BuildTables();
+  ~BuildTables();
+  BuildTables(const BuildTables&) = delete;
+  BuildTables& operator=(const BuildTables&) = delete;
+
+  void AddHorseMaster(std::string_view record);  // of UMTHISWEEKNNEW.dat
+  void AddJockey(std::string_view record);       // of KSTHISWEEKN.dat, then of OPTION1N/KS20190101NEW.dat
+  void AddRace(std::string_view record);         // of RATHISWEEKNNEW.dat
+
+  // The breeding numbers of the horse masters' sires and dams, and blanks
+  // (what a run of a horse without a master holds): all a run of the week's
+  // horses can look the statistics up by.
+  const std::unordered_set<std::string>& Sires() const;
+  const std::unordered_set<std::string>& Dams() const;
+
+  struct Rows;
+
+ private:
+  friend class ExtendedStructureBuild;
+  std::unique_ptr<Rows> rows_;
 };
 
 // This week's entry of a horse: the last record of its runner file.
@@ -62,9 +79,10 @@ struct BuildSummary {
 // horse are never held at once.
 class ExtendedStructureBuild {
  public:
-  // The tables of `inputs`. Progress goes to "ProgressBar3" (0 to 100), per
-  // horse-master record.
-  ExtendedStructureBuild(const BuildInputs& inputs, Reporter& reporter);
+  // The build from `tables`, which outlive it, each horse's foal order
+  // found in `damFoals` (none: no foal listed). Progress goes to
+  // "ProgressBar3" (0 to 100), per horse-master record.
+  ExtendedStructureBuild(BuildTables& tables, const DamFoalIndex* damFoals, Reporter& reporter);
   ~ExtendedStructureBuild();
   ExtendedStructureBuild(const ExtendedStructureBuild&) = delete;
   ExtendedStructureBuild& operator=(const ExtendedStructureBuild&) = delete;
@@ -94,10 +112,10 @@ class ExtendedStructureBuild {
 
 // The build's pass with each horse's file replaced whole by the records
 // built: `folder` is the application folder, `weekHorseList` this week's
-// pedigree numbers in the order of KETTONUMTHISWEEKN.dat, `inputs` the
-// tables the records are built from. A horse whose file cannot be written
-// fails with why.
+// pedigree numbers in the order of KETTONUMTHISWEEKN.dat, `tables` and
+// `damFoals` what the records are built from. A horse whose file cannot be
+// written fails with why.
 BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     const BuildInputs& inputs, Reporter& reporter);
+                                     BuildTables& tables, const DamFoalIndex* damFoals, Reporter& reporter);
 
 }  // namespace konshu

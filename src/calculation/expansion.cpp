@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -82,12 +83,92 @@ ClosingText ExpansionClosingText(const ExpansionResult& r) {
 // checked before anything is written (the rest).
 constexpr size_t kHorseListRow = 0, kDamListRow = 1, kFirstCheckedRow = 2;
 
-// What the job keeps of the rows after the lists, each read once, through
-// one buffer, and checked as its row declares: of the week's masters and
-// races all they hold, of the shipped files the subsets and indexes made
-// from them, of each factor-weight file what reading it gave.
+// The records of a statistics file, handed over piece after piece, whose
+// key (the first 10 bytes) is in `keys`, in file order: a weekly subset's
+// whole contents. A record whose key occurs twice in `keys` is taken twice.
+class StatsSubsetMaker {
+ public:
+  StatsSubsetMaker(const std::vector<std::string>& keys, int length) : length_(static_cast<size_t>(length)) {
+    for (const std::string& k : keys) ++times_[k];
+  }
+  void Add(std::string_view records) {
+    if (times_.empty() || length_ == 0) return;
+    for (size_t at = 0; at + length_ <= records.size(); at += length_) {
+      const std::string_view rec = records.substr(at, length_);
+      const auto it = times_.find(rec.substr(0, kKeyWidth));
+      if (it == times_.end()) continue;
+      for (int t = 0; t < it->second; ++t) subset_ += rec;
+      count_ += it->second;
+    }
+  }
+  std::string& subset() { return subset_; }
+  int64_t count() const { return count_; }
+
+ private:
+  size_t length_;
+  std::unordered_map<std::string_view, int> times_;  // views of the caller's keys
+  std::string subset_;
+  int64_t count_ = 0;
+};
+
+// Reads inputs through one buffer kept from one input to the next, so that
+// a large input is never held whole.
+class PieceReader {
+ public:
+  // Reads the input of `row` under `folder` as its row declares: a row of
+  // records a piece of whole records at a time, each piece handed to `each`
+  // as it comes, checked as CheckAsDeclared checks the whole (a record that
+  // fails leaves the input not whole, and a partial last record is told
+  // first); any other row whole, checked, then handed over at once. What
+  // became of it, and in `bytes` how many bytes it held.
+  template <typename Each>
+  ReadResult Read(const StepInput& row, const std::filesystem::path& folder, size_t& bytes, Each each) {
+    bytes = 0;
+    const std::filesystem::path path = ResolveInFolder(folder, row.file);
+    if (row.reader != InputReader::kRecords) {
+      const ReadResult opened = buffer_.Read(path);
+      const ReadResult read = CheckAsDeclared(row, opened, buffer_.view());
+      if (read) {
+        bytes = buffer_.view().size();
+        each(buffer_.view());
+      }
+      return read;
+    }
+    const InputFile file(path);
+    if (!file.result()) return file.result();
+    const size_t length = row.recordLength;
+    const size_t piece = std::max<size_t>(1, kPieceBytes / length) * length;
+    ReadResult damaged;
+    for (;;) {
+      if (const ReadResult read = buffer_.ReadAt(file.fd(), bytes, piece); !read) return read;
+      const std::string_view got = buffer_.view();
+      bytes += got.size();
+      const std::string_view records = got.substr(0, got.size() - got.size() % length);
+      if (damaged) damaged = CheckRecords(records, length, true, row.marks);
+      each(records);
+      if (got.size() < piece)
+        return got.size() % length != 0 ? ReadResult::NotWhole(ReadResult::Cut::kPartialRecord) : damaged;
+    }
+  }
+
+ private:
+  static constexpr size_t kPieceBytes = 256 * 1024;
+  ReadBuffer buffer_;
+};
+
+// Each record of `records` (whole records of `length` bytes).
+template <typename Each>
+void ForEachRecordIn(std::string_view records, int length, Each each) {
+  const size_t len = static_cast<size_t>(length);
+  for (size_t at = 0; at + len <= records.size(); at += len) each(records.substr(at, len));
+}
+
+// What the job keeps of the rows after the lists, each read once, a piece
+// at a time, and checked as its row declares: of the week's masters and
+// races the fields the build copies, of the shipped files the subsets and
+// indexes made from them, of each factor-weight file what reading it gave.
 struct KeptInputs {
-  std::string races, horseMasters, jockeyMasters, shippedJockeyMasters;
+  BuildTables tables;
   // The weekly subsets' new contents, when their full files were read.
   std::optional<std::string> damSubset, horseSubset;
   int64_t damSubsetRecords = 0, horseSubsetRecords = 0;
@@ -109,45 +190,62 @@ struct KeptInputs {
 // Reads each row of `rows` into `kept`, the subsets made of this week's
 // `dams` and `horses`; the inputs the step cannot go on with, each named
 // with why. An input that is absent, where its row lets it be, leaves
-// nothing in `kept`.
+// nothing in `kept`. The rows are read in the table's order: the horse
+// masters come before the sires' and dams' statistics, of which only the
+// week's horses' are kept.
 std::vector<std::string> ReadCheckedInputs(const InputTable& rows, const std::filesystem::path& folder,
                                            const std::vector<std::string>& dams,
                                            const std::vector<std::string>& horses, KeptInputs& kept) {
   std::vector<InputProblem> problems;
-  ReadBuffer buffer;
+  PieceReader reader;
   for (const StepInput& row : rows) {
-    const ReadResult opened = buffer.Read(ResolveInFolder(folder, row.file));
-    const ReadResult read = CheckAsDeclared(row, opened, buffer.view());
-    const std::string_view bytes = read ? buffer.view() : std::string_view();
-    if (auto problem = ProblemOfRead(row, read, bytes.size())) problems.push_back(std::move(*problem));
-    // Nothing will be made of what is read after a problem; an input absent
-    // where its row lets it be holds nothing.
-    if (!problems.empty() || read.absent()) continue;
     const std::string& file = row.file;
+    const int length = static_cast<int>(row.recordLength);
+    std::function<void(std::string_view)> each;
+    std::optional<StatsSubsetMaker> subset;
+    std::optional<StatsIndex> index;
+    std::optional<StatsIndex>* indexed = nullptr;  // where the index goes
+    std::string damFoals;
     if (file == weekfiles::kSortedRaces) {
-      kept.races.assign(bytes);
+      each = [&](std::string_view records) { ForEachRecordIn(records, length, [&](auto r) { kept.tables.AddRace(r); }); };
     } else if (file == weekfiles::kSortedHorseMasters) {
-      kept.horseMasters.assign(bytes);
-    } else if (file == weekfiles::kJockeyMasters) {
-      kept.jockeyMasters.assign(bytes);
-    } else if (file == weekfiles::kShippedJockeyMasters) {
-      kept.shippedJockeyMasters.assign(bytes);
-    } else if (file == kRaceHorseStatsFile) {
-      kept.horseSubset.emplace(StatsSubset(bytes, RaceHorseStatsLayout().size(), horses, kept.horseSubsetRecords));
-    } else if (file == kDamStatsFile) {
-      kept.damSubset.emplace(StatsSubset(bytes, BreedingHorseStatsLayout().size(), dams, kept.damSubsetRecords));
-    } else if (file == kSireStatsFile) {
-      kept.sires.emplace(bytes, BreedingHorseStatsLayout());
-    } else if (file == kMareStatsFile) {
-      kept.mares.emplace(bytes, BreedingHorseStatsLayout());
-    } else if (file == kJockeyStatsFile) {
-      kept.jockeys.emplace(bytes, PersonStatsLayout());
-    } else if (file == kTrainerStatsFile) {
-      kept.trainers.emplace(bytes, PersonStatsLayout());
+      each = [&](std::string_view records) {
+        ForEachRecordIn(records, length, [&](auto r) { kept.tables.AddHorseMaster(r); });
+      };
+    } else if (file == weekfiles::kJockeyMasters || file == weekfiles::kShippedJockeyMasters) {
+      each = [&](std::string_view records) { ForEachRecordIn(records, length, [&](auto r) { kept.tables.AddJockey(r); }); };
+    } else if (file == kRaceHorseStatsFile || file == kDamStatsFile) {
+      subset.emplace(file == kDamStatsFile ? dams : horses, length);
+      each = [&](std::string_view records) { subset->Add(records); };
+    } else if (file == kSireStatsFile || file == kMareStatsFile) {
+      const bool sires = file == kSireStatsFile;
+      index.emplace(BreedingHorseStatsLayout(), sires ? kept.tables.Sires() : kept.tables.Dams());
+      indexed = sires ? &kept.sires : &kept.mares;
+      each = [&](std::string_view records) { index->Add(records); };
+    } else if (file == kJockeyStatsFile || file == kTrainerStatsFile) {
+      index.emplace(PersonStatsLayout());
+      indexed = file == kJockeyStatsFile ? &kept.jockeys : &kept.trainers;
+      each = [&](std::string_view records) { index->Add(records); };
     } else if (file == kDamFoalFile) {
-      kept.damFoals.emplace(DamFoalIndex::Of(bytes));
+      each = [&](std::string_view records) { damFoals += records; };
     } else {
-      kept.weights.insert_or_assign(file, DeclaredRead{read, std::string(bytes)});
+      each = [&](std::string_view text) { kept.weights.insert_or_assign(file, DeclaredRead{{}, std::string(text)}); };
+    }
+    size_t bytes = 0;
+    const ReadResult read = reader.Read(row, folder, bytes, each);
+    if (auto problem = ProblemOfRead(row, read, bytes)) problems.push_back(std::move(*problem));
+    // An input absent where its row lets it be holds nothing.
+    if (read.absent()) continue;
+    if (subset && file == kDamStatsFile) {
+      kept.damSubset = std::move(subset->subset());
+      kept.damSubsetRecords = subset->count();
+    } else if (subset) {
+      kept.horseSubset = std::move(subset->subset());
+      kept.horseSubsetRecords = subset->count();
+    } else if (indexed != nullptr) {
+      *indexed = std::move(index);
+    } else if (file == kDamFoalFile) {
+      kept.damFoals.emplace(DamFoalIndex::Of(std::move(damFoals)));
     }
   }
   return NamedInputs(problems);
@@ -236,22 +334,10 @@ const ExpansionWindowSpec& ExpansionWindow() {
 }
 
 std::string StatsSubset(std::string_view full, int length, const std::vector<std::string>& keys, int64_t& records) {
-  records = 0;
-  std::string out;
-  if (keys.empty() || length <= 0) return out;
-  std::unordered_map<std::string_view, int> times;  // a key listed twice is taken twice
-  for (const std::string& k : keys) ++times[k];
-  const size_t len = static_cast<size_t>(length);
-  for (size_t at = 0; at + len <= full.size(); at += len) {
-    const std::string_view rec = full.substr(at, len);
-    auto it = times.find(rec.substr(0, kKeyWidth));
-    if (it == times.end()) continue;
-    for (int t = 0; t < it->second; ++t) {
-      out += rec;
-      ++records;
-    }
-  }
-  return out;
+  StatsSubsetMaker maker(keys, length);
+  maker.Add(full);
+  records = maker.count();
+  return std::move(maker.subset());
 }
 
 ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder, Reporter& reporter) {
@@ -350,9 +436,7 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     const auto write = [&exFolder](const std::string& p, std::string_view bytes) {
       return ReplaceFileWhole(exFolder / ExtendedStructureLeafName(p), bytes);
     };
-    ExtendedStructureBuild build(BuildInputs{inputs.horseMasters, inputs.jockeyMasters, inputs.shippedJockeyMasters,
-                                             inputs.races, inputs.damFoals ? &*inputs.damFoals : nullptr},
-                                 reporter);
+    ExtendedStructureBuild build(inputs.tables, inputs.damFoals ? &*inputs.damFoals : nullptr, reporter);
     r.build = build.Build(folder, r.weekHorseList, reporter);
     // A horse the build failed for anything but its runner file gets an
     // empty file; one whose runner file could not be used keeps its file as

@@ -222,6 +222,21 @@ StatsIndex::StatsIndex(std::string_view bytes, const Layout& layout)
   IndexRecords();
 }
 
+StatsIndex::StatsIndex(const Layout& layout) : layout_(&layout), found_(true) {}
+
+StatsIndex::StatsIndex(const Layout& layout, std::unordered_set<std::string> keys)
+    : layout_(&layout), keys_(std::move(keys)), allKeys_(false), found_(true) {}
+
+void StatsIndex::Add(std::string_view records) {
+  const Field keyField = KeyField(*layout_);
+  std::string key;
+  ForEachStatsRecordIn(records, layout_->size(), [&](std::string_view record) {
+    key.assign(KeyOf(record, keyField));
+    if (!allKeys_ && keys_.count(key) == 0) return;
+    if (first_.try_emplace(key, records_.size()).second || allKeys_) records_.emplace_back(record);
+  });
+}
+
 void StatsIndex::IndexRecords() {
   const Field keyField = KeyField(*layout_);
   first_.reserve(records_.size());
@@ -259,10 +274,13 @@ DamFoalIndex::DamFoalIndex(const std::filesystem::path& folder) {
   IndexDams();
 }
 
-DamFoalIndex DamFoalIndex::Of(std::string_view bytes) {
+DamFoalIndex DamFoalIndex::Of(std::string bytes) {
   DamFoalIndex index;
-  index.records_.reserve(bytes.size() + static_cast<size_t>(DamFoalLayout().size()));
-  ForEachStatsRecordIn(bytes, DamFoalLayout().size(), [&](std::string_view rec) { index.records_ += rec; });
+  // A last record cut short reads with blanks, as the lookups read it.
+  const size_t length = static_cast<size_t>(DamFoalLayout().size());
+  const size_t count = static_cast<size_t>(StatsRecordCount(static_cast<int64_t>(bytes.size()), DamFoalLayout().size()));
+  bytes.resize(count * length, ' ');
+  index.records_ = std::move(bytes);
   index.IndexDams();
   return index;
 }

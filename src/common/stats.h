@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/fileresult.h"
@@ -107,6 +108,13 @@ class StatsIndex {
   // The same from all the file holds, read once by the job (as a whole
   // file of its records, with result() read whole).
   StatsIndex(std::string_view bytes, const Layout& layout);
+  // An index a job fills as it reads the file (Add); with `keys`, of the
+  // records whose key is one of them alone: the only keys the job looks up,
+  // so that the others are not kept.
+  explicit StatsIndex(const Layout& layout);
+  StatsIndex(const Layout& layout, std::unordered_set<std::string> keys);
+  // Adds whole records of the file, in file order.
+  void Add(std::string_view records);
   std::optional<Record> Find(std::string_view key) const;
   const std::string* FindBytes(std::string_view key) const;
   size_t size() const { return records_.size(); }
@@ -117,6 +125,8 @@ class StatsIndex {
  private:
   void IndexRecords();
   const Layout* layout_;
+  std::unordered_set<std::string> keys_;
+  bool allKeys_ = true;
   bool found_ = false;
   ReadResult result_;
   std::vector<std::string> records_;
@@ -136,7 +146,7 @@ class DamFoalIndex {
  public:
   explicit DamFoalIndex(const std::filesystem::path& folder);
   // The same from all the file holds, read once by the job.
-  static DamFoalIndex Of(std::string_view bytes);
+  static DamFoalIndex Of(std::string bytes);
   std::string Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const;
   // Whether the dam-foal file was read whole.
   ReadResult result() const { return result_; }
