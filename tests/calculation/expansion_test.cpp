@@ -494,6 +494,33 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
   EXPECT_EQ(Run().closing.Text(), "計算終了");
 }
 
+// A large input is read a piece at a time and checked whole all the same:
+// a record of another kind or of zero bytes far past the first piece, or a
+// last record cut short, is named, and the job writes nothing.
+TEST_F(ExpansionStep, ALargeInputIsCheckedWholeThoughReadInPieces) {
+  std::string races;
+  for (int day = 1; day <= 300; ++day) races += Race(day % 2 == 0 ? "0519" : "0526");  // 381,600 bytes
+  const size_t length = static_cast<size_t>(RaceDetailLayout().size());
+  std::string otherKind = races, zeros = races;
+  otherKind.replace(280 * length, 2, "SE");
+  zeros.replace(290 * length, length, std::string(length, '\0'));
+  const std::pair<std::string, std::string> damages[] = {
+      {otherKind, "（種別の違うレコードがあります）"},
+      {zeros, "（種別の違うレコードがあります）"},
+      {otherKind.substr(0, races.size() - 1), "（長さがレコードの倍数ではありません）"},
+  };
+  Write("RATHISWEEKNNEW.dat", races);
+  ASSERT_EQ(Run().closing.Text(), "計算終了");
+  for (const auto& [bytes, reason] : damages) {
+    SCOPED_TRACE(reason);
+    Write("RATHISWEEKNNEW.dat", bytes);
+    const auto before = testing::FolderContents(dir_.path());
+    const ExpansionResult r = Run();
+    EXPECT_EQ(r.closing.Text(), "計算終了（読めない入力ファイル: RATHISWEEKNNEW.dat" + reason + "）（ファイルは何も書いていません）");
+    EXPECT_EQ(testing::FolderContents(dir_.path()), before);
+  }
+}
+
 // The dam list is the input of the dam subset alone: one that is there but
 // not whole (cut, or with a line of NUL bytes) is named, the subset stays
 // as it was, and the horses are computed.
