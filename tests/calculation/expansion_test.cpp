@@ -478,6 +478,27 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
   std::filesystem::remove_all(dir_ / weights);
   Write(weights, kept);
 
+  // Each factor-weight file of the table with a line of NUL bytes, whether
+  // it was there or not.
+  int weightFiles = 0;
+  for (const StepInput& row : ExpansionInputs()) {
+    if (row.reader != InputReader::kLines || row.file.find("OPTION1N/") != 0) continue;
+    SCOPED_TRACE(row.file);
+    ++weightFiles;
+    const std::optional<std::string> was = ReadFileBytes(dir_ / row.file);
+    Write(row.file, was.value_or("1\r\n") + std::string(8, '\0') + "\r\n");
+    const auto before = testing::FolderContents(dir_.path());
+    EXPECT_EQ(Run().closing.Text(),
+              "計算終了（読めない入力ファイル: " + row.file + "（NULバイトがあります））（ファイルは何も書いていません）");
+    EXPECT_EQ(testing::FolderContents(dir_.path()), before);
+    if (was) {
+      Write(row.file, *was);
+    } else {
+      std::filesystem::remove(dir_ / row.file);
+    }
+  }
+  EXPECT_EQ(weightFiles, 6 + 6 + 4);  // turf, dirt, and the jumps' set without last-3F and pace files
+
   // Few file descriptors: the lists cannot be opened, and nothing is written.
   {
     const auto before = testing::FolderContents(dir_.path());
