@@ -375,7 +375,8 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
       // A week without horses makes only the subsets, of the full files
       // that are there: without one, its subset stays as it was.
       for (const StepInput& row : table) {
-        if (row.file != kRaceHorseStatsFile && (row.file != kDamStatsFile || !r.damListFound)) continue;
+        const bool subsetSource = row.file == kRaceHorseStatsFile || (row.file == kDamStatsFile && r.damListFound);
+        if (!subsetSource) continue;
         rows.push_back(row);
         rows.back().need = InputNeed::kOptional;
       }
