@@ -27,16 +27,17 @@ constexpr int kIndexes = 19;  // horse numbers 0 to 18
 
 struct PassInfo {
   const Layout& (*layout)();
+  const char* kind;  // the record kind of its source's lines
   const char* suffix;
   const char* betName;
 };
 
 const PassInfo& Info(OddsPass pass) {
   static const PassInfo infos[kOddsPassCount] = {
-      {TrifectaOddsLayout, "SANRENTANODDS.dat", "3連単"},
-      {TrioOddsLayout, "SANRENODDS.dat", "3連複"},
-      {ExactaOddsLayout, "UMATANODDS.dat", "馬単"},
-      {QuinellaOddsLayout, "UMARENODDS.dat", "馬連"},
+      {TrifectaOddsLayout, "O6", "SANRENTANODDS.dat", "3連単"},
+      {TrioOddsLayout, "O5", "SANRENODDS.dat", "3連複"},
+      {ExactaOddsLayout, "O4", "UMATANODDS.dat", "馬単"},
+      {QuinellaOddsLayout, "O2", "UMARENODDS.dat", "馬連"},
   };
   return infos[pass];
 }
@@ -166,18 +167,26 @@ const char* OddsSourceFileName(OddsPass pass, int16_t oddsSource) {
 
 InputTable OddsTablesInputs(int16_t oddsSource) {
   InputTable table;
-  for (int p = 0; p < kOddsPassCount; ++p)
-    table.push_back(StepInput::Lines(OddsSourceFileName(static_cast<OddsPass>(p), oddsSource), InputNeed::kOptional));
+  for (int p = 0; p < kOddsPassCount; ++p) {
+    // Each line is one odds record as the client delivered it, its kind in
+    // its first two bytes; a line may be shorter than its record.
+    const PassInfo& pass = Info(static_cast<OddsPass>(p));
+    table.push_back(StepInput::Lines(
+        OddsSourceFileName(static_cast<OddsPass>(p), oddsSource), InputNeed::kOptional,
+        RecordMarks{.kindPos = pass.layout()["RecordType"].pos, .kind = pass.kind, .keyPos = 1, .key = {}}));
+  }
   return table;
 }
 
 OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   OddsTablesResult result;
-  // Every source file is checked whole before any table is written: one not
-  // there gives no tables; one that is not whole is named, and no table of
-  // any pass is written. Each is then read in its turn.
+  // Every source file is read once, whole, and checked before any table is
+  // written: one not there gives no tables; one that is not whole (a line
+  // of another kind among them) is named, and no table of any pass is
+  // written. The passes work from what was read.
+  std::vector<DeclaredRead> sources;
   const Note unread{.rank = 3, .label = "読めないオッズファイル"};
-  for (const InputProblem& problem : CheckInputs(OddsTablesInputs(oddsSource), AppFolder::Get()))
+  for (const InputProblem& problem : ReadInputs(OddsTablesInputs(oddsSource), AppFolder::Get(), sources))
     result.unreadSources.push_back(problem.Named());
   if (!result.unreadSources.empty()) {
     for (const std::string& name : result.unreadSources) result.closing.notes.Add(unread, name);
@@ -190,17 +199,10 @@ OddsTablesResult OddsTableBuilder(int16_t oddsSource) {
   // One listing of the folder for the whole job.
   const FolderIndex index(folder);
   for (int p = 0; p < kOddsPassCount; ++p) {
-    const char* name = OddsSourceFileName(static_cast<OddsPass>(p), oddsSource);
-    std::string text;
-    const ReadResult read = ReadTextInput(AppFile(name), text);
-    if (read.absent()) continue;
-    // A source changed since its check is named; its pass writes nothing.
-    if (!read.whole()) {
-      result.unreadSources.push_back(name + read.Note());
-      result.closing.notes.Add(unread, result.unreadSources.back());
-      continue;
-    }
-    RunPass(static_cast<OddsPass>(p), oddsSource, text, index, result);
+    DeclaredRead& source = sources[static_cast<size_t>(p)];
+    if (source.read.absent()) continue;
+    RunPass(static_cast<OddsPass>(p), oddsSource, source.bytes, index, result);
+    source = DeclaredRead();  // done with
   }
   const Note skipped{.rank = 1, .label = "レース番号が12桁の数字でない行", .counter = " 件を飛ばしました"};
   for (const std::string& line : result.skippedLines) result.closing.notes.Add(skipped, line);

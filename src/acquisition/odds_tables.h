@@ -59,10 +59,12 @@ struct OddsTablesResult {
 // The window's load step: passes trifecta, trio, exacta, quinella over the
 // source files of `oddsSource`. A source file that does not exist gives no
 // tables and is not created; one that is there and cannot be read whole
-// (a folder, a last line without its line end) is named, and no table is
-// written.
-// The job's inputs: the raw odds files of its source, lines, each optional
-// (one not there gives no tables of its pass).
+// (a folder, a last line without its line end, a NUL byte, a line that is
+// not a record of its pass's kind) is named, and no table is written.
+// Each source file is opened and read once.
+// The job's inputs: the raw odds files of its source, lines, each an odds
+// record of its pass's kind (O6, O5, O4, O2) and each file optional (one
+// not there gives no tables of its pass).
 InputTable OddsTablesInputs(int16_t oddsSource);
 
 OddsTablesResult OddsTableBuilder(int16_t oddsSource);

@@ -360,7 +360,7 @@ void PutDayFiles(const DayFiles& files, DayFetchResult& result) {
 }  // namespace
 
 DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
-                             const std::vector<std::string>& dates) {
+                             const std::vector<std::string>& dates, std::array<std::string, 3>* held) {
   DayFetchResult result;
   // The fetched records are added to what the files hold, and the files are
   // replaced whole at the end, only when every day was read whole: a day
@@ -395,6 +395,8 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   }
   result.replaced = result.readErrors.empty() && result.damagedDays.empty();
   if (result.replaced) PutDayFiles(files, result);
+  if (held && result.replaced)
+    for (size_t i = 0; i < files.size(); ++i) (*held)[i] = std::move(files[i].bytes);
   return result;
 }
 

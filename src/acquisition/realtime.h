@@ -9,6 +9,7 @@
 //                            0B12 of the last three race dates
 //                            -> RARIALTIME.dat, SERIALTIME.dat, HRRIALTIME.dat (appended);
 //                            then run 0 of the race files RACE/<RaceKey>.dat
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -89,8 +90,11 @@ void NoteDayFetch(Notes& notes, const DayFetchResult& r);
 // The files are replaced whole at the end, and only when every date was
 // read whole (no read error, no record cut or of the wrong length) and the
 // files there before were read whole: else they stay as they were.
+// `held`, when given, takes what the three files hold once replaced (RA,
+// SE, HR; empty for a file that is not there), so that a caller that works
+// from them next never opens them again.
 DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
-                             const std::vector<std::string>& dates);
+                             const std::vector<std::string>& dates, std::array<std::string, 3>* held = nullptr);
 
 // ----------------------------------------------- the race fetch (0B30)
 

@@ -1,5 +1,6 @@
 #include "acquisition/scratch.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "acquisition/odds_files.h"
 #include "acquisition/piece_file.h"
 #include "common/fileresult.h"
 #include "common/jvrecords.h"
@@ -63,7 +63,7 @@ struct WorkingCopy {
 };
 
 struct Kind {
-  const char* realTime;  // the fetched records
+  std::string_view fetched;  // the real-time file's records, as the day fetch put it in place
   const char* sorted;
   const KeyMaker& key;
 };
@@ -76,7 +76,8 @@ struct Cancellation {
   int64_t times = 0;
 };
 
-// Takes the kind "9" records of the real-time file into the working copy
+// Takes the kind "9" records of the real-time file (read whole and checked
+// before the fetch, the fetched records added) into the working copy
 // (every record with the same key), writes the working copy back when it
 // changed and rebuilds the sorted file without kinds "1" and "9". A record
 // written over holds kind "9" afterwards, so the sorted file takes from the
@@ -91,22 +92,19 @@ bool TakeCancellations(FileReplacementChain& replacements, const Kind& k, const 
   std::vector<std::string> keys;                  // in the order they come first
   std::unordered_map<std::string, size_t> byKey;  // into `cancellations` and `keys`
   std::string key;
-  const ReadResult read = ForEachWholeRecordOf(AppFile(k.realTime), len, [&](std::string_view record) {
-    if (Cut(record, kind) != "9") return;
+  for (size_t at = 0; at + len <= k.fetched.size(); at += len) {
+    const std::string_view record = k.fetched.substr(at, len);
+    if (Cut(record, kind) != "9") continue;
     k.key.Into(record, key);
     // A day fetched twice brings its cancellations twice: each key is listed once.
-    const auto [at, added] = byKey.try_emplace(key, cancellations.size());
+    const auto [it, added] = byKey.try_emplace(key, cancellations.size());
     if (added) {
       keys.push_back(key);
       cancellations.emplace_back();
     }
-    Cancellation& c = cancellations[at->second];
+    Cancellation& c = cancellations[it->second];
     c.record.assign(record);
     ++c.times;
-  });
-  if (!read.whole() && !read.absent()) {
-    failedStep = k.realTime + read.Note();
-    return false;
   }
   cancelledKeys = std::move(keys);
 
@@ -198,19 +196,22 @@ ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_v
   WorkingCopy raceCopy{inputs[1], {}};
   WorkingCopy runnerCopy{inputs[2], {}};
   if (!raceCopy.Load(result.failedStep) || !runnerCopy.Load(result.failedStep)) return result;
-  result.days = FetchRaceDays(jv, reporter, softwareId, result.dates);
+  // The day fetch reads its files once and hands over what it put in place.
+  std::array<std::string, 3> fetched;
+  result.days = FetchRaceDays(jv, reporter, softwareId, result.dates, &fetched);
   // The sorted files are never rebuilt without the cancellations of a day
   // that could not be read: they stay as they were.
   if (!result.days.replaced) return result;
 
   FileReplacementChain replacements;
   std::vector<int64_t> kept;
-  if (!TakeCancellations(replacements, {oddsfiles::kRealTimeRaces, weekfiles::kSortedRaces, RaceKey()}, raceCopy,
+  if (!TakeCancellations(replacements, {fetched[0], weekfiles::kSortedRaces, RaceKey()}, raceCopy,
                          result.cancelledRaces, result.raceRecordsOverwritten, kept, result.failedStep))
     return result;
   result.racesKept = static_cast<int64_t>(kept.size());
   raceCopy.map = MappedFile();
-  if (!TakeCancellations(replacements, {oddsfiles::kRealTimeRunners, weekfiles::kSortedRunners, RunnerKey()},
+  fetched[0] = std::string();
+  if (!TakeCancellations(replacements, {fetched[1], weekfiles::kSortedRunners, RunnerKey()},
                          runnerCopy, result.cancelledRunners, result.runnerRecordsOverwritten, kept,
                          result.failedStep))
     return result;

@@ -1,6 +1,7 @@
 #include "acquisition/structure.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <initializer_list>
@@ -35,37 +36,38 @@ enum InputRow : size_t { kRacesRow, kRunnersRow, kMastersRow };
 // The week's files step ② works from, each checked, as its row of
 // StructureInputs() says, before anything is written: a file the step
 // cannot work from would leave every file it rebuilds empty or misaligned.
-// The check reads each file once, through the mapping the step reads it
-// by. A file is mapped only while it is checked or read: the check lets go
-// of the race and horse-master files, which the step maps again each for
-// its own sort; the runner file, read from its sort to the last horse file,
-// stays mapped from its check on.
+// Each file is opened and read once: the mapping the check reads is the one
+// the step works from. The race and horse-master files are let go of once
+// their sorts are written; the runner file, read from its sort to the last
+// horse file, stays mapped to the end.
 class WeekInputs {
  public:
   WeekInputs() {
     const InputTable& table = StructureInputs();
     for (size_t row = 0; row < table.size(); ++row) {
-      MappedFile map(AppFile(table[row].file));
+      MappedFile& map = maps_[row];
+      map = MappedFile(AppFile(table[row].file));
       const ReadResult read = CheckAsDeclared(table[row], map.result(), map.view());
       if (const std::optional<InputProblem> problem = ProblemOfRead(table[row], read, map.view().size()))
         problems_.push_back(*problem);
-      if (row == kRunnersRow) runners_ = std::move(map);
     }
   }
 
-  MappedFile races() const { return MappedFile(AppFile(StructureInputs()[kRacesRow].file)); }
-  std::string_view runners() const { return runners_.view(); }
-  MappedFile masters() const { return MappedFile(AppFile(StructureInputs()[kMastersRow].file)); }
+  std::string_view races() const { return maps_[kRacesRow].view(); }
+  std::string_view runners() const { return maps_[kRunnersRow].view(); }
+  std::string_view masters() const { return maps_[kMastersRow].view(); }
+  // Lets go of a file the step is done with.
+  void Release(InputRow row) { maps_[row] = MappedFile(); }
 
-  // None when every file holds whole records; otherwise one note per
-  // fault, naming the files that have it.
+  // None when every file holds whole records of its kind; otherwise one
+  // note per fault, naming the files that have it.
   konshu::Notes Faults() const {
     konshu::Notes notes;
     int rank = 0;
     for (const Fault fault : {Fault::kEmpty, Fault::kCut, Fault::kRecordEnds, Fault::kUnreadable, Fault::kFolder}) {
       const Note kind{.rank = ++rank, .label = std::string(FaultText(fault))};
       for (const InputProblem& problem : problems_)
-        if (FaultOf(problem) == fault) notes.Add(kind, problem.file);
+        if (FaultOf(problem) == fault) notes.Add(kind, fault == Fault::kUnreadable ? problem.Named() : problem.file);
     }
     return notes;
   }
@@ -85,16 +87,21 @@ class WeekInputs {
   }
 
   // The notes tell a missing file as an empty one. Records cut or shifted
-  // (line ends of LF alone, say) show at their ends.
+  // (line ends of LF alone, say) show at their ends. A file that cannot be
+  // read, or holds a record of another kind (zero bytes are of none), is
+  // named with why.
   static Fault FaultOf(const InputProblem& problem) {
     if (problem.missing()) return Fault::kEmpty;
-    if (problem.read.notWhole())
-      return problem.read.cut() == ReadResult::Cut::kPartialRecord ? Fault::kCut : Fault::kRecordEnds;
+    if (problem.read.notWhole()) {
+      if (problem.read.cut() == ReadResult::Cut::kPartialRecord) return Fault::kCut;
+      if (problem.read.cut() == ReadResult::Cut::kRecordEnds) return Fault::kRecordEnds;
+      return Fault::kUnreadable;
+    }
     return problem.read.error() == EISDIR ? Fault::kFolder : Fault::kUnreadable;
   }
 
   std::vector<InputProblem> problems_;
-  MappedFile runners_;
+  std::array<MappedFile, 3> maps_;  // in the order of InputRow
 };
 
 int64_t RecordCount(std::string_view bytes, int recordLength) {
@@ -512,7 +519,7 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   result.note = "中止処理を選択した場合、中止処理終了が出ますので暫くお待ち下さい。";
 
   // A week file the step cannot work from leaves the previous files as they are.
-  const WeekInputs inputs;
+  WeekInputs inputs;
   result.closing = ClosingText{std::string(kStructureEndText), inputs.Faults()};
   if (!result.closing.notes.empty()) {
     result.closing.notes.Add(Note{.rank = 50, .label = "構造体処理をせずファイルは前回のままです"});
@@ -521,9 +528,11 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   }
 
   Outputs out;
-  SortRaces(out, inputs.races().view());
+  SortRaces(out, inputs.races());
+  inputs.Release(kRacesRow);
   const std::vector<int64_t> runnerOrder = SortRunners(out, inputs.runners());
-  const int64_t masters = SortMasters(out, inputs.masters().view());
+  const int64_t masters = SortMasters(out, inputs.masters());
+  inputs.Release(kMastersRow);
   // The per-horse step reads the sorted runner records; they are at hand.
   result.horseFiles = RebuildHorseFilesFrom(reporter, inputs.runners(), runnerOrder, out.replacements);
   out.replacements.Finish();

@@ -116,8 +116,10 @@ WriteResult WriteRecordsInOrder(FileReplacementChain& replacements, const std::f
 // What the load step leaves behind.
 struct StructureResult {
   // The main window's Text4 at the end. Where a week file cannot be worked
-  // from (missing, empty, unreadable, a folder, not whole records ended by
-  // CR LF) its notes name it: the step stopped before it wrote anything.
+  // from (missing, empty, unreadable, a folder, not whole records of its
+  // kind ended by CR LF) its notes name it, with why where it could not be
+  // read or holds a record of another kind: the step stopped before it
+  // wrote anything.
   ClosingText closing;
   std::string note;         // the structure window's own note box at the end
   std::vector<std::string> failedFiles;  // rebuilt files that kept their previous contents
@@ -130,9 +132,9 @@ struct StructureResult {
 // The load step of the structure window: the whole of step ②. Writes the
 // factor-weight state into the main window's Label1 and the start and
 // closing texts into its Text4. A race, runner or horse-master file that is
-// missing, empty, unreadable, a folder or not whole records each ended by
-// CR LF leaves no week to sort: the step then writes nothing, and its
-// closing text names the file.
+// missing, empty, unreadable, a folder or not whole records of its kind
+// each ended by CR LF leaves no week to sort: the step then writes nothing,
+// and its closing text names the file. Each file is opened and read once.
 // The inputs the whole step is built from: the week's race, runner and
 // horse-master records, none of which it can do without (absent or empty,
 // there is nothing to sort and every file it rebuilds would come out empty).

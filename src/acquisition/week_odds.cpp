@@ -33,61 +33,65 @@ int64_t LinesInPlace(const char* name) {
 WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog, DownloadOwner& owner,
                          std::string_view softwareId, const std::vector<Route>& routes, std::string_view endText) {
   WeekOddsResult result;
+  for (const Route& r : routes) result.files.push_back(r.file);
   // The button's records go to files of its own beside its odds files; they
   // take the odds files' place only after a fetch without an error (no data
   // or a cancelled download then leaves the odds files empty). After an
-  // error the last odds stay as they were.
+  // error the last odds stay as they were. The files are made only once the
+  // data set has opened: a fetch the client refuses (no replay root, an
+  // open error) makes no file, not even a temporary one.
   std::vector<std::unique_ptr<FileReplacement>> fetched;
   std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
-  for (const Route& r : routes) {
-    result.files.push_back(r.file);
-    fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
-    files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(fetched.back()->temporary()));
-  }
-
-  // A file that cannot be made stops the button before anything is read or
-  // put in place: the last odds stay.
   std::vector<std::string> notWritten;  // as the closing text names them: with the failure's reason
-  for (size_t i = 0; i < files.size(); ++i) {
-    const WriteResult made = files[i]->result();
-    if (made) continue;
-    result.failedFiles.push_back(result.files[i]);
-    notWritten.push_back(result.files[i] + made.Note());
-  }
-  const bool ready = notWritten.empty();
   // The first failed write of each file, named with its reason.
-  std::vector<WriteResult> writeErrors(files.size());
-  if (ready) {
-    if (InitDataClient(jv, reporter, softwareId)) result.error = true;
-    int32_t readCount = 0;
-    std::string lastFileTime;
-    auto open = [&] {
-      return jv.JVOpen(kWeekOddsDataSet, kFromTimeAll, kOpenOptionThisWeek, readCount, owner.DownloadCount,
-                       lastFileTime);
-    };
-    const int rc = open();
-    if (ReadyToRead(jv, reporter, dialog, owner, rc, readCount, result.error)) {
-      auto onRecord = [&](std::string_view record) {
-        const std::string_view type = record.substr(0, 2);
-        for (size_t i = 0; i < routes.size(); ++i) {
-          if (type != routes[i].type) continue;
-          if (!result.damaged.Check(record)) return;  // counted, not taken in
-          if (const WriteResult written = files[i]->Append(record); !written) {
-            ++result.writeFailures;
-            if (writeErrors[i]) writeErrors[i] = written;
-          }
-          return;
-        }
-        // The other odds kinds are not this button's; empty lines and records
-        // of no odds kind are counted.
-        if (IsOddsKind(type) || !result.damaged.Check(record)) return;
-        result.unknownKinds.Count(record);
-      };
-      if (!ReadDataSet(jv, reporter, DamagedReopen::kSecondKindOnly, open, onRecord))
-        result.error = true;
+  std::vector<WriteResult> writeErrors(routes.size());
+
+  if (InitDataClient(jv, reporter, softwareId)) result.error = true;
+  int32_t readCount = 0;
+  std::string lastFileTime;
+  auto open = [&] {
+    return jv.JVOpen(kWeekOddsDataSet, kFromTimeAll, kOpenOptionThisWeek, readCount, owner.DownloadCount,
+                     lastFileTime);
+  };
+  const int rc = open();
+  bool ready = false;
+  if (rc < 0) {
+    (void)ReadyToRead(jv, reporter, dialog, owner, rc, readCount, result.error);  // the open error's message
+  } else {
+    for (const Route& r : routes) {
+      fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file)));
+      files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(fetched.back()->temporary()));
     }
-    jv.Close();
+    // A file that cannot be made stops the button before anything is read or
+    // put in place: the last odds stay.
+    for (size_t i = 0; i < files.size(); ++i) {
+      const WriteResult made = files[i]->result();
+      if (made) continue;
+      result.failedFiles.push_back(result.files[i]);
+      notWritten.push_back(result.files[i] + made.Note());
+    }
+    ready = notWritten.empty();
   }
+  if (ready && ReadyToRead(jv, reporter, dialog, owner, rc, readCount, result.error)) {
+    auto onRecord = [&](std::string_view record) {
+      const std::string_view type = record.substr(0, 2);
+      for (size_t i = 0; i < routes.size(); ++i) {
+        if (type != routes[i].type) continue;
+        if (!result.damaged.Check(record)) return;  // counted, not taken in
+        if (const WriteResult written = files[i]->Append(record); !written) {
+          ++result.writeFailures;
+          if (writeErrors[i]) writeErrors[i] = written;
+        }
+        return;
+      }
+      // The other odds kinds are not this button's; empty lines and records
+      // of no odds kind are counted.
+      if (IsOddsKind(type) || !result.damaged.Check(record)) return;
+      result.unknownKinds.Count(record);
+    };
+    if (!ReadDataSet(jv, reporter, DamagedReopen::kSecondKindOnly, open, onRecord)) result.error = true;
+  }
+  jv.Close();
   bool allWritten = true;
   for (size_t i = 0; i < files.size(); ++i) {
     const bool made = static_cast<bool>(files[i]->result());  // one not made is named already
@@ -95,19 +99,18 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
       result.writeFailures += files[i]->lines();
       if (writeErrors[i]) writeErrors[i] = closed;
     }
-    result.lines.push_back(files[i]->lines());
     if (!writeErrors[i]) {
       allWritten = false;
       result.failedFiles.push_back(result.files[i]);
       notWritten.push_back(result.files[i] + writeErrors[i].Note());
     }
   }
-  files.clear();
   result.replaced = ready && !result.error && allWritten;
-  for (size_t i = 0; i < fetched.size(); ++i) {
+  for (size_t i = 0; i < routes.size(); ++i) {
+    result.lines.push_back(i < files.size() ? files[i]->lines() : 0);
     bool inPlace = result.replaced;
     if (!result.replaced) {
-      fetched[i]->Abandon();
+      if (i < fetched.size()) fetched[i]->Abandon();
     } else if (const WriteResult put = fetched[i]->Commit(); !put) {
       result.failedFiles.push_back(result.files[i]);
       notWritten.push_back(result.files[i] + put.Note());
@@ -115,6 +118,7 @@ WeekOddsResult FetchOdds(JvLink& jv, Reporter& reporter, DownloadDialog& dialog,
     }
     result.linesInPlace.push_back(inPlace ? result.lines[i] : LinesInPlace(routes[i].file));
   }
+  files.clear();
 
   result.closing.text = endText;
   Notes& notes = result.closing.notes;

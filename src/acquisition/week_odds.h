@@ -6,7 +6,8 @@
 //   "今週の3連単"   -> O6THISWEEKN.dat
 //
 // Each button renews only its own files, and only after a fetch without an
-// error: a failed fetch leaves the last odds as they were.
+// error: a failed fetch leaves the last odds as they were, and one whose
+// data set does not open (no replay root, say) makes no file at all.
 #include <cstdint>
 #include <string>
 #include <string_view>

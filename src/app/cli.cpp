@@ -63,7 +63,7 @@ StepOutcome RunPreviousDayFix(StepContext& c) { return {FixPreviousDay(c.reporte
 // week's index of the first race's horses.
 StepOutcome RunExpansion(StepContext& c) {
   const ExpansionResult r = CalculateExtendedStructures(c.reporter);
-  for (const std::string& line : ExpansionSummaryLines(AppFolder::Get(), r)) c.reporter.Status("summary", line);
+  for (const std::string& line : ExpansionSummaryLines(r)) c.reporter.Status("summary", line);
   return {r.Failed()};
 }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/codec.h"
@@ -137,6 +138,52 @@ void Blank(Record& ex, const CopyList& list) {
   for (const FieldCopy& c : list) ex.Set(c.to, "");
 }
 
+// What a table keeps of a source record: the bytes of the fields its copy
+// list copies, one after another, and the list that copies them from there.
+class Projection {
+ public:
+  explicit Projection(const CopyList& source) : source_(&source) {
+    for (FieldCopy c : source) {
+      c.from.pos = static_cast<int>(width_) + 1;
+      width_ += static_cast<size_t>(c.from.width);
+      kept_.push_back(c);
+    }
+  }
+  // The kept bytes of `record`.
+  std::string Of(std::string_view record) const {
+    std::string out;
+    out.reserve(width_);
+    for (const FieldCopy& c : *source_) {
+      const std::string_view bytes = FieldBytes(record, c.from);
+      out += bytes;
+      out.append(static_cast<size_t>(c.from.width) - bytes.size(), ' ');  // a short record's blanks
+    }
+    return out;
+  }
+  // The list that copies the fields from the kept bytes.
+  const CopyList& kept() const { return kept_; }
+
+ private:
+  const CopyList* source_;
+  CopyList kept_;
+  size_t width_ = 0;
+};
+
+const Projection& RaceProjection() {
+  static const Projection projection(RaceCopies());
+  return projection;
+}
+
+const Projection& HorseProjection() {
+  static const Projection projection(HorseCopies());
+  return projection;
+}
+
+const Projection& JockeyProjection() {
+  static const Projection projection(JockeyCopies());
+  return projection;
+}
+
 // Int(100 x done / total), held within 0..100; nothing to divide by shows 0.
 int64_t ClampedPercent(int64_t done, int64_t total) {
   if (total <= 0) return 0;
@@ -175,11 +222,15 @@ std::string RaceMatchKey(std::string_view record, const RaceKeyFields& f) {
   return key;
 }
 
-// The input tables of one build. Lookups give the last row in file order.
-struct Tables {
+}  // namespace
+
+// What the tables keep of each record: the bytes of the fields the build
+// copies (a Projection), the last record of a key in the place of the first.
+struct BuildTables::Rows {
   struct HorseRow {
-    std::string master;  // the horse master record
-    std::string damFoalOrder;
+    std::string kept;
+    std::string damBreedingNo;
+    std::string damFoalOrder;  // filled in by the build
   };
   std::vector<HorseRow> horses;
   std::unordered_map<std::string, size_t> horseByPedigree;
@@ -187,58 +238,59 @@ struct Tables {
   std::unordered_map<std::string, size_t> jockeyByCode;
   std::vector<std::string> races;
   std::unordered_map<std::string, size_t> raceByKey;
-};
+  std::unordered_set<std::string> sires, dams;
+  int64_t horseMasters = 0, raceRecords = 0;  // records of the horse masters and races, as read
 
-// The records of one input, one after another, read through a buffer; an
-// input that is not whole is named with why in `unread`, and the build then
-// makes nothing of the tables.
-template <typename Each>
-void ForEachRecord(const std::filesystem::path& folder, const char* name, const Layout& layout,
-                   std::vector<std::string>& unread, Each each) {
-  const ReadResult read =
-      ForEachWholeRecordOf(ResolveInFolder(folder, name), static_cast<size_t>(layout.size()), each);
-  if (!read) unread.push_back(name + read.Note());
-}
-
-// The tables, each input read once; `unread` names the inputs that were not
-// whole, and the build then makes nothing.
-Tables LoadTables(const std::filesystem::path& folder, Reporter& reporter, std::vector<std::string>& unread) {
-  Tables t;
-  const DamFoalIndex damFoals(folder);
-  {
-    const Layout& um = HorseMasterLayout();
-    const Field pedigree = um["PedigreeNo"];
-    const Field dam = um["Pedigree[1].BreedingNo"];
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(ResolveInFolder(folder, weekfiles::kSortedHorseMasters), ec);
-    const int64_t count = ec ? 0 : static_cast<int64_t>(size / static_cast<uintmax_t>(um.size()));
-    int64_t i = 0;
-    ForEachRecord(folder, weekfiles::kSortedHorseMasters, um, unread, [&](std::string_view rec) {
-      const std::string key = ExtractField(rec, pedigree);
-      t.horses.push_back({std::string(rec), damFoals.Order(key, ExtractField(rec, dam))});
-      t.horseByPedigree[key] = t.horses.size() - 1;
-      reporter.Progress(kProgressBar, ClampedPercent(++i, count), 100);
-    });
-  }
-  {
-    const Field code = JockeyMasterLayout()["KishuCode"];
-    for (const char* name : {weekfiles::kJockeyMasters, weekfiles::kShippedJockeyMasters}) {
-      ForEachRecord(folder, name, JockeyMasterLayout(), unread, [&](std::string_view rec) {
-        t.jockeyByCode[ExtractField(rec, code)] = t.jockeys.size();
-        t.jockeys.emplace_back(rec);
-      });
+  // The row of `key` in `rows` made `row`: a key met before takes the later
+  // record in its place.
+  template <typename Row>
+  static void Put(std::vector<Row>& rows, std::unordered_map<std::string, size_t>& index, std::string key, Row row) {
+    const auto [it, added] = index.try_emplace(std::move(key), rows.size());
+    if (added) {
+      rows.push_back(std::move(row));
+    } else {
+      rows[it->second] = std::move(row);
     }
   }
-  {
-    const Layout& ra = RaceDetailLayout();
-    ForEachRecord(folder, weekfiles::kSortedRaces, ra, unread, [&](std::string_view rec) {
-      t.raceByKey[RaceMatchKey(rec, RaceRecordKey())] = t.races.size();
-      t.races.emplace_back(rec);
-    });
-  }
-  if (!damFoals.result() && !damFoals.result().absent()) unread.push_back(kDamFoalFile + damFoals.result().Note());
-  return t;
+};
+
+BuildTables::BuildTables() : rows_(std::make_unique<Rows>()) {
+  // A run of a horse without a master looks its sire and dam up as blanks.
+  const std::string blank(static_cast<size_t>(HorseMasterLayout()["Pedigree[0].BreedingNo"].width), ' ');
+  rows_->sires.insert(blank);
+  rows_->dams.insert(blank);
 }
+
+BuildTables::~BuildTables() = default;
+
+void BuildTables::AddHorseMaster(std::string_view record) {
+  static const Field pedigree = HorseMasterLayout()["PedigreeNo"];
+  static const Field sire = HorseMasterLayout()["Pedigree[0].BreedingNo"];
+  static const Field dam = HorseMasterLayout()["Pedigree[1].BreedingNo"];
+  Rows& r = *rows_;
+  Rows::HorseRow row{HorseProjection().Of(record), ExtractField(record, dam), {}};
+  r.sires.insert(ExtractField(record, sire));
+  r.dams.insert(row.damBreedingNo);
+  Rows::Put(r.horses, r.horseByPedigree, ExtractField(record, pedigree), std::move(row));
+  ++r.horseMasters;
+}
+
+void BuildTables::AddJockey(std::string_view record) {
+  static const Field code = JockeyMasterLayout()["KishuCode"];
+  Rows::Put(rows_->jockeys, rows_->jockeyByCode, ExtractField(record, code), JockeyProjection().Of(record));
+}
+
+void BuildTables::AddRace(std::string_view record) {
+  Rows::Put(rows_->races, rows_->raceByKey, RaceMatchKey(record, RaceRecordKey()), RaceProjection().Of(record));
+  ++rows_->raceRecords;
+}
+
+const std::unordered_set<std::string>& BuildTables::Sires() const { return rows_->sires; }
+const std::unordered_set<std::string>& BuildTables::Dams() const { return rows_->dams; }
+
+namespace {
+
+using Tables = BuildTables::Rows;
 
 template <typename Map>
 const std::string* Lookup(const Map& index, const std::vector<std::string>& rows, const std::string& key) {
@@ -253,7 +305,7 @@ void AssembleRecord(const Tables& t, std::string_view runner, const Tables::Hors
   CopyFrom(ex, runner, RunnerCopies());
   const Field damFoalOrder = ExFields().damFoalOrder;
   if (horse) {
-    CopyFrom(ex, horse->master, HorseCopies());
+    CopyFrom(ex, horse->kept, HorseProjection().kept());
     ex.Set(damFoalOrder, horse->damFoalOrder);
   } else {
     Blank(ex, HorseCopies());
@@ -261,10 +313,10 @@ void AssembleRecord(const Tables& t, std::string_view runner, const Tables::Hors
   }
   const std::string* race = Lookup(t.raceByKey, t.races, RaceMatchKey(runner, RunnerRecordKey()));
   if (race) {
-    CopyFrom(ex, *race, RaceCopies());
+    CopyFrom(ex, *race, RaceProjection().kept());
     const std::string* jockey = Lookup(t.jockeyByCode, t.jockeys, ExtractField(runner, runnerKishuCode));
     if (jockey) {
-      CopyFrom(ex, *jockey, JockeyCopies());
+      CopyFrom(ex, *jockey, JockeyProjection().kept());
     } else {
       Blank(ex, JockeyCopies());
     }
@@ -274,98 +326,122 @@ void AssembleRecord(const Tables& t, std::string_view runner, const Tables::Hors
   }
 }
 
-double CreatedDateNumber(std::string_view exBytes) { return LeadingNumber(FieldBytes(exBytes, ExFields().createdDate)); }
+// A horse the pass built: its runner records and how many of them the
+// extended-structure file keeps (the last one dropped by the check below).
+struct BuiltHorse {
+  std::string runners;
+  size_t kept = 0;
+  const Tables::HorseRow* master = nullptr;
+};
 
-// Builds one horse's records into `out`. Returns "" on success, or why it failed.
-std::string BuildHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
-                       BuildSummary& summary, std::string& out) {
+// Reads one horse's runner file into `buffer` (kept from one horse to the
+// next) and keeps its records in `horse`. Returns "" on success, or why it
+// failed.
+std::string ReadHorse(const std::filesystem::path& folder, const Tables& t, const std::string& pedigreeNo,
+                      ReadBuffer& buffer, BuildSummary& summary, BuiltHorse& horse) {
   const Layout& se = RaceRunnerLayout();
   const size_t runnerLength = static_cast<size_t>(se.size());
   const std::string name = weekfiles::HorseFileName(pedigreeNo);
-  std::string runners;
-  const ReadResult read = ReadRecordInput(ResolveInFolder(folder, name), runnerLength, runners, false);
-  if (!read) {
+  if (const ReadResult read = buffer.Read(ResolveInFolder(folder, name)); !read) {
     summary.unreadHorseFiles[pedigreeNo] = name + read.Note();
     return "出走馬ファイルを読めません" + read.Note();
   }
-  const int64_t n = static_cast<int64_t>(runners.size() / runnerLength);
-  // Every record carries the horse's own pedigree number: a file with another
-  // horse's record anywhere among its own is not the horse's.
-  for (int64_t j = 1; j <= n; ++j) {
-    const std::string_view runner = std::string_view(runners).substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
-    if (std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, runner)) {
-      summary.unreadHorseFiles[pedigreeNo] = *foreign;
-      return "他の馬のレコードがあります";
-    }
+  const std::string_view runners = buffer.view();
+  // Whole runner records, each the horse's own: a file with another horse's
+  // record anywhere among its own is not the horse's.
+  if (std::optional<std::string> problem = weekfiles::HorseFileProblem(pedigreeNo, runners)) {
+    summary.unreadHorseFiles[pedigreeNo] = *problem;
+    return "出走馬ファイルを読めません" + problem->substr(std::min(name.size(), problem->size()));
   }
-  if (const ReadResult whole = CheckRecords(runners, runnerLength); !whole) {
-    summary.unreadHorseFiles[pedigreeNo] = name + whole.Note();
-    return "出走馬ファイルを読めません" + whole.Note();
-  }
-  const size_t len = static_cast<size_t>(kExtendedStructureLength);
-  out.clear();
+  const size_t n = runners.size() / runnerLength;
+  horse.runners.assign(runners);
+  horse.kept = n;
   if (n > 0) {
+    static const Field raceId = se["RaceId"];
+    static const Field umaban = se["Umaban"];
+    const std::string_view entry = runners.substr(runners.size() - runnerLength);
+    summary.entries.push_back({pedigreeNo, ExtractField(entry, raceId), ExtractField(entry, umaban)});
     // The horse's own pedigree number finds its master.
-    const Tables::HorseRow* horse = nullptr;
-    if (auto it = t.horseByPedigree.find(pedigreeNo); it != t.horseByPedigree.end()) horse = &t.horses[it->second];
-    out.reserve(static_cast<size_t>(n) * len);
-    const Record blank = NewExtendedStructureRecord();
-    Record ex = blank;
-    for (int64_t j = 1; j <= n; ++j) {
-      const std::string_view runner = std::string_view(runners).substr(static_cast<size_t>(j - 1) * runnerLength, runnerLength);
-      ex.bytes().assign(blank.bytes());
-      AssembleRecord(t, runner, horse, ex);
-      out += ex.bytes();
-    }
-    // A last record made before the record ahead of it is dropped.
-    if (n >= 2) {
-      const std::string_view last = std::string_view(out).substr(out.size() - len);
-      const std::string_view before = std::string_view(out).substr(out.size() - 2 * len, len);
-      if (CreatedDateNumber(last) < CreatedDateNumber(before)) {
-        out.resize(out.size() - len);
-        ++summary.lastRecordsDropped;
-      }
+    if (auto it = t.horseByPedigree.find(pedigreeNo); it != t.horseByPedigree.end()) horse.master = &t.horses[it->second];
+  }
+  // A last record made before the record ahead of it is dropped (the
+  // extended-structure record's creation date is its runner record's).
+  if (n >= 2) {
+    static const Field created = se["CreatedDate"];
+    const auto date = [&](size_t j) { return LeadingNumber(FieldBytes(runners.substr(j * runnerLength, runnerLength), created)); };
+    if (date(n - 1) < date(n - 2)) {
+      --horse.kept;
+      ++summary.lastRecordsDropped;
     }
   }
-  summary.recordsWritten += static_cast<int>(out.size() / len);
+  summary.recordsWritten += static_cast<int>(horse.kept);
   return {};
+}
+
+// `runs` made `n` records of `layout`, each taken into the storage of a
+// record it held before, or of one it held for an earlier horse.
+void SizeRuns(std::vector<Record>& runs, std::vector<Record>& spare, size_t n, const Layout& layout) {
+  while (runs.size() > n) {
+    spare.push_back(std::move(runs.back()));
+    runs.pop_back();
+  }
+  while (runs.size() < n) {
+    if (spare.empty()) {
+      runs.emplace_back(layout);
+    } else {
+      runs.push_back(std::move(spare.back()));
+      spare.pop_back();
+    }
+  }
 }
 
 }  // namespace
 
-BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                                     Reporter& reporter, BuiltFiles* built) {
+struct ExtendedStructureBuild::State {
+  explicit State(BuildTables::Rows& t) : tables(t) {}
+  BuildTables::Rows& tables;
+  std::unordered_map<std::string, BuiltHorse> horses;
+  const Record blank = NewExtendedStructureRecord();
+  mutable std::vector<Record> spare;  // storage of records Assemble gave back
+};
+
+ExtendedStructureBuild::ExtendedStructureBuild(BuildTables& tables, const DamFoalIndex* damFoals, Reporter& reporter)
+    : state_(std::make_unique<State>(*tables.rows_)) {
+  // Each horse's foal order among its dam's foals, moving the bar per
+  // horse-master record as read.
+  static const DamFoalIndex none = DamFoalIndex::Of({});
+  const DamFoalIndex& foals = damFoals != nullptr ? *damFoals : none;
+  Tables& t = state_->tables;
+  for (const auto& [pedigreeNo, row] : t.horseByPedigree) {
+    Tables::HorseRow& horse = t.horses[row];
+    horse.damFoalOrder = foals.Order(pedigreeNo, horse.damBreedingNo);
+  }
+  for (int64_t i = 1; i <= t.horseMasters; ++i) reporter.Progress(kProgressBar, ClampedPercent(i, t.horseMasters), 100);
+}
+
+ExtendedStructureBuild::~ExtendedStructureBuild() = default;
+
+BuildSummary ExtendedStructureBuild::Build(const std::filesystem::path& folder,
+                                           const std::vector<std::string>& weekHorseList, Reporter& reporter,
+                                           const std::function<std::string(const std::string&)>& built) {
   BuildSummary summary;
-  if (weekHorseList.empty()) return summary;  // no horse: nothing to build from the tables
-  const Tables tables = LoadTables(folder, reporter, summary.unreadInputs);
-  if (!summary.unreadInputs.empty()) return summary;  // nothing is built without them
-  // One listing of the folder: a file not made yet, looked up on its own,
-  // would list the growing folder once per horse.
-  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
-  const int64_t raceCount = static_cast<int64_t>(tables.races.size());
+  ReadBuffer buffer;
+  const int64_t raceCount = state_->tables.raceRecords;
   for (size_t i = 0; i < weekHorseList.size(); ++i) {
     const std::string& p = weekHorseList[i];
     std::string failure;
     if (!IsPedigreeNo(p)) {
       failure = "血統登録番号が10桁の数字ではありません";
     } else {
-      const std::filesystem::path exPath = exFolder.Resolve(ExtendedStructureLeafName(p));
-      std::string out;
+      BuiltHorse horse;
       try {
-        failure = BuildHorse(folder, tables, p, summary, out);
+        failure = ReadHorse(folder, state_->tables, p, buffer, summary, horse);
       } catch (const std::exception& e) {
         failure = e.what();
       }
-      if (!failure.empty()) {
-        // A horse whose runner file could not be used keeps its file as it
-        // was; handed on, any other failure leaves the horse's file empty.
-        if (built != nullptr && summary.unreadHorseFiles.count(p) == 0)
-          if (const WriteResult emptied = ReplaceFileWhole(exPath, ""); !emptied)
-            failure += "、拡大構造体ファイルを書けません" + emptied.Note();
-      } else if (built != nullptr) {
-        (*built)[p] = std::move(out);
-      } else if (const WriteResult written = ReplaceFileWhole(exPath, out); !written) {
-        failure = "拡大構造体ファイルを書けません" + written.Note();
+      if (failure.empty()) {
+        state_->horses.insert_or_assign(p, std::move(horse));
+        if (built) failure = built(p);
       }
     }
     if (failure.empty()) {
@@ -377,6 +453,42 @@ BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const 
     reporter.Progress(kProgressBar, ClampedPercent(static_cast<int64_t>(i) + 1, raceCount), 100);
   }
   return summary;
+}
+
+bool ExtendedStructureBuild::Built(const std::string& pedigreeNo) const { return state_->horses.count(pedigreeNo) != 0; }
+
+void ExtendedStructureBuild::Assemble(const std::string& pedigreeNo, std::vector<Record>& runs) const {
+  const auto it = state_->horses.find(pedigreeNo);
+  const size_t n = it == state_->horses.end() ? 0 : it->second.kept;
+  SizeRuns(runs, state_->spare, n, ExtendedStructureLayout());
+  if (n == 0) return;
+  const BuiltHorse& horse = it->second;
+  const size_t runnerLength = static_cast<size_t>(RaceRunnerLayout().size());
+  for (size_t j = 0; j < n; ++j) {
+    Record& ex = runs[j];
+    ex.bytes().assign(state_->blank.bytes());
+    AssembleRecord(state_->tables, std::string_view(horse.runners).substr(j * runnerLength, runnerLength),
+                   horse.master, ex);
+  }
+}
+
+BuildSummary BuildExtendedStructures(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
+                                     BuildTables& tables, const DamFoalIndex* damFoals, Reporter& reporter) {
+  if (weekHorseList.empty()) return {};  // no horse: nothing to build from the tables
+  ExtendedStructureBuild build(tables, damFoals, reporter);
+  // One listing of the folder: a file not made yet, looked up on its own,
+  // would list the growing folder once per horse.
+  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
+  std::vector<Record> runs;
+  std::string bytes;
+  return build.Build(folder, weekHorseList, reporter, [&](const std::string& p) -> std::string {
+    build.Assemble(p, runs);
+    bytes.clear();
+    for (const Record& ex : runs) bytes += ex.bytes();
+    if (const WriteResult written = ReplaceFileWhole(exFolder.Resolve(ExtendedStructureLeafName(p)), bytes); !written)
+      return "拡大構造体ファイルを書けません" + written.Note();
+    return {};
+  });
 }
 
 }  // namespace konshu

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -33,20 +34,20 @@ constexpr int kKeyWidth = 10;          // PedigreeNo / BreedingNo at position 1
 constexpr int64_t kListProgressSpan = 2000;  // the list bar counts up to 2000 entries
 constexpr int64_t kWeekDays = 6;             // the race days of one week lie within six days
 
-// Reads a list into `list`, moving ProgressBar3 per value; why it was not
-// read whole otherwise (`list` then empty).
-ReadResult LoadList(const std::filesystem::path& folder, const char* name, std::vector<std::string>& list,
+// Reads a list (the table's row `input`) into `list`, moving ProgressBar3
+// per value; why it was not read whole otherwise (`list` then empty).
+ReadResult LoadList(const std::filesystem::path& folder, const StepInput& input, std::vector<std::string>& list,
                     Reporter& reporter) {
   list.clear();
-  std::vector<std::string> values;
-  const ReadResult read = weekfiles::ReadNumberListInput(ResolveInFolder(folder, name), values);
-  if (!read) return read;
+  const DeclaredRead read = ReadDeclared(input, folder);
+  if (!read.read) return read.read;
+  std::vector<std::string> values = weekfiles::NumberListValues(read.bytes);
   list.reserve(values.size());
   for (std::string& v : values) {
     list.push_back(std::move(v));
     reporter.Progress("ProgressBar3", ProgressPercent(static_cast<int64_t>(list.size()), kListProgressSpan), 100);
   }
-  return read;
+  return read.read;
 }
 
 // A failed horse as the closing text names it: its extended-structure file,
@@ -78,17 +79,177 @@ ClosingText ExpansionClosingText(const ExpansionResult& r) {
   return closing;
 }
 
-// The table's rows read as the job goes (the lists) and the rows checked
-// before anything is written (the rest).
+// The table's rows read as the job goes (the lists) and the rows read and
+// checked before anything is written (the rest).
 constexpr size_t kHorseListRow = 0, kDamListRow = 1, kFirstCheckedRow = 2;
 
-// The inputs of the whole job that are not read whole, each named with why.
-std::vector<std::string> UnreadStepInputs(const std::filesystem::path& folder) {
-  const InputTable& table = ExpansionInputs();
-  return NamedInputs(CheckInputs(InputTable(table.begin() + kFirstCheckedRow, table.end()), folder));
+// The records of a statistics file, handed over piece after piece, whose
+// key (the first 10 bytes) is in `keys`, in file order: a weekly subset's
+// whole contents. A record whose key occurs twice in `keys` is taken twice.
+class StatsSubsetMaker {
+ public:
+  StatsSubsetMaker(const std::vector<std::string>& keys, int length) : length_(static_cast<size_t>(length)) {
+    for (const std::string& k : keys) ++times_[k];
+  }
+  void Add(std::string_view records) {
+    if (times_.empty() || length_ == 0) return;
+    for (size_t at = 0; at + length_ <= records.size(); at += length_) {
+      const std::string_view rec = records.substr(at, length_);
+      const auto it = times_.find(rec.substr(0, kKeyWidth));
+      if (it == times_.end()) continue;
+      for (int t = 0; t < it->second; ++t) subset_ += rec;
+      count_ += it->second;
+    }
+  }
+  std::string& subset() { return subset_; }
+  int64_t count() const { return count_; }
+
+ private:
+  size_t length_;
+  std::unordered_map<std::string_view, int> times_;  // views of the caller's keys
+  std::string subset_;
+  int64_t count_ = 0;
+};
+
+// Reads inputs through one buffer kept from one input to the next, so that
+// a large input is never held whole.
+class PieceReader {
+ public:
+  // Reads the input of `row` under `folder` as its row declares: a row of
+  // records a piece of whole records at a time, each piece handed to `each`
+  // as it comes, checked as CheckAsDeclared checks the whole (a record that
+  // fails leaves the input not whole, and a partial last record is told
+  // first); any other row whole, checked, then handed over at once. What
+  // became of it, and in `bytes` how many bytes it held.
+  template <typename Each>
+  ReadResult Read(const StepInput& row, const std::filesystem::path& folder, size_t& bytes, Each each) {
+    bytes = 0;
+    const std::filesystem::path path = ResolveInFolder(folder, row.file);
+    if (row.reader != InputReader::kRecords) {
+      const ReadResult opened = buffer_.Read(path);
+      const ReadResult read = CheckAsDeclared(row, opened, buffer_.view());
+      if (read) {
+        bytes = buffer_.view().size();
+        each(buffer_.view());
+      }
+      return read;
+    }
+    const InputFile file(path);
+    if (!file.result()) return file.result();
+    const size_t length = row.recordLength;
+    const size_t piece = std::max<size_t>(1, kPieceBytes / length) * length;
+    ReadResult damaged;
+    for (;;) {
+      if (const ReadResult read = buffer_.ReadAt(file.fd(), bytes, piece); !read) return read;
+      const std::string_view got = buffer_.view();
+      bytes += got.size();
+      const std::string_view records = got.substr(0, got.size() - got.size() % length);
+      if (damaged) damaged = CheckRecords(records, length, true, row.marks);
+      each(records);
+      if (got.size() < piece)
+        return got.size() % length != 0 ? ReadResult::NotWhole(ReadResult::Cut::kPartialRecord) : damaged;
+    }
+  }
+
+ private:
+  static constexpr size_t kPieceBytes = 256 * 1024;
+  ReadBuffer buffer_;
+};
+
+// Each record of `records` (whole records of `length` bytes).
+template <typename Each>
+void ForEachRecordIn(std::string_view records, int length, Each each) {
+  const size_t len = static_cast<size_t>(length);
+  for (size_t at = 0; at + len <= records.size(); at += len) each(records.substr(at, len));
 }
 
-const Layout& ExLayout() { return ExtendedStructureLayout(); }
+// What the job keeps of the rows after the lists, each read once, a piece
+// at a time, and checked as its row declares: of the week's masters and
+// races the fields the build copies, of the shipped files the subsets and
+// indexes made from them, of each factor-weight file what reading it gave.
+struct KeptInputs {
+  BuildTables tables;
+  // The weekly subsets' new contents, when their full files were read.
+  std::optional<std::string> damSubset, horseSubset;
+  int64_t damSubsetRecords = 0, horseSubsetRecords = 0;
+  std::optional<DamFoalIndex> damFoals;
+  std::optional<StatsIndex> jockeys, trainers, sires, mares;
+  std::unordered_map<std::string, DeclaredRead> weights;
+
+  // The factor-weight files as read: one the table did not read is absent.
+  FactorWeightTexts Weights() const {
+    return [this](const std::string& name, std::string& bytes) {
+      const auto it = weights.find(name);
+      if (it == weights.end()) return ReadResult::Absent();
+      bytes = it->second.bytes;
+      return it->second.read;
+    };
+  }
+};
+
+// Reads each row of `rows` into `kept`, the subsets made of this week's
+// `dams` and `horses`; the inputs the step cannot go on with, each named
+// with why. An input that is absent, where its row lets it be, leaves
+// nothing in `kept`. The rows are read in the table's order: the horse
+// masters come before the sires' and dams' statistics, of which only the
+// week's horses' are kept.
+std::vector<std::string> ReadCheckedInputs(const InputTable& rows, const std::filesystem::path& folder,
+                                           const std::vector<std::string>& dams,
+                                           const std::vector<std::string>& horses, KeptInputs& kept) {
+  std::vector<InputProblem> problems;
+  PieceReader reader;
+  for (const StepInput& row : rows) {
+    const std::string& file = row.file;
+    const int length = static_cast<int>(row.recordLength);
+    std::function<void(std::string_view)> each;
+    std::optional<StatsSubsetMaker> subset;
+    std::optional<StatsIndex> index;
+    std::optional<StatsIndex>* indexed = nullptr;  // where the index goes
+    std::string damFoals;
+    if (file == weekfiles::kSortedRaces) {
+      each = [&](std::string_view records) { ForEachRecordIn(records, length, [&](auto r) { kept.tables.AddRace(r); }); };
+    } else if (file == weekfiles::kSortedHorseMasters) {
+      each = [&](std::string_view records) {
+        ForEachRecordIn(records, length, [&](auto r) { kept.tables.AddHorseMaster(r); });
+      };
+    } else if (file == weekfiles::kJockeyMasters || file == weekfiles::kShippedJockeyMasters) {
+      each = [&](std::string_view records) { ForEachRecordIn(records, length, [&](auto r) { kept.tables.AddJockey(r); }); };
+    } else if (file == kRaceHorseStatsFile || file == kDamStatsFile) {
+      subset.emplace(file == kDamStatsFile ? dams : horses, length);
+      each = [&](std::string_view records) { subset->Add(records); };
+    } else if (file == kSireStatsFile || file == kMareStatsFile) {
+      const bool sires = file == kSireStatsFile;
+      index.emplace(BreedingHorseStatsLayout(), sires ? kept.tables.Sires() : kept.tables.Dams());
+      indexed = sires ? &kept.sires : &kept.mares;
+      each = [&](std::string_view records) { index->Add(records); };
+    } else if (file == kJockeyStatsFile || file == kTrainerStatsFile) {
+      index.emplace(PersonStatsLayout());
+      indexed = file == kJockeyStatsFile ? &kept.jockeys : &kept.trainers;
+      each = [&](std::string_view records) { index->Add(records); };
+    } else if (file == kDamFoalFile) {
+      each = [&](std::string_view records) { damFoals += records; };
+    } else {
+      each = [&](std::string_view text) { kept.weights.insert_or_assign(file, DeclaredRead{{}, std::string(text)}); };
+    }
+    size_t bytes = 0;
+    const ReadResult read = reader.Read(row, folder, bytes, each);
+    if (auto problem = ProblemOfRead(row, read, bytes)) problems.push_back(std::move(*problem));
+    // An input absent where its row lets it be holds nothing.
+    if (read.absent()) continue;
+    if (subset && file == kDamStatsFile) {
+      kept.damSubset = std::move(subset->subset());
+      kept.damSubsetRecords = subset->count();
+    } else if (subset) {
+      kept.horseSubset = std::move(subset->subset());
+      kept.horseSubsetRecords = subset->count();
+    } else if (indexed != nullptr) {
+      *indexed = std::move(index);
+    } else if (file == kDamFoalFile) {
+      kept.damFoals.emplace(DamFoalIndex::Of(std::move(damFoals)));
+    }
+  }
+  return NamedInputs(problems);
+}
 
 }  // namespace
 
@@ -103,18 +264,32 @@ const InputTable& ExpansionInputs() {
     t.push_back(LayoutRecords(weekfiles::kSortedHorseMasters, HorseMasterLayout(), "UM", InputNeed::kMayBeEmpty));
     t.push_back(LayoutRecords(weekfiles::kJockeyMasters, JockeyMasterLayout(), "KS", InputNeed::kMayBeEmpty));
     t.push_back(LayoutRecords(weekfiles::kShippedJockeyMasters, JockeyMasterLayout(), "KS", InputNeed::kMayBeEmpty));
-    const std::pair<const char*, int> statistics[] = {
-        {kRaceHorseStatsFile, RaceHorseStatsLayout().size()},
-        {kDamStatsFile, BreedingHorseStatsLayout().size()},
-        {kSireStatsFile, BreedingHorseStatsLayout().size()},
-        {kMareStatsFile, BreedingHorseStatsLayout().size()},
-        {kJockeyStatsFile, PersonStatsLayout().size()},
-        {kTrainerStatsFile, PersonStatsLayout().size()},
-        {kDamFoalFile, DamFoalLayout().size()},
+    // The shipped statistics records are a key and figures: no byte of them
+    // tells their kind, and each file holds every horse, sire, dam or person
+    // of its kind, so none has an owner either. Each is still checked for
+    // its length and its CR LF, which a record of zero bytes lacks.
+    const struct {
+      const char* name;
+      int length;
+      Unmarked why;
+    } statistics[] = {
+        {kRaceHorseStatsFile, RaceHorseStatsLayout().size(),
+         Unmarked{"a racehorse's record is its pedigree number and figures, of every horse"}},
+        {kDamStatsFile, BreedingHorseStatsLayout().size(),
+         Unmarked{"a dam's record is her breeding number and figures, of every dam"}},
+        {kSireStatsFile, BreedingHorseStatsLayout().size(),
+         Unmarked{"a sire's record is his breeding number and figures, of every sire"}},
+        {kMareStatsFile, BreedingHorseStatsLayout().size(),
+         Unmarked{"a dam's record is her breeding number and figures, of every dam"}},
+        {kJockeyStatsFile, PersonStatsLayout().size(),
+         Unmarked{"a jockey's record is the jockey code and figures, of every jockey"}},
+        {kTrainerStatsFile, PersonStatsLayout().size(),
+         Unmarked{"a trainer's record is the trainer code and figures, of every trainer"}},
+        {kDamFoalFile, DamFoalLayout().size(),
+         Unmarked{"a record is a dam's breeding number and a foal's pedigree number, of every dam"}},
     };
-    for (const auto& [name, length] : statistics)
-      t.push_back(StepInput::Records(name, static_cast<size_t>(length), InputNeed::kMayBeEmpty,
-                                     Unmarked{"the shipped statistics records carry no record kind"}));
+    for (const auto& row : statistics)
+      t.push_back(StepInput::Records(row.name, static_cast<size_t>(row.length), InputNeed::kMayBeEmpty, row.why));
     // A factor-weight file that is missing fails only the horses whose runs
     // need its set; one that is there is read whole or not at all.
     for (Surface surface : {Surface::Turf, Surface::Dirt, Surface::Jumps}) {
@@ -158,27 +333,11 @@ const ExpansionWindowSpec& ExpansionWindow() {
   return spec;
 }
 
-int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
-                         const std::vector<std::string>& keys, WriteResult& written) {
-  written = {};
-  std::vector<std::string> full;
-  if (!ReadStatsInput(ResolveInFolder(folder, fullName), length, full)) return -1;  // never from a part of it
-
-  std::unordered_map<std::string, int> times;  // a key listed twice is written twice
-  for (const std::string& k : keys) ++times[k];
-
-  std::string out;
-  int64_t records = 0;
-  for (const std::string& rec : full) {
-    auto it = times.find(rec.substr(0, kKeyWidth));
-    if (it == times.end()) continue;
-    for (int t = 0; t < it->second; ++t) {
-      out += rec;
-      ++records;
-    }
-  }
-  written = ReplaceFileWhole(ResolveInFolder(folder, subsetName), out);
-  return written ? records : -1;
+std::string StatsSubset(std::string_view full, int length, const std::vector<std::string>& keys, int64_t& records) {
+  StatsSubsetMaker maker(keys, length);
+  maker.Add(full);
+  records = maker.count();
+  return std::move(maker.subset());
 }
 
 ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder, Reporter& reporter) {
@@ -193,20 +352,37 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
   reporter.Pump();
 
   // The inputs the whole job is built from, read before anything is written:
-  // the lists, then (for a week with horses) the masters, races and shipped files.
-  std::vector<std::string> list;
+  // the lists, then (for a week with horses) the masters, races and shipped
+  // files, each read once and computed from as read.
+  std::vector<std::string> dams;
   const InputTable& table = ExpansionInputs();
-  const ReadResult damList = LoadList(folder, weekfiles::kDamList, list, reporter);
+  const ReadResult damList = LoadList(folder, table[kDamListRow], dams, reporter);
   r.damListFound = damList.whole();
-  if (StopsStep(table[kDamListRow], damList, list.size()))
+  if (StopsStep(table[kDamListRow], damList, dams.size()))
     r.unreadDamList = ProblemOf(table[kDamListRow], damList).Named();
-  r.dams = static_cast<int64_t>(list.size());
-  const ReadResult horseList = LoadList(folder, weekfiles::kPedigreeList, r.weekHorseList, reporter);
+  r.dams = static_cast<int64_t>(dams.size());
+  const ReadResult horseList = LoadList(folder, table[kHorseListRow], r.weekHorseList, reporter);
   r.horseListFound = horseList.whole();
   if (StopsStep(table[kHorseListRow], horseList, r.weekHorseList.size()))
     r.unreadInputs.push_back(ProblemOf(table[kHorseListRow], horseList).Named());
   r.horseListEmpty = r.horseListFound && r.weekHorseList.empty() && weekfiles::SortedFilesNameHorses(folder);
-  if (!r.weekHorseList.empty()) r.unreadInputs = UnreadStepInputs(folder);
+  KeptInputs inputs;
+  if (r.unreadInputs.empty()) {
+    InputTable rows;
+    if (!r.weekHorseList.empty()) {
+      rows.assign(table.begin() + kFirstCheckedRow, table.end());
+    } else {
+      // A week without horses makes only the subsets, of the full files
+      // that are there: without one, its subset stays as it was.
+      for (const StepInput& row : table) {
+        const bool subsetSource = row.file == kRaceHorseStatsFile || (row.file == kDamStatsFile && r.damListFound);
+        if (!subsetSource) continue;
+        rows.push_back(row);
+        rows.back().need = InputNeed::kOptional;
+      }
+    }
+    r.unreadInputs = ReadCheckedInputs(rows, folder, dams, r.weekHorseList, inputs);
+  }
   if (!r.unreadInputs.empty()) {
     r.closing = ExpansionClosingText(r);
     reporter.Closing(kExpansionStatusBox, r.closing);
@@ -215,10 +391,13 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
 
   // This week's dams and their subset. Without a dam list the subset stays as it was.
   r.damSubsetRecords = -1;
-  if (r.damListFound) {
-    WriteResult written;
-    r.damSubsetRecords = WriteStatsSubset(folder, kDamStatsFile, kDamStatsWeekFile, 402, list, written);
-    if (!written) r.failedFiles.push_back(kDamStatsWeekFile + written.Note());
+  if (r.damListFound && inputs.damSubset) {
+    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kDamStatsWeekFile), *inputs.damSubset);
+        written) {
+      r.damSubsetRecords = inputs.damSubsetRecords;
+    } else {
+      r.failedFiles.push_back(kDamStatsWeekFile + written.Note());
+    }
   }
 
   // This week's horses: every extended-structure file made anew.
@@ -242,21 +421,41 @@ ExpansionResult CalculateExtendedStructures(const std::filesystem::path& folder,
     const std::filesystem::path old = existing.Resolve(leaf);
     if (old.filename() != leaf) RemoveFileQuietly(old);  // the same name in other letter case
   }
+  // The subset the calculation reads is the one made here, as made.
   r.horseSubsetRecords = -1;
-  if (r.horseListFound) {
-    WriteResult written;
-    r.horseSubsetRecords =
-        WriteStatsSubset(folder, kRaceHorseStatsFile, kRaceHorseStatsWeekFile, 228, r.weekHorseList, written);
-    if (!written) r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
+  if (inputs.horseSubset) {
+    if (const WriteResult written = ReplaceFileWhole(ResolveInFolder(folder, kRaceHorseStatsWeekFile), *inputs.horseSubset);
+        written) {
+      r.horseSubsetRecords = inputs.horseSubsetRecords;
+    } else {
+      r.failedFiles.push_back(kRaceHorseStatsWeekFile + written.Note());
+    }
   }
   reporter.Progress("ProgressBar3", 0, 100);
 
-  BuiltFiles built;
-  r.build = BuildExtendedStructures(folder, r.weekHorseList, reporter, &built);
-  // An input that changed after it was checked is still never read as a shorter one.
-  if (r.build.unreadInputs.empty()) r.factors = CalculateFactors(folder, r.weekHorseList, reporter, &built);
-  r.unreadInputs = r.build.unreadInputs;
-  r.unreadInputs.insert(r.unreadInputs.end(), r.factors.unreadInputs.begin(), r.factors.unreadInputs.end());
+  if (!r.weekHorseList.empty()) {
+    const auto write = [&exFolder](const std::string& p, std::string_view bytes) {
+      return ReplaceFileWhole(exFolder / ExtendedStructureLeafName(p), bytes);
+    };
+    ExtendedStructureBuild build(inputs.tables, inputs.damFoals ? &*inputs.damFoals : nullptr, reporter);
+    r.build = build.Build(folder, r.weekHorseList, reporter);
+    // A horse the build failed for anything but its runner file gets an
+    // empty file; one whose runner file could not be used keeps its file as
+    // it was.
+    for (size_t i = 0; i < r.build.failedHorses.size(); ++i) {
+      const std::string& p = r.build.failedHorses[i];
+      if (!IsPedigreeNo(p) || r.build.unreadHorseFiles.count(p) != 0) continue;
+      if (const WriteResult emptied = write(p, ""); !emptied)
+        r.build.failures[i] += "、拡大構造体ファイルを書けません" + emptied.Note();
+    }
+    const FactorInputs factorInputs{inputs.jockeys ? &*inputs.jockeys : nullptr,
+                                    inputs.trainers ? &*inputs.trainers : nullptr,
+                                    inputs.sires ? &*inputs.sires : nullptr,
+                                    inputs.mares ? &*inputs.mares : nullptr,
+                                    inputs.horseSubset ? std::string_view(*inputs.horseSubset) : std::string_view(),
+                                    inputs.Weights()};
+    r.factors = CalculateFactors(folder, r.weekHorseList, factorInputs, reporter, &build, write);
+  }
 
   // Each failing horse once, in list order.
   std::unordered_set<std::string> bad;
@@ -275,26 +474,14 @@ ExpansionResult CalculateExtendedStructures(Reporter& reporter) {
   return CalculateExtendedStructures(std::filesystem::path(AppFolder::Get()), reporter);
 }
 
-std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder,
-                                             const std::vector<std::string>& weekHorseList,
-                                             const std::vector<std::string>& failedHorses) {
+std::vector<WeekEntryIndex> FirstRaceIndexes(const ExpansionResult& result) {
   // This week's entry of each horse is the last record of its runner file,
-  // the input of the build; its index is taken only from a file this run
-  // computed.
-  const std::unordered_set<std::string> failed(failedHorses.begin(), failedHorses.end());
-  const Layout& se = RaceRunnerLayout();
+  // as the build read it; its index is taken only from what this run
+  // computed and wrote.
+  const std::unordered_set<std::string> failed(result.failedHorses.begin(), result.failedHorses.end());
   std::vector<WeekEntryIndex> entries;
-  for (const std::string& p : weekHorseList) {
-    if (!IsPedigreeNo(p)) continue;
-    RecordFile runners(ResolveInFolder(folder, weekfiles::HorseFileName(p)), se.size(), RecordFile::Mode::ReadOnly);
-    const int64_t n = runners.Count();
-    if (n == 0) continue;
-    std::optional<std::string> bytes = runners.Read(n);
-    if (!bytes) continue;
-    if (weekfiles::ForeignHorseFileText(p, *bytes)) continue;  // not the horse's own file: no entry of it is known
-    const Record entry(se, *bytes);
-    entries.push_back({entry.Get("RaceId"), entry.Get("Umaban"), p, 0.0f, false});
-  }
+  entries.reserve(result.build.entries.size());
+  for (const HorseEntry& e : result.build.entries) entries.push_back({e.raceId, e.umaban, e.pedigreeNo, 0.0f, false});
   // The week is the last race day of the entries and the five days before
   // it. A horse whose last run is older has no entry this week (it was
   // scratched, or its race cancelled): that run is no race of the week.
@@ -317,16 +504,10 @@ std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder
   for (WeekEntryIndex& e : entries) {
     if (e.raceId != first) continue;
     if (failed.count(e.pedigreeNo) == 0) {
-      RecordFile file(ResolveInFolder(folder, ExtendedStructureFileName(e.pedigreeNo)), kExtendedStructureLength,
-                      RecordFile::Mode::ReadOnly);
-      const int64_t n = file.Count();
-      std::optional<std::string> bytes = n > 0 ? file.Read(n) : std::nullopt;
-      if (bytes) {
-        const Record last(ExLayout(), *bytes);
-        if (last.Get("RaceId") == e.raceId) {
-          e.index = GetSpeedValue(last, 6);
-          e.recomputed = true;
-        }
+      const auto computed = result.factors.computed.find(e.pedigreeNo);
+      if (computed != result.factors.computed.end() && computed->second.raceId == e.raceId) {
+        e.index = computed->second.index;
+        e.recomputed = true;
       }
     }
     race.push_back(e);
@@ -335,13 +516,13 @@ std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder
   return race;
 }
 
-std::vector<std::string> ExpansionSummaryLines(const std::filesystem::path& folder, const ExpansionResult& result) {
+std::vector<std::string> ExpansionSummaryLines(const ExpansionResult& result) {
   std::vector<std::string> lines;
   lines.push_back("horses: " + WholeText(static_cast<int64_t>(result.weekHorseList.size())) +
                   ", runs: " + WholeText(result.factors.records) +
                   ", runs computed: " + WholeText(result.factors.recordsComputed) +
                   ", failed horses: " + WholeText(static_cast<int64_t>(result.failedHorses.size())));
-  const std::vector<WeekEntryIndex> race = FirstRaceIndexes(folder, result.weekHorseList, result.failedHorses);
+  const std::vector<WeekEntryIndex> race = FirstRaceIndexes(result);
   if (race.empty()) {
     lines.push_back("first race: none");
     return lines;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation/build.h"
@@ -78,21 +79,19 @@ struct ExpansionResult {
   bool Failed() const { return closing.Failed(); }
 };
 
-// Copies the records of a statistics file (record length `length`) whose key
-// (the first 10 bytes) is in `keys` into `subsetName`, in file order; a record
-// whose key occurs twice in `keys` is written twice. The subset is written
-// whole: it holds exactly this week's records afterwards. Returns the number
-// of records written, or -1 when the full file is not read whole (the subset is then
-// left as it was) or the subset cannot be written (`written` then says why).
-int64_t WriteStatsSubset(const std::filesystem::path& folder, const char* fullName, const char* subsetName, int length,
-                         const std::vector<std::string>& keys, WriteResult& written);
+// The records of a statistics file holding `full` (records of `length`
+// bytes) whose key (the first 10 bytes) is in `keys`, in file order: the
+// weekly subset's whole contents. A record whose key occurs twice in `keys`
+// is taken twice. `records` takes their number.
+std::string StatsSubset(std::string_view full, int length, const std::vector<std::string>& keys, int64_t& records);
 
 // The inputs of the whole job: the horse list (empty: no horse to build)
 // and the dam list (optional: without it the dam subset stays as it was),
 // read first; then, for a week with horses, the week's masters and races and
 // the shipped statistics and master files (records; each may be empty) and
-// the factor-weight files (optional), all checked before anything is
-// written. Each horse's runner file is the input of that horse alone.
+// the factor-weight files (optional), all read and checked before anything
+// is written, and computed from as read. Each horse's runner file is the
+// input of that horse alone, read once by the build.
 const InputTable& ExpansionInputs();
 
 // The whole step ⑤ under the application folder `folder`: start text, the
@@ -117,19 +116,19 @@ struct WeekEntryIndex {
   bool recomputed = true;  // false: the horse failed, its file holds no index of this run
 };
 
-// This week's entries (the last record of each horse's runner file) of the
-// first race of the week (the smallest race id among them), ordered by horse
-// number, each with the index of the last record of its extended-structure
-// file. The week is the entries' last race day and the five days before it:
-// a last record older than that (a horse scratched from its race, or whose
-// race was cancelled) is no entry of the week. A horse of `failedHorses`, or
-// whose file's last record is of another race, is marked as not recomputed.
-std::vector<WeekEntryIndex> FirstRaceIndexes(const std::filesystem::path& folder,
-                                             const std::vector<std::string>& weekHorseList,
-                                             const std::vector<std::string>& failedHorses = {});
+// This week's entries of a run (the last record of each horse's runner file
+// the build used) of the first race of the week (the smallest race id among
+// them), ordered by horse number, each with the index of the last record the
+// run wrote to its extended-structure file. The week is the entries' last
+// race day and the five days before it: a last record older than that (a
+// horse scratched from its race, or whose race was cancelled) is no entry of
+// the week. A horse that failed, or whose last record written is of another
+// race, is marked as not recomputed. Taken from what the run kept: no file
+// is read again.
+std::vector<WeekEntryIndex> FirstRaceIndexes(const ExpansionResult& result);
 
 // Lines such as "horses: 312, runs computed: 1180" and one line per horse of
 // the first race with its index, or "not recomputed" for a horse that failed.
-std::vector<std::string> ExpansionSummaryLines(const std::filesystem::path& folder, const ExpansionResult& result);
+std::vector<std::string> ExpansionSummaryLines(const ExpansionResult& result);
 
 }  // namespace konshu

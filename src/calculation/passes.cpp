@@ -147,14 +147,19 @@ LoadedSurfaceSet::LoadedSurfaceSet(FactorWeightSet set) : weights(std::move(set)
   FillItemOneEmptyCategories(weights);
 }
 
-SurfaceSets::SurfaceSets(std::filesystem::path folder) : folder_(std::move(folder)) {}
+SurfaceSets::SurfaceSets(const std::filesystem::path& folder)
+    : texts_([folder](const std::string& name, std::string& bytes) {
+        return ReadWholeFile(ResolveInFolder(folder, name), bytes);
+      }) {}
+
+SurfaceSets::SurfaceSets(FactorWeightTexts texts) : texts_(std::move(texts)) {}
 
 LoadedSurfaceSet* SurfaceSets::Get(Surface surface) {
   const size_t i = SurfaceSlot(surface);
   if (!tried_[i]) {
     tried_[i] = true;
     std::vector<FactorWeightError> errors;
-    std::optional<FactorWeightSet> set = LoadFactorWeightSet(surface, folder_, errors);
+    std::optional<FactorWeightSet> set = LoadFactorWeightSet(surface, texts_, errors);
     if (set) errors = CalculationFaults(*set);
     if (set && errors.empty()) {
       sets_[i] = std::make_unique<LoadedSurfaceSet>(std::move(*set));
@@ -212,87 +217,83 @@ int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ct
 }
 
 FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                               Reporter& reporter, const BuiltFiles* built) {
+                               const FactorInputs& inputs, Reporter& reporter, const ExtendedStructureBuild* build,
+                               const ExtendedStructureWriter& write) {
   FactorSummary summary;
   summary.horses = static_cast<int>(weekHorseList.size());
 
-  // The statistics files, each read once for the whole job.
-  const StatsIndex jockeys(folder, kJockeyStatsFile, PersonStatsLayout());
-  const StatsIndex trainers(folder, kTrainerStatsFile, PersonStatsLayout());
-  const StatsIndex stallions(folder, kSireStatsFile, BreedingHorseStatsLayout());
-  const StatsIndex mares(folder, kMareStatsFile, BreedingHorseStatsLayout());
-  const StatsIndex horsesThisWeek(folder, kRaceHorseStatsWeekFile, RaceHorseStatsLayout());
+  // The statistics, each indexed once for the whole job.
+  const StatsIndex horsesThisWeek(inputs.horseStatsThisWeek, RaceHorseStatsLayout());
   FactorItemContext ctx;
-  ctx.jockeys = &jockeys;
-  ctx.trainers = &trainers;
-  ctx.stallions = &stallions;
-  ctx.mares = &mares;
+  ctx.jockeys = inputs.jockeys;
+  ctx.trainers = inputs.trainers;
+  ctx.stallions = inputs.sires;
+  ctx.mares = inputs.mares;
   ctx.horsesThisWeek = &horsesThisWeek;
-  // A statistics file that is there but not read whole is never computed
-  // from as a shorter one: nothing is computed without it.
-  const std::pair<const char*, const StatsIndex*> inputs[] = {{kJockeyStatsFile, &jockeys},
-                                                              {kTrainerStatsFile, &trainers},
-                                                              {kSireStatsFile, &stallions},
-                                                              {kMareStatsFile, &mares},
-                                                              {kRaceHorseStatsWeekFile, &horsesThisWeek}};
-  for (const auto& [name, index] : inputs)
-    if (!index->result() && !index->result().absent()) summary.unreadInputs.push_back(name + index->result().Note());
-  if (!summary.unreadInputs.empty()) return summary;
 
-  SurfaceSets sets(folder);
+  SurfaceSets sets(inputs.weights ? inputs.weights
+                                  : FactorWeightTexts([&folder](const std::string& name, std::string& bytes) {
+                                      return ReadWholeFile(ResolveInFolder(folder, name), bytes);
+                                    }));
   const Layout& layout = ExtendedStructureLayout();
-  // One listing of the folder: a file the build handed on is not there yet,
+  const size_t len = static_cast<size_t>(kExtendedStructureLength);
+  // One listing of the folder: a file the build makes is not there yet,
   // and looked up on its own would list the folder once per horse.
-  const FolderIndex exFolder(ResolveInFolder(folder, weekfiles::kExtendedFolder));
+  std::optional<FolderIndex> exFolder;
+  if (!write || build == nullptr) exFolder.emplace(ResolveInFolder(folder, weekfiles::kExtendedFolder));
+  const ExtendedStructureWriter replace =
+      write ? write : ExtendedStructureWriter([&](const std::string& p, std::string_view bytes) {
+        return ReplaceFileWhole(exFolder->Resolve(ExtendedStructureLeafName(p)), bytes);
+      });
   const int64_t horseCount = static_cast<int64_t>(weekHorseList.size());
+  // Kept from one horse to the next: the records (their storage) and the
+  // bytes of a file.
+  std::vector<Record> runs;
+  std::string bytes;
+  const auto recordsText = [&]() -> std::string_view {
+    bytes.clear();
+    for (const Record& run : runs) bytes += run.bytes();
+    return bytes;
+  };
   for (int64_t i = 1; i <= horseCount; ++i) {
     const std::string& p = weekHorseList[static_cast<size_t>(i - 1)];
     const std::string name = ExtendedStructureFileName(p);
-    const std::filesystem::path path = exFolder.Resolve(ExtendedStructureLeafName(p));
-    // The records the build handed on, or else the horse's file.
-    const std::string* handed = nullptr;
-    if (built != nullptr) {
-      auto it = built->find(p);
-      if (it != built->end()) handed = &it->second;
-    }
-    if (built != nullptr && handed == nullptr && IsPedigreeNo(p)) {
-      // The build failed the horse and said why: its file is left as the build left it.
+    if (build != nullptr && IsPedigreeNo(p) && !build->Built(p)) {
+      // The build failed the horse and said why: its file is left to the build.
       reporter.Progress("ProgressBar3", ProgressPercent(i, horseCount), 100);
       continue;
     }
     try {
       if (!IsPedigreeNo(p)) throw std::runtime_error("血統登録番号ではありません");
-      std::vector<Record> runs;
-      if (handed != nullptr) {
-        const size_t len = static_cast<size_t>(kExtendedStructureLength);
-        runs.reserve(handed->size() / len);
-        for (size_t at = 0; at + len <= handed->size(); at += len) {
-          runs.emplace_back(layout, std::string_view(*handed).substr(at, len));
-        }
+      if (build != nullptr) {
+        build->Assemble(p, runs);
       } else {
-        std::string bytes;
-        const size_t len = static_cast<size_t>(kExtendedStructureLength);
-        if (const ReadResult read = ReadRecordInput(path, len, bytes, false, ExtendedStructureMarks(p)); !read)
-          throw std::runtime_error("ファイルを読めません" + read.Note());
-        runs.reserve(bytes.size() / len);
-        for (size_t at = 0; at + len <= bytes.size(); at += len) runs.emplace_back(layout, std::string_view(bytes).substr(at, len));
+        const std::filesystem::path path = exFolder->Resolve(ExtendedStructureLeafName(p));
+        std::string read;
+        if (const ReadResult result = ReadRecordInput(path, len, read, false, ExtendedStructureMarks(p)); !result)
+          throw std::runtime_error("ファイルを読めません" + result.Note());
+        runs.clear();
+        for (size_t at = 0; at + len <= read.size(); at += len) runs.emplace_back(layout, std::string_view(read).substr(at, len));
       }
       summary.records += static_cast<int64_t>(runs.size());
       JobHooks hooks(reporter);
       const int computed = CalculateHorseFactors(runs, ctx, sets, hooks);
-      if (!runs.empty() || handed != nullptr) {
-        std::string bytes;
-        bytes.reserve(runs.size() * static_cast<size_t>(kExtendedStructureLength));
-        for (const Record& run : runs) bytes += run.bytes();
-        if (const WriteResult written = ReplaceFileWhole(path, bytes); !written)
+      if (!runs.empty() || build != nullptr) {
+        if (const WriteResult written = replace(p, recordsText()); !written)
           throw std::runtime_error("ファイルを書けません" + written.Note());
+      }
+      if (!runs.empty()) {
+        static const Field raceId = layout["RaceId"];
+        summary.computed[p] = ComputedEntry{std::string(runs.back().View(raceId)), GetSpeedValue(runs.back(), 6)};
       }
       summary.recordsComputed += computed;
     } catch (const std::exception& e) {
       // The horse keeps the records as built, without a calculation.
       std::string failure = e.what();
-      if (handed != nullptr)
-        if (const WriteResult kept = ReplaceFileWhole(path, *handed); !kept) failure += "、ファイルを書けません" + kept.Note();
+      if (build != nullptr && IsPedigreeNo(p)) {
+        build->Assemble(p, runs);
+        if (const WriteResult kept = replace(p, recordsText()); !kept) failure += "、ファイルを書けません" + kept.Note();
+      }
       summary.failedHorses.push_back(p);
       summary.failedFiles.push_back(name);
       summary.failures.push_back(name + ": " + failure);

@@ -6,6 +6,7 @@
 // weights and predicted speeds.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,17 +75,19 @@ struct LoadedSurfaceSet {
   explicit LoadedSurfaceSet(FactorWeightSet set);
 };
 
-// The three surfaces' sets of one job, each read once, when first needed.
+// The three surfaces' sets of one job, each made once, when first needed,
+// from the files under `folder` or from their texts as the job read them.
 // A set whose files cannot be read is nullptr; its faults are kept.
 class SurfaceSets {
  public:
-  explicit SurfaceSets(std::filesystem::path folder);
+  explicit SurfaceSets(const std::filesystem::path& folder);
+  explicit SurfaceSets(FactorWeightTexts texts);
   LoadedSurfaceSet* Get(Surface surface);
   // The faults of the sets that could not be read, one line each.
   const std::vector<std::string>& Faults() const { return faults_; }
 
  private:
-  std::filesystem::path folder_;
+  FactorWeightTexts texts_;
   std::unique_ptr<LoadedSurfaceSet> sets_[3];
   bool tried_[3] = {false, false, false};
   std::vector<std::string> faults_;
@@ -103,6 +106,13 @@ struct HorsePassHooks {
 int CalculateHorseFactors(std::vector<Record>& runs, const FactorItemContext& ctx, SurfaceSets& sets,
                           HorsePassHooks& hooks);
 
+// What the calculation left in the last record of a horse's file: its race
+// and its index (SpeedValue(6)).
+struct ComputedEntry {
+  std::string raceId;
+  float index = 0.0f;
+};
+
 struct FactorSummary {
   int horses = 0;                // horses of the list
   int64_t records = 0;           // records in their files
@@ -115,20 +125,39 @@ struct FactorSummary {
   std::vector<std::string> failures;
   // The factor-weight faults that made horses fail.
   std::vector<std::string> weightFaults;
-  // The statistics files that are there but were not read whole, each named
-  // with why: nothing was computed or written.
-  std::vector<std::string> unreadInputs;
+  // The last record of each horse computed, by pedigree number.
+  std::unordered_map<std::string, ComputedEntry> computed;
 };
+
+// The statistics and factor weights the calculation reads, each read whole
+// and checked once by the step (its table of inputs). A file without an
+// index holds no record.
+struct FactorInputs {
+  const StatsIndex* jockeys = nullptr;   // OPTION1N/KISHUSEISEI.dat
+  const StatsIndex* trainers = nullptr;  // OPTION1N/CHOKYOSEISEI.dat
+  const StatsIndex* sires = nullptr;     // OPTION1N/STALLION.dat
+  const StatsIndex* mares = nullptr;     // OPTION1N/MARE.dat
+  std::string_view horseStatsThisWeek;   // OPTION1N/KYOSOBATHISWEEK.dat as the step made it
+  FactorWeightTexts weights;             // the factor-weight files (none: read from the folder)
+};
+
+// Where the calculation puts each horse's records once computed (or, when
+// the calculation failed, as built): `pedigreeNo`'s extended-structure file
+// is to hold `bytes`, whole. Returns what became of that.
+using ExtendedStructureWriter = std::function<WriteResult(const std::string& pedigreeNo, std::string_view bytes)>;
 
 // The factor calculation over the horses of `weekHorseList` (pedigree
 // numbers in the order of KETTONUMTHISWEEKN.dat) under the application
-// folder `folder`. A horse's records come from `built` when the build handed
-// them on, otherwise from its extended-structure file; the file is then
-// replaced whole (by the records as built when the calculation failed). The statistics files are read once; each surface's
-// factor-weight set once. Progress goes to "ProgressBar4" (per record of
-// pass 1) and "ProgressBar3" (per horse). A horse that fails is reported in
-// the summary and the calculation goes on with the next.
+// folder `folder`, from `inputs`. A horse's records are assembled by `build`
+// when given (a horse it did not build is left to it), otherwise read from
+// its extended-structure file; the file is then replaced whole (by the
+// records as built when the calculation failed), through `write` when
+// given. Each surface's factor-weight set is made once. Progress goes to
+// "ProgressBar4" (per record of pass 1) and "ProgressBar3" (per horse). A
+// horse that fails is reported in the summary and the calculation goes on
+// with the next.
 FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::vector<std::string>& weekHorseList,
-                               Reporter& reporter, const BuiltFiles* built = nullptr);
+                               const FactorInputs& inputs, Reporter& reporter,
+                               const ExtendedStructureBuild* build = nullptr, const ExtendedStructureWriter& write = {});
 
 }  // namespace konshu

@@ -67,11 +67,8 @@ std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, Re
   // One read of every record, through the descriptor the fix writes with.
   const std::optional<std::string_view> bytes = file.ReadRecords(1, n, buffer);
   if (!bytes || bytes->size() < static_cast<size_t>(n) * len) return name + ReadResult::Unreadable(EIO).Note();
-  for (int64_t j = 1; j <= n; ++j) {
-    std::optional<std::string> foreign = weekfiles::ForeignHorseFileText(pedigreeNo, RecordAt(*bytes, se.size(), j));
-    if (foreign) return *foreign;
-  }
-  if (const ReadResult whole = CheckRecords(*bytes, len); !whole) return name + whole.Note();
+  // Every record is the horse's own runner record, whole.
+  if (std::optional<std::string> problem = weekfiles::HorseFileProblem(pedigreeNo, *bytes)) return *problem;
   Record r(se, RecordAt(*bytes, se.size(), n));
   if (n == 1) {
     r.Set("Bataijuu", kFirstRunWeight);
@@ -130,17 +127,24 @@ struct StepInputs {
 
 enum InputRow : size_t { kListRow, kRacesRow, kPayoutsRow };
 
+// Reads `row` of the table once, as the row declares (its records checked
+// for their marks), into `bytes`.
+ReadResult ReadRow(InputRow row, std::string& bytes) {
+  DeclaredRead read = ReadDeclared(PreviousDayFixInputs()[row], AppFolder::Get());
+  bytes = std::move(read.bytes);
+  return read.read;
+}
+
 void ReadRaceInputs(StepInputs& in) {
   const Layout& ra = RaceDetailLayout();
-  in.racesRead = ReadRecordInput(AppFile(weekfiles::kSortedRaces), static_cast<size_t>(ra.size()), in.races);
+  in.racesRead = ReadRow(kRacesRow, in.races);
   if (!in.racesRead) return;
   const int64_t m = static_cast<int64_t>(in.races.size() / static_cast<size_t>(ra.size()));
   std::vector<std::string> kinds;
   kinds.reserve(static_cast<size_t>(m));
   for (int64_t i = 1; i <= m; ++i) kinds.emplace_back(Record(ra, RecordAt(in.races, ra.size(), i)).View("DataKind"));
   in.resultsFinal = m > 0 && ResultsAreFinal(kinds);
-  if (in.resultsFinal)
-    in.payoutsRead = ReadRecordInput(AppFile(weekfiles::kPayouts), static_cast<size_t>(PayoutLayout().size()), in.payouts);
+  if (in.resultsFinal) in.payoutsRead = ReadRow(kPayoutsRow, in.payouts);
 }
 
 // The race inputs the step cannot go on with, as its table says, each named

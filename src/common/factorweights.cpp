@@ -97,11 +97,11 @@ struct ValueStream {
   size_t next = 0;
 };
 
-bool OpenStream(const std::filesystem::path& folder, const std::string& name, ValueStream& out,
+bool OpenStream(const FactorWeightTexts& text, const std::string& name, ValueStream& out,
                 std::vector<FactorWeightError>& errors) {
   out.name = name;
   std::string bytes;
-  if (const ReadResult read = ReadWholeFile(ResolveInFolder(folder, name), bytes); !read) {
+  if (const ReadResult read = text(name, bytes); !read) {
     errors.push_back({name, read.Reason()});  // "ファイルがありません", "フォルダです", the system's reason
     return false;
   }
@@ -126,13 +126,21 @@ float FactorWeightSet::Soha(int k, int j) const { return At<float>(soha, k, j, 0
 
 std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::filesystem::path& folder,
                                                    std::vector<FactorWeightError>& errors) {
+  return LoadFactorWeightSet(
+      surface,
+      [&folder](const std::string& name, std::string& bytes) { return ReadWholeFile(ResolveInFolder(folder, name), bytes); },
+      errors);
+}
+
+std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const FactorWeightTexts& text,
+                                                   std::vector<FactorWeightError>& errors) {
   const size_t errorsBefore = errors.size();
   FactorWeightSet set;
   set.surface = surface;
 
   // Totals first.
   ValueStream totals;
-  if (!OpenStream(folder, FactorWeightFileName(surface, FactorWeightFile::TotalData), totals, errors)) return std::nullopt;
+  if (!OpenStream(text, FactorWeightFileName(surface, FactorWeightFile::TotalData), totals, errors)) return std::nullopt;
   if (totals.values.size() < static_cast<size_t>(kFactorWeightItems)) {
     errors.push_back({totals.name, "値が" + std::to_string(kFactorWeightItems) + "個に足りません（" +
                                        std::to_string(totals.values.size()) + "個）"});
@@ -173,7 +181,7 @@ std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::f
       streams[f].next = 0;
       opened[f] = opened[same];
     } else {
-      opened[f] = OpenStream(folder, name, streams[f], errors);
+      opened[f] = OpenStream(text, name, streams[f], errors);
     }
     allOpen = allOpen && opened[f];
   }

@@ -20,10 +20,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/fileresult.h"
 
 namespace konshu {
 
@@ -78,6 +81,12 @@ struct FactorWeightError {
 // below 0) or a number field that is not a number; the surface's set must not
 // be used then. Surplus values are not read.
 std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::filesystem::path& folder,
+                                                   std::vector<FactorWeightError>& errors);
+// The same from the files as a job already read them: `text` gives, for a
+// file's name as FactorWeightFileName gives it, what reading it gave and,
+// when it was read whole, all it holds in `bytes`.
+using FactorWeightTexts = std::function<ReadResult(const std::string& name, std::string& bytes)>;
+std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const FactorWeightTexts& text,
                                                    std::vector<FactorWeightError>& errors);
 
 // What a set read whole holds that the calculation cannot compute with,

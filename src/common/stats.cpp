@@ -143,6 +143,32 @@ ReadResult ForEachStatsRecord(const std::filesystem::path& path, int recordLengt
   return read;
 }
 
+namespace {
+
+// The records `bytes` hold, handed over one by one as the lookups read them.
+template <typename Each>
+void ForEachStatsRecordIn(std::string_view bytes, int recordLength, Each each) {
+  if (recordLength <= 0) return;
+  const size_t length = static_cast<size_t>(recordLength);
+  const size_t count = static_cast<size_t>(StatsRecordCount(static_cast<int64_t>(bytes.size()), recordLength));
+  const size_t whole = std::min(count, bytes.size() / length);
+  for (size_t n = 0; n < whole; ++n) each(bytes.substr(n * length, length));
+  if (count > whole) {  // a last record cut short, read with blanks
+    std::string tail(bytes.substr(whole * length));
+    tail.resize(length, ' ');
+    each(std::string_view(tail));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> StatsRecordsOf(std::string_view bytes, int recordLength) {
+  std::vector<std::string> records;
+  if (recordLength > 0) records.reserve(bytes.size() / static_cast<size_t>(recordLength) + 1);
+  ForEachStatsRecordIn(bytes, recordLength, [&](std::string_view record) { records.emplace_back(record); });
+  return records;
+}
+
 ReadResult ReadStatsInput(const std::filesystem::path& path, int recordLength, std::vector<std::string>& records) {
   records.clear();
   const ReadResult read =
@@ -188,7 +214,32 @@ StatsIndex::StatsIndex(const std::filesystem::path& folder, std::string_view rel
   const std::filesystem::path path = ResolveInFolder(folder, relativeName);
   result_ = ReadStatsInput(path, layout.size(), records_);
   found_ = !result_.absent() && !result_.unreadable();
-  const Field keyField = KeyField(layout);
+  IndexRecords();
+}
+
+StatsIndex::StatsIndex(std::string_view bytes, const Layout& layout)
+    : layout_(&layout), found_(true), records_(StatsRecordsOf(bytes, layout.size())) {
+  IndexRecords();
+}
+
+StatsIndex::StatsIndex(const Layout& layout) : layout_(&layout), found_(true) {}
+
+StatsIndex::StatsIndex(const Layout& layout, std::unordered_set<std::string> keys)
+    : layout_(&layout), keys_(std::move(keys)), allKeys_(false), found_(true) {}
+
+void StatsIndex::Add(std::string_view records) {
+  const Field keyField = KeyField(*layout_);
+  std::string key;
+  ForEachStatsRecordIn(records, layout_->size(), [&](std::string_view record) {
+    key.assign(KeyOf(record, keyField));
+    if (!allKeys_ && keys_.count(key) == 0) return;
+    if (first_.try_emplace(key, records_.size()).second || allKeys_) records_.emplace_back(record);
+  });
+}
+
+void StatsIndex::IndexRecords() {
+  const Field keyField = KeyField(*layout_);
+  first_.reserve(records_.size());
   for (size_t i = 0; i < records_.size(); ++i) {
     first_.try_emplace(std::string(KeyOf(records_[i], keyField)), i);  // the earlier record stays
   }
@@ -217,27 +268,49 @@ std::string TwoDigits(size_t offset) {
 }  // namespace
 
 DamFoalIndex::DamFoalIndex(const std::filesystem::path& folder) {
-  const Layout& layout = DamFoalLayout();
-  const Field dam = layout["DamBreedingNo"];
-  const Field foal = layout["FoalPedigreeNo"];
-  result_ = ForEachStatsRecord(ResolveInFolder(folder, kDamFoalFile), layout.size(), [&](std::string_view rec) {
-    dams_.emplace_back(FieldBytes(rec, dam));
-    foals_.emplace_back(FieldBytes(rec, foal));
-  });
-  if (result_.unreadable()) {  // a read that failed gives nothing
-    dams_.clear();
-    foals_.clear();
+  result_ = ForEachStatsRecord(ResolveInFolder(folder, kDamFoalFile), DamFoalLayout().size(),
+                               [&](std::string_view rec) { records_ += rec; });
+  if (result_.unreadable()) records_.clear();  // a read that failed gives nothing
+  IndexDams();
+}
+
+DamFoalIndex DamFoalIndex::Of(std::string bytes) {
+  DamFoalIndex index;
+  // A last record cut short reads with blanks, as the lookups read it.
+  const size_t length = static_cast<size_t>(DamFoalLayout().size());
+  const size_t count = static_cast<size_t>(StatsRecordCount(static_cast<int64_t>(bytes.size()), DamFoalLayout().size()));
+  bytes.resize(count * length, ' ');
+  index.records_ = std::move(bytes);
+  index.IndexDams();
+  return index;
+}
+
+std::string_view DamFoalIndex::Dam(size_t r) const {
+  static const Field dam = DamFoalLayout()["DamBreedingNo"];
+  return FieldBytes(std::string_view(records_).substr(r * static_cast<size_t>(DamFoalLayout().size())), dam);
+}
+
+std::string_view DamFoalIndex::Foal(size_t r) const {
+  static const Field foal = DamFoalLayout()["FoalPedigreeNo"];
+  return FieldBytes(std::string_view(records_).substr(r * static_cast<size_t>(DamFoalLayout().size())), foal);
+}
+
+void DamFoalIndex::IndexDams() {
+  count_ = records_.size() / static_cast<size_t>(DamFoalLayout().size());
+  for (size_t i = 0; i < count_; ++i) {
+    const std::string_view dam = Dam(i);
+    if (i > 0 && Dam(i - 1) == dam) continue;  // the dam's group goes on: its first record is known
+    firstOfDam_.try_emplace(std::string(dam), i);
   }
-  for (size_t i = 0; i < dams_.size(); ++i) firstOfDam_.try_emplace(dams_[i], i);
 }
 
 std::string DamFoalIndex::Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const {
   auto it = firstOfDam_.find(std::string(damBreedingNo));
   if (it == firstOfDam_.end()) return "01";
   const size_t first = it->second;
-  const size_t last = std::min(foals_.size(), first + kFoalWindow);
+  const size_t last = std::min(count_, first + kFoalWindow);
   for (size_t r = first; r < last; ++r) {
-    if (foals_[r] == pedigreeNo) return TwoDigits(r - first);
+    if (Foal(r) == pedigreeNo) return TwoDigits(r - first);
   }
   return "01";
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/fileresult.h"
@@ -77,6 +78,10 @@ const Layout* StatsLayoutForLength(int recordLength);
 // The record count of a statistics file of `sizeBytes` bytes.
 int64_t StatsRecordCount(int64_t sizeBytes, int recordLength);
 
+// The records of a statistics file that holds `bytes`, as the lookups read
+// them (a last record cut short is counted and padded as above).
+std::vector<std::string> StatsRecordsOf(std::string_view bytes, int recordLength);
+
 // Reads every record of a statistics file (read-only; none when missing).
 std::vector<std::string> ReadStatsRecords(const std::filesystem::path& path, int recordLength);
 // The same, with whether the file was read whole: a file cut mid-record or
@@ -100,6 +105,16 @@ std::optional<Record> FindStatsRecord(const std::filesystem::path& folder, std::
 class StatsIndex {
  public:
   StatsIndex(const std::filesystem::path& folder, std::string_view relativeName, const Layout& layout);
+  // The same from all the file holds, read once by the job (as a whole
+  // file of its records, with result() read whole).
+  StatsIndex(std::string_view bytes, const Layout& layout);
+  // An index a job fills as it reads the file (Add); with `keys`, of the
+  // records whose key is one of them alone: the only keys the job looks up,
+  // so that the others are not kept.
+  explicit StatsIndex(const Layout& layout);
+  StatsIndex(const Layout& layout, std::unordered_set<std::string> keys);
+  // Adds whole records of the file, in file order.
+  void Add(std::string_view records);
   std::optional<Record> Find(std::string_view key) const;
   const std::string* FindBytes(std::string_view key) const;
   size_t size() const { return records_.size(); }
@@ -108,7 +123,10 @@ class StatsIndex {
   ReadResult result() const { return result_; }
 
  private:
+  void IndexRecords();
   const Layout* layout_;
+  std::unordered_set<std::string> keys_;
+  bool allKeys_ = true;
   bool found_ = false;
   ReadResult result_;
   std::vector<std::string> records_;
@@ -127,14 +145,20 @@ std::string FindDamFoalOrder(const std::filesystem::path& folder, std::string_vi
 class DamFoalIndex {
  public:
   explicit DamFoalIndex(const std::filesystem::path& folder);
+  // The same from all the file holds, read once by the job.
+  static DamFoalIndex Of(std::string bytes);
   std::string Order(std::string_view pedigreeNo, std::string_view damBreedingNo) const;
   // Whether the dam-foal file was read whole.
   ReadResult result() const { return result_; }
 
  private:
+  DamFoalIndex() = default;
+  void IndexDams();
+  std::string_view Dam(size_t r) const;   // DamBreedingNo of record r + 1
+  std::string_view Foal(size_t r) const;  // FoalPedigreeNo of record r + 1
   ReadResult result_;
-  std::vector<std::string> dams_;   // DamBreedingNo of record r + 1
-  std::vector<std::string> foals_;  // FoalPedigreeNo of record r + 1
+  std::string records_;  // the records, one after another, each whole
+  size_t count_ = 0;
   std::unordered_map<std::string, size_t> firstOfDam_;
 };
 

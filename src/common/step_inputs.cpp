@@ -11,11 +11,31 @@
 namespace konshu {
 namespace {
 
+// Whether every line of a whole text carries `marks`: the first line that
+// does not tells how (an empty line carries none).
+ReadResult CheckLineMarks(std::string_view text, const RecordMarks& marks) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (const ReadResult marked = CheckRecordMarks(text.substr(start, next - start), marks); !marked) return marked;
+    start = next;
+  }
+  return {};
+}
+
 // Reads `path` as `input`'s reader reads it: the result, and the bytes it
 // holds when whole.
 ReadResult ReadAsDeclared(const StepInput& input, const std::filesystem::path& path, size_t& bytes) {
   bytes = 0;
   if (input.reader == InputReader::kRecords) return CheckRecordInput(path, input.recordLength, true, &bytes, input.marks);
+  if (input.reader == InputReader::kLines && !input.marks.empty()) {
+    // Lines that are records are looked at line by line: the text is kept
+    // while it is checked.
+    std::string text;
+    const ReadResult read = CheckAsDeclared(input, ReadWholeFile(path, text), text);
+    if (read) bytes = text.size();
+    return read;
+  }
   if (input.reader == InputReader::kBytes) {
     // Bytes as they are: whole once the file opens as a plain file.
     const InputFile file(path);
@@ -53,6 +73,13 @@ StepInput StepInput::Lines(std::string file, InputNeed need) {
   return StepInput(std::move(file), InputReader::kLines, 0, need);
 }
 
+StepInput StepInput::Lines(std::string file, InputNeed need, RecordMarks marks) {
+  if (marks.kind.empty()) throw std::logic_error("a row of lines that are records without their kind: " + file);
+  StepInput row(std::move(file), InputReader::kLines, 0, need);
+  row.marks = marks;
+  return row;
+}
+
 StepInput StepInput::Bytes(std::string file, InputNeed need) {
   return StepInput(std::move(file), InputReader::kBytes, 0, need);
 }
@@ -77,7 +104,10 @@ InputProblem ProblemOf(const StepInput& input, const ReadResult& read) {
 ReadResult CheckAsDeclared(const StepInput& input, const ReadResult& opened, std::string_view bytes) {
   if (!opened.whole()) return opened;
   if (input.reader == InputReader::kRecords) return CheckRecords(bytes, input.recordLength, true, input.marks);
-  if (input.reader == InputReader::kLines) return CheckText(bytes);
+  if (input.reader == InputReader::kLines) {
+    const ReadResult text = CheckText(bytes);
+    return text && !input.marks.empty() ? CheckLineMarks(bytes, input.marks) : text;
+  }
   return opened;
 }
 

@@ -45,7 +45,7 @@ struct StepInput {
   InputReader reader = InputReader::kLines;
   size_t recordLength = 0;  // the record length of kRecords
   InputNeed need = InputNeed::kRequired;
-  RecordMarks marks = {};  // what every record of kRecords carries
+  RecordMarks marks = {};  // what every record of kRecords (or line of kLines) carries
   const char* unmarked = nullptr;  // why a row of records has no marks
 
   // Records of `recordLength` bytes, each ending in CR LF and carrying
@@ -54,6 +54,9 @@ struct StepInput {
   static StepInput Records(std::string file, size_t recordLength, InputNeed need, Unmarked why);
   // Lines of CP932 text, the last one ended, no NUL byte.
   static StepInput Lines(std::string file, InputNeed need);
+  // The same, each line a record as it was delivered (of whatever length)
+  // carrying `marks` (at least their kind).
+  static StepInput Lines(std::string file, InputNeed need, RecordMarks marks);
   // Bytes as they are.
   static StepInput Bytes(std::string file, InputNeed need);
 

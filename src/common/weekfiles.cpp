@@ -31,6 +31,18 @@ std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std
   return HorseFileName(pedigreeNo) + "（" + whose + "レコードがあります）";
 }
 
+std::optional<std::string> HorseFileProblem(std::string_view pedigreeNo, std::string_view bytes) {
+  const size_t length = static_cast<size_t>(RaceRunnerLayout().size());
+  const ReadResult whole = CheckRecords(bytes, length, true, HorseFileMarks(pedigreeNo));
+  if (whole) return std::nullopt;
+  if (whole.cut() == ReadResult::Cut::kRecordKind || whole.cut() == ReadResult::Cut::kRecordOwner) {
+    // The first record that is not the horse's own says whose it is.
+    for (size_t at = 0; at + length <= bytes.size(); at += length)
+      if (std::optional<std::string> foreign = ForeignHorseFileText(pedigreeNo, bytes.substr(at, length))) return foreign;
+  }
+  return HorseFileName(pedigreeNo) + whole.Note();
+}
+
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path) {
   std::vector<std::string> values;
   if (!ReadNumberListInput(path, values)) return std::nullopt;
@@ -41,8 +53,25 @@ ReadResult ReadNumberListInput(const std::filesystem::path& path, std::vector<st
   values.clear();
   std::string text;
   const ReadResult read = ReadTextInput(path, text);
-  if (read) values = SplitInputValues(text);
+  if (read) values = NumberListValues(text);
   return read;
+}
+
+std::vector<std::string> NumberListValues(std::string_view text) {
+  std::vector<std::string> values;
+  // Line by line, so that a line without a value is seen.
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t length = values.size();
+    for (std::string& v : SplitInputValues(line)) values.push_back(std::move(v));
+    if (values.size() == length) values.emplace_back();  // a line without a value
+  }
+  return values;
 }
 
 bool SortedFilesNameHorses(const std::filesystem::path& folder) {

@@ -51,13 +51,23 @@ std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std
 // record's kind and its pedigree number), as the readers check it; the
 // marks view `pedigreeNo`.
 RecordMarks HorseFileMarks(std::string_view pedigreeNo);
+// Whether `bytes`, all the file of `pedigreeNo` holds, are whole runner
+// records of that horse, each ending in CR LF and carrying its marks:
+// nullopt when they are, otherwise the file named with why, as
+// "UMAGOTOTHISWEEKN/<no>.dat（長さがレコードの倍数ではありません）"; a record
+// without the file's marks is named as ForeignHorseFileText names it.
+std::optional<std::string> HorseFileProblem(std::string_view pedigreeNo, std::string_view bytes);
 
 // The values of a number list (one quoted value per line), as written;
 // nullopt when the file cannot be read whole.
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path);
-// The same, with why the list was not read whole (its last line without its
-// line end counts as cut); `values` is empty then.
+// The same, with why the list was not read whole (as ReadTextInput tells:
+// its last line without its line end, a NUL byte); `values` is empty then.
 ReadResult ReadNumberListInput(const std::filesystem::path& path, std::vector<std::string>& values);
+// The values of a number list read whole: each line's values, and an empty
+// value for a line that holds none (an empty line, or blanks), so that no
+// line goes unseen: a reader names a value that is no number it can use.
+std::vector<std::string> NumberListValues(std::string_view text);
 
 // True when the sorted horse-master file of the application folder `folder`
 // holds a record: step 2 found horses, so an empty horse list (made from the

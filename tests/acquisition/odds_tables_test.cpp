@@ -15,6 +15,7 @@
 #include "common/textlines.h"
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
+#include "support/io_faults.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -169,6 +170,71 @@ TEST_F(OddsTablesTest, BadKeysAndHorseNumbersArePassedOverAndMissingSourcesCreat
   for (const char* name : {"O4THISWEEKN.dat", "O5THISWEEKN.dat", "O6THISWEEKN.dat"})
     EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "KAIME"), std::filesystem::directory_iterator()), 1);
+}
+
+// Each line of a source is an odds record of its pass's kind: a line of
+// another kind in the middle (another kind's record, a record whose kind
+// bytes were garbled, an empty line), or a line of NUL bytes, names the
+// file with why, and no table of any pass is written.
+TEST_F(OddsTablesTest, ALineOfAnotherKindOrOfNulBytesNamesTheSourceAndWritesNoTable) {
+  const struct {
+    const char* file;
+    int16_t source;
+    const char* kind;
+  } files[] = {
+      {"O6THISWEEKN.dat", kOddsSourceWeek, "O6"}, {"O5THISWEEKN.dat", kOddsSourceWeek, "O5"},
+      {"O4THISWEEKN.dat", kOddsSourceWeek, "O4"}, {"O2THISWEEKN.dat", kOddsSourceWeek, "O2"},
+      {"O6RIALTIME.dat", kOddsSourceRealTime, "O6"}, {"O2RIALTIME.dat", kOddsSourceRealTime, "O2"},
+  };
+  const std::string kind = "（種別の違うレコードがあります）", nul = "（NULバイトがあります）";
+  for (const auto& f : files) {
+    std::string garbled = OddsRecord(f.kind, kRaceB, {});
+    garbled.replace(0, 2, "Q2");
+    const struct {
+      const char* what;
+      std::string middle;
+      std::string reason;
+    } cases[] = {
+        {"another kind's record", OddsRecord(std::string_view(f.kind) == "O2" ? "O4" : "O2", kRaceB, {}), kind},
+        {"its kind garbled", garbled, kind},
+        {"an empty line", "\r\n", kind},
+        {"NUL bytes", std::string(60, '\0') + "\r\n", nul},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(f.file) + ", " + c.what);
+      std::filesystem::remove_all(dir.path());
+      std::filesystem::create_directories(dir.path());
+      // The other passes' sources are whole: no table of theirs is written either.
+      const char* kinds[kOddsPassCount] = {"O6", "O5", "O4", "O2"};  // in the passes' order
+      for (int p = 0; p < kOddsPassCount; ++p)
+        Write(OddsSourceFileName(static_cast<OddsPass>(p), f.source), {OddsRecord(kinds[p], kRaceA, {})});
+      Write(f.file, {OddsRecord(f.kind, kRaceA, {}), c.middle, OddsRecord(f.kind, kRaceB, {})});
+      RecordingReporter reporter;
+      const auto r = RunOddsTablesJob(reporter, f.source, false);
+      ASSERT_TRUE(r);
+      EXPECT_TRUE(r->Failed());
+      EXPECT_EQ(r->unreadSources, std::vector<std::string>{f.file + c.reason});
+      const OddsTablesJobTexts texts = OddsTablesJobTextsFor(f.source);
+      EXPECT_EQ(reporter.LastStatus(texts.box), std::string(texts.end) + "（読めないオッズファイル: " + f.file +
+                                                    c.reason + "）（表は何も書いていません）");
+      EXPECT_FALSE(std::filesystem::exists(dir / "KAIME"));
+    }
+  }
+}
+
+// Each source is opened once: the read the check makes is the one the
+// passes work from.
+TEST_F(OddsTablesTest, EachSourceIsOpenedOnce) {
+  Write("O6RIALTIME.dat", {OddsRecord("O6", kRaceA, {{0, "010203", "0001234"}})});
+  Write("O2RIALTIME.dat", {OddsRecord("O2", kRaceA, {{0, "0102", "000056"}})});
+  const testing::OpenCounter opens;
+  const OddsTablesResult r = OddsTableBuilder(kOddsSourceRealTime);
+  EXPECT_EQ(r.tables[kPassTrifecta], 1);
+  EXPECT_EQ(r.tables[kPassQuinella], 1);
+  for (int p = 0; p < kOddsPassCount; ++p) {
+    const char* name = OddsSourceFileName(static_cast<OddsPass>(p), kOddsSourceRealTime);
+    EXPECT_EQ(opens.Count(name), 1) << name;
+  }
 }
 
 TEST_F(OddsTablesTest, AnOpenWindowWritesTheTextsAndBuildsNothing) {

@@ -12,6 +12,8 @@
 #include "common/jvrecords.h"
 #include "common/appfolder.h"
 #include "common/recordfile.h"
+#include "support/folder_contents.h"
+#include "support/io_faults.h"
 #include "support/record_builder.h"
 #include "support/file_size_limit.h"
 #include "support/recording_reporter.h"
@@ -112,6 +114,21 @@ TEST_F(ScratchTest, CancelledRaceAndRunnerLeaveTheSortedAndPerHorseFiles) {
   EXPECT_EQ(Records("RARIALTIME.dat", kRaceDetailSize).size(), 3u);
 }
 
+// One run opens each of its inputs once: the working copies are mapped for
+// the check and the rebuilds alike, and the cancellations are taken from
+// the real-time records the day fetch read and put in place.
+TEST_F(ScratchTest, ARunOpensEachInputOnce) {
+  Day("20261213", {Ra(kCancelled, '9'), Se(kCancelled, 1, kHorseC, '9')});
+  ASSERT_TRUE(WriteFileBytes(app / "RARIALTIME.dat", Ra(kRace1, '7')));  // an earlier fetch's
+  const testing::OpenCounter opens;
+  const ScratchResult r = Run();
+  EXPECT_EQ(r.failedStep, "");
+  EXPECT_EQ(r.cancelledRaces, std::vector<std::string>{"092026050407"});
+  for (const char* name : {"RATHISWEEKNNEW.dat", "RATHISWEEKNNEWd.dat", "SETHISWEEKNNEWd.dat", "RARIALTIME.dat",
+                           "SERIALTIME.dat", "HRRIALTIME.dat", "KETTONUMTHISWEEKN.dat"})
+    EXPECT_EQ(opens.Count(name), 1) << name;
+}
+
 TEST_F(ScratchTest, WithoutCancellationsKindOneStillLeavesAndUnknownRacesChangeNothing) {
   Day("20261213", {Ra("2026121308050401", '9'), Se("2026121308050401", 3, kHorseC, '9')});
   InitScratchWindow(*std::make_unique<ReplayJvLink>(root.path()), reporter, "ODDS");
@@ -139,6 +156,50 @@ TEST_F(ScratchTest, AFailedRebuildKeepsTheOldSortedFileAndEndsTheJob) {
   EXPECT_EQ(reporter.LastStatus("Text1"),
             "中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"
             "（RATHISWEEKNNEW.dat（ファイルが存在します）の処理に失敗したため中止処理を終えました）");
+}
+
+
+// The sorted race file or a working copy holding a record of another kind
+// in its middle (another file's kind in its first bytes, or zero bytes as a
+// power cut can leave them): named with why before anything is fetched,
+// and nothing is rebuilt.
+TEST_F(ScratchTest, AWorkingCopyWithARecordOfAnotherKindIsNamedAndNothingIsRebuilt) {
+  Day("20261212", {Ra(kRace1, '9'), Se(kRace1, 1, kHorseA, '9')});
+  const struct {
+    const char* copy;
+    size_t length;
+    const char* otherKind;  // none: the middle record is zero bytes
+  } cases[] = {
+      {"RATHISWEEKNNEW.dat", kRaceDetailSize, "SE"},
+      {"RATHISWEEKNNEW.dat", kRaceDetailSize, nullptr},
+      {"RATHISWEEKNNEWd.dat", kRaceDetailSize, "SE"},
+      {"RATHISWEEKNNEWd.dat", kRaceDetailSize, nullptr},
+      {"SETHISWEEKNNEWd.dat", kRaceRunnerSize, "RA"},
+      {"SETHISWEEKNNEWd.dat", kRaceRunnerSize, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.copy) + (c.otherKind ? " marked " + std::string(c.otherKind) : " zero bytes"));
+    NullReporter quiet;
+    RunStructureProcessing(quiet);  // the week as step 2 leaves it, again
+    std::string bytes = Bytes(c.copy);
+    ASSERT_GE(bytes.size(), 3 * c.length);
+    if (c.otherKind) {
+      bytes.replace(c.length, 2, c.otherKind);
+    } else {
+      bytes.replace(c.length, c.length, std::string(c.length, '\0'));
+    }
+    ASSERT_TRUE(WriteFileBytes(app / c.copy, bytes));
+    const auto before = testing::FolderContents(app.path());
+
+    ReplayJvLink jv(root.path());
+    const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
+
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.failedStep, std::string(c.copy) + "（種別の違うレコードがあります）");
+    EXPECT_EQ(reporter.LastStatus("Text1"), std::string(kScratchEndText) + "（" + c.copy +
+                                                "（種別の違うレコードがあります）の処理に失敗したため中止処理を終えました）");
+    EXPECT_EQ(testing::FolderContents(app.path()), before);
+  }
 }
 
 

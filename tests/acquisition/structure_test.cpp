@@ -18,6 +18,8 @@
 #include "support/exchange_call.h"
 #include "support/file_size_limit.h"
 #include "support/folder_contents.h"
+#include "support/io_faults.h"
+#include "support/open_error.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -434,6 +436,87 @@ TEST_F(StructureTest, ARunnerFileMissingEmptyOrNotWholeStopsTheStepBeforeItWrite
   // The last complete run's files are those of the week before.
   EXPECT_EQ(RaceMarks("RATHISWEEKNNEW.dat"), std::vector<std::string>{"race"});
   EXPECT_EQ(RunnerMarks("UMAGOTOTHISWEEKN/" + h + ".dat"), std::vector<std::string>{"card"});
+}
+
+// A week file holding a record of another kind in its middle (another
+// file's kind in its first bytes, or zero bytes as a power cut can leave
+// them), or one whose open the system refuses or finds no descriptor for:
+// named with why, and the step writes nothing.
+TEST_F(StructureTest, AWeekFileWithARecordOfAnotherKindOrThatCannotBeOpenedIsNamedWithWhy) {
+  struct WeekFile {
+    const char* name;
+    std::vector<std::string> records;
+    const char* otherKind;  // the kind put in the middle record's first bytes
+  };
+  const std::vector<WeekFile> files = {
+      {"RATHISWEEKN.dat",
+       {Race('2', "20240609", "05", "10", "a"), Race('2', "20240609", "05", "11", "b"),
+        Race('2', "20240609", "05", "12", "c")},
+       "SE"},
+      {"SETHISWEEKN.dat",
+       {Runner({'2', "20240607", "20240609", "05", "11", "01", "2015100001"}),
+        Runner({'2', "20240607", "20240609", "05", "11", "02", "2015100002"}),
+        Runner({'2', "20240607", "20240609", "05", "11", "03", "2015100003"})},
+       "RA"},
+      {"UMTHISWEEKN.dat",
+       {Master("2015100001", "2005100001"), Master("2015100002", "2005100002"), Master("2015100003", "2005100003")},
+       "RA"},
+  };
+  enum class Spoil { kOtherKind, kZeros, kRefused, kNoDescriptor };
+  const struct {
+    Spoil spoil;
+    const char* what;
+    int openError;  // every open of the file fails with it; 0: none
+    const char* reason;
+  } cases[] = {
+      {Spoil::kOtherKind, "the middle record of another kind", 0, "種別の違うレコードがあります"},
+      {Spoil::kZeros, "the middle record zero bytes", 0, "種別の違うレコードがあります"},
+      {Spoil::kRefused, "its open refused", EACCES, "許可がありません"},
+      {Spoil::kNoDescriptor, "no descriptor left in the process", EMFILE, "ファイルを開きすぎです"},
+  };
+  for (const WeekFile& file : files) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(file.name) + ", " + c.what);
+      for (const WeekFile& f : files) Put(f.name, f.records);
+      ASSERT_FALSE(RunStep().Failed());
+      std::vector<std::string> spoiled = file.records;
+      if (c.spoil == Spoil::kOtherKind) spoiled[1].replace(0, 2, file.otherKind);
+      if (c.spoil == Spoil::kZeros) spoiled[1].assign(spoiled[1].size(), '\0');
+      Put(file.name, spoiled);
+      const std::map<std::string, std::string> before = testing::FolderContents(dir.path());
+      reporter.calls.clear();
+
+      std::optional<testing::OpenError> planted;
+      if (c.openError != 0) planted.emplace(c.openError, file.name);
+      const StructureResult result = RunStep();
+      planted.reset();
+
+      EXPECT_TRUE(result.Failed());
+      EXPECT_EQ(testing::FolderContents(dir.path()), before);
+      const std::string closing = "構造体処理終了（読めない週ファイル: " + std::string(file.name) + "（" + c.reason +
+                                  "））（構造体処理をせずファイルは前回のままです）";
+      EXPECT_EQ(result.closing.Text(), closing);
+      EXPECT_EQ(reporter.StatusTexts("Text4"),
+                (std::vector<std::string>{"構造体処理を開始しました。しばらくお待ちください。。。。。。。", closing}));
+    }
+  }
+}
+
+// One run opens each week file once: the mapping the check reads is the
+// one the sorts and the horse files are made from, the runner file's too
+// when the entries lists leave it.
+TEST_F(StructureTest, ARunOpensEachWeekFileOnce) {
+  Put("SETHISWEEKN.dat", {Runner({'1', "20240605", "20240609", "05", "11", "00", "2000100001", "entry"}),
+                          Runner({'2', "20240607", "20240609", "05", "11", "01", "2000100001", "card"})});
+  std::map<std::string, int> opened;
+  {
+    const testing::OpenCounter opens;
+    ASSERT_FALSE(RunStep().Failed());
+    opened = opens.Opens();
+  }
+  EXPECT_EQ(RunnerMarks("SETHISWEEKN.dat"), std::vector<std::string>{"card"});
+  for (const char* name : {"RATHISWEEKN.dat", "SETHISWEEKN.dat", "UMTHISWEEKN.dat"})
+    EXPECT_EQ(opened[(dir / name).string()], 1) << name;
 }
 
 // A full disk while the files are rebuilt: each file that could not be

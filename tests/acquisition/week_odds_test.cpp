@@ -1,5 +1,8 @@
 #include "acquisition/week_odds.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -161,6 +164,58 @@ TEST_F(WeekOddsTest, FailedFetchAfterAGoodWeekKeepsTheLastOdds) {
     EXPECT_EQ(Bytes("O6THISWEEKN.dat"), o6);
     for (const auto& e : std::filesystem::directory_iterator(app.path()))
       EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  }
+}
+
+// The time the folder last changed: a file made in it and removed again
+// moves it, though the folder then holds what it held.
+timespec FolderChanged(const std::filesystem::path& folder) {
+  struct stat st {};
+  EXPECT_EQ(::stat(folder.c_str(), &st), 0);
+  return st.st_mtim;
+}
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// A fetch the client refuses (no replay root, an open error) makes no file,
+// not even a temporary one: every entry of the folder stays, byte for byte,
+// and the folder itself is not changed.
+TEST_F(WeekOddsTest, AFetchTheClientRefusesMakesNoFileNotEvenATemporary) {
+  ASSERT_TRUE(WriteReplayFile(File("0001.jvd"), {Odds("O2", kRace1), Odds("O6", kRace1)}));
+  ASSERT_FALSE(Fetch(false).Failed());
+  ASSERT_FALSE(Fetch(true).Failed());
+  const struct {
+    const char* name;
+    bool root;  // else no replay root at all
+    std::string conf;
+    std::string message;
+  } cases[] = {
+      {"no replay root", false, "", "JVOpenエラー。RC=" + std::to_string(kReplayNoRoot)},
+      {"open error", true, "open_result = -1\n", "JVOpenエラー。RC=-1"},
+  };
+  for (const auto& c : cases) {
+    Conf(c.conf);
+    for (bool trifecta : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (trifecta ? ", trifecta" : ""));
+      // Long ago: whatever changes the folder now moves its time.
+      const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, app.path().c_str(), longAgo, 0), 0);
+      const auto before = testing::FolderContents(app.path());
+      const timespec changed = FolderChanged(app.path());
+      reporter.calls.clear();
+
+      ReplayJvLink jv(c.root ? root.path() : std::filesystem::path());
+      PollingDownloadDialog dialog(reporter, [](std::chrono::milliseconds) {});
+      const WeekOddsResult r = trifecta ? FetchWeekTrifectaOdds(jv, reporter, dialog, owner, "ID")
+                                        : FetchWeekOdds(jv, reporter, dialog, owner, "ID");
+
+      EXPECT_TRUE(r.Failed());
+      EXPECT_FALSE(r.replaced);
+      EXPECT_EQ(reporter.Messages(), std::vector<std::string>{c.message});
+      EXPECT_EQ(reporter.LastStatus("Text1"), std::string(trifecta ? "3連単オッズ取得完了" : "オッズ取得完了") +
+                                                  "（取得できなかったためオッズファイルは前回のままです）");
+      EXPECT_EQ(testing::FolderContents(app.path()), before);
+      EXPECT_TRUE(FolderChanged(app.path()) == changed) << "the folder was changed";
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "common/jvrecords.h"
 #include "common/numtext.h"
 #include "common/recordfile.h"
+#include "common/stats.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -120,7 +121,22 @@ class ExtendedStructureBuild : public ::testing::Test {
   void Runners(const std::string& pedigree, const std::vector<std::string>& records) {
     Write("UMAGOTOTHISWEEKN/" + pedigree + ".dat", records);
   }
-  BuildSummary Run(const std::vector<std::string>& horses) { return BuildExtendedStructures(dir_.path(), horses, reporter_); }
+  // The build from the tables' files as they stand, their records handed
+  // over as the step hands them.
+  BuildSummary Run(const std::vector<std::string>& horses) {
+    const auto records = [&](const char* name, const Layout& layout, auto add) {
+      const std::string bytes = ReadFileBytes(dir_.path() / name).value_or("");
+      const size_t length = static_cast<size_t>(layout.size());
+      for (size_t at = 0; at + length <= bytes.size(); at += length) add(std::string_view(bytes).substr(at, length));
+    };
+    BuildTables tables;
+    records("UMTHISWEEKNNEW.dat", HorseMasterLayout(), [&](std::string_view r) { tables.AddHorseMaster(r); });
+    records("KSTHISWEEKN.dat", JockeyMasterLayout(), [&](std::string_view r) { tables.AddJockey(r); });
+    records("OPTION1N/KS20190101NEW.dat", JockeyMasterLayout(), [&](std::string_view r) { tables.AddJockey(r); });
+    records("RATHISWEEKNNEW.dat", RaceDetailLayout(), [&](std::string_view r) { tables.AddRace(r); });
+    const DamFoalIndex damFoals = DamFoalIndex::Of(ReadFileBytes(dir_.path() / "OPTION1N/HNSKOPTION1N.dat").value_or(""));
+    return BuildExtendedStructures(dir_.path(), horses, tables, &damFoals, reporter_);
+  }
 
   std::vector<Record> Built(const std::string& pedigree) {
     std::vector<Record> out;

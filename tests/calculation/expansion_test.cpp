@@ -33,33 +33,24 @@ std::string Stats(const std::string& key, char fill, int length) {
 // ---- The weekly subsets ---------------------------------------------------------
 
 TEST(StatsSubset, KeepsFileOrderRepeatsListedKeysAndHoldsOnlyThisWeek) {
-  TempDir dir;
-  std::filesystem::create_directories(dir / "OPTION1N");
   const std::string a1 = Stats("2019100001", 'a', 228), b = Stats("2019100002", 'b', 228),
                     c = Stats("2019100003", 'c', 228), a2 = Stats("2019100001", 'A', 228);
-  ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/KYOSOBA.dat", a1 + b + c + a2));
-  // What an earlier week left: more records than this week's.
-  ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/KYOSOBATHISWEEK.dat", std::string(228 * 6, 'x')));
-
-  WriteResult written = WriteResult::Failed(EIO);
-  const int64_t n = WriteStatsSubset(dir.path(), "OPTION1N/KYOSOBA.dat", "OPTION1N/KYOSOBATHISWEEK.dat", 228,
-                                     {"2019100003", "2019100001", "2019100003", "2019109999"}, written);
-  EXPECT_TRUE(written);
-  EXPECT_EQ(n, 4);
-  EXPECT_EQ(*ReadFileBytes(dir / "OPTION1N/KYOSOBATHISWEEK.dat"), a1 + c + c + a2);
-}
-
-TEST(StatsSubset, MissingShippedFileLeavesTheSubsetAsItWas) {
-  TempDir dir;
-  std::filesystem::create_directories(dir / "OPTION1N");
-  const std::string before = Stats("2010100001", 'z', 402);
-  ASSERT_TRUE(WriteFileBytes(dir / "OPTION1N/HAHAUMATHISWEEK.dat", before));
-  WriteResult written = WriteResult::Failed(EIO);
-  EXPECT_EQ(WriteStatsSubset(dir.path(), "OPTION1N/HAHAUMA.dat", "OPTION1N/HAHAUMATHISWEEK.dat", 402,
-                             {"2010100001"}, written),
-            -1);
-  EXPECT_TRUE(written);
-  EXPECT_EQ(*ReadFileBytes(dir / "OPTION1N/HAHAUMATHISWEEK.dat"), before);
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;
+    std::string subset;
+  } cases[] = {
+      {"listed keys in file order, one listed twice", {"2019100003", "2019100001", "2019100003", "2019109999"},
+       a1 + c + c + a2},
+      {"no key listed", {}, ""},
+      {"no key in the file", {"2019109999"}, ""},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    int64_t records = -1;
+    EXPECT_EQ(StatsSubset(a1 + b + c + a2, 228, t.keys, records), t.subset);
+    EXPECT_EQ(records, static_cast<int64_t>(t.subset.size() / 228));
+  }
 }
 
 // ---- The whole step --------------------------------------------------------------
@@ -169,7 +160,7 @@ TEST_F(ExpansionStep, CleanRunBuildsAndCalculatesEveryHorse) {
   EXPECT_EQ(Read("OPTION1N/KYOSOBATHISWEEK.dat"), Stats(kHorseB, '1', 228));
   EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), Stats(kDam, '7', 402));
 
-  const std::vector<WeekEntryIndex> first = FirstRaceIndexes(dir_.path(), r.weekHorseList);
+  const std::vector<WeekEntryIndex> first = FirstRaceIndexes(r);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0].umaban, "01");
   EXPECT_EQ(first[1].umaban, "02");
@@ -181,7 +172,7 @@ TEST_F(ExpansionStep, CleanRunBuildsAndCalculatesEveryHorse) {
 // The week is the last race day, 2024-05-26, and the five days before it.
 TEST_F(ExpansionStep, FirstRaceIsOfTheWeekWhenAHorseKeepsOnlyOlderRuns) {
   const std::string kHorseC = "2019100003";
-  Run();
+  Write("KETTONUMTHISWEEKN.dat", "\"" + kHorseA + "\"\r\n\"" + kHorseC + "\"\r\n\"" + kHorseB + "\"\r\n");
   struct Case {
     const char* lastRun;     // month and day of horse C's last run
     const char* firstRace;   // the race id listed
@@ -195,13 +186,13 @@ TEST_F(ExpansionStep, FirstRaceIsOfTheWeekWhenAHorseKeepsOnlyOlderRuns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lastRun);
     Write("UMAGOTOTHISWEEKN/" + kHorseC + ".dat", Runner(kHorseC, "0505", "04") + Runner(kHorseC, c.lastRun, "05"));
-    const std::vector<WeekEntryIndex> first = FirstRaceIndexes(dir_.path(), {kHorseA, kHorseC, kHorseB});
+    const ExpansionResult r = Run();
+    const std::vector<WeekEntryIndex> first = FirstRaceIndexes(r);
     ASSERT_EQ(first.size(), c.horses);
     EXPECT_EQ(first[0].raceId, c.firstRace);
+    EXPECT_EQ(first[0].pedigreeNo, c.horses == 1 ? kHorseC : kHorseA);
+    EXPECT_TRUE(first[0].recomputed);
   }
-  const std::vector<WeekEntryIndex> week = FirstRaceIndexes(dir_.path(), {kHorseA, kHorseC, kHorseB});
-  EXPECT_EQ(week[0].pedigreeNo, kHorseC);
-  EXPECT_FALSE(week[0].recomputed);  // step 5 made no file for it
 }
 
 TEST_F(ExpansionStep, ProgressBarsStartAtZeroAndStayWithinRange) {
@@ -307,6 +298,10 @@ TEST_F(ExpansionStep, ARunnerFileThatIsNotTheHorsesWholeFileIsNamedAndItsFileSta
        "（他の馬 2019100001 のレコードがあります）"},
       // The horse's own number in a record that is no runner record.
       {"a record of another kind", own + "RA" + own.substr(2), "（種別の違うレコードがあります）"},
+      {"a record of zero bytes among its own", own.substr(0, RaceRunnerLayout().size()) +
+                                                   std::string(RaceRunnerLayout().size(), '\0') +
+                                                   own.substr(RaceRunnerLayout().size()),
+       "（この馬のものでないレコードがあります）"},
       {"absent", "<absent>", "（ファイルがありません）"},
       {"a folder", "<folder>", "（フォルダです）"},
       {"a named pipe", "<pipe>", "（名前付きパイプです）"},
@@ -336,7 +331,7 @@ TEST_F(ExpansionStep, ARunnerFileThatIsNotTheHorsesWholeFileIsNamedAndItsFileSta
     EXPECT_EQ(Read(ExFile(kHorseB)), earlier);
     EXPECT_EQ(Read(ExFile(kHorseA)).size(), 2u * kExtendedStructureLength);
     // The summary takes no entry from a file that is not the horse's own.
-    const std::vector<WeekEntryIndex> first = FirstRaceIndexes(dir_.path(), r.weekHorseList, r.failedHorses);
+    const std::vector<WeekEntryIndex> first = FirstRaceIndexes(r);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first[0].pedigreeNo, kHorseA);
     EXPECT_TRUE(first[0].recomputed);
@@ -358,6 +353,9 @@ TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
       {"unreadable", true, "", "", "（読めない入力ファイル: KETTONUMTHISWEEKN.dat（フォルダです））（ファイルは何も書いていません）"},
       {"cut mid-line", false, "\"" + kHorseA + "\"\r\n\"2019", "",
        "（読めない入力ファイル: KETTONUMTHISWEEKN.dat（最後の行に行末がありません））（ファイルは何も書いていません）"},
+      // A horse's line overwritten with zero bytes: no horse is dropped unseen.
+      {"a line of NUL bytes", false, "\"" + kHorseA + "\"\r\n" + std::string(12, '\0') + "\r\n", "",
+       "（読めない入力ファイル: KETTONUMTHISWEEKN.dat（NULバイトがあります））（ファイルは何も書いていません）"},
       {"empty while horses were found", false, "", HorseMaster(kHorseA),
        "（KETTONUMTHISWEEKN.datが空のため拡大構造体は作成していません）"},
       {"empty week", false, "", "", ""},
@@ -371,9 +369,28 @@ TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
       Write("KETTONUMTHISWEEKN.dat", c.list);
     }
     Write("UMTHISWEEKNNEW.dat", c.masters);
+    const auto before = testing::FolderContents(dir_.path());
     const ExpansionResult r = Run();
     EXPECT_EQ(r.closing.Text(), std::string("計算終了") + c.note);
     EXPECT_EQ(r.Failed(), !c.note.empty());
+    if (c.note.find("ファイルは何も書いていません") != std::string::npos) {
+      EXPECT_EQ(testing::FolderContents(dir_.path()), before);
+    }
+  }
+}
+
+// A line of the horse list that holds no value (an empty line, blanks) is
+// no horse: it is named as an entry that is no pedigree number, never
+// dropped unseen, and the other horses are computed.
+TEST_F(ExpansionStep, ALineOfTheHorseListWithoutANumberIsNamed) {
+  for (const char* line : {"", "   "}) {
+    SCOPED_TRACE(std::string("\"") + line + "\"");
+    Write("KETTONUMTHISWEEKN.dat", "\"" + kHorseA + "\"\r\n" + line + "\r\n\"" + kHorseB + "\"\r\n");
+    const ExpansionResult r = Run();
+    EXPECT_EQ(r.weekHorseList, (std::vector<std::string>{kHorseA, "", kHorseB}));
+    EXPECT_EQ(r.failedHorses, (std::vector<std::string>{""}));
+    EXPECT_EQ(r.closing.Text(), "計算終了（失敗 1頭: \"\"）");
+    EXPECT_EQ(Read(ExFile(kHorseA)).size(), 2u * kExtendedStructureLength);
   }
 }
 
@@ -381,8 +398,10 @@ TEST_F(ExpansionStep, UnusableHorseListIsNamedInTheClosingText) {
 // the shipped statistics, master and factor-weight files, is read whole or
 // not at all: one that is not there (a factor-weight file aside: its set is
 // looked for only when a run needs it), is a folder, is cut mid-record or
-// mid-line or has records ended by LF alone is named with why, and the job
-// writes nothing.
+// mid-line, has records ended by LF alone, a record of another kind or of
+// zero bytes among its own, or a line of NUL bytes, is named with why, and
+// the job writes nothing. The statistics records carry no kind: a record of
+// zero bytes among them lacks its CR LF.
 TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrites) {
   std::vector<std::pair<std::string, int>> files = {{"RATHISWEEKNNEW.dat", 1272},      {"UMTHISWEEKNNEW.dat", 1609},
                                                     {"OPTION1N/KYOSOBA.dat", 228},     {"OPTION1N/HAHAUMA.dat", 402}};
@@ -406,12 +425,20 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
     std::string lf = kept;
     for (size_t end = static_cast<size_t>(length); end <= lf.size(); end += static_cast<size_t>(length))
       lf[end - 2] = ' ';
-    const std::pair<std::string, std::string> damages[] = {
+    const size_t one = static_cast<size_t>(length);
+    // The first record as a record of another kind, between two of its own.
+    std::string otherKind = kept.substr(0, one);
+    otherKind.replace(0, 2, kept.starts_with("RA") ? "SE" : "RA");
+    const bool marked = file.find('/') == std::string::npos || file == "OPTION1N/KS20190101NEW.dat";
+    std::vector<std::pair<std::string, std::string>> damages = {
         {"<absent>", "（ファイルがありません）"},
         {"<folder>", "（フォルダです）"},
         {kept.substr(0, kept.size() - 1), "（長さがレコードの倍数ではありません）"},
         {lf, "（レコードの終わりがCR LFではありません）"},
+        {kept + std::string(one, '\0') + kept,
+         marked ? "（種別の違うレコードがあります）" : "（レコードの終わりがCR LFではありません）"},
     };
+    if (marked) damages.emplace_back(kept + otherKind + kept, "（種別の違うレコードがあります）");
     for (const auto& [bytes, reason] : damages) {
       SCOPED_TRACE(file + " " + reason);
       std::filesystem::remove_all(dir_ / file);
@@ -434,7 +461,9 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
   const std::string weights = "OPTION1N/QA1SibaPaceWeightData201901N2025.dat";
   const std::string kept = Read(weights);
   for (const auto& [bytes, reason] : std::vector<std::pair<std::string, std::string>>{
-           {"<folder>", "（フォルダです）"}, {"58,6", "（最後の行に行末がありません）"}}) {
+           {"<folder>", "（フォルダです）"},
+           {"58,6", "（最後の行に行末がありません）"},
+           {kept + std::string(8, '\0') + "\r\n", "（NULバイトがあります）"}}) {
     SCOPED_TRACE(reason);
     std::filesystem::remove_all(dir_ / weights);
     if (bytes == "<folder>") {
@@ -448,6 +477,27 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
   }
   std::filesystem::remove_all(dir_ / weights);
   Write(weights, kept);
+
+  // Each factor-weight file of the table with a line of NUL bytes, whether
+  // it was there or not.
+  int weightFiles = 0;
+  for (const StepInput& row : ExpansionInputs()) {
+    if (row.reader != InputReader::kLines || row.file.find("OPTION1N/") != 0) continue;
+    SCOPED_TRACE(row.file);
+    ++weightFiles;
+    const std::optional<std::string> was = ReadFileBytes(dir_ / row.file);
+    Write(row.file, was.value_or("1\r\n") + std::string(8, '\0') + "\r\n");
+    const auto before = testing::FolderContents(dir_.path());
+    EXPECT_EQ(Run().closing.Text(),
+              "計算終了（読めない入力ファイル: " + row.file + "（NULバイトがあります））（ファイルは何も書いていません）");
+    EXPECT_EQ(testing::FolderContents(dir_.path()), before);
+    if (was) {
+      Write(row.file, *was);
+    } else {
+      std::filesystem::remove(dir_ / row.file);
+    }
+  }
+  EXPECT_EQ(weightFiles, 6 + 6 + 4);  // turf, dirt, and the jumps' set without last-3F and pace files
 
   // Few file descriptors: the lists cannot be opened, and nothing is written.
   {
@@ -465,23 +515,59 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
   EXPECT_EQ(Run().closing.Text(), "計算終了");
 }
 
+// A large input is read a piece at a time and checked whole all the same:
+// a record of another kind or of zero bytes far past the first piece, or a
+// last record cut short, is named, and the job writes nothing.
+TEST_F(ExpansionStep, ALargeInputIsCheckedWholeThoughReadInPieces) {
+  std::string races;
+  for (int day = 1; day <= 300; ++day) races += Race(day % 2 == 0 ? "0519" : "0526");  // 381,600 bytes
+  const size_t length = static_cast<size_t>(RaceDetailLayout().size());
+  std::string otherKind = races, zeros = races;
+  otherKind.replace(280 * length, 2, "SE");
+  zeros.replace(290 * length, length, std::string(length, '\0'));
+  const std::pair<std::string, std::string> damages[] = {
+      {otherKind, "（種別の違うレコードがあります）"},
+      {zeros, "（種別の違うレコードがあります）"},
+      {otherKind.substr(0, races.size() - 1), "（長さがレコードの倍数ではありません）"},
+  };
+  Write("RATHISWEEKNNEW.dat", races);
+  ASSERT_EQ(Run().closing.Text(), "計算終了");
+  for (const auto& [bytes, reason] : damages) {
+    SCOPED_TRACE(reason);
+    Write("RATHISWEEKNNEW.dat", bytes);
+    const auto before = testing::FolderContents(dir_.path());
+    const ExpansionResult r = Run();
+    EXPECT_EQ(r.closing.Text(), "計算終了（読めない入力ファイル: RATHISWEEKNNEW.dat" + reason + "）（ファイルは何も書いていません）");
+    EXPECT_EQ(testing::FolderContents(dir_.path()), before);
+  }
+}
+
 // The dam list is the input of the dam subset alone: one that is there but
-// not whole is named, the subset stays as it was, and the horses are computed.
+// not whole (cut, or with a line of NUL bytes) is named, the subset stays
+// as it was, and the horses are computed.
 TEST_F(ExpansionStep, ADamListThatIsNotWholeKeepsTheDamSubsetAndIsNamed) {
-  Write("OPTION1N/HAHAUMATHISWEEK.dat", "earlier");
-  Write("HAHAHANNUMTHISWEEKN.dat", "\"" + kDam + "\"\r\n\"2010");
-  const ExpansionResult r = Run();
-  EXPECT_TRUE(r.Failed());
-  EXPECT_EQ(r.closing.Text(), "計算終了（読めない入力ファイル: HAHAHANNUMTHISWEEKN.dat（最後の行に行末がありません））");
-  EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), "earlier");
-  EXPECT_EQ(Read(ExFile(kHorseB)).size(), 1u * kExtendedStructureLength);
+  const std::pair<std::string, std::string> damages[] = {
+      {"\"" + kDam + "\"\r\n\"2010", "（最後の行に行末がありません）"},
+      {"\"" + kDam + "\"\r\n" + std::string(12, '\0') + "\r\n", "（NULバイトがあります）"},
+  };
+  for (const auto& [bytes, reason] : damages) {
+    SCOPED_TRACE(reason);
+    Write("OPTION1N/HAHAUMATHISWEEK.dat", "earlier");
+    Write("HAHAHANNUMTHISWEEKN.dat", bytes);
+    std::filesystem::remove(dir_ / ExFile(kHorseB));
+    const ExpansionResult r = Run();
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.closing.Text(), "計算終了（読めない入力ファイル: HAHAHANNUMTHISWEEKN.dat" + reason + "）");
+    EXPECT_EQ(Read("OPTION1N/HAHAUMATHISWEEK.dat"), "earlier");
+    EXPECT_EQ(Read(ExFile(kHorseB)).size(), 1u * kExtendedStructureLength);
+  }
 }
 
 // Every horse failed (no turf weights this time): the summary shows no index
 // left from the earlier run, only that the horses were not recomputed.
 TEST_F(ExpansionStep, SummaryAfterEveryHorseFailedShowsNoOldIndex) {
   const ExpansionResult first = Run();
-  const std::vector<std::string> clean = ExpansionSummaryLines(dir_.path(), first);
+  const std::vector<std::string> clean = ExpansionSummaryLines(first);
   ASSERT_EQ(clean.size(), 4u);
   EXPECT_EQ(clean[1], "first race 2024052605020111, this week's index:");
   EXPECT_EQ(clean[2], "  01 2019100001 59.50000");
@@ -495,7 +581,7 @@ TEST_F(ExpansionStep, SummaryAfterEveryHorseFailedShowsNoOldIndex) {
   ASSERT_EQ(a.size(), 2u * kExtendedStructureLength);
   EXPECT_NE(GetSpeedValue(Record(ExtendedStructureLayout(), a.substr(kExtendedStructureLength)), 6), 59.5f);
   EXPECT_FALSE(std::filesystem::exists(dir_ / (ExFile(kHorseA) + ".tmp")));
-  const std::vector<std::string> lines = ExpansionSummaryLines(dir_.path(), failed);
+  const std::vector<std::string> lines = ExpansionSummaryLines(failed);
   EXPECT_EQ(lines, (std::vector<std::string>{"horses: 2, runs: 3, runs computed: 0, failed horses: 2",
                                              "first race 2024052605020111, this week's index:",
                                              "  01 2019100001 not recomputed", "  02 2019100002 not recomputed"}));

@@ -303,7 +303,7 @@ TEST(CalculateFactorsTest, AFailingHorseIsReportedAndTheNextIsComputed) {
   WriteHorse(dir.path(), "2019100002", {MakeRun("20240106", "05", "11"), MakeRun("20240113", "05", "12")});
   RecordingReporter reporter;
   const FactorSummary s =
-      CalculateFactors(dir.path(), {"2019100001", "20191X0003", "2019100002"}, reporter);
+      CalculateFactors(dir.path(), {"2019100001", "20191X0003", "2019100002"}, FactorInputs{}, reporter);
 
   EXPECT_EQ(s.horses, 3);
   EXPECT_EQ(s.failedHorses, (std::vector<std::string>{"2019100001", "20191X0003"}));
@@ -336,7 +336,8 @@ TEST(CalculateFactorsTest, AHorseFileOfRecordsNotTheHorsesIsNamedAndKept) {
   const std::string other = *ReadFileBytes(ResolveInFolder(dir.path(), ExtendedStructureFileName("2019100002")));
   ASSERT_TRUE(WriteFileBytes(ResolveInFolder(dir.path(), ExtendedStructureFileName("2019100003")), other));
   RecordingReporter reporter;
-  const FactorSummary s = CalculateFactors(dir.path(), {"2019100001", "2019100003", "2019100002"}, reporter);
+  const FactorSummary s =
+      CalculateFactors(dir.path(), {"2019100001", "2019100003", "2019100002"}, FactorInputs{}, reporter);
   EXPECT_EQ(s.failedHorses, (std::vector<std::string>{"2019100001", "2019100003"}));
   EXPECT_EQ(s.failures, (std::vector<std::string>{
                             ExtendedStructureFileName("2019100001") + ": ファイルを読めません（種別の違うレコードがあります）",

@@ -222,6 +222,14 @@ TEST_F(PreviousDayFixTest, MissingOrBadInputsSkipWhatCannotBeDoneAndSayWhat) {
   EXPECT_FALSE(std::filesystem::exists(dir / "RATHISWEEKNNEW.dat"));
   Put("RATHISWEEKNNEW.dat", "");
 
+  // A line without a value is no horse: it is named, not dropped unseen.
+  Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\r\n");
+  Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord({}));
+  PreviousDayFixResult empty = FixPreviousDay(reporter);
+  EXPECT_EQ(empty.horses.badNumbers, (std::vector<std::string>{""}));
+  EXPECT_EQ(empty.horses.horsesFixed, 1);
+  EXPECT_EQ(empty.closing.Text(), "前日固定終了（血統登録番号が10桁の数字でない 1 件を飛ばしました: \"\"）");
+
   // A list entry that is no pedigree number never becomes a file name.
   Put("KETTONUMTHISWEEKN.dat", "\"../../etc1\"\r\n\"2020100001\"\r\n");
   Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord({}));
@@ -270,6 +278,8 @@ TEST_F(PreviousDayFixTest, AFileHoldingAnotherHorsesRecordsIsNamedAndLeftAsItIs)
       {"a record of a third horse among its own", own + RunnerRecord({"476"}, "2020100003") + own,
        "（他の馬 2020100003 のレコードがあります）"},
       {"a record never written", std::string(555, '\0') + own, "（この馬のものでないレコードがあります）"},
+      {"a record never written among its own", own + std::string(555, '\0') + own,
+       "（この馬のものでないレコードがあります）"},
       // The horse's own number in a record that is no runner record.
       {"a record of another kind", own + "RA" + own.substr(2), "（種別の違うレコードがあります）"},
   };
@@ -303,6 +313,12 @@ TEST_F(PreviousDayFixTest, AnInputTheStepIsBuiltFromThatIsNotWholeStopsItBeforeI
     for (size_t end = length; end <= records.size(); end += length) records[end - 2] = ' ';  // "\r\n" -> " \n"
     return records;
   };
+  // A record of `records` (of `length` bytes) put between the first and the
+  // rest: one of zero bytes, or the first record marked as of another kind.
+  auto between = [](const std::string& records, size_t length, const std::string& middle) {
+    return records.substr(0, length) + middle + records.substr(length);
+  };
+  auto otherKind = [](std::string record) { return record.replace(0, 2, "SE"); };
   struct Case {
     const char* name;
     const char* file;
@@ -313,15 +329,25 @@ TEST_F(PreviousDayFixTest, AnInputTheStepIsBuiltFromThatIsNotWholeStopsItBeforeI
       {"list absent", "KETTONUMTHISWEEKN.dat", "<absent>", "（ファイルがありません）"},
       {"list a folder", "KETTONUMTHISWEEKN.dat", "<folder>", "（フォルダです）"},
       {"list cut mid-line", "KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"20201", "（最後の行に行末がありません）"},
+      {"list with a line of NUL bytes", "KETTONUMTHISWEEKN.dat", list + std::string(12, '\0') + "\r\n",
+       "（NULバイトがあります）"},
       {"races absent", "RATHISWEEKNNEW.dat", "<absent>", "（ファイルがありません）"},
       {"races a folder", "RATHISWEEKNNEW.dat", "<folder>", "（フォルダです）"},
       {"races cut", "RATHISWEEKNNEW.dat", final.substr(0, 1272 + 600), "（長さがレコードの倍数ではありません）"},
       {"races with LF ends", "RATHISWEEKNNEW.dat", lf(final, 1272), "（レコードの終わりがCR LFではありません）"},
+      {"races with a record of another kind", "RATHISWEEKNNEW.dat", between(final, 1272, otherKind(final.substr(0, 1272))),
+       "（種別の違うレコードがあります）"},
+      {"races with a record of zero bytes", "RATHISWEEKNNEW.dat", between(final, 1272, std::string(1272, '\0')),
+       "（種別の違うレコードがあります）"},
       {"payouts absent", "HRTHISWEEKN.dat", "<absent>", "（ファイルがありません）"},
       {"payouts empty", "HRTHISWEEKN.dat", "", "（ファイルが空です）"},
       {"payouts a folder", "HRTHISWEEKN.dat", "<folder>", "（フォルダです）"},
       {"payouts cut", "HRTHISWEEKN.dat", payouts.substr(0, 700), "（長さがレコードの倍数ではありません）"},
       {"payouts with LF ends", "HRTHISWEEKN.dat", lf(payouts, 719), "（レコードの終わりがCR LFではありません）"},
+      {"payouts with a record of another kind", "HRTHISWEEKN.dat", between(payouts + payouts, 719, otherKind(payouts)),
+       "（種別の違うレコードがあります）"},
+      {"payouts with a record of zero bytes", "HRTHISWEEKN.dat", between(payouts + payouts, 719, std::string(719, '\0')),
+       "（種別の違うレコードがあります）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "common/numtext.h"
 #include "common/recordfile.h"
 #include "common/stats.h"
+#include "support/file_bytes.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -151,12 +152,27 @@ TEST_F(StatsFile, FirstExactMatchInFileOrder) {
   StatsIndex index(dir_.path(), kJockeyStatsFile, PersonStatsLayout());
   EXPECT_TRUE(index.fileFound());
   EXPECT_EQ(index.size(), 4u);
+  // The same file handed over in two pieces as a job reads it, and kept for
+  // the keys the job looks up alone.
+  const std::string bytes = *ReadFileBytes(dir_ / "OPTION1N/KISHUSEISEI.dat");
+  StatsIndex pieces(PersonStatsLayout());
+  StatsIndex asked(PersonStatsLayout(), {"01001", "0100 ", "01002"});
+  for (StatsIndex* i : {&pieces, &asked}) {
+    i->Add(std::string_view(bytes).substr(0, 2 * 121));
+    i->Add(std::string_view(bytes).substr(2 * 121));
+  }
   for (const auto& [key, turf] : cases) {
     SCOPED_TRACE(key);
     EXPECT_EQ(Turf(key), turf);
     std::optional<Record> viaIndex = index.Find(key);
     EXPECT_EQ(viaIndex ? viaIndex->Get("TurfValue") : "none", turf);
+    viaIndex = pieces.Find(key);
+    EXPECT_EQ(viaIndex ? viaIndex->Get("TurfValue") : "none", turf);
+    viaIndex = asked.Find(key);
+    const bool isAsked = std::string_view(key) == "01001" || std::string_view(key) == "0100 ";
+    EXPECT_EQ(viaIndex ? viaIndex->Get("TurfValue") : "none", isAsked ? turf : "none");
   }
+  EXPECT_EQ(asked.size(), 2u);  // the first record of each key asked for
 }
 
 TEST_F(StatsFile, ShortLastRecordCountsWhenMoreThanHalfIsThere) {
@@ -218,10 +234,12 @@ TEST_F(StatsFile, DamFoalOrder) {
       {"foal not listed", "2099000000", damA, "01"},
   };
   const DamFoalIndex index(dir_.path());
+  const DamFoalIndex read = DamFoalIndex::Of(file);  // from the file as a job read it
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(FindDamFoalOrder(dir_.path(), c.foal, c.dam), c.order);
     EXPECT_EQ(index.Order(c.foal, c.dam), c.order);
+    EXPECT_EQ(read.Order(c.foal, c.dam), c.order);
   }
 }
 

@@ -183,6 +183,7 @@ TEST_F(CliSource, StepTwoWithABrokenWeekFileChangesNothing) {
     Break how;
     const char* label;
     const char* note;  // what the closing text says of the file
+    const char* why = "";  // after the file's name: why it could not be read
   };
   const std::vector<Breakage> breakages = {
       {Break::kMissing, "missing", "空の週ファイル"},
@@ -190,7 +191,7 @@ TEST_F(CliSource, StepTwoWithABrokenWeekFileChangesNothing) {
       {Break::kCut, "cut by 100 bytes", "長さがレコードの倍数でない週ファイル"},
       {Break::kLineFeedsOnly, "LF line ends, padded to whole records", "レコードの終わりがCR LFでない週ファイル"},
       {Break::kFolder, "a folder in its place", "フォルダになっている週ファイル"},
-      {Break::kLinkLoop, "a link to itself", "読めない週ファイル"},
+      {Break::kLinkLoop, "a link to itself", "読めない週ファイル", "（シンボリックリンクの階層が多すぎます）"},
   };
   struct WeekFile {
     const char* name;
@@ -239,7 +240,7 @@ TEST_F(CliSource, StepTwoWithABrokenWeekFileChangesNothing) {
       SCOPED_TRACE(std::string(file.name) + ", " + b.label);
       const fs::path app = FreshApp();
       breakFile(app / file.name, file, b.how);
-      check(app, "（" + std::string(b.note) + ": " + file.name + "）");
+      check(app, "（" + std::string(b.note) + ": " + file.name + b.why + "）");
     }
   }
   // Two files broken at once: each is named.

@@ -4,6 +4,7 @@
 // descriptor left in the process or the system); an input a step cannot do
 // without there but empty. Each run ends with exit code 1, names the file,
 // and leaves the application folder as the clean run before left it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,146 @@ TEST(CliUnreadableInputs, AnEmptyInputAStepCannotDoWithoutStopsItBeforeItWrites)
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(std::find(o.out.begin(), o.out.end(), c.closing), o.out.end()) << ::testing::PrintToString(o.out);
     EXPECT_EQ(FolderContents(app), before);
+  }
+}
+
+// A week of three races, each with one runner, and their horses, in a
+// replay root; the application folder with the shipped files the steps
+// read.
+class CliWeekOfThree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(app / "OPTION1N");
+    for (const char* name : {"KYOSOBA.dat", "STALLION.dat", "MARE.dat", "HAHAUMA.dat", "KISHUSEISEI.dat",
+                             "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"})
+      ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / name, ""));
+    std::vector<std::string> records;
+    for (int race = 10; race <= 12; ++race) {
+      const std::string id = "20260516060305" + std::to_string(race);
+      const std::string horse = "20221000" + std::to_string(race);
+      records.push_back(RecordBuilder::Of("RA", '2').Raw("RaceId", id).bytes());
+      records.push_back(RecordBuilder::Of("SE", '2').Raw("RaceId", id).Raw("Umaban", "01").Raw("PedigreeNo", horse).bytes());
+      records.push_back(RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).bytes());
+    }
+    ASSERT_TRUE(testing::WriteReplayFile(root / "TOKURACETCVNRCVN" / "RA01", records));
+    ASSERT_EQ(Run("1,2").exitCode, 0);
+  }
+  // The steps on the application folder, with the replay root or without
+  // any; with `openError`, every open of a file named `file` fails with it.
+  ProgramOutcome Run(const std::string& steps, bool withRoot = true, int openError = 0, const std::string& file = {}) {
+    std::string args = "run --folder " + ShellQuoted(app.string());
+    if (withRoot) args += " --source " + ShellQuoted(root.string());
+    args += " --steps " + steps;
+    if (openError == 0) return testing::RunBuiltProgram("konshu", args, work.path());
+    return testing::RunBuiltProgram("konshu-open-errors",
+                                    std::to_string(openError) + " " + ShellQuoted(file) + " " + args, work.path());
+  }
+
+  TempDir work;
+  const std::filesystem::path app = work / "app", root = work / "replay";
+};
+
+// ② and the scratch processing with a week file or working copy that holds
+// a record of another kind in its middle (another file's kind in its first
+// bytes, or zero bytes), or one whose open fails: the run ends with 1, the
+// closing line names the file with why, and the folder stays as it was.
+TEST_F(CliWeekOfThree, AWeekFileWithARecordOfAnotherKindOrUnopenedStopsTheStepBeforeItWrites) {
+  const std::string notSorted = "（構造体処理をせずファイルは前回のままです）";
+  const std::string scratchEnd = "CHUSIRIALTIME.Text1: 中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。";
+  const std::string stopped = "の処理に失敗したため中止処理を終えました）";
+  const std::string kind = "（種別の違うレコードがあります）";
+  const struct {
+    const char* steps;
+    const char* file;
+    int recordLength;
+    const char* otherKind;  // put in the middle record's first bytes; none: zero bytes, or the file left whole
+    int openError;
+    std::string closing;
+  } cases[] = {
+      {"2", "RATHISWEEKN.dat", kRaceDetailSize, "SE", 0,
+       "Text4: 構造体処理終了（読めない週ファイル: RATHISWEEKN.dat" + kind + "）" + notSorted},
+      {"2", "SETHISWEEKN.dat", kRaceRunnerSize, "RA", 0,
+       "Text4: 構造体処理終了（読めない週ファイル: SETHISWEEKN.dat" + kind + "）" + notSorted},
+      {"2", "UMTHISWEEKN.dat", kHorseMasterSize, "RA", 0,
+       "Text4: 構造体処理終了（読めない週ファイル: UMTHISWEEKN.dat" + kind + "）" + notSorted},
+      {"2", "SETHISWEEKN.dat", kRaceRunnerSize, nullptr, 0,
+       "Text4: 構造体処理終了（読めない週ファイル: SETHISWEEKN.dat" + kind + "）" + notSorted},
+      {"2", "SETHISWEEKN.dat", 0, nullptr, EACCES,
+       "Text4: 構造体処理終了（読めない週ファイル: SETHISWEEKN.dat（許可がありません））" + notSorted},
+      {"2", "SETHISWEEKN.dat", 0, nullptr, EMFILE,
+       "Text4: 構造体処理終了（読めない週ファイル: SETHISWEEKN.dat（ファイルを開きすぎです））" + notSorted},
+      {"scratch", "RATHISWEEKNNEWd.dat", kRaceDetailSize, "SE", 0, scratchEnd + "（RATHISWEEKNNEWd.dat" + kind + stopped},
+      {"scratch", "SETHISWEEKNNEWd.dat", kRaceRunnerSize, "RA", 0, scratchEnd + "（SETHISWEEKNNEWd.dat" + kind + stopped},
+      {"scratch", "SETHISWEEKNNEWd.dat", kRaceRunnerSize, nullptr, 0,
+       scratchEnd + "（SETHISWEEKNNEWd.dat" + kind + stopped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.steps) + " " + c.file + (c.otherKind ? std::string(" marked ") + c.otherKind : "") +
+                 (c.openError ? " open error " + std::to_string(c.openError) : ""));
+    const std::string whole = ReadFileBytes(app / c.file).value();
+    std::string spoiled = whole;
+    if (c.recordLength > 0) {
+      const size_t length = static_cast<size_t>(c.recordLength);
+      ASSERT_EQ(spoiled.size(), 3 * length);
+      if (c.otherKind) {
+        spoiled.replace(length, 2, c.otherKind);
+      } else {
+        spoiled.replace(length, length, std::string(length, '\0'));
+      }
+    }
+    ASSERT_TRUE(WriteFileBytes(app / c.file, spoiled));
+    const auto before = FolderContents(app);
+
+    const ProgramOutcome o = Run(c.steps, true, c.openError, c.file);
+
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(std::find(o.out.begin(), o.out.end(), c.closing), o.out.end()) << ::testing::PrintToString(o.out);
+    EXPECT_EQ(FolderContents(app), before);
+    ASSERT_TRUE(WriteFileBytes(app / c.file, whole));
+  }
+}
+
+// The time each folder under `folder` (and `folder` itself) last changed:
+// a file made in it and removed again moves it, though the folder then
+// holds what it held.
+std::map<std::string, std::pair<int64_t, int64_t>> FolderTimes(const std::filesystem::path& folder) {
+  std::map<std::string, std::pair<int64_t, int64_t>> times;
+  auto add = [&](const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    times[path.lexically_relative(folder).string()] = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  };
+  add(folder);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_directory()) add(e.path());
+  return times;
+}
+// Puts every folder's times long ago, so that any change shows.
+void AgeFolders(const std::filesystem::path& folder) {
+  const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const auto& [name, time] : FolderTimes(folder))
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), longAgo, 0), 0) << name;
+}
+
+// ① and the week odds without a replay root: the client refuses the fetch
+// and the job touches nothing, not even with a temporary file made and
+// removed. The run ends with 1; every entry of the folder stays byte for
+// byte, and no folder of it changes.
+TEST_F(CliWeekOfThree, AFetchRefusedForWantOfAReplayRootTouchesNothing) {
+  ASSERT_EQ(Run("odds").exitCode, 0);  // odds files of a fetch before
+  for (const char* steps : {"1", "odds"}) {
+    SCOPED_TRACE(steps);
+    AgeFolders(app);
+    const auto before = FolderContents(app);
+    const auto times = FolderTimes(app);
+
+    const ProgramOutcome o = Run(steps, false);
+
+    EXPECT_EQ(o.exitCode, 1) << ::testing::PrintToString(o.out);
+    EXPECT_NE(std::find(o.out.begin(), o.out.end(), "message: JVOpenエラー。RC=-100"), o.out.end())
+        << ::testing::PrintToString(o.out);
+    EXPECT_EQ(FolderContents(app), before);
+    EXPECT_EQ(FolderTimes(app), times);
   }
 }
 
