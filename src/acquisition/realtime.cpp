@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -528,8 +529,8 @@ RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string
   // The day files, rows 3 to 5: those not whole are named with the day fetch.
   DayFiles days = DayFilesOfRows();
   std::vector<DeclaredRead> dayReads(std::make_move_iterator(reads.begin() + 3), std::make_move_iterator(reads.end()));
-  const bool daysWhole = TakeDayFiles(days, std::move(dayReads), result.days);
-  if (!problems.empty() || !daysWhole) return result;
+  TakeDayFiles(days, std::move(dayReads), result.days);
+  if (!problems.empty()) return result;
 
   // What the job writes to O1RIALTIME.dat and the day files is kept for the
   // race files: neither is read again.
