@@ -132,9 +132,9 @@ ReadResult CheckRaceFile(std::string_view bytes, std::string_view raceKey) {
     const std::string_view record = bytes.substr(at, length);
     // A gap, never written: zero bytes only, the one record without marks.
     if (record.find_first_not_of('\0') == std::string_view::npos) continue;
-    // Any other record is of no kind when it starts with a zero byte, then
-    // ends in CR LF and carries the race's key, as every record of a file
-    // of one item does.
+    // Any other record is of no kind when it starts with a zero byte; else
+    // it ends in CR LF and carries the race's key, as every record of a
+    // file of one item carries its item's.
     if (const ReadResult whole = CheckRecords(record, length, true, marks.dayAndCourse); !whole) return whole;
     if (const ReadResult own = CheckRecordMarks(record, marks.raceNo); !own) return own;
   }
