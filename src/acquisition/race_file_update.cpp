@@ -1,5 +1,8 @@
 #include "acquisition/race_file_update.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -59,14 +62,8 @@ class RaceFiles {
   void WriteBack() {
     for (auto& [key, file] : files_) {
       if (!file || file->changed.empty()) continue;
-      // Rewritten in place, never made anew: it was read whole just before.
-      RecordFile out(file->path, f_.recordLength, RecordFile::Mode::ReadWriteExisting);
-      // The system's error of the open or write that failed, named with the file.
-      WriteResult written = out.opened() ? WriteResult() : WriteResult::Failed(out.opened().error());
-      const size_t len = static_cast<size_t>(f_.recordLength);
-      for (int64_t n : file->changed)
-        if (written) written = out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len));
-      if (!written) result_.failedFiles.push_back(RaceFileName(key) + written.Note());
+      if (const WriteResult written = WriteChangedRecords(*file); !written)
+        result_.failedFiles.push_back(RaceFileName(key) + written.Note());
     }
   }
 
@@ -97,6 +94,26 @@ class RaceFiles {
     }
     std::optional<File>& slot = files_.emplace(raceKey, std::move(file)).first->second;
     return slot ? &*slot : nullptr;
+  }
+
+  // Writes the file's changed records back in place: the file, read whole
+  // just before, is opened again for writing only (it is never made anew,
+  // and never read a second time). The system's error of the open, a write
+  // or the close that failed, named with the file.
+  WriteResult WriteChangedRecords(const File& file) const {
+    const int fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return WriteResult::FromErrno();
+    WriteResult written;
+    const size_t len = static_cast<size_t>(f_.recordLength);
+    for (int64_t n : file.changed) {
+      const std::string_view record = std::string_view(file.bytes).substr(static_cast<size_t>(n - 1) * len, len);
+      if (WriteAllAt(fd, record, static_cast<uint64_t>(n - 1) * len) != record.size()) {
+        written = WriteResult::FromErrno();
+        break;
+      }
+    }
+    if (::close(fd) != 0 && written) written = WriteResult::FromErrno();
+    return written;
   }
 
  public:

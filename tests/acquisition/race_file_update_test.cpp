@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -194,6 +195,27 @@ TEST(RaceFileUpdate, ARaceFileWithARecordNotItsRacesIsNamedAndLeftAsItWasWhileTh
     EXPECT_TRUE(after == updated(HorseRecord("01", first), "01", "02", "0034", "1101", "351") + c.second +
                              updated(HorseRecord("03", first), "03", "03", "0056", "1103", "353"));
   }
+}
+
+// Race files whose changed records cannot be written back (the disk full):
+// each is named with the system's reason, in the order of their race keys,
+// and left as it was.
+TEST(RaceFileUpdate, ARaceFileThatCannotBeWrittenBackIsNamedWithWhy) {
+  TempDir dir;
+  AppFolder::Set(dir.path());
+  std::filesystem::create_directories(dir / "RACE");
+  const std::string race3 = "2026121206050303", race1 = "2026121206050301";
+  ASSERT_TRUE(WriteFileBytes(dir / "RACE" / "202612120603.dat", HorseRecord("01", race3)));
+  ASSERT_TRUE(WriteFileBytes(dir / "RACE" / "202612120601.dat", HorseRecord("01", race1)));
+  const std::string runners = Runner(1, "01", "01", "0021", "1339", "340", race3) +
+                              Runner(1, "02", "02", "0040", "1345", "350", race1);
+  SetWriteErrorForTesting(ENOSPC);
+  const RaceFileUpdateResult r = UpdateRaceFilesFromRealTime(RaceFileRunZeroFields(), runners, "");
+  SetWriteErrorForTesting(0);
+  const std::string full = FailureNote(ENOSPC);
+  EXPECT_EQ(r.failedFiles, (std::vector<std::string>{"RACE/202612120601.dat" + full, "RACE/202612120603.dat" + full}));
+  EXPECT_TRUE(ReadFileBytes(dir / "RACE" / "202612120603.dat").value() == HorseRecord("01", race3));
+  EXPECT_TRUE(ReadFileBytes(dir / "RACE" / "202612120601.dat").value() == HorseRecord("01", race1));
 }
 
 }  // namespace
