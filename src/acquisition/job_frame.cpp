@@ -148,4 +148,15 @@ std::optional<Note> RunGuarded(std::string_view job, const std::filesystem::path
   return EscapedErrorNote(job, input, what, appFolder);
 }
 
+std::optional<ClosingText> RunClosing(std::string_view job, const std::filesystem::path& appFolder,
+                                      Reporter& reporter, const JobClose& close,
+                                      const std::function<void()>& body) {
+  std::optional<Note> escaped = RunGuarded(job, appFolder, body);
+  if (!escaped) return std::nullopt;
+  ClosingText closing{std::string(close.text), {}};
+  closing.notes.Add(std::move(*escaped));
+  if (!close.box.empty()) reporter.Closing(close.box, closing);
+  return closing;
+}
+
 }  // namespace konshu

@@ -6,7 +6,8 @@
 //    one text, which both front ends show);
 //  - an error that escapes the job's code is caught once its unwinding has
 //    dropped the job's temporaries, and becomes a note naming the job and,
-//    where it can, the input it came from.
+//    where it can, the input it came from; the job's status box is closed
+//    with it, as a job that runs to its end closes its box.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "common/notes.h"
+#include "common/reporter.h"
 
 namespace konshu {
 
@@ -101,5 +103,23 @@ Note EscapedErrorNote(std::string_view job, const std::filesystem::path& input, 
 // is returned; nothing when `body` ended on its own.
 std::optional<Note> RunGuarded(std::string_view job, const std::filesystem::path& appFolder,
                                const std::function<void()>& body);
+
+// Where a job closes: the status box its closing text goes into and the
+// documented words that text starts with. A job without a status box (a
+// settings dialog, a check before a window opens) has neither.
+struct JobClose {
+  std::string_view box;
+  std::string_view text;
+};
+
+// Runs `body` as RunGuarded does. When an error escapes it, the job closes
+// as it would have closed at its end: `close.text` followed by the error's
+// note, written through `reporter` into `close.box` (when the job has one),
+// so that no box is left at the job's start text. That closing text, which
+// the front end also shows as the job's failure; nothing when `body` ended
+// on its own.
+std::optional<ClosingText> RunClosing(std::string_view job, const std::filesystem::path& appFolder,
+                                      Reporter& reporter, const JobClose& close,
+                                      const std::function<void()>& body);
 
 }  // namespace konshu

@@ -503,7 +503,7 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
                        {"O4", inputs[3], reads[3].bytes},
                        {"O2", inputs[4], reads[4].bytes}});
   }
-  r.closing.text = "速報オッズ取得完了";
+  r.closing.text = kRealTimeOddsEndText;
   NoteRaceOdds(r.closing.notes, r);
   reporter.Closing("Text1", r.closing);
   return r;
@@ -552,7 +552,7 @@ bool ShowRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwa
                          RealTimeResults* out, const RunZeroFields* raceFileFields) {
   reporter.Status("Text1", "速報払戻等取得を開始します。。。。。");
   reporter.Pump();
-  ClosingText closing{"速報払戻等取得及び処理完了", {}};
+  ClosingText closing{std::string(kRealTimeResultsEndText), {}};
   if (!windowOpen) {
     RealTimeResults r = FetchRealTimeResults(jv, reporter, softwareId, raceFileFields);
     const Note unreadInputs{.rank = 5, .label = "読めない週ファイル"};

@@ -139,6 +139,10 @@ struct RealTimeResultsWindowTexts {
 };
 RealTimeResultsWindowTexts RealTimeResultsWindowInitialTexts();
 
+// The words the closing texts of Ⅱ and Ⅲ in the menu's Text1 start with.
+inline constexpr std::string_view kRealTimeOddsEndText = "速報オッズ取得完了";
+inline constexpr std::string_view kRealTimeResultsEndText = "速報払戻等取得及び処理完了";
+
 // Ⅱ: the menu's Command1. Status in "Text1".
 RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::string_view softwareId);
 

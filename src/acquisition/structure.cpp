@@ -513,7 +513,7 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
 
   // A week file the step cannot work from leaves the previous files as they are.
   const WeekInputs inputs;
-  result.closing = ClosingText{"構造体処理終了", inputs.Faults()};
+  result.closing = ClosingText{std::string(kStructureEndText), inputs.Faults()};
   if (!result.closing.notes.empty()) {
     result.closing.notes.Add(Note{.rank = 50, .label = "構造体処理をせずファイルは前回のままです"});
     reporter.Closing("Text4", result.closing);
@@ -529,7 +529,7 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   out.replacements.Finish();
   const std::vector<std::string>& failed = out.failed;
 
-  result.closing.text = "構造体処理終了 " + BlankSignedText(masters);
+  result.closing.text = std::string(kStructureEndText) + " " + BlankSignedText(masters);
   const Note failedFiles{.rank = 60, .label = "書き込めなかったファイル"};
   for (const std::string& f : failed) result.closing.notes.Add(failedFiles, f);
   result.failedFiles = failed;

@@ -138,6 +138,9 @@ struct StructureResult {
 // there is nothing to sort and every file it rebuilds would come out empty).
 const InputTable& StructureInputs();
 
+// The words the step's closing text in Text4 starts with.
+inline constexpr std::string_view kStructureEndText = "構造体処理終了";
+
 StructureResult RunStructureProcessing(Reporter& reporter);
 
 }  // namespace konshu

@@ -426,15 +426,15 @@ const std::vector<Step>& Steps() {
   using enum RootUse;
   static const std::vector<Step> steps = {
       {"1", RunFetchWeek, kOpensDataSet, "① 今週開催取得", "Text1", kFetchEndText},
-      {"2", RunStructure, kNone, "② 構造・中止処理", "Text4", "構造体処理終了"},
-      {"4", RunPreviousDayFix, kNone, "④ 前日固定", "Text1", "前日固定終了"},
+      {"2", RunStructure, kNone, "② 構造・中止処理", "Text4", kStructureEndText},
+      {"4", RunPreviousDayFix, kNone, "④ 前日固定", "Text1", kPreviousDayFixEndText},
       {"5", RunExpansion, kNone, "⑤ 計算(約１0分）", "Text3", kExpansionEndText},
       {"6", RunPredictionStep, kNone, "⑥ *** 予想・結果 ***", kPredictionsStatusBox, kPredictionsEndText},
       {"odds", RunWeekOdds, kOpensDataSet, "今週オッズ取得", "QELFOTHISWEEKNWKT.Text1", kWeekOddsEndText},
       {"oddstables", RunWeekOddsTables, kNone, "オッズ処理", "Text2", "今週のオッズ処理終了"},
-      {"II", RunRealTimeOdds, kReadsRealTime, "Ⅱ 速報オッズ情報", "QELP2RIALTIME.Text1", "速報オッズ取得完了"},
+      {"II", RunRealTimeOdds, kReadsRealTime, "Ⅱ 速報オッズ情報", "QELP2RIALTIME.Text1", kRealTimeOddsEndText},
       {"III", RunRealTimeResults, kReadsRealTime, "Ⅲ 速報着順等情報", "QELP2RIALTIME.Text1",
-       "速報払戻等取得及び処理完了"},
+       kRealTimeResultsEndText},
       {"IV", RunRealTimeOddsTables, kNone, "Ⅳ 速報処理(一括）", "Text3", "速報オッズ処理終了"},
       {"scratch", RunScratch, kReadsRealTime, "中止処理", "CHUSIRIALTIME.Text1", kScratchEndText},
       {"past", RunPastResults, kNone, "過去予想成績", kArchiveStatusBox, kPastResultsEndText},
@@ -612,13 +612,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return notRun(i + 1, "step " + std::string(step.name) + " failed");
     }
     bool failed = false;
-    if (std::optional<Note> escaped =
-            RunGuarded(step.title, AppFolder::Get(), [&] { failed = step.run(context).failed; })) {
-      ClosingText closing{std::string(step.endText), {}};
-      closing.notes.Add(std::move(*escaped));
-      reporter.Closing(step.box, closing);
+    if (RunClosing(step.title, AppFolder::Get(), reporter, {step.box, step.endText},
+                   [&] { failed = step.run(context).failed; }))
       failed = true;
-    }
     // The later steps would work on what this one left unfinished.
     if (failed) return notRun(i + 1, "step " + std::string(step.name) + " failed");
   }

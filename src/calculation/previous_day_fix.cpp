@@ -243,7 +243,7 @@ PreviousDayFixResult FixPreviousDay(Reporter& reporter) {
   StepInputs in;
   in.listRead = weekfiles::ReadNumberListInput(AppFile(weekfiles::kPedigreeList), in.list);
   ReadRaceInputs(in);
-  result.closing.text = "前日固定終了";
+  result.closing.text = kPreviousDayFixEndText;
   Notes& notes = result.closing.notes;
   result.unreadInputs = UnreadInputs(in, true);
   if (!result.unreadInputs.empty()) {

@@ -6,6 +6,7 @@
 // weather and good going.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/reporter.h"
@@ -68,6 +69,8 @@ struct PreviousDayFixResult {
   // The closing text names a failure.
   bool Failed() const { return closing.Failed(); }
 };
+
+inline constexpr std::string_view kPreviousDayFixEndText = "前日固定終了";
 
 // The whole step: ProgressBar1 reset, the horses, weather and going, and the
 // closing text "前日固定終了" in Text1 (followed by a note of what was

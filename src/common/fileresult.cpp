@@ -49,24 +49,7 @@ ReadResult NotPlain(mode_t mode) {
   return ReadResult::Unreadable(EINVAL);
 }
 
-struct OpenErrorForTesting {
-  int error = 0;
-  std::string name;  // empty: every file
-};
-
-OpenErrorForTesting& OpenError() {
-  static OpenErrorForTesting planted;
-  return planted;
-}
-
 }  // namespace
-
-int PlantedOpenError(const std::filesystem::path& path) {
-  const OpenErrorForTesting& planted = OpenError();
-  if (planted.error == 0 || planted.name.empty()) return planted.error;
-  const std::filesystem::path named = path.has_filename() ? path : path.parent_path();  // a folder as "A/"
-  return named.filename() == planted.name || path == planted.name ? planted.error : 0;
-}
 
 std::string FailureReason(int error) {
   if (error == 0) return {};
@@ -78,26 +61,24 @@ std::string FailureReason(int error) {
 std::string FailureNote(int error) { return error == 0 ? std::string() : "（" + FailureReason(error) + "）"; }
 
 InputFile::InputFile(const std::filesystem::path& path, int flags) {
-  if (const int planted = PlantedOpenError(path); planted != 0) {
-    errno = planted;  // as the failing open leaves it
-    result_ = ReadResult::FromErrno();
-    return;
-  }
-  // What the name stands for is looked at before anything is opened.
+  // Opened whatever stands under the name, without waiting: a pipe or a
+  // device opened non-blocking returns at once (and a terminal does not
+  // become the process's own). One fstat then tells a plain file from the
+  // rest, which is closed unread.
+  fd_ = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT || (flags & O_CREAT) == 0) {
-      result_ = ReadResult::FromErrno();
-      return;
-    }
-  } else if (!S_ISREG(st.st_mode)) {
-    result_ = NotPlain(st.st_mode);
-    return;
-  }
-  // Without waiting even where something else was put in its place since.
-  fd_ = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd_ < 0) {
-    result_ = ReadResult::FromErrno();
+    // Only a failed open looks at the name again: what stands for no plain
+    // file is named as what it is, even where it cannot be opened at all
+    // (a socket) or not as asked (a folder for writing), and a file that is
+    // not there is absent, even without a descriptor to open it with.
+    const int error = errno;
+    if (error != ENOENT && ::stat(path.c_str(), &st) == 0) {
+      result_ = S_ISREG(st.st_mode) ? ReadResult::Unreadable(error) : NotPlain(st.st_mode);
+    } else {
+      if (errno == ENOENT && (flags & O_CREAT) != 0) errno = error;  // it would have been made
+      result_ = ReadResult::FromErrno();
+    }
     return;
   }
   if (::fstat(fd_, &st) != 0) {
@@ -121,8 +102,6 @@ int InputFile::Release() {
   fd_ = -1;
   return fd;
 }
-
-void SetOpenErrorForTesting(int error, std::string name) { OpenError() = {error, std::move(name)}; }
 
 ReadResult ReadResult::Unreadable(int error) { return ReadResult(State::kUnreadable, error != 0 ? error : EIO, Cut::kNone); }
 

@@ -43,8 +43,8 @@ class [[nodiscard]] ReadResult {
     kNulByte,        // a text holds a NUL byte, which no CP932 line holds
   };
   // What a file that cannot be read as an input is, when that is the reason:
-  // no plain file (never opened, so never waited on), or a text of another
-  // kind than the system's line files.
+  // no plain file (never read, nor waited on), or a text of another kind
+  // than the system's line files.
   enum class Kind : uint8_t {
     kNone,
     kPipe,       // a named pipe
@@ -169,10 +169,11 @@ class [[nodiscard]] WriteResult {
 // call left it (an input/output error when it left none).
 inline WriteResult FailedWithErrno() { return WriteResult::FromErrno(); }
 
-// A file opened as every input is: only a plain file is opened, and
-// anything else (a folder, a pipe, a socket, a device) is refused before it
-// is opened, so nothing is ever waited on, and named as what it is (a folder
-// is unreadable with EISDIR). The descriptor is closed with the object.
+// A file opened as every input is: one non-blocking open, so nothing is
+// ever waited on, and one fstat. Anything but a plain file (a folder, a
+// pipe, a socket, a device) is closed unread and named as what it is (a
+// folder is unreadable with EISDIR). The descriptor is closed with the
+// object.
 class InputFile {
  public:
   // For reading; `flags` O_RDWR opens it for rewriting in place, and with
@@ -194,13 +195,6 @@ class InputFile {
   ReadResult result_;
   size_t size_ = 0;
 };
-// Makes every later open of an input (InputFile), or listing of a folder,
-// whose name is `name` (any when empty) fail with the system's error `error`
-// (refused, no descriptor left), as a test needs; 0 puts opens back.
-void SetOpenErrorForTesting(int error, std::string name = {});
-// The error the open or listing of `path` is to fail with, as planted by
-// SetOpenErrorForTesting; 0 for none.
-int PlantedOpenError(const std::filesystem::path& path);
 
 // Reads the whole of `path` into `bytes` (which it replaces; empty unless
 // read whole). Anything but a plain file is unreadable, as InputFile tells.

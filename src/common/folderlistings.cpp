@@ -80,10 +80,6 @@ class FolderEntry {
 // lists them. False when the folder cannot be listed (or not to its end).
 template <typename Each>
 bool ListFolder(const std::filesystem::path& folder, Each&& each) {
-  if (const int planted = PlantedOpenError(folder); planted != 0) {
-    errno = planted;  // as the failing open leaves it
-    return false;
-  }
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (dir == nullptr) return false;
   for (;;) {

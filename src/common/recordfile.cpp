@@ -252,28 +252,9 @@ void MappedFile::Release() {
   size_ = 0;
 }
 
-namespace {
-
-int& WriteErrorForTesting() {
-  static int error = 0;
-  return error;
-}
-
-// A write that a test made fail, as the system fails it.
-bool FailedForTesting() {
-  if (WriteErrorForTesting() == 0) return false;
-  errno = WriteErrorForTesting();
-  return true;
-}
-
-}  // namespace
-
-void SetWriteErrorForTesting(int error) { WriteErrorForTesting() = error; }
-
 size_t WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    if (FailedForTesting()) break;
     const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (r < 0 && errno == EINTR) continue;
     if (r == 0) errno = EIO;  // a write that writes nothing fails all the same
@@ -286,7 +267,6 @@ size_t WriteAll(int fd, std::string_view bytes) {
 size_t WriteAllAt(int fd, std::string_view bytes, uint64_t offset) {
   size_t done = 0;
   while (done < bytes.size()) {
-    if (FailedForTesting()) break;
     const ssize_t r = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (r < 0 && errno == EINTR) continue;
     if (r == 0) errno = EIO;  // a write that writes nothing fails all the same

@@ -140,9 +140,6 @@ ReadResult CheckTextInput(const std::filesystem::path& path);
 size_t WriteAll(int fd, std::string_view bytes);
 // The same at byte `offset` of the file, without moving its position.
 size_t WriteAllAt(int fd, std::string_view bytes, uint64_t offset);
-// Makes every later write of WriteAll and WriteAllAt fail with the system's
-// error `error` (a full disk, say), as a test needs; 0 puts writes back.
-void SetWriteErrorForTesting(int error);
 // Writes the bytes as the whole file, in place: failed when any part of the
 // write or the close fails.
 WriteResult WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);

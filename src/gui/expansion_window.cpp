@@ -68,7 +68,7 @@ QWidget* ExpansionWindow::control(const std::string& name) const {
 
 void ExpansionWindow::FixPreviousDay() {
   const QString name = JobName(this, "Command3");
-  reporter_.RunJob(name, [&] {
+  reporter_.RunJob(name, {"Text1", kPreviousDayFixEndText}, [&] {
     JobRunning job{this};
     const PreviousDayFixResult result = konshu::FixPreviousDay(reporter_);
     reporter_.JobEnded("Text1", name);
@@ -77,7 +77,7 @@ void ExpansionWindow::FixPreviousDay() {
 
 void ExpansionWindow::CalculateExtendedStructures() {
   const QString name = JobName(this, "Command1");
-  reporter_.RunJob(name, [&] {
+  reporter_.RunJob(name, {"Text3", kExpansionEndText}, [&] {
     JobRunning job{this};
     const ExpansionResult result = konshu::CalculateExtendedStructures(reporter_);
     reporter_.JobEnded("Text3", name);

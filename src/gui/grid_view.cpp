@@ -38,6 +38,26 @@ Qt::TextElideMode CutAtEdges(QRect& rect, int edge) {
   return left && !right ? Qt::ElideLeft : left || right ? Qt::ElideRight : Qt::ElideNone;
 }
 
+// Whether a text is only blanks (half-width or full-width spaces): it shows nothing.
+bool IsBlank(const QString& s) {
+  return std::all_of(s.begin(), s.end(), [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); });
+}
+
+}  // namespace
+
+CellInView CellTextInView(const QString& text, const QRect& rect, int width) {
+  CellInView shown{rect, text, Qt::ElideNone};
+  shown.cut = CutAtEdges(shown.rect, width);
+  if (shown.cut == Qt::ElideNone) return shown;
+  // Its end in view at the left edge, not the blanks that pad it to its
+  // field; a text of blanks alone has nothing to mark as cut.
+  if (shown.cut == Qt::ElideLeft) shown.text = TrimmedEnd(shown.text);
+  if (IsBlank(shown.text)) shown.text.clear();
+  return shown;
+}
+
+namespace {
+
 // A text as measured for its column: trailing blanks take no room.
 QString Measured(const std::string& text) { return TrimmedEnd(Utf8(text)); }
 
@@ -346,9 +366,15 @@ GridHeader::InView GridHeader::CaptionInView(const QString& text, const QRect& r
   const int room = CaptionRoom(shown.rect.width());
   const QFontMetrics metrics = fontMetrics();
   QStringList lines = text.split(QLatin1Char('\n'));
+  const QString ellipsis(QChar(0x2026));
   for (QString& line : lines) {
     line = TrimmedEnd(line);
-    if (metrics.horizontalAdvance(line) > room) line = metrics.elidedText(line, mode, room);
+    if (metrics.horizontalAdvance(line) <= room) continue;
+    line = metrics.elidedText(line, mode, room);
+    // The font metrics leave a caption of one character as it is: it gives
+    // way to the ellipsis, or to nothing where even that has no room.
+    if (metrics.horizontalAdvance(line) > room)
+      line = metrics.horizontalAdvance(ellipsis) <= room ? ellipsis : QString();
   }
   shown.text = lines.join(QLatin1Char('\n'));
   return shown;
@@ -376,10 +402,11 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
   // the edge ("2.152" of -2.152 is never shown).
   const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
   if (!view) return;
-  const Qt::TextElideMode cut = CutAtEdges(option->rect, view->viewport()->width());
-  if (cut != Qt::ElideNone) option->textElideMode = cut;
-  // Its end in view at the left edge, not the blanks that pad it to its field.
-  if (cut == Qt::ElideLeft) option->text = TrimmedEnd(option->text);
+  const CellInView shown = CellTextInView(option->text, option->rect, view->viewport()->width());
+  if (shown.cut == Qt::ElideNone) return;
+  option->rect = shown.rect;
+  option->text = shown.text;
+  option->textElideMode = shown.cut;
 }
 
 bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -36,6 +36,20 @@ namespace konshu::gui {
 // than a line breaks between its kanji, and a piece still wider between its
 // characters. Blanks at a break are dropped.
 QStringList CaptionLines(const QString& caption, const QFontMetrics& metrics, int width);
+// What a cell at `rect` shows of its text `text` in a view `width` pixels
+// wide. Where the view's left or right edge cuts the cell: `rect` is its
+// part in view and `cut` how the text is cut short there (Qt::ElideLeft at
+// the left edge, its end in view without the blanks that pad it; else
+// Qt::ElideRight, its start), and a text of blanks alone (half-width or
+// full-width spaces) is empty, so that no ellipsis marks it. A cell in view
+// is as it is, `cut` Qt::ElideNone.
+struct CellInView {
+  QRect rect;
+  QString text;
+  Qt::TextElideMode cut = Qt::ElideNone;
+};
+CellInView CellTextInView(const QString& text, const QRect& rect, int width);
+
 // The width of the caption's widest piece that those lines break only
 // between its characters: a word of kana or of Latin letters, a kanji with
 // its kana.

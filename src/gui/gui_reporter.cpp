@@ -248,10 +248,14 @@ void GuiReporter::Message(std::string_view text) {
 }
 
 bool GuiReporter::RunJob(const QString& job, const std::function<void()>& body) {
-  return RunJob(job, RootUse::kNone, {}, body);
+  return RunJob(job, JobClose{}, RootUse::kNone, {}, body);
 }
 
-bool GuiReporter::RunJob(const QString& job, RootUse use, const std::filesystem::path& root,
+bool GuiReporter::RunJob(const QString& job, const JobClose& close, const std::function<void()>& body) {
+  return RunJob(job, close, RootUse::kNone, {}, body);
+}
+
+bool GuiReporter::RunJob(const QString& job, const JobClose& close, RootUse use, const std::filesystem::path& root,
                          const std::function<void()>& body) {
   QWidget* owner = owner_.data();
   const FolderHold hold(AppFolder::Get());
@@ -265,12 +269,10 @@ bool GuiReporter::RunJob(const QString& job, RootUse use, const std::filesystem:
     return false;
   }
   const std::string outerSource = std::exchange(missingSource_, can.source);
-  std::optional<Note> escaped = RunGuarded(job.toStdString(), AppFolder::Get(), body);
+  const std::optional<ClosingText> closing = RunClosing(job.toStdString(), AppFolder::Get(), *this, close, body);
   missingSource_ = outerSource;
-  if (!escaped) return true;
-  ClosingText closing;
-  closing.notes.Add(std::move(*escaped));
-  ShowFailure(owner_.data(), job, closing);
+  if (!closing) return true;
+  ShowFailure(owner_.data(), job, *closing);
   return false;
 }
 

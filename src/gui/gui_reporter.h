@@ -105,12 +105,16 @@ class GuiReporter : public Reporter {
   // the job checked against the replay root `root` it reads as `use` says,
   // and an error that escapes `body` caught once its unwinding has dropped
   // the job's temporaries. A folder another konshu holds, or a job the
-  // check refuses, is told in a box titled `job`, and `body` is not run; an
-  // error that escaped is told in that box as the command line tells it,
-  // with a note naming the job. Without a root, the JVOpen error the job
-  // meets is told with the root's words. Whether `body` ran to its end.
+  // check refuses, is told in a box titled `job`, and `body` is not run. An
+  // error that escaped closes the job's status box `close.box` (this
+  // reporter's or one it passes on) with `close.text` and a note naming the
+  // job, as the command line closes it, and that closing text is told in
+  // the box titled `job`. Without a root, the JVOpen error the job meets is
+  // told with the root's words. Whether `body` ran to its end.
   bool RunJob(const QString& job, const std::function<void()>& body);
-  bool RunJob(const QString& job, RootUse use, const std::filesystem::path& root, const std::function<void()>& body);
+  bool RunJob(const QString& job, const JobClose& close, const std::function<void()>& body);
+  bool RunJob(const QString& job, const JobClose& close, RootUse use, const std::filesystem::path& root,
+              const std::function<void()>& body);
 
  private:
   QWidget* Find(std::string_view name) const;

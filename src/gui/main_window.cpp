@@ -22,6 +22,7 @@
 #include "archive/big_payout_list.h"
 #include "archive/past_results.h"
 #include "acquisition/odds_tables.h"
+#include "acquisition/structure.h"
 #include "archive/venue_day_view.h"
 #include "common/appfolder.h"
 #include "prediction/run.h"
@@ -288,7 +289,7 @@ void MainWindow::ShowJvLinkSettings() {
 
 void MainWindow::FetchWeekData() {
   const QString name = JobName(this, "Command2");
-  reporter_.RunJob(name, RootUse::kOpensDataSet, jvlink_->root(), [&] {
+  reporter_.RunJob(name, {"Text1", kFetchEndText}, RootUse::kOpensDataSet, jvlink_->root(), [&] {
     JobRunning job{this};
     QtDownloadDialog dialog(this);
     const FetchWeekResult r = konshu::FetchWeekData(*jvlink_, reporter_, dialog, state_, settings_.ids.weekData);
@@ -300,21 +301,25 @@ void MainWindow::ShowStructureWindow() {
   auto* option = qobject_cast<QAbstractButton*>(control("Option1"));
   const bool scratch = option && option->isChecked();
   // The scratch processing that follows reads the real-time folders.
-  reporter_.RunJob(JobName(this, "Command4"), scratch ? RootUse::kReadsRealTime : RootUse::kNone, jvlink_->root(),
-                   [&] { RunStructureJob(scratch); });
+  const QString name = JobName(this, "Command4");
+  reporter_.RunJob(name, {"Text4", kStructureEndText}, scratch ? RootUse::kReadsRealTime : RootUse::kNone,
+                   jvlink_->root(), [&] { RunStructureJob(scratch, name); });
 }
 
-void MainWindow::RunStructureJob(bool withScratch) {
+void MainWindow::RunStructureJob(bool withScratch, const QString& name) {
   JobRunning job{this};
   state_.ZansaFlag = withScratch ? 0 : 1;
-  // A new window on every click; its load step runs before it is shown.
-  auto* window = new StructureWindow(reporter_);
-  window->RunLoadStep();
-  window->show();
-  // With the scratch option selected, a new scratch window follows.
+  // A new window on every click; its load step runs before it is shown, and
+  // an error that escapes it deletes it.
+  auto loading = std::make_unique<StructureWindow>(reporter_);
+  loading->RunLoadStep();
+  loading.release()->show();
+  // With the scratch option selected, a new scratch window follows. Its load
+  // step closes the window's own Text1, so the window is shown however that
+  // step ended.
   if (state_.ZansaFlag == 0) {
     auto* scratch = new ScratchWindow(*jvlink_, settings_);
-    scratch->RunLoadStep();
+    scratch->RunLoadStep(name);
     scratch->show();
   }
 }
@@ -331,7 +336,8 @@ void MainWindow::ShowWeekOddsWindow() {
 
 void MainWindow::BuildOddsTables(int16_t oddsSource) {
   const QString name = JobName(this, oddsSource == kOddsSourceWeek ? "Command7" : "Command13");
-  reporter_.RunJob(name, [&] {
+  const OddsTablesJobTexts texts = OddsTablesJobTextsFor(oddsSource);
+  reporter_.RunJob(name, {texts.box, texts.end}, [&] {
     const bool open = IsOpen(oddsTables_);
     if (!open) {
       // One a job left unshown (its load stopped by an error) goes first.
@@ -341,7 +347,7 @@ void MainWindow::BuildOddsTables(int16_t oddsSource) {
     JobRunning job{this, oddsTables_};
     const std::optional<OddsTablesResult> r = RunOddsTablesJob(reporter_, oddsSource, open);
     ShowInFront(oddsTables_);
-    if (r) reporter_.JobEnded(OddsTablesJobTextsFor(oddsSource).box, name);
+    if (r) reporter_.JobEnded(texts.box, name);
   });
 }
 
@@ -370,7 +376,8 @@ void MainWindow::ShowExpansionWindow() {
 }
 
 void MainWindow::ShowPredictionsWindow() {
-  reporter_.RunJob(JobName(this, "Command8"), [&] { RunPredictionsJob(); });
+  reporter_.RunJob(JobName(this, "Command8"), {kPredictionsStatusBox, kPredictionsEndText},
+                   [&] { RunPredictionsJob(); });
 }
 
 void MainWindow::RunPredictionsJob() {
@@ -417,7 +424,8 @@ void MainWindow::ShowFactorViewer(Surface surface) {
 }
 
 void MainWindow::ShowPastResults() {
-  reporter_.RunJob(JobName(this, "Command11"), [&] { RunPastResultsJob(); });
+  reporter_.RunJob(JobName(this, "Command11"), {kArchiveStatusBox, kPastResultsEndText},
+                   [&] { RunPastResultsJob(); });
 }
 
 void MainWindow::RunPastResultsJob() {
@@ -442,7 +450,8 @@ void MainWindow::RunPastResultsJob() {
 }
 
 void MainWindow::ShowBigPayoutList() {
-  reporter_.RunJob(JobName(this, "Command15"), [&] { RunBigPayoutListJob(); });
+  reporter_.RunJob(JobName(this, "Command15"), {kArchiveStatusBox, kBigPayoutEndText},
+                   [&] { RunBigPayoutListJob(); });
 }
 
 void MainWindow::RunBigPayoutListJob() {

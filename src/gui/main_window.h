@@ -104,7 +104,7 @@ class MainWindow : public QWidget {
   void BuildOddsTables(int16_t oddsSource);
   // The code of the jobs of Command4, Command8, Command11 and Command15,
   // each run in its frame by the button's slot.
-  void RunStructureJob(bool withScratch);
+  void RunStructureJob(bool withScratch, const QString& name);
   void RunPredictionsJob();
   void RunPastResultsJob();
   void RunBigPayoutListJob();

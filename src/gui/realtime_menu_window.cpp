@@ -26,7 +26,7 @@ RealTimeMenuWindow::RealTimeMenuWindow(ReplayJvLink& jv, const JvLinkSettings& s
 
 void RealTimeMenuWindow::FetchRealTimeOdds() {
   const QString name = JobName(this, "Command1");
-  reporter_.RunJob(name, RootUse::kReadsRealTime, jv_.root(), [&] {
+  reporter_.RunJob(name, {"Text1", kRealTimeOddsEndText}, RootUse::kReadsRealTime, jv_.root(), [&] {
     JobRunning job{this};
     const RaceOddsFetchResult result = konshu::FetchRealTimeOdds(jv_, reporter_, settings_.ids.realTimeOdds);
     reporter_.JobEnded("Text1", name);
@@ -35,7 +35,7 @@ void RealTimeMenuWindow::FetchRealTimeOdds() {
 
 void RealTimeMenuWindow::ShowRealTimeResultsWindow() {
   const QString name = JobName(this, "Command2");
-  reporter_.RunJob(name, RootUse::kReadsRealTime, jv_.root(), [&] {
+  reporter_.RunJob(name, {"Text1", kRealTimeResultsEndText}, RootUse::kReadsRealTime, jv_.root(), [&] {
     const bool open = IsOpen(results_);
     if (!open) {
       // One a job left unshown (its load stopped by an error) goes first.

@@ -24,9 +24,11 @@ ScratchWindow::ScratchWindow(ReplayJvLink& jv, const JvLinkSettings& settings, Q
   connect(button, &QPushButton::clicked, this, &ScratchWindow::CloseScratchWindow);
 }
 
-void ScratchWindow::RunLoadStep() {
-  const ScratchResult result = InitScratchWindow(jv_, reporter_, settings_.ids.oddsAndResults);
-  reporter_.JobEnded("Text1");
+void ScratchWindow::RunLoadStep(const QString& job) {
+  reporter_.RunJob(job, {"Text1", kScratchEndText}, [&] {
+    const ScratchResult result = InitScratchWindow(jv_, reporter_, settings_.ids.oddsAndResults);
+    reporter_.JobEnded("Text1");
+  });
 }
 
 void ScratchWindow::CloseScratchWindow() { close(); }

@@ -14,8 +14,10 @@ class ScratchWindow : public QWidget {
  public:
   ScratchWindow(ReplayJvLink& jv, const JvLinkSettings& settings, QWidget* parent = nullptr);
 
-  // InitScratchWindow.
-  void RunLoadStep();
+  // InitScratchWindow, as a part of job `job` that closes this window's
+  // Text1: an error that escapes it closes Text1 with its note, tells it in
+  // a box titled `job` and ends the load step.
+  void RunLoadStep(const QString& job);
 
  public slots:
   // Command1: closes this window. Every file is closed when its job ends,

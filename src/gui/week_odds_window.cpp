@@ -31,7 +31,7 @@ void WeekOddsWindow::ShowJvLinkSettings() {
 
 void WeekOddsWindow::FetchWeekOdds() {
   const QString name = JobName(this, "Command2");
-  reporter_.RunJob(name, RootUse::kOpensDataSet, jv_.root(), [&] {
+  reporter_.RunJob(name, {"Text1", kWeekOddsEndText}, RootUse::kOpensDataSet, jv_.root(), [&] {
     JobRunning job{this};
     QtDownloadDialog dialog(this);
     const WeekOddsResult result = konshu::FetchWeekOdds(jv_, reporter_, dialog, owner_, settings_.ids.oddsAndResults);
@@ -41,7 +41,7 @@ void WeekOddsWindow::FetchWeekOdds() {
 
 void WeekOddsWindow::FetchWeekTrifectaOdds() {
   const QString name = JobName(this, "Command3");
-  reporter_.RunJob(name, RootUse::kOpensDataSet, jv_.root(), [&] {
+  reporter_.RunJob(name, {"Text1", kWeekTrifectaEndText}, RootUse::kOpensDataSet, jv_.root(), [&] {
     JobRunning job{this};
     QtDownloadDialog dialog(this);
     const WeekOddsResult result =

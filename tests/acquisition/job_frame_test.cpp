@@ -1,5 +1,6 @@
 // The frame every job runs in: the folder held against another process,
-// the can-run check on the replay root, and an error that escapes a job.
+// the can-run check on the replay root, and an error that escapes a job and
+// the closing text it leaves in the job's status box.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "support/folder_contents.h"
+#include "support/recording_reporter.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -152,6 +154,46 @@ TEST(RunGuarded, AnErrorThatEscapesAJobBecomesANoteAndDropsItsTemporaries) {
     EXPECT_EQ(FolderContents(app), before);
   }
   EXPECT_FALSE(RunGuarded("過去予想成績", app, [] {}).has_value());
+}
+
+// A job that wrote its start text and was stopped by an error closes its box
+// as one that ran to its end: its own words, then the note; a job without a
+// box is told only by the closing text the front end shows. A job that ends
+// on its own is left to close its box itself.
+TEST(RunClosing, AnEscapedErrorClosesTheJobsStatusBox) {
+  TempDir dir;
+  const std::filesystem::path app = dir / "app";
+  std::filesystem::create_directories(app);
+  const std::string note = "（予期しないエラーで止まった処理: ① 今週開催取得（RA01.txt: broken））";
+  const auto fails = [&](Reporter& reporter) {
+    reporter.Status("Text1", "今週開催取得開始しました。しばらくお待ち下さい。。。。。");
+    throw JobInputError("broken", app / "RA01.txt");
+  };
+  struct Case {
+    std::string name;
+    JobClose close;
+    std::vector<std::string> text1;  // the texts Text1 receives, in order
+  };
+  const std::vector<Case> cases = {
+      {"box", {"Text1", "今週開催取得終了"},
+       {"今週開催取得開始しました。しばらくお待ち下さい。。。。。", "今週開催取得終了" + note}},
+      {"no box", {}, {"今週開催取得開始しました。しばらくお待ち下さい。。。。。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RecordingReporter reporter;
+    const std::optional<ClosingText> closing =
+        RunClosing("① 今週開催取得", app, reporter, c.close, [&] { fails(reporter); });
+    ASSERT_TRUE(closing.has_value());
+    EXPECT_TRUE(closing->Failed());
+    EXPECT_EQ(closing->Text(), std::string(c.close.text) + note);
+    EXPECT_EQ(reporter.StatusTexts("Text1"), c.text1);
+  }
+  testing::RecordingReporter reporter;
+  EXPECT_FALSE(RunClosing("① 今週開催取得", app, reporter, {"Text1", "今週開催取得終了"},
+                          [&] { reporter.Status("Text1", "started"); })
+                   .has_value());
+  EXPECT_EQ(reporter.StatusTexts("Text1"), std::vector<std::string>{"started"});
 }
 
 }  // namespace

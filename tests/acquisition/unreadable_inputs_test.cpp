@@ -29,6 +29,7 @@
 #include "common/recordfile.h"
 #include "support/descriptor_limit.h"
 #include "support/folder_contents.h"
+#include "support/io_faults.h"
 #include "support/open_error.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"

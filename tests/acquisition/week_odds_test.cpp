@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/job_frame.h"
 #include "acquisition/replay_jvlink.h"
 #include "common/appfolder.h"
 #include "common/recordfile.h"
@@ -294,6 +295,36 @@ TEST_F(WeekOddsTest, SummaryOfAFailedFetchWithoutEarlierOddsSaysThereIsNoFile) {
   EXPECT_FALSE(std::filesystem::exists(app / "O6THISWEEKN.dat"));
   EXPECT_EQ(WeekOddsSummaryLines(t),
             std::vector<std::string>{"week odds O6THISWEEKN.dat: no file (" + (app / "O6THISWEEKN.dat").string() + ")"});
+}
+
+// An error that escapes either button's fetch (thrown at its first read)
+// closes Text1 in the job's frame with the button's own words and the note
+// naming the job and the file read; the odds files stay as they were, with
+// no temporary left.
+TEST_F(WeekOddsTest, AnErrorThatEscapesAFetchClosesText1) {
+  const std::filesystem::path served = File("0001.jvd");
+  ASSERT_TRUE(WriteReplayFile(served, {Odds("O2", kRace1), Odds("O6", kRace1)}));
+  ASSERT_TRUE(WriteFileBytes(app / "O2THISWEEKN.dat", "earlier\r\n"));
+  ASSERT_TRUE(WriteFileBytes(app / "O6THISWEEKN.dat", "earlier\r\n"));
+  Conf("read_throw = 1\n");
+  const auto before = testing::FolderContents(app.path());
+  struct Case {
+    bool trifecta;
+    const char* job;
+    std::string_view endText;
+  };
+  for (const Case& c : {Case{false, "今週のオッズ", kWeekOddsEndText}, Case{true, "今週の3連単", kWeekTrifectaEndText}}) {
+    SCOPED_TRACE(c.job);
+    reporter.calls.clear();
+    const std::optional<ClosingText> closing =
+        RunClosing(c.job, app.path(), reporter, {"Text1", c.endText}, [&] { Fetch(c.trifecta); });
+    ASSERT_TRUE(closing.has_value());
+    const std::string text = std::string(c.endText) + "（予期しないエラーで止まった処理: " + c.job + "（" +
+                             served.string() + ": read_throw of replay.conf at read 1））";
+    EXPECT_EQ(reporter.StatusTexts("Text1"), std::vector<std::string>{text});
+    EXPECT_EQ(closing->Text(), text);
+    EXPECT_EQ(testing::FolderContents(app.path()), before);
+  }
 }
 
 }  // namespace

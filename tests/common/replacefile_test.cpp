@@ -22,6 +22,7 @@
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "support/file_size_limit.h"
+#include "support/io_faults.h"
 #include "support/tempdir.h"
 
 namespace konshu {

@@ -77,13 +77,18 @@ int FirstDifferentRow(const QImage& a, const QImage& b) {
   return -1;
 }
 
+// Only half-width and full-width spaces.
+bool IsBlank(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c == ' ' || c == QChar(0x3000); });
+}
+
 // The cell painter's look at a cell: how it is drawn at `rect`.
 class DelegateProbe : public konshu::gui::GridDelegate {
  public:
   explicit DelegateProbe(const GridView* view) : GridDelegate(view->gridModel(), nullptr), view_(view) {}
   // The text the cell shows and where: empty when its box lies in view
   // and it shows its whole text, a part of it marked by an ellipsis, or
-  // nothing (no room for an ellipsis).
+  // nothing (no room for an ellipsis); a text of blanks alone shows nothing.
   QString EdgeFault(const QModelIndex& index, const QRect& rect) const {
     QStyleOptionViewItem o;
     o.initFrom(view_->viewport());
@@ -100,6 +105,8 @@ class DelegateProbe : public konshu::gui::GridDelegate {
                               ? text
                               : o.fontMetrics.elidedText(text, o.textElideMode, box.width() - 2 * margin);
     const bool inView = box.left() >= 0 && box.right() < view_->viewport()->width();
+    if (IsBlank(index.data().toString()) && !shown.trimmed().isEmpty())
+      return QStringLiteral("blank shown as \"%1\"").arg(shown);
     if (text.isEmpty() || (inView && (shown.isEmpty() || shown == text || shown.contains(QChar(0x2026))))) return {};
     return QStringLiteral("\"%1\" shown as \"%2\" in %3..%4").arg(text, shown).arg(box.left()).arg(box.right());
   }
@@ -376,6 +383,77 @@ class GridViewsTest : public QObject {
     QVERIFY2(!scrolled.isEmpty(), "no grid scrolls sideways");
     for (const QString& name : scrolling) QVERIFY2(scrolled.contains(name), qPrintable(name));
     qInfo() << window << "scrolled:" << scrolled;
+  }
+
+  // A cell the view's edge cuts: a text of blanks alone (half-width,
+  // full-width, both) shows nothing, neither an ellipsis; any other text is
+  // cut short with one at that edge, and a cell in view is as it is. Then
+  // painted: the cut cells of a column of blanks are as blank as an empty
+  // cell, while a text beside them cut at the same edge leaves its ink.
+  void blankCellsCutAtAnEdgeShowNothing() {
+    const QFontMetrics metrics(QApplication::font());
+    struct Case {
+      const char* name;
+      QString text;
+      int left;               // the cell's left in a view 100 pixels wide, 80 wide
+      Qt::TextElideMode cut;  // how the edge cuts it
+      bool blank;             // it shows nothing
+    };
+    const QString wide = QStringLiteral("1234567890");
+    const std::vector<Case> cases = {
+        {"spaces, right edge", QStringLiteral("          "), 60, Qt::ElideRight, true},
+        {"full-width spaces, right edge", QStringLiteral("\u3000\u3000\u3000\u3000\u3000"), 60, Qt::ElideRight, true},
+        {"both, left edge", QStringLiteral(" \u3000 \u3000 \u3000  "), -40, Qt::ElideLeft, true},
+        {"empty, right edge", QString(), 60, Qt::ElideRight, true},
+        {"digits, right edge", wide, 60, Qt::ElideRight, false},
+        {"digits padded, left edge", wide + QStringLiteral("   "), -40, Qt::ElideLeft, false},
+        {"spaces in view", QStringLiteral("   "), 10, Qt::ElideNone, false},
+    };
+    for (const Case& c : cases) {
+      const konshu::gui::CellInView shown = konshu::gui::CellTextInView(c.text, QRect(c.left, 0, 80, 20), 100);
+      QVERIFY2(shown.cut == c.cut, c.name);
+      if (c.cut == Qt::ElideNone) {
+        QCOMPARE(shown.text, c.text);
+        QCOMPARE(shown.rect, QRect(c.left, 0, 80, 20));
+        continue;
+      }
+      QCOMPARE(shown.rect, c.cut == Qt::ElideLeft ? QRect(0, 0, 40, 20) : QRect(60, 0, 40, 20));
+      const QString drawn = metrics.elidedText(shown.text, shown.cut, 30);
+      if (c.blank) QVERIFY2(drawn.isEmpty(), qPrintable(QStringLiteral("%1: \"%2\"").arg(c.name, drawn)));
+      else QVERIFY2(drawn.contains(QChar(0x2026)), qPrintable(QStringLiteral("%1: \"%2\"").arg(c.name, drawn)));
+    }
+
+    // Column 1 of blanks in rows 0 and 1 (as the hit grid's 的中 of 01R and
+    // 02R), an empty cell in row 2 and digits in row 3; the view's right
+    // edge cuts it.
+    konshu::GridModel grid(5, 2);
+    grid.SetFixed(1, 0);
+    grid.SetText(0, 0, "レース");
+    grid.SetText(0, 1, "的中");
+    grid.SetText(1, 1, "                    ");
+    grid.SetText(2, 1, "　　　　　　　　　　");
+    grid.SetText(4, 1, "12345678901234567890");
+    grid.SetColumnWidth(0, 1500);
+    grid.SetColumnWidth(1, 3000);
+    GridView view(&grid);
+    view.resize(view.columnWidth(0) + view.columnWidth(1) / 2, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int right = view.viewport()->width();
+    QVERIFY(view.columnViewportPosition(1) < right && view.columnViewportPosition(1) + view.columnWidth(1) > right);
+    const QImage image = view.viewport()->grab().toImage();
+    const auto ink = [&](int row) {
+      const QRect cell = view.visualRect(view.model()->index(row, 1)).intersected(view.viewport()->rect());
+      int dark = 0;
+      for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+        for (int x = cell.left() + 2; x < cell.right() - 1; ++x) dark += qGray(image.pixel(x, y)) < 160;
+      return dark;
+    };
+    QCOMPARE(ink(0), 0);
+    QCOMPARE(ink(1), 0);
+    QCOMPARE(ink(2), 0);
+    QVERIFY(ink(3) > 0);
+    QCOMPARE(EdgeCellFault(&view), QString());
   }
 
   // Captions laid into lines as wide as `room`, in the program's face.

@@ -253,25 +253,77 @@ class OddsWindowsTest : public QObject {
     QCOMPARE(Text(w->control("Text2")), QStringLiteral("今週のオッズ処理終了"));
   }
 
-  // An error that escapes a window's job (thrown at the first read of ①) is
-  // told in a box naming the job and the file it read; the week's files
-  // are as they were, with no temporary left, and the window goes on.
-  void anErrorThatEscapesAWindowJobIsToldAndChangesNothing() {
+  // An error that escapes a window's job (thrown at the first read of ①, and
+  // of the odds window's 今週のオッズ) closes the job's status text as the
+  // command line closes it, the job's words followed by a note naming the
+  // job and the file it read, and that text is told in a box; the week's
+  // files are as they were, with no temporary left, and the window goes on.
+  void anErrorThatEscapesAWindowJobClosesItsTextAndChangesNothing() {
     const fs::path served = replay_ / "TOKURACETCVNRCVN" / "RA01";
     const std::string race = RecordBuilder::Of("RA", '2').Raw("RaceId", "2026121206050101").bytes();
     QVERIFY(konshu::testing::WriteReplayFile(served, {race}));
+    const fs::path odds = replay_ / "TOKURACETCOVRCOV" / "0001.jvd";
+    const std::string o2 = RecordBuilder::Of("O2", '4').Raw("RaceId", "2026121206050101").bytes();
+    QVERIFY(konshu::testing::WriteReplayFile(odds, {o2}));
     std::ofstream(replay_ / "replay.conf", std::ios::binary) << "read_throw = 1\n";
     auto w = OpenWindow();
     const auto before = konshu::testing::FolderContents(app_);
-    const QString note = QStringLiteral("（予期しないエラーで止まった処理: ① 今週開催取得（") +
-                         QString::fromStdString(served.string()) + QStringLiteral(": read_throw of replay.conf at read 1））");
+    const QString fetchEnd = QStringLiteral("今週開催取得終了（予期しないエラーで止まった処理: ① 今週開催取得（") +
+                             QString::fromStdString(served.string()) +
+                             QStringLiteral(": read_throw of replay.conf at read 1））");
     for (int click = 0; click < 2; ++click) {
       folders_->messages.clear();
       QTest::mouseClick(w->control("Command2"), Qt::LeftButton);
+      QCOMPARE(Text(w->control("Text1")), fetchEnd);
       QVERIFY(!folders_->messages.isEmpty());
-      QCOMPARE(folders_->messages.last(), note);
+      QCOMPARE(folders_->messages.last(), fetchEnd);
       QCOMPARE(konshu::testing::FolderContents(app_), before);
     }
+
+    QTest::mouseClick(w->control("Command3"), Qt::LeftButton);
+    QWidget* window = Only("QELFOTHISWEEKNWKT");
+    QVERIFY(window);
+    QCOMPARE(Text1Of(window), QStringLiteral("Text1"));
+    folders_->messages.clear();
+    Click(window, "Command2");
+    const QString oddsEnd = QStringLiteral("オッズ取得完了（予期しないエラーで止まった処理: 今週のオッズ（") +
+                            QString::fromStdString(odds.string()) +
+                            QStringLiteral(": read_throw of replay.conf at read 1））");
+    QCOMPARE(Text1Of(window), oddsEnd);
+    QVERIFY(!folders_->messages.isEmpty());
+    QCOMPARE(folders_->messages.last(), oddsEnd);
+    QCOMPARE(konshu::testing::FolderContents(app_), before);
+  }
+
+  // An error that escapes the scratch part of ② (thrown at the first read
+  // of the race day) closes the scratch window's Text1 as the command line
+  // closes it, and the window is shown with it; the structure part had
+  // closed Text4 on its own, and stays as it closed it.
+  void anErrorThatEscapesTheScratchPartClosesTheScratchWindowsText() {
+    const std::string race = "2026121206050303";
+    const std::string ra = RecordBuilder::Of("RA", '2').Raw("RaceId", race).bytes();
+    const std::string se = RecordBuilder::Of("SE", '2').Raw("RaceId", race).Raw("PedigreeNo", "2020100001").bytes();
+    QVERIFY(konshu::testing::WriteReplayFile(app_ / "RATHISWEEKN.dat", {ra}));
+    QVERIFY(konshu::testing::WriteReplayFile(app_ / "SETHISWEEKN.dat", {se}));
+    QVERIFY(konshu::testing::WriteReplayFile(app_ / "UMTHISWEEKN.dat",
+                                             {RecordBuilder::Of("UM", '1').Raw("PedigreeNo", "2020100001").bytes()}));
+    const fs::path day = replay_ / "0B12" / "20261212";
+    QVERIFY(konshu::testing::WriteReplayFile(day, {RecordBuilder::Of("RA", '9').Raw("RaceId", race).bytes()}));
+    std::ofstream(replay_ / "replay.conf", std::ios::binary) << "read_throw = 1\n";
+    auto w = OpenWindow();
+    QTest::mouseClick(w->control("Option1"), Qt::LeftButton);
+    folders_->messages.clear();
+    QTest::mouseClick(w->control("Command4"), Qt::LeftButton);
+    QVERIFY(Text(w->control("Text4")).startsWith(QStringLiteral("構造体処理終了 ")));
+    QWidget* scratch = Only("CHUSIRIALTIME");
+    QVERIFY(scratch);
+    const QString closing =
+        QStringLiteral("中止処理終了コマンドボタンはソフトを完全に終了する時まではクリックしないで下さい。"
+                       "（予期しないエラーで止まった処理: ② 構造・中止処理（") +
+        QString::fromStdString(day.string()) + QStringLiteral(": read_throw of replay.conf at read 1））");
+    QCOMPARE(Text1Of(scratch), closing);
+    QVERIFY(!folders_->messages.isEmpty());
+    QCOMPARE(folders_->messages.last(), closing);
   }
 
   // The scratch job (② with the option) runs in its window's load step: the

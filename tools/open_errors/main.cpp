@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "common/fileresult.h"
+#include "support/io_faults.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
