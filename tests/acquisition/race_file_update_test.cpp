@@ -9,6 +9,7 @@
 
 #include "common/appfolder.h"
 #include "common/recordfile.h"
+#include "support/io_faults.h"
 #include "support/record_builder.h"
 #include "support/tempdir.h"
 

@@ -17,6 +17,7 @@
 #include "common/textlines.h"
 #include "support/file_size_limit.h"
 #include "support/folder_contents.h"
+#include "support/io_faults.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -459,6 +460,30 @@ TEST_F(RealTimeInputsTest, ARecordingWithARecordNotOfItInTheMiddleNamesItsRaceOr
                                                 "）（速報ファイルは前回のままです）");
     for (const auto& [name, bytes] : dayFiles) EXPECT_EQ(ReadFileBytes(app / name).value(), bytes) << name;
   }
+}
+
+// One run of Ⅱ, then one of Ⅲ: each opens each input of its table once,
+// and Ⅲ its race file once. Ⅲ takes the race file's run 0 from the
+// records it wrote to SERIALTIME.dat and O1RIALTIME.dat, never reading them
+// again, and writes the race file's changed record back through an open for
+// writing only.
+TEST_F(RealTimeInputsTest, EachInputIsOpenedOncePerRun) {
+  ReplayJvLink jv(root.path());
+  {
+    const testing::OpenCounter opens;
+    EXPECT_FALSE(FetchRealTimeOdds(jv, reporter, "RT").Failed()) << reporter.LastStatus("Text1");
+    for (const StepInput& input : RealTimeOddsInputs()) EXPECT_EQ(opens.Count(app / input.file), 1) << input.file;
+  }
+  const std::string raceFile = ReadFileBytes(app / "RACE" / "202612120601.dat").value();
+  const testing::OpenCounter opens;
+  const RunZeroFields fields = RaceFileRunZeroFields();
+  RealTimeResults r;
+  ShowRealTimeResults(jv, reporter, "RES", false, &r, &fields);
+  EXPECT_FALSE(r.Failed()) << reporter.LastStatus("Text1");
+  for (const StepInput& input : RealTimeResultsInputs()) EXPECT_EQ(opens.Count(app / input.file), 1) << input.file;
+  EXPECT_EQ(opens.Count(app / "RACE" / "202612120601.dat"), 1);
+  EXPECT_EQ(r.raceFiles.runnerUpdates, 3);  // horse 1 of Saturday's race: the two earlier runner records and the day's
+  EXPECT_FALSE(ReadFileBytes(app / "RACE" / "202612120601.dat").value() == raceFile);
 }
 
 }  // namespace
