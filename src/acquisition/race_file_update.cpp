@@ -1,11 +1,13 @@
 #include "acquisition/race_file_update.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 #include <optional>
 #include <set>
 #include <system_error>
 
-#include "acquisition/odds_files.h"
 #include "acquisition/parsers.h"
 #include "common/fileresult.h"
 #include "common/horserecord.h"
@@ -14,7 +16,6 @@
 #include "common/numtext.h"
 #include "common/appfolder.h"
 #include "common/recordfile.h"
-#include "common/textlines.h"
 
 namespace konshu {
 namespace {
@@ -61,13 +62,8 @@ class RaceFiles {
   void WriteBack() {
     for (auto& [key, file] : files_) {
       if (!file || file->changed.empty()) continue;
-      RecordFile out(file->path, f_.recordLength);
-      // The system's error of the open or write that failed, named with the file.
-      WriteResult written = out.opened() ? WriteResult() : WriteResult::Failed(out.opened().error());
-      const size_t len = static_cast<size_t>(f_.recordLength);
-      for (int64_t n : file->changed)
-        if (written) written = out.Write(n, std::string_view(file->bytes).substr(static_cast<size_t>(n - 1) * len, len));
-      if (!written) result_.failedFiles.push_back("RACE/" + key + ".dat" + written.Note());
+      if (const WriteResult written = WriteChangedRecords(*file); !written)
+        result_.failedFiles.push_back(RaceFileName(key) + written.Note());
     }
   }
 
@@ -82,21 +78,42 @@ class RaceFiles {
     if (it != files_.end()) return it->second ? &*it->second : nullptr;
     std::optional<File> file;
     if (IsRaceKey(raceKey)) {
-      // A race file not there is counted; one that cannot be read whole is
-      // named and left as it is.
-      const std::filesystem::path path = AppFile("RACE/" + raceKey + ".dat");
+      // A race file not there is counted; one that cannot be read whole, or
+      // holds a record that is not its race's, is named and left as it is.
+      const std::string name = RaceFileName(raceKey);
+      const std::filesystem::path path = AppFile(name);
       std::string bytes;
       ReadResult read = ReadWholeFile(path, bytes);
-      if (read.whole()) read = CheckRecords(bytes, static_cast<size_t>(f_.recordLength), false);
+      if (read.whole()) read = CheckRaceFile(bytes, raceKey);
       if (read.whole()) {
         file = File{path, std::move(bytes), {}};
       } else if (!read.absent()) {
-        result_.unreadFiles.push_back("RACE/" + raceKey + ".dat" + read.Note());
+        result_.unreadFiles.push_back(name + read.Note());
         unread_.insert(raceKey);
       }
     }
     std::optional<File>& slot = files_.emplace(raceKey, std::move(file)).first->second;
     return slot ? &*slot : nullptr;
+  }
+
+  // Writes the file's changed records back in place: the file, read whole
+  // just before, is opened again for writing only (it is never made anew,
+  // and never read a second time). The system's error of the open, a write
+  // or the close that failed, named with the file.
+  WriteResult WriteChangedRecords(const File& file) const {
+    const int fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return WriteResult::FromErrno();
+    WriteResult written;
+    const size_t len = static_cast<size_t>(f_.recordLength);
+    for (int64_t n : file.changed) {
+      const std::string_view record = std::string_view(file.bytes).substr(static_cast<size_t>(n - 1) * len, len);
+      if (WriteAllAt(fd, record, static_cast<uint64_t>(n - 1) * len) != record.size()) {
+        written = WriteResult::FromErrno();
+        break;
+      }
+    }
+    if (::close(fd) != 0 && written) written = WriteResult::FromErrno();
+    return written;
   }
 
  public:
@@ -113,6 +130,34 @@ class RaceFiles {
 
 }  // namespace
 
+RaceFileMarks RaceFileMarksOf(std::string_view raceKey) {
+  const Layout& layout = HorseRaceRecordLayout();
+  const Field year = layout.At("RunRaceId", 0, "Year"), raceNo = layout.At("RunRaceId", 0, "RaceNo");
+  // Year (4), month-day (4) and racecourse (2) lie back to back in both.
+  constexpr size_t kDayAndCourse = 10;
+  return RaceFileMarks{
+      .dayAndCourse = {.kindPos = year.pos, .kind = {}, .keyPos = year.pos, .key = raceKey.substr(0, kDayAndCourse)},
+      .raceNo = {.kindPos = year.pos, .kind = {}, .keyPos = raceNo.pos, .key = raceKey.substr(kDayAndCourse)},
+  };
+}
+
+ReadResult CheckRaceFile(std::string_view bytes, std::string_view raceKey) {
+  const size_t length = static_cast<size_t>(kHorseRaceRecordLength);
+  if (bytes.size() % length != 0) return ReadResult::NotWhole(ReadResult::Cut::kPartialRecord);
+  const RaceFileMarks marks = RaceFileMarksOf(raceKey);
+  for (size_t at = 0; at < bytes.size(); at += length) {
+    const std::string_view record = bytes.substr(at, length);
+    // A gap, never written: zero bytes only, the one record without marks.
+    if (record.find_first_not_of('\0') == std::string_view::npos) continue;
+    // Any other record is of no kind when it starts with a zero byte; else
+    // it ends in CR LF and carries the race's key, as every record of a
+    // file of one item carries its item's.
+    if (const ReadResult whole = CheckRecords(record, length, true, marks.dayAndCourse); !whole) return whole;
+    if (const ReadResult own = CheckRecordMarks(record, marks.raceNo); !own) return own;
+  }
+  return {};
+}
+
 RunZeroFields RaceFileRunZeroFields() {
   const Layout& layout = HorseRaceRecordLayout();
   RunZeroFields f;
@@ -126,22 +171,11 @@ RunZeroFields RaceFileRunZeroFields() {
   return f;
 }
 
-RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {
+RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields, std::string_view runners,
+                                                 std::string_view winOdds) {
   RaceFileUpdateResult result;
   RaceFiles races(fields, result);
-
-  // The real-time files are read whole before any race file changes: one
-  // not there gives nothing; one that cannot be read whole stops the updates.
   const Layout& se = RaceRunnerLayout();
-  std::string runners;
-  const ReadResult runnersRead = ReadRecordInput(AppFile(oddsfiles::kRealTimeRunners), static_cast<size_t>(se.size()), runners);
-  if (!runnersRead.whole() && !runnersRead.absent())
-    result.unreadFiles.push_back(oddsfiles::kRealTimeRunners + runnersRead.Note());
-  std::vector<std::string> lines;
-  const ReadResult linesRead = ReadLineInput(AppFile(oddsfiles::kRealTimeWin), lines);
-  if (!linesRead.whole() && !linesRead.absent())
-    result.unreadFiles.push_back(oddsfiles::kRealTimeWin + linesRead.Note());
-  if (!result.unreadFiles.empty()) return result;
 
   // Runner records, from the first.
   for (size_t at = 0; at + static_cast<size_t>(se.size()) <= runners.size(); at += static_cast<size_t>(se.size())) {
@@ -157,10 +191,11 @@ RaceFileUpdateResult UpdateRaceFilesFromRealTime(const RunZeroFields& fields) {
     ++result.runnerUpdates;
   }
 
-  // Win odds, line by line: they come after the runner records and win.
+  // Win odds, record by record: they come after the runner records and win.
   const Layout& o1 = WinPlaceOddsLayout();
-  for (const std::string& line : lines) {
-    const Record odds = ParseWinPlaceOdds(line);
+  const size_t o1Length = static_cast<size_t>(o1.size());
+  for (size_t at = 0; at + o1Length <= winOdds.size(); at += o1Length) {
+    const Record odds = ParseWinPlaceOdds(winOdds.substr(at, o1Length));
     const std::string raceKey = RaceKeyOf(odds);
     for (int k = 0; k < 28; ++k) {
       const std::string_view umaban = odds.View(o1.At("TanshoOdds", k, "Umaban"));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -39,16 +40,28 @@ constexpr size_t kMaxRaceDates = 3;
 // Reads of one race's real-time odds.
 constexpr int kMaxRaceReads = 6;
 
-// The mark of every record of a file of one kind: its record-kind bytes.
-RecordMarks KindMarks(std::string_view kind) { return RecordMarks{.kindPos = 1, .kind = kind, .keyPos = 1, .key = {}}; }
+// The week race file a walk takes its races from, which the job cannot do
+// without: race records, each marked "RA".
+StepInput WalkedRaces(std::string_view file) {
+  return LayoutRecords(std::string(file), RaceDetailLayout(), "RA", InputNeed::kRequired);
+}
 
-// The whole records of a race file; none when it does not exist (it is not
-// created). A file that is there and cannot be read whole is never taken
-// for a shorter one: the result says why.
+// A raw odds file: the delivered records of one odds kind, each as long as
+// its kind's layout and ended by its own CR LF, marked with the kind. Its
+// records there before are kept for a race whose reads fail; absent, it
+// holds none.
+StepInput RawOdds(const char* file, std::string_view kind) {
+  return LayoutRecords(file, *LayoutForRecordType(kind), kind, InputNeed::kOptional);
+}
+
+// The whole records of a walked race file, read as its row declares; none
+// when it does not exist (it is not created). A file that is there and
+// cannot be read whole is never taken for a shorter one: the result says
+// why.
 ReadResult ExistingRaceRecords(std::string_view name, std::string& bytes) {
-  ReadResult read = ReadRecordInput(AppFile(name), static_cast<size_t>(kRaceDetailSize), bytes, true, KindMarks("RA"));
-  if (!read.whole()) bytes.clear();
-  return read;
+  DeclaredRead read = ReadDeclared(WalkedRaces(name), AppFolder::Get());
+  bytes = std::move(read.bytes);
+  return read.read;
 }
 
 std::string_view RecordOf(std::string_view bytes, int64_t k) {
@@ -66,22 +79,22 @@ RecordMarks RaceRecordMarks(std::string_view idOrDate) {
 }
 
 // A record type and the raw file it goes to, a row of its job's inputs:
-// the file's lines there before are kept for a race whose reads fail.
+// the file's records there before (`old`, read whole as the row declares)
+// are kept for a race whose reads fail.
 struct OddsRoute {
   std::string_view type;
   const StepInput& file;
+  std::string_view old;
 };
 
-// The lines of a raw odds file's bytes that belong to race `id`.
-std::vector<std::string_view> LinesOfRace(std::string_view all, std::string_view id) {
+// The records of a raw odds file's bytes (whole records of `length` bytes)
+// that belong to race `id`.
+std::vector<std::string_view> RecordsOfRace(std::string_view all, size_t length, std::string_view id) {
   const Field raceId = RaceDetailLayout()["RaceId"];  // where every odds record has it too
   std::vector<std::string_view> out;
-  for (size_t start = 0; start < all.size();) {
-    const size_t end = all.find('\n', start);
-    const size_t next = end == std::string_view::npos ? all.size() : end + 1;
-    const std::string_view line = all.substr(start, next - start);
-    start = next;
-    if (line.size() >= static_cast<size_t>(raceId.end() - 1) && Cut(line, raceId) == id) out.push_back(line);
+  for (size_t at = 0; length > 0 && at + length <= all.size(); at += length) {
+    const std::string_view record = all.substr(at, length);
+    if (Cut(record, raceId) == id) out.push_back(record);
   }
   return out;
 }
@@ -93,8 +106,12 @@ struct RawFiles {
   std::vector<std::unique_ptr<oddsfiles::RawOddsAppender>> files;
   // The first failed write of each file, named with its reason.
   std::vector<WriteResult> writeErrors;
+  // When given, takes what is written to the first file, for the job's
+  // later work: the file is never read again.
+  std::string* kept = nullptr;
 
   void Append(size_t i, std::string_view record, RaceOddsFetchResult& result) {
+    if (i == 0 && kept) kept->append(record);
     const WriteResult written = files[i]->Append(record);
     if (written) return;
     ++result.writeFailures;
@@ -102,20 +119,10 @@ struct RawFiles {
   }
 };
 
-// Reads the raw files there now (a race that cannot be read keeps its lines
-// from them) and makes the new ones; false when an old one cannot be read
-// whole or a new one cannot be made (named in `result`).
-bool StartRawFiles(const std::vector<OddsRoute>& routes, std::vector<std::string>& old, RawFiles& raw,
-                   RaceOddsFetchResult& result) {
-  old.resize(routes.size());
-  for (size_t i = 0; i < routes.size(); ++i) {
-    const StepInput& file = routes[i].file;
-    const ReadResult read = CheckAsDeclared(file, ReadWholeFile(AppFile(file.file), old[i]), old[i]);
-    if (const std::optional<InputProblem> problem = ProblemOfRead(file, read, old[i].size()))
-      result.failedFiles.push_back(problem->Named());
-  }
+// Makes the new raw files (the old ones were read whole with the job's
+// table); false when one cannot be made (named in `result`).
+bool StartRawFiles(const std::vector<OddsRoute>& routes, RawFiles& raw, RaceOddsFetchResult& result) {
   for (const OddsRoute& r : routes) result.files.push_back(r.file.file);
-  if (!result.failedFiles.empty()) return false;
   for (const OddsRoute& r : routes) {
     raw.fetched.push_back(std::make_unique<FileReplacement>(AppFile(r.file.file)));
     raw.files.push_back(std::make_unique<oddsfiles::RawOddsAppender>(raw.fetched.back()->temporary()));
@@ -182,17 +189,19 @@ void PutRawFiles(RawFiles& raw, RaceOddsFetchResult& result) {
 }
 
 // The 0B30 walk: for each race id, at most six reads, each record routed
-// by its type to its raw file. The files are made anew beside the old ones
-// and put in place at the end; a file that cannot be made, or an old one
-// there that cannot be read, stops the walk before anything is read. A race
-// whose reads end in an error, or that brings a record not whole, is named
-// and keeps the lines it had.
+// by its type to its raw file. The old files were read whole before (with
+// the job's table); the new ones are made anew beside them and put in place
+// at the end. A file that cannot be made stops the walk before anything is
+// read. A race whose reads end in an error, or that brings a record not
+// whole, is named and keeps the records it had. `kept`, when given, takes
+// what is written to the first route's file.
 RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_view softwareId,
-                                  const std::vector<std::string>& ids, const std::vector<OddsRoute>& routes) {
+                                  const std::vector<std::string>& ids, const std::vector<OddsRoute>& routes,
+                                  std::string* kept = nullptr) {
   RaceOddsFetchResult result;
-  std::vector<std::string> old;
   RawFiles raw;
-  if (!StartRawFiles(routes, old, raw, result)) return result;
+  raw.kept = kept;
+  if (!StartRawFiles(routes, raw, result)) return result;
   std::string buffer;
   std::vector<std::pair<size_t, std::string>> taken;  // the race's records and their files
   for (const std::string& id : ids) {
@@ -208,7 +217,8 @@ RaceOddsFetchResult FetchRaceOdds(JvLink& jv, Reporter& reporter, std::string_vi
     if (!failure.empty()) {
       result.failedRaces.push_back(failure);
       for (size_t i = 0; i < routes.size(); ++i)
-        for (const std::string_view line : LinesOfRace(old[i], id)) raw.Append(i, line, result);
+        for (const std::string_view record : RecordsOfRace(routes[i].old, routes[i].file.recordLength, id))
+          raw.Append(i, record, result);
       continue;
     }
     for (const auto& [i, record] : taken) raw.Append(i, record, result);
@@ -235,27 +245,21 @@ void NoteRaceOdds(Notes& notes, const RaceOddsFetchResult& r) {
 
 }  // namespace
 
-ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids, size_t* size) {
-  ids.clear();
-  std::string bytes;
-  const ReadResult read = ExistingRaceRecords(raceFileName, bytes);
-  if (size) *size = bytes.size();
-  const int64_t n = static_cast<int64_t>(bytes.size() / kRaceDetailSize);
+std::vector<std::string> LastRaceIdsOf(std::string_view records) {
+  std::vector<std::string> ids;
+  const int64_t n = static_cast<int64_t>(records.size() / kRaceDetailSize);
   const Field id = RaceDetailLayout()["RaceId"];
-  for (int64_t k = n; k >= 1 && k > n - kWalkRecords; --k) ids.emplace_back(Cut(RecordOf(bytes, k), id));
-  return read;
+  for (int64_t k = n; k >= 1 && k > n - kWalkRecords; --k) ids.emplace_back(Cut(RecordOf(records, k), id));
+  return ids;
 }
 
-ReadResult LastRaceDates(std::vector<std::string>& dates, size_t* size) {
-  dates.clear();
-  std::string bytes;
-  const ReadResult read = ExistingRaceRecords(weekfiles::kSortedRaces, bytes);
-  if (size) *size = bytes.size();
-  const int64_t n = static_cast<int64_t>(bytes.size() / kRaceDetailSize);
-  if (n == 0) return read;
+std::vector<std::string> LastRaceDatesOf(std::string_view records) {
+  std::vector<std::string> dates;
+  const int64_t n = static_cast<int64_t>(records.size() / kRaceDetailSize);
+  if (n == 0) return dates;
   const Field year = RaceDetailLayout()["RaceId.Year"], monthDay = RaceDetailLayout()["RaceId.MonthDay"];
   auto dateOf = [&](int64_t k) {
-    const std::string_view r = RecordOf(bytes, k);
+    const std::string_view r = RecordOf(records, k);
     return std::string(Cut(r, year)) + std::string(Cut(r, monthDay));
   };
   dates.push_back(dateOf(n));
@@ -263,6 +267,22 @@ ReadResult LastRaceDates(std::vector<std::string>& dates, size_t* size) {
     const std::string before = dateOf(k - 1);
     if (before != dateOf(k)) dates.push_back(before);
   }
+  return dates;
+}
+
+ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids, size_t* size) {
+  std::string bytes;
+  const ReadResult read = ExistingRaceRecords(raceFileName, bytes);
+  if (size) *size = bytes.size();
+  ids = LastRaceIdsOf(bytes);
+  return read;
+}
+
+ReadResult LastRaceDates(std::vector<std::string>& dates, size_t* size) {
+  std::string bytes;
+  const ReadResult read = ExistingRaceRecords(weekfiles::kSortedRaces, bytes);
+  if (size) *size = bytes.size();
+  dates = LastRaceDatesOf(bytes);
   return read;
 }
 
@@ -278,16 +298,19 @@ struct DayFile {
 };
 using DayFiles = std::array<DayFile, 3>;
 
-// Reads what the files hold, each checked as its row says; false when one
-// that is there cannot be read whole (named in `result`).
-bool ReadDayFiles(DayFiles& files, DayFetchResult& result) {
-  for (DayFile& f : files) {
-    const ReadResult read = ReadRecordInput(AppFile(f.input.file), f.input.recordLength, f.bytes, true, f.input.marks);
-    if (const std::optional<InputProblem> problem = ProblemOfRead(f.input, read, f.bytes.size()))
+// The day files as their rows of DayFileInputs() read them (`reads`, in
+// that order): what each holds. False when one that is there cannot be
+// read whole (named in `result`, and the files stay as they were).
+bool TakeDayFiles(DayFiles& files, std::vector<DeclaredRead>&& reads, DayFetchResult& result) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    DayFile& f = files[i];
+    if (const std::optional<InputProblem> problem = ProblemOfRead(f.input, reads[i].read, reads[i].bytes.size()))
       result.unreadFiles.push_back(problem->Named());
-    if (!read.absent()) f.made = true;
+    f.made = !reads[i].read.absent();
+    f.bytes = std::move(reads[i].bytes);
   }
-  return result.unreadFiles.empty();
+  result.replaced = result.unreadFiles.empty();
+  return result.replaced;
 }
 
 // The records of one day, read until the day is done, each copied to its
@@ -357,21 +380,14 @@ void PutDayFiles(const DayFiles& files, DayFetchResult& result) {
   }
 }
 
-}  // namespace
-
-DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
-                             const std::vector<std::string>& dates, std::array<std::string, 3>* held) {
-  DayFetchResult result;
-  // The fetched records are added to what the files hold, and the files are
-  // replaced whole at the end, only when every day was read whole: a day
-  // that could not be read keeps them as they were, and so does a killed
-  // job. A day without records creates no file.
-  const InputTable& rows = DayFileInputs();
-  DayFiles files{{{rows[0], {}}, {rows[1], {}}, {rows[2], {}}}};
-  if (!ReadDayFiles(files, result)) {
-    result.replaced = false;
-    return result;
-  }
+// The day fetch from what the files held before (`files`, read whole),
+// which then hold what the days added too. The fetched records are added
+// to what the files hold, and the files are replaced whole at the end, only
+// when every day was read whole: a day that could not be read keeps them
+// as they were, and so does a killed job. A day without records creates no
+// file.
+void FetchDaysInto(JvLink& jv, Reporter& reporter, std::string_view softwareId, const std::vector<std::string>& dates,
+                   DayFiles& files, DayFetchResult& result) {
   std::string buffer;
   bool errorShown = false;
   for (const std::string& date : dates) {
@@ -395,6 +411,22 @@ DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view so
   }
   result.replaced = result.readErrors.empty() && result.damagedDays.empty();
   if (result.replaced) PutDayFiles(files, result);
+}
+
+DayFiles DayFilesOfRows() {
+  const InputTable& rows = DayFileInputs();
+  return DayFiles{{{rows[0], {}}, {rows[1], {}}, {rows[2], {}}}};
+}
+
+}  // namespace
+
+DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
+                             const std::vector<std::string>& dates, std::array<std::string, 3>* held) {
+  DayFetchResult result;
+  DayFiles files = DayFilesOfRows();
+  std::vector<DeclaredRead> reads;
+  (void)ReadInputs(DayFileInputs(), AppFolder::Get(), reads);  // each told by TakeDayFiles
+  if (TakeDayFiles(files, std::move(reads), result)) FetchDaysInto(jv, reporter, softwareId, dates, files, result);
   if (held && result.replaced)
     for (size_t i = 0; i < files.size(); ++i) (*held)[i] = std::move(files[i].bytes);
   return result;
@@ -409,30 +441,18 @@ const InputTable& DayFileInputs() {
   return table;
 }
 
-namespace {
-
-// The week race file a walk takes its races from, which the job cannot do
-// without.
-StepInput WalkedRaces(const char* file) {
-  return LayoutRecords(file, RaceDetailLayout(), "RA", InputNeed::kRequired);
-}
-
-// A raw odds file: its bytes as they are, kept for a race whose reads fail.
-StepInput RawOdds(const char* file) { return StepInput::Bytes(file, InputNeed::kOptional); }
-
-}  // namespace
-
 const InputTable& RealTimeOddsInputs() {
-  static const InputTable table = {WalkedRaces(weekfiles::kSortedRaces), RawOdds(oddsfiles::kRealTimeTrifecta),
-                                   RawOdds(oddsfiles::kRealTimeTrio), RawOdds(oddsfiles::kRealTimeExacta),
-                                   RawOdds(oddsfiles::kRealTimeQuinella)};
+  static const InputTable table = {
+      WalkedRaces(weekfiles::kSortedRaces), RawOdds(oddsfiles::kRealTimeTrifecta, "O6"),
+      RawOdds(oddsfiles::kRealTimeTrio, "O5"), RawOdds(oddsfiles::kRealTimeExacta, "O4"),
+      RawOdds(oddsfiles::kRealTimeQuinella, "O2")};
   return table;
 }
 
 const InputTable& RealTimeResultsInputs() {
   static const InputTable table = [] {
     InputTable t = {WalkedRaces(weekfiles::kRaces), WalkedRaces(weekfiles::kSortedRaces),
-                    RawOdds(oddsfiles::kRealTimeWin)};
+                    RawOdds(oddsfiles::kRealTimeWin, "O1")};
     t.insert(t.end(), DayFileInputs().begin(), DayFileInputs().end());
     return t;
   }();
@@ -466,15 +486,24 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
   reporter.Status("Text1", "速報オッズ取得を開始します。。。。。。");
   reporter.Pump();
   RaceOddsFetchResult r;
+  // The whole table is read, once each, before anything is fetched: an
+  // input it cannot go on with is named, and nothing is written.
   const InputTable& inputs = RealTimeOddsInputs();
-  std::vector<std::string> ids;
-  size_t bytes = 0;
-  const ReadResult read = LastRaceIds(inputs[0].file, ids, &bytes);
-  if (const std::optional<InputProblem> problem = ProblemOfRead(inputs[0], read, bytes)) {
-    r.unreadInput = problem->Named();  // nothing fetched, nothing written
-  } else {
-    r = FetchRaceOdds(jv, reporter, softwareId, ids,
-                      {{"O6", inputs[1]}, {"O5", inputs[2]}, {"O4", inputs[3]}, {"O2", inputs[4]}});
+  std::vector<DeclaredRead> reads;
+  const std::vector<InputProblem> problems = ReadInputs(inputs, AppFolder::Get(), reads);
+  for (const InputProblem& problem : problems) {
+    if (problem.file == inputs[0].file) {
+      r.unreadInput = problem.Named();
+    } else {
+      r.failedFiles.push_back(problem.Named());
+    }
+  }
+  if (problems.empty()) {
+    r = FetchRaceOdds(jv, reporter, softwareId, LastRaceIdsOf(reads[0].bytes),
+                      {{"O6", inputs[1], reads[1].bytes},
+                       {"O5", inputs[2], reads[2].bytes},
+                       {"O4", inputs[3], reads[3].bytes},
+                       {"O2", inputs[4], reads[4].bytes}});
   }
   r.closing.text = kRealTimeOddsEndText;
   NoteRaceOdds(r.closing.notes, r);
@@ -485,24 +514,37 @@ RaceOddsFetchResult FetchRealTimeOdds(JvLink& jv, Reporter& reporter, std::strin
 RealTimeResults FetchRealTimeResults(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                                      const RunZeroFields* raceFileFields) {
   RealTimeResults result;
-  // Both race files are read before anything is fetched: one that cannot
-  // be read whole is named, and nothing is written.
+  // The whole table is read, once each, before anything is fetched: an
+  // input it cannot go on with is named, and nothing is written (not even
+  // the win odds, which are fetched first). Each input is named where its
+  // part of the job names it.
   const InputTable& inputs = RealTimeResultsInputs();
-  std::vector<std::string> ids, dates;
-  size_t fetchedBytes = 0, sortedBytes = 0;
-  const ReadResult fetchedRaces = LastRaceIds(inputs[0].file, ids, &fetchedBytes);
-  const ReadResult sortedRaces = LastRaceDates(dates, &sortedBytes);
-  for (const std::optional<InputProblem>& problem :
-       {ProblemOfRead(inputs[0], fetchedRaces, fetchedBytes), ProblemOfRead(inputs[1], sortedRaces, sortedBytes)})
-    if (problem) result.unreadInputs.push_back(problem->Named());
-  if (!result.unreadInputs.empty()) return result;
-  result.winOdds = FetchRaceOdds(jv, reporter, softwareId, ids, {{"O1", inputs[2]}});
-  result.days = FetchRaceDays(jv, reporter, softwareId, dates);
+  std::vector<DeclaredRead> reads;
+  const std::vector<InputProblem> problems = ReadInputs(inputs, AppFolder::Get(), reads);
+  for (const InputProblem& problem : problems) {
+    if (problem.file == inputs[0].file || problem.file == inputs[1].file) {
+      result.unreadInputs.push_back(problem.Named());
+    } else if (problem.file == inputs[2].file) {
+      result.winOdds.failedFiles.push_back(problem.Named());
+    }
+  }
+  // The day files, rows 3 to 5: those not whole are named with the day fetch.
+  DayFiles days = DayFilesOfRows();
+  std::vector<DeclaredRead> dayReads(std::make_move_iterator(reads.begin() + 3), std::make_move_iterator(reads.end()));
+  TakeDayFiles(days, std::move(dayReads), result.days);
+  if (!problems.empty()) return result;
+
+  // What the job writes to O1RIALTIME.dat and the day files is kept for the
+  // race files: neither is read again.
+  std::string winOdds;
+  result.winOdds = FetchRaceOdds(jv, reporter, softwareId, LastRaceIdsOf(reads[0].bytes),
+                                 {{"O1", inputs[2], reads[2].bytes}}, &winOdds);
+  FetchDaysInto(jv, reporter, softwareId, LastRaceDatesOf(reads[1].bytes), days, result.days);
   // The race files are updated from whole real-time files only: when a day
   // or the win odds could not be put in place, they stay as they were.
   if (raceFileFields && result.days.replaced && result.winOdds.failedFiles.empty() &&
       result.winOdds.writeFailures == 0) {
-    result.raceFiles = UpdateRaceFilesFromRealTime(*raceFileFields);
+    result.raceFiles = UpdateRaceFilesFromRealTime(*raceFileFields, days[1].bytes, winOdds);
     result.raceFilesUpdated = true;
   }
   return result;

@@ -28,17 +28,21 @@ namespace konshu {
 
 // The race records the odds walks fetch: the last 97 records of a race
 // file (1272-byte records), the last one first, as their 16-character race
-// ids (as they stand in the record, checked by the caller). A file that
-// does not exist gives none (absent) and is not created; one that cannot be
-// read whole gives none and says why. `bytes`, when given, takes the size
-// of the file read whole.
+// ids (as they stand in the record, checked by the caller), from the
+// file's whole records `records`.
+std::vector<std::string> LastRaceIdsOf(std::string_view records);
+// The same read from the file (as a row of race records marked "RA"): a
+// file that does not exist gives none (absent) and is not created; one
+// that cannot be read whole gives none and says why. `bytes`, when given,
+// takes the size of the file read whole.
 ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids, size_t* bytes = nullptr);
 
-// The race dates (yyyymmdd) of the last records of RATHISWEEKNNEW.dat,
-// newest first, at most three: the date of the last record, then each date
-// where record k - 1 differs from record k, for k = n down to n - 96, over
-// the records that exist. A missing file gives none and is not created; as
-// LastRaceIds for one that cannot be read whole.
+// The race dates (yyyymmdd) of the last records of RATHISWEEKNNEW.dat
+// (its whole records `records`), newest first, at most three: the date of
+// the last record, then each date where record k - 1 differs from record
+// k, for k = n down to n - 96, over the records that exist.
+std::vector<std::string> LastRaceDatesOf(std::string_view records);
+// The same read from RATHISWEEKNNEW.dat, as LastRaceIds reads its file.
 ReadResult LastRaceDates(std::vector<std::string>& dates, size_t* bytes = nullptr);
 
 // ------------------------------------------------------- the inputs
@@ -51,13 +55,17 @@ const InputTable& DayFileInputs();
 // Ⅱ's inputs: RATHISWEEKNNEW.dat, which it cannot do without (absent or
 // empty, there is no race to fetch, and the odds files would be rewritten
 // empty), then the raw odds files O6, O5, O4 and O2RIALTIME.dat, which keep
-// the lines of a race whose reads fail (absent or empty: none).
+// the records of a race whose reads fail (absent or empty: none). Each raw
+// odds file holds delivered records of its one odds kind, each marked with
+// it. Ⅱ reads them all, once each, before it fetches or writes anything.
 const InputTable& RealTimeOddsInputs();
 
 // Ⅲ's inputs: RATHISWEEKN.dat (the races of the win odds) and
 // RATHISWEEKNNEW.dat (the race dates), neither of which it can do without,
-// then the raw win odds file O1RIALTIME.dat and the day fetch's files,
-// which it may do without.
+// then the raw win odds file O1RIALTIME.dat (records marked "O1") and the
+// day fetch's files, which it may do without. Ⅲ reads them all, once each,
+// before it fetches or writes anything; the race files, one per race, are
+// each read once when the updates first need them.
 const InputTable& RealTimeResultsInputs();
 
 // ------------------------------------------------- the day fetch (0B12)
@@ -89,10 +97,11 @@ void NoteDayFetch(Notes& notes, const DayFetchResult& r);
 // result ends the date too, with "JVReadエラー。 RC=" & value once per call.
 // The files are replaced whole at the end, and only when every date was
 // read whole (no read error, no record cut or of the wrong length) and the
-// files there before were read whole: else they stay as they were.
-// `held`, when given, takes what the three files hold once replaced (RA,
-// SE, HR; empty for a file that is not there), so that a caller that works
-// from them next never opens them again.
+// files there before were read whole (each once, as its row of
+// DayFileInputs() declares, before anything is fetched): else they stay as
+// they were. `held`, when given, takes what the three files hold once
+// replaced (RA, SE, HR; empty for a file that is not there), so that a
+// caller that works from them next never opens them again.
 DayFetchResult FetchRaceDays(JvLink& jv, Reporter& reporter, std::string_view softwareId,
                              const std::vector<std::string>& dates, std::array<std::string, 3>* held = nullptr);
 

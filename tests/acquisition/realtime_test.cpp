@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "acquisition/replay_jvlink.h"
@@ -13,6 +16,8 @@
 #include "common/recordfile.h"
 #include "common/textlines.h"
 #include "support/file_size_limit.h"
+#include "support/folder_contents.h"
+#include "support/io_faults.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -213,6 +218,272 @@ TEST_F(RealTimeTest, AFileOfTheDayFetchThatCannotBeWrittenKeepsAllThreeAsTheyWer
   EXPECT_TRUE(whole.replaced);
   EXPECT_EQ(ReadFileBytes(app / "RARIALTIME.dat").value(), oldRaces + Ra(sat, '7'));
   EXPECT_EQ(ReadFileBytes(app / "HRRIALTIME.dat").value(), oldPayouts + hr);
+}
+
+
+// Sunday morning as the windows find the folder: the week's race files, the
+// raw odds and day files of an earlier fetch (the windows do not delete
+// them, as the command line's start does), Saturday's first race file, and
+// a replay root with the odds of both races and Saturday's results.
+class RealTimeInputsTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kSat = "2026121206050301";
+  static constexpr const char* kSun = "2026121306050401";
+
+  void SetUp() override {
+    AppFolder::Set(app.path());
+    for (const char* name : {"RATHISWEEKN.dat", "RATHISWEEKNNEW.dat"})
+      ASSERT_TRUE(WriteFileBytes(app / name, Ra(kSat) + Ra(kSun)));
+    for (const char* type : {"O1", "O2", "O4", "O5", "O6"}) {
+      ASSERT_TRUE(WriteFileBytes(app / (std::string(type) + "RIALTIME.dat"),
+                                 Odds(type, kSat, "12120930") + Odds(type, kSun, "12120930")));
+      for (const char* id : {kSat, kSun}) RaceOdds(id, type);
+    }
+    const std::string se = RecordBuilder::Of("SE", '7').Raw("RaceId", kSat).Digits("Umaban", 1).bytes();
+    const std::string hr = RecordBuilder::Of("HR", '1').Raw("RaceId", kSat).bytes();
+    ASSERT_TRUE(WriteFileBytes(app / "RARIALTIME.dat", Ra(kSat, '7') + Ra(kSat, '7')));
+    ASSERT_TRUE(WriteFileBytes(app / "SERIALTIME.dat", se + se));
+    ASSERT_TRUE(WriteFileBytes(app / "HRRIALTIME.dat", hr + hr));
+    ASSERT_TRUE(WriteReplayFile(root / "0B12" / "20261212", {Ra(kSat, '7'), se, hr}));
+    std::string horse(24022, '\0');
+    horse.replace(0, 16, kSat);
+    horse.replace(1105, 2, "01");
+    horse.replace(24020, 2, "\r\n");
+    std::filesystem::create_directories(app / "RACE");
+    ASSERT_TRUE(WriteFileBytes(app / "RACE" / "202612120601.dat", horse));
+  }
+  void RaceOdds(const std::string& id, const char* type) {
+    std::vector<std::string> records;
+    (void)ReadRecords(root / "0B30" / id, records);
+    records.push_back(Odds(type, id));
+    ASSERT_TRUE(WriteReplayFile(root / "0B30" / id, records));
+  }
+  static bool ReadRecords(const std::filesystem::path& file, std::vector<std::string>& records) {
+    const std::optional<std::string> bytes = ReadFileBytes(file);
+    if (!bytes) return false;
+    for (size_t at = 0; at < bytes->size();) {
+      const size_t end = bytes->find('\n', at) + 1;
+      records.push_back(bytes->substr(at, end - at));
+      at = end;
+    }
+    return true;
+  }
+
+  TempDir app, root;
+  RecordingReporter reporter;
+};
+
+// The tables of Ⅱ and Ⅲ: every row hands on records marked with their
+// kind (none is of one item: a week race file, a raw odds file and a day
+// file hold the records of many races).
+TEST_F(RealTimeInputsTest, EveryRowOfTheRealTimeTablesNamesTheKindOfItsRecords) {
+  auto rows = [](const InputTable& table) {
+    std::vector<std::tuple<std::string, size_t, std::string>> out;
+    for (const StepInput& row : table) {
+      EXPECT_EQ(row.reader, InputReader::kRecords) << row.file;
+      EXPECT_TRUE(row.marks.key.empty()) << row.file;
+      EXPECT_EQ(row.marks.kindPos, 1) << row.file;
+      out.emplace_back(row.file, row.recordLength, std::string(row.marks.kind));
+    }
+    return out;
+  };
+  using Rows = std::vector<std::tuple<std::string, size_t, std::string>>;
+  EXPECT_EQ(rows(RealTimeOddsInputs()), (Rows{{"RATHISWEEKNNEW.dat", 1272, "RA"},
+                                              {"O6RIALTIME.dat", 83285, "O6"},
+                                              {"O5RIALTIME.dat", 12293, "O5"},
+                                              {"O4RIALTIME.dat", 4031, "O4"},
+                                              {"O2RIALTIME.dat", 2042, "O2"}}));
+  EXPECT_EQ(rows(RealTimeResultsInputs()), (Rows{{"RATHISWEEKN.dat", 1272, "RA"},
+                                                 {"RATHISWEEKNNEW.dat", 1272, "RA"},
+                                                 {"O1RIALTIME.dat", 962, "O1"},
+                                                 {"RARIALTIME.dat", 1272, "RA"},
+                                                 {"SERIALTIME.dat", 555, "SE"},
+                                                 {"HRRIALTIME.dat", 719, "HR"}}));
+}
+
+// Each input of Ⅱ and Ⅲ with a record of another kind after its first
+// record, a record of zero bytes there, a line of zero bytes there, or one
+// byte too many at its end: the job names the file with the reason and
+// fails (exit code 1 on the command line), and writes nothing, before it
+// fetches anything: every file of the folder is as it was, the raw odds
+// files of the earlier fetch included. So Ⅲ with a cut SERIALTIME.dat no
+// longer writes O1RIALTIME.dat first.
+TEST_F(RealTimeInputsTest, AnInputNotWholeIsNamedBeforeAnythingIsWritten) {
+  enum Job { kII, kIII };
+  const struct {
+    Job job;
+    const char* file;
+    size_t length;
+    std::string named;  // "<label>: <file>{reason}" and what follows
+  } inputs[] = {
+      {kII, "RATHISWEEKNNEW.dat", 1272, "速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat{}）"},
+      {kII, "O6RIALTIME.dat", 83285, "速報オッズ取得完了（書き込めなかったファイル: O6RIALTIME.dat{}）"},
+      {kII, "O5RIALTIME.dat", 12293, "速報オッズ取得完了（書き込めなかったファイル: O5RIALTIME.dat{}）"},
+      {kII, "O4RIALTIME.dat", 4031, "速報オッズ取得完了（書き込めなかったファイル: O4RIALTIME.dat{}）"},
+      {kII, "O2RIALTIME.dat", 2042, "速報オッズ取得完了（書き込めなかったファイル: O2RIALTIME.dat{}）"},
+      {kIII, "RATHISWEEKN.dat", 1272, "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat{}）"},
+      {kIII, "RATHISWEEKNNEW.dat", 1272, "速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKNNEW.dat{}）"},
+      {kIII, "O1RIALTIME.dat", 962, "速報払戻等取得及び処理完了（書き込めなかったファイル: O1RIALTIME.dat{}）"},
+      {kIII, "RARIALTIME.dat", 1272,
+       "速報払戻等取得及び処理完了（読めない速報ファイル: RARIALTIME.dat{}）（速報ファイルは前回のままです）"},
+      {kIII, "SERIALTIME.dat", 555,
+       "速報払戻等取得及び処理完了（読めない速報ファイル: SERIALTIME.dat{}）（速報ファイルは前回のままです）"},
+      {kIII, "HRRIALTIME.dat", 719,
+       "速報払戻等取得及び処理完了（読めない速報ファイル: HRRIALTIME.dat{}）（速報ファイルは前回のままです）"},
+  };
+  const struct {
+    const char* what;
+    const char* reason;
+  } damages[] = {
+      {"a record of another kind", "（種別の違うレコードがあります）"},
+      {"a record of zero bytes", "（種別の違うレコードがあります）"},
+      {"a line of zero bytes", "（長さがレコードの倍数ではありません）"},
+      {"one byte too many", "（長さがレコードの倍数ではありません）"},
+  };
+  const RunZeroFields fields = RaceFileRunZeroFields();
+  for (const auto& input : inputs) {
+    const std::string whole = ReadFileBytes(app / input.file).value();
+    const std::string first = whole.substr(0, input.length), rest = whole.substr(input.length);
+    std::string otherKind = first;
+    otherKind.replace(0, 2, first.starts_with("SE") ? "RA" : "SE");
+    const std::string damaged[] = {first + otherKind + rest, first + std::string(input.length, '\0') + rest,
+                                   first + std::string(8, '\0') + "\r\n" + rest, whole + " "};
+    for (size_t d = 0; d < std::size(damages); ++d) {
+      SCOPED_TRACE(std::string(input.file) + " with " + damages[d].what);
+      ASSERT_TRUE(WriteFileBytes(app / input.file, damaged[d]));
+      const auto before = testing::FolderContents(app.path());
+      ReplayJvLink jv(root.path());
+      bool failed = false;
+      if (input.job == kII) {
+        failed = FetchRealTimeOdds(jv, reporter, "RT").Failed();
+      } else {
+        RealTimeResults r;
+        ShowRealTimeResults(jv, reporter, "RES", false, &r, &fields);
+        failed = r.Failed();
+      }
+      EXPECT_TRUE(failed);
+      std::string note = input.named;
+      note.replace(note.find("{}"), 2, damages[d].reason);
+      EXPECT_EQ(reporter.LastStatus("Text1"), note);
+      EXPECT_TRUE(testing::FolderContents(app.path()) == before);
+    }
+    ASSERT_TRUE(WriteFileBytes(app / input.file, whole));
+  }
+
+  // The folder whole, both jobs run clean: Ⅲ rewrites O1RIALTIME.dat and
+  // adds Saturday to the day files.
+  const std::string oldWin = ReadFileBytes(app / "O1RIALTIME.dat").value();
+  ReplayJvLink jv(root.path());
+  EXPECT_FALSE(FetchRealTimeOdds(jv, reporter, "RT").Failed()) << reporter.LastStatus("Text1");
+  RealTimeResults r;
+  ShowRealTimeResults(jv, reporter, "RES", false, &r, &fields);
+  EXPECT_FALSE(r.Failed()) << reporter.LastStatus("Text1");
+  EXPECT_EQ(ReadFileBytes(app / "O1RIALTIME.dat").value(), Odds("O1", kSun) + Odds("O1", kSat));
+  EXPECT_EQ(ReadFileBytes(app / "RARIALTIME.dat").value().size(), 3u * kRaceDetailSize);
+}
+
+// A race's recorded odds, or a day's recorded results, with a record in
+// the middle that is not of it (another race's, another day's), or a line
+// or a record of zero bytes there: that race is named and keeps the records
+// it had, in Ⅱ and in Ⅲ's win odds alike; that day is named and the day
+// files stay as they were. A whole record of another kind there is passed
+// over, as the fetches pass over every kind they do not take.
+TEST_F(RealTimeInputsTest, ARecordingWithARecordNotOfItInTheMiddleNamesItsRaceOrDay) {
+  const std::string earlier = "12120930";
+  const struct {
+    const char* what;
+    std::string inserted;
+    std::string damage;  // the race's or day's note; empty: taken whole
+  } cases[] = {
+      {"another race's record", Odds("O2", kSat), "（壊れたレコード O2 1件）"},
+      {"a line of zero bytes", std::string(8, '\0') + "\r\n", "（壊れたレコード 0x0000 1件）"},
+      {"a record of zero bytes", std::string(2040, '\0') + "\r\n", "（壊れたレコード 0x0000 1件）"},
+      {"a record of another kind", RecordBuilder::Of("SE", '7').Raw("RaceId", kSun).Digits("Umaban", 1).bytes(), ""},
+  };
+  const RunZeroFields fields = RaceFileRunZeroFields();
+  std::vector<std::string> race;
+  ASSERT_TRUE(ReadRecords(root / "0B30" / kSun, race));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> spoiled = race;
+    spoiled.insert(spoiled.begin() + 1, c.inserted);
+    ASSERT_TRUE(WriteReplayFile(root / "0B30" / kSun, spoiled));
+    for (const char* type : {"O1", "O2"})
+      ASSERT_TRUE(WriteFileBytes(app / (std::string(type) + "RIALTIME.dat"), Odds(type, kSat, earlier) + Odds(type, kSun, earlier)));
+    const std::string named = c.damage.empty() ? "" : "（読めなかったレース: 0B30/" + std::string(kSun) + c.damage + "）";
+    // The walks go last first: Sunday, then Saturday.
+    auto expected = [&](const char* type) {
+      return (c.damage.empty() ? Odds(type, kSun) : Odds(type, kSun, earlier)) + Odds(type, kSat);
+    };
+    ReplayJvLink jv(root.path());
+    EXPECT_EQ(FetchRealTimeOdds(jv, reporter, "RT").Failed(), !c.damage.empty());
+    EXPECT_EQ(reporter.LastStatus("Text1"), "速報オッズ取得完了" + named);
+    EXPECT_EQ(ReadFileBytes(app / "O2RIALTIME.dat").value(), expected("O2"));
+    RealTimeResults r;
+    ShowRealTimeResults(jv, reporter, "RES", false, &r, &fields);
+    EXPECT_EQ(r.Failed(), !c.damage.empty());
+    EXPECT_EQ(reporter.LastStatus("Text1"), "速報払戻等取得及び処理完了" + named);
+    EXPECT_EQ(ReadFileBytes(app / "O1RIALTIME.dat").value(), expected("O1"));
+  }
+  ASSERT_TRUE(WriteReplayFile(root / "0B30" / kSun, race));
+
+  std::vector<std::string> day;
+  ASSERT_TRUE(ReadRecords(root / "0B12" / "20261212", day));
+  const struct {
+    const char* what;
+    std::string inserted;
+    std::string damage;
+  } dayCases[] = {
+      {"another day's record", RecordBuilder::Of("SE", '7').Raw("RaceId", kSun).Digits("Umaban", 1).bytes(),
+       "（壊れたレコード SE 1件）"},
+      {"a line of zero bytes", std::string(8, '\0') + "\r\n", "（壊れたレコード 0x0000 1件）"},
+      {"a record of another kind", Odds("O1", kSat), ""},
+  };
+  for (const auto& c : dayCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> spoiled = day;
+    spoiled.insert(spoiled.begin() + 1, c.inserted);
+    ASSERT_TRUE(WriteReplayFile(root / "0B12" / "20261212", spoiled));
+    std::map<std::string, std::string> dayFiles;
+    for (const char* name : {"RARIALTIME.dat", "SERIALTIME.dat", "HRRIALTIME.dat"})
+      dayFiles[name] = ReadFileBytes(app / name).value();
+    ReplayJvLink jv(root.path());
+    RealTimeResults r;
+    ShowRealTimeResults(jv, reporter, "RES", false, &r, &fields);
+    EXPECT_EQ(r.Failed(), !c.damage.empty());
+    if (c.damage.empty()) {
+      EXPECT_EQ(reporter.LastStatus("Text1"), "速報払戻等取得及び処理完了");
+      EXPECT_EQ(ReadFileBytes(app / "SERIALTIME.dat").value(), dayFiles["SERIALTIME.dat"] + day[1]);
+      continue;
+    }
+    EXPECT_EQ(reporter.LastStatus("Text1"), "速報払戻等取得及び処理完了（壊れたレコードのある日: 0B12/20261212" + c.damage +
+                                                "）（速報ファイルは前回のままです）");
+    for (const auto& [name, bytes] : dayFiles) EXPECT_EQ(ReadFileBytes(app / name).value(), bytes) << name;
+  }
+}
+
+// One run of Ⅱ, then one of Ⅲ: each opens each input of its table once,
+// and Ⅲ its race file once. Ⅲ takes the race file's run 0 from the
+// records it wrote to SERIALTIME.dat and O1RIALTIME.dat, never reading them
+// again, and writes the race file's changed record back through an open for
+// writing only.
+TEST_F(RealTimeInputsTest, EachInputIsOpenedOncePerRun) {
+  ReplayJvLink jv(root.path());
+  {
+    const testing::OpenCounter opens;
+    EXPECT_FALSE(FetchRealTimeOdds(jv, reporter, "RT").Failed()) << reporter.LastStatus("Text1");
+    for (const StepInput& input : RealTimeOddsInputs()) EXPECT_EQ(opens.Count(app / input.file), 1) << input.file;
+  }
+  const std::string raceFile = ReadFileBytes(app / "RACE" / "202612120601.dat").value();
+  const testing::OpenCounter opens;
+  const RunZeroFields fields = RaceFileRunZeroFields();
+  RealTimeResults r;
+  ShowRealTimeResults(jv, reporter, "RES", false, &r, &fields);
+  EXPECT_FALSE(r.Failed()) << reporter.LastStatus("Text1");
+  for (const StepInput& input : RealTimeResultsInputs()) EXPECT_EQ(opens.Count(app / input.file), 1) << input.file;
+  EXPECT_EQ(opens.Count(app / "RACE" / "202612120601.dat"), 1);
+  EXPECT_EQ(r.raceFiles.runnerUpdates, 3);  // horse 1 of Saturday's race: the two earlier runner records and the day's
+  EXPECT_FALSE(ReadFileBytes(app / "RACE" / "202612120601.dat").value() == raceFile);
 }
 
 }  // namespace

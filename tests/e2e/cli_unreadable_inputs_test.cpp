@@ -422,5 +422,60 @@ TEST(CliUnreadableInputs, StepSixPastAndHitsNameATextWithNulBytesAndKeepTheirFil
   }
 }
 
+// The week race files Ⅱ and Ⅲ walk, with a record of another kind, a
+// record of zero bytes or a line of zero bytes after their first record:
+// the job names the file with the reason, exit 1, and the application
+// folder is as it was.
+TEST(CliUnreadableInputs, TheRealTimeJobsNameAWeekRaceFileWithARecordNotARaceRecord) {
+  TempDir work;
+  const std::filesystem::path app = work / "app", root = work / "replay";
+  std::filesystem::create_directories(app / "OPTION1N");
+  ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / "STALLION.dat", ""));
+  const std::string race = RecordBuilder::Of("RA", '2').Raw("RaceId", kRace).bytes();
+  const std::string horse = "2022100001";
+  ASSERT_TRUE(testing::WriteReplayFile(
+      root / "TOKURACETCVNRCVN" / "RA01",
+      {race, RecordBuilder::Of("RA", '2').Raw("RaceId", "2026051606030512").bytes(),
+       RecordBuilder::Of("SE", '2').Raw("RaceId", kRace).Raw("Umaban", "01").Raw("PedigreeNo", horse).bytes(),
+       RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).bytes()}));
+  auto run = [&](const char* steps) {
+    return testing::RunBuiltProgram("konshu",
+                                    "run --folder " + ShellQuoted(app.string()) + " --source " +
+                                        ShellQuoted(root.string()) + " --steps " + steps,
+                                    work.path());
+  };
+  ASSERT_EQ(run("1,2").exitCode, 0);
+  std::string otherKind = race;
+  otherKind.replace(0, 2, "SE");
+  const struct {
+    const char* steps;
+    const char* file;
+    std::string inserted;
+    std::string closing;
+  } cases[] = {
+      {"II", "RATHISWEEKNNEW.dat", otherKind,
+       "QELP2RIALTIME.Text1: 速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（種別の違うレコードがあります））"},
+      {"II", "RATHISWEEKNNEW.dat", std::string(kRaceRecordBytes, '\0'),
+       "QELP2RIALTIME.Text1: 速報オッズ取得完了（読めない週ファイル: RATHISWEEKNNEW.dat（種別の違うレコードがあります））"},
+      {"III", "RATHISWEEKN.dat", otherKind,
+       "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKN.dat（種別の違うレコードがあります））"},
+      {"III", "RATHISWEEKNNEW.dat", std::string(8, '\0') + "\r\n",
+       "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（読めない週ファイル: RATHISWEEKNNEW.dat（長さがレコードの倍数ではありません））"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.steps) + " " + c.file);
+    const std::string whole = ReadFileBytes(app / c.file).value();
+    ASSERT_TRUE(WriteFileBytes(app / c.file, whole.substr(0, kRaceRecordBytes) + c.inserted + whole.substr(kRaceRecordBytes)));
+    const auto before = FolderContents(app);
+
+    const ProgramOutcome o = run(c.steps);
+
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(std::find(o.out.begin(), o.out.end(), c.closing), o.out.end()) << ::testing::PrintToString(o.out);
+    EXPECT_TRUE(FolderContents(app) == before);
+    ASSERT_TRUE(WriteFileBytes(app / c.file, whole));
+  }
+}
+
 }  // namespace
 }  // namespace konshu

@@ -292,5 +292,51 @@ TEST_F(RaceDays, SundayPredictionsWithoutTheCancelledRaceThenResultsInTheRaceFil
   EXPECT_EQ(after.at(kScratchedRaceKey).substr(0, kHorseRaceRecordLength), std::string(kHorseRaceRecordLength, '\0'));
 }
 
+// Sunday's first race file at the racecourse with its record 8 taken from
+// race 2's file (as the issue found it), with that record's first page lost
+// to zero bytes, or with its line end lost: Ⅲ names the file with the
+// reason and leaves it byte for byte, exit 1; race 2 and the others take
+// their results all the same.
+TEST_F(RaceDays, AResultsRunNamesARaceFileWithARecordNotItsRacesAndLeavesItAsItWas) {
+  ASSERT_EQ(sampleExit_, 0);
+  const std::filesystem::path made = work_->path() / "sunday-race-files-app";
+  const testing::ProgramOutcome predictions = Run(made, "replay-sunday", "1,2,scratch,4,5,6");
+  ASSERT_EQ(predictions.exitCode, 0) << predictions.err;
+  const std::string race1 = ReadFileBytes(made / "RACE" / "202612130601.dat").value_or("");
+  const std::string race2 = ReadFileBytes(made / "RACE" / "202612130602.dat").value_or("");
+  const size_t length = kHorseRaceRecordLength, at = 7 * length;  // record 8
+  ASSERT_GE(race1.size(), at + length);
+  ASSERT_GE(race2.size(), at + length);
+  std::string pageLost = race1.substr(at, length), endLost = pageLost;
+  pageLost.replace(0, 4096, 4096, '\0');
+  endLost.replace(length - 2, 2, "  ");
+  const struct {
+    const char* what;
+    std::string record8;
+    const char* reason;
+  } cases[] = {
+      {"race 2's record 8", race2.substr(at, length), "持ち主の違うレコードがあります"},
+      {"its first page zero bytes", pageLost, "種別の違うレコードがあります"},
+      {"its line end lost", endLost, "レコードの終わりがCR LFではありません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path app = work_->path() / "sunday-race-files-spoiled";
+    std::filesystem::remove_all(app);
+    std::filesystem::copy(made, app, std::filesystem::copy_options::recursive);
+    std::string spoiled = race1;
+    spoiled.replace(at, length, c.record8);
+    ASSERT_TRUE(WriteFileBytes(app / "RACE" / "202612130601.dat", spoiled));
+
+    const testing::ProgramOutcome o = Run(app, "replay-sunday", "III");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(Printed(o, "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了（読めなかったファイル: RACE/202612130601.dat（" +
+                               std::string(c.reason) + "））"))
+        << ::testing::PrintToString(o.out);
+    EXPECT_TRUE(ReadFileBytes(app / "RACE" / "202612130601.dat").value_or("") == spoiled);
+    EXPECT_FALSE(ReadFileBytes(app / "RACE" / "202612130602.dat").value_or("") == race2);
+  }
+}
+
 }  // namespace
 }  // namespace konshu

@@ -169,7 +169,9 @@ class OddsWindowsTest : public QObject {
     // results window's job writes the arrival order into run 0, once.
     fs::create_directories(app_ / "RACE");
     std::string horse(24022, '\0');
+    horse.replace(0, 16, "2026121206050101");  // run 0's race: the file's race
     horse.replace(1105, 2, "01");
+    horse.replace(24020, 2, "\r\n");
     std::ofstream(app_ / "RACE" / "202612120601.dat", std::ios::binary) << horse;
     std::ofstream(app_ / "SERIALTIME.dat", std::ios::binary)
         << RecordBuilder::Of("SE", '7').Raw("RaceId", "2026121206050101").Raw("Umaban", "01").Raw("ArrivalOrder", "03").bytes();
