@@ -175,22 +175,11 @@ std::unordered_map<std::string, CheckedListing>& CheckedListings() {
   return cache;
 }
 
-timespec SystemStampClock() {
+// The clock file systems stamp their changes with.
+timespec StampClock() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return now;
-}
-
-int SystemFolderStatus(const char* folder, struct stat* status) { return ::stat(folder, status); }
-
-StampClockCall& StampClock() {
-  static StampClockCall call = SystemStampClock;
-  return call;
-}
-
-FolderStatusCall& FolderStatus() {
-  static FolderStatusCall call = SystemFolderStatus;
-  return call;
 }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -208,9 +197,9 @@ bool StampedBefore(const timespec& stamp, const timespec& now) {
 // one listed), or "" when there is none or the folder cannot be listed: the
 // name is then taken as written.
 std::string FindIgnoringCase(const std::filesystem::path& folder, const std::string& part) {
-  const timespec now = StampClock()();
+  const timespec now = StampClock();
   struct stat st {};
-  if (FolderStatus()(folder.c_str(), &st) != 0) return {};
+  if (::stat(folder.c_str(), &st) != 0) return {};
   auto& cache = CheckedListings();
   const std::string key = FolderKey(folder);
   auto it = cache.find(key);
@@ -300,11 +289,6 @@ TrustedListings::TrustedListings() { ++TrustDepth(); }
 TrustedListings::~TrustedListings() {
   if (--TrustDepth() > 0) return;
   Listings().clear();
-}
-
-void SetListingClockForTesting(StampClockCall clock, FolderStatusCall status) {
-  StampClock() = clock != nullptr ? clock : SystemStampClock;
-  FolderStatus() = status != nullptr ? status : SystemFolderStatus;
 }
 
 KnownEntry KnownInListing(const std::filesystem::path& file) {

@@ -12,8 +12,6 @@
 
 #include "common/fileresult.h"
 
-struct stat;
-
 namespace konshu {
 
 // Resolves `relative` (components separated by '/' or '\') under `base`,
@@ -50,15 +48,6 @@ class TrustedListings {
   TrustedListings(const TrustedListings&) = delete;
   TrustedListings& operator=(const TrustedListings&) = delete;
 };
-
-// What the listings kept outside a run go by: the clock file systems stamp
-// their changes with (by default the system's coarse real-time clock) and a
-// folder's identity and times (by default stat). Tests put others in their
-// place to play a clock that has moved on, or a file system that stamps
-// whole seconds, without waiting; null puts the default back.
-using StampClockCall = timespec (*)();
-using FolderStatusCall = int (*)(const char* folder, struct stat* status);
-void SetListingClockForTesting(StampClockCall clock, FolderStatusCall status);
 
 // What the kept listing of its folder says of `file` while listings are
 // trusted: not there, a plain file (or anything but a folder), or a folder.

@@ -14,15 +14,10 @@
 namespace konshu {
 namespace {
 
-int SystemExchange(const char* from, const char* to) {
-  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+// Swaps the names `from` and `to` in one step.
+int Exchange(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
 }
-
-ExchangeCall& Exchange() {
-  static ExchangeCall call = SystemExchange;
-  return call;
-}
-
 
 enum class Outcome {
   kPut,          // the new contents are in place
@@ -71,7 +66,7 @@ Outcome PutInPlace(const std::filesystem::path& temporary, const std::filesystem
   // A missing target the listing did not know of makes the plain rename
   // fail when it is a folder, and replaces it whole when it is a file.
   if (exists) {
-    if (Exchange()(temporary.c_str(), target.c_str()) == 0) {
+    if (Exchange(temporary, target) == 0) {
       if (kept != nullptr) {
         if (::lstat(temporary.c_str(), kept) != 0) {
           kept->st_mode = 0;
@@ -83,7 +78,7 @@ Outcome PutInPlace(const std::filesystem::path& temporary, const std::filesystem
       }
       // A folder had taken the file's place since the listing: put it back.
       error = EISDIR;
-      if (Exchange()(temporary.c_str(), target.c_str()) == 0) return Outcome::kFailed;
+      if (Exchange(temporary, target) == 0) return Outcome::kFailed;
       return Outcome::kFolderMoved;
     }
     if (errno != EINVAL && errno != ENOTSUP && errno != ENOSYS && errno != ENOENT) {
@@ -327,7 +322,5 @@ WriteResult FileReplacementChain::Put(const std::filesystem::path& target, Write
   }
   return result_;
 }
-
-void SetExchangeCallForTesting(ExchangeCall call) { Exchange() = call != nullptr ? call : SystemExchange; }
 
 }  // namespace konshu

@@ -156,11 +156,4 @@ class FileReplacementChain {
   WriteResult result_;
 };
 
-// The call that exchanges two names in one step: by default renameat2 with
-// RENAME_EXCHANGE. Tests put another in its place to see what a file system
-// that cannot exchange, or one that refuses, does; null puts the default
-// back.
-using ExchangeCall = int (*)(const char* from, const char* to);
-void SetExchangeCallForTesting(ExchangeCall call);
-
 }  // namespace konshu

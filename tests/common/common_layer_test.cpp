@@ -23,6 +23,7 @@
 #include "common/replacefile.h"
 #include "common/textlines.h"
 #include "support/descriptor_limit.h"
+#include "support/io_faults.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -312,8 +313,9 @@ TEST(Paths, OutsideARunEveryLookupSeesTheFolderAsItIs) {
 }
 
 // The clock and the folders' times the listings kept outside a run go by,
-// played by a test instead of waited for: every folder looked up has its
-// own identity but was last changed at `stamp` (whole seconds when its
+// played by a test instead of waited for: every folder looked up (whatever
+// the program's own code asks stat of) has its own identity but was last
+// changed at `stamp` (whole seconds when its
 // nanoseconds are 0, as a file system that keeps no finer ones stamps), and
 // the clock reads `now`. Another program's change can be played at the
 // moment the lookup reads the clock or takes the folder's times.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/replacefile.h"
+#include "support/io_faults.h"
 
 namespace konshu::testing {
 
 // Puts `call` in the place of the exchange of a replacement for the life of
-// the object, and the default back when it ends.
+// the object, and the system's back when it ends (SetExchangeCallForTesting).
 class ExchangeCallForTest {
  public:
   explicit ExchangeCallForTest(ExchangeCall call) { SetExchangeCallForTesting(call); }

@@ -13,7 +13,10 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -81,6 +84,9 @@ class IoFaults {
   }
   int WriteError() const { return writeError_.load(std::memory_order_acquire); }
   bool Watched() const { return watched_.load(std::memory_order_acquire); }
+  ExchangeCall Exchange() const { return exchange_.load(std::memory_order_acquire); }
+  StampClockCall Clock() const { return clock_.load(std::memory_order_acquire); }
+  FolderStatusCall Status() const { return status_.load(std::memory_order_acquire); }
 
   void SetOpenError(int error, std::string name) {
     const std::lock_guard lock(mutex_);
@@ -89,6 +95,11 @@ class IoFaults {
     Rewatch();
   }
   void SetWriteError(int error) { writeError_.store(error, std::memory_order_release); }
+  void SetExchange(ExchangeCall call) { exchange_.store(call, std::memory_order_release); }
+  void SetClock(StampClockCall clock, FolderStatusCall status) {
+    clock_.store(clock, std::memory_order_release);
+    status_.store(status, std::memory_order_release);
+  }
   void Add(OpenCounter* counter) {
     const std::lock_guard lock(mutex_);
     counters_.push_back(counter);
@@ -116,6 +127,9 @@ class IoFaults {
 
   std::atomic<bool> watched_{false};  // an open error planted, or a counter alive
   std::atomic<int> writeError_{0};
+  std::atomic<ExchangeCall> exchange_{nullptr};
+  std::atomic<StampClockCall> clock_{nullptr};
+  std::atomic<FolderStatusCall> status_{nullptr};
   std::mutex mutex_;
   int openError_ = 0;
   std::string openName_;
@@ -147,6 +161,40 @@ int WriteFault(const void* caller) {
   return error != 0 && FromProgram(caller) ? error : 0;
 }
 
+// Whether this thread is inside a planted call: its own calls then go to
+// the system (a planted exchange that exchanges for real, a planted stat
+// that asks the system first).
+thread_local bool t_inPlanted = false;
+
+// `planted`, when there is one, the thread is not inside a planted call
+// already and `caller` is the program's own code; else null.
+template <typename Call>
+Call Planted(Call planted, const void* caller) {
+  return planted != nullptr && !t_inPlanted && FromProgram(caller) ? planted : nullptr;
+}
+
+// Runs the planted `call` with `arguments`, the thread's own calls going to
+// the system meanwhile.
+template <typename Call, typename... Arguments>
+auto RunPlanted(Call call, Arguments... arguments) {
+  struct Inside {
+    Inside() { t_inPlanted = true; }
+    ~Inside() { t_inPlanted = false; }
+  } inside;
+  return call(arguments...);
+}
+
+ExchangeCall PlantedExchange(int fromFolder, int toFolder, unsigned flags, const void* caller) {
+  if (flags != RENAME_EXCHANGE || fromFolder != AT_FDCWD || toFolder != AT_FDCWD) return nullptr;
+  return Planted(IoFaults::Get().Exchange(), caller);
+}
+
+StampClockCall PlantedClock(clockid_t clock, const void* caller) {
+  return clock == CLOCK_REALTIME_COARSE ? Planted(IoFaults::Get().Clock(), caller) : nullptr;
+}
+
+FolderStatusCall PlantedStatus(const void* caller) { return Planted(IoFaults::Get().Status(), caller); }
+
 }  // namespace
 }  // namespace konshu::testing
 
@@ -154,6 +202,10 @@ namespace konshu {
 
 void SetOpenErrorForTesting(int error, std::string name) { testing::IoFaults::Get().SetOpenError(error, std::move(name)); }
 void SetWriteErrorForTesting(int error) { testing::IoFaults::Get().SetWriteError(error); }
+void SetExchangeCallForTesting(ExchangeCall call) { testing::IoFaults::Get().SetExchange(call); }
+void SetListingClockForTesting(StampClockCall clock, FolderStatusCall status) {
+  testing::IoFaults::Get().SetClock(clock, status);
+}
 
 }  // namespace konshu
 
@@ -188,6 +240,10 @@ Result FailedWith(int error, Result failed) {
 
 using konshu::testing::ListingFault;
 using konshu::testing::OpenFault;
+using konshu::testing::PlantedClock;
+using konshu::testing::PlantedExchange;
+using konshu::testing::PlantedStatus;
+using konshu::testing::RunPlanted;
 using konshu::testing::WriteFault;
 
 // Each call is handed on as asked unless a fault is planted for it.
@@ -263,6 +319,28 @@ ssize_t pwrite64(int fd, const void* bytes, size_t size, off64_t offset) {
   if (const int error = WriteFault(__builtin_return_address(0)); error != 0)
     return FailedWith<ssize_t>(error, -1);
   return next(fd, bytes, size, offset);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
+  static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  if (const auto planted = PlantedExchange(fromFolder, toFolder, flags, __builtin_return_address(0)))
+    return RunPlanted(planted, from, to);
+  return next(fromFolder, from, toFolder, to, flags);
+}
+
+int clock_gettime(clockid_t clock, struct timespec* now) noexcept {
+  static const auto next = Next<int (*)(clockid_t, struct timespec*)>("clock_gettime");
+  if (const auto planted = PlantedClock(clock, __builtin_return_address(0))) {
+    *now = RunPlanted(planted);
+    return 0;
+  }
+  return next(clock, now);
+}
+
+int stat(const char* path, struct stat* status) noexcept {
+  static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+  if (const auto planted = PlantedStatus(__builtin_return_address(0))) return RunPlanted(planted, path, status);
+  return next(path, status);
 }
 
 }  // extern "C"

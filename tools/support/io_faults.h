@@ -1,10 +1,10 @@
 #pragma once
 // Faults and counts of the program's file calls, for tests. A test program
 // that uses any of these links io_faults.cpp, which puts its own open,
-// opendir, write and pwrite (and their 64-bit and *at forms) in front of the
-// system's: each hands the call on to the system's unless a fault is
-// planted. The shipped program has none of this: its calls go straight to
-// the system.
+// opendir, write and pwrite (and their 64-bit and *at forms), renameat2,
+// clock_gettime and stat in front of the system's: each hands the call on to
+// the system's unless a fault or a call is planted. The shipped program has
+// none of this: its calls go straight to the system.
 //
 // Only calls of the program's own code are looked at, never those of the
 // C++ library, Qt or the C library itself (the test framework's output goes
@@ -16,6 +16,9 @@
 // A name matches a path when it is the path's file name (a folder's last
 // component, for a folder named like "A/"), or the whole path; an empty
 // name matches every path.
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,6 +32,26 @@ void SetOpenErrorForTesting(int error, std::string name = {});
 // Makes every later write (write, pwrite) of the program's own code fail
 // with the system's error `error` (a full disk, say); 0 puts writes back.
 void SetWriteErrorForTesting(int error);
+
+// Puts `call` in the place of every later exchange of two names in one step
+// (renameat2 with RENAME_EXCHANGE, both names taken from the working
+// folder) the program's own code makes, to see what a file system that
+// cannot exchange, or one that refuses, does; null puts the system's back.
+// A planted call that exchanges for real calls renameat2 itself: while it
+// runs, its thread's calls go to the system.
+using ExchangeCall = int (*)(const char* from, const char* to);
+void SetExchangeCallForTesting(ExchangeCall call);
+
+// Puts `clock` in the place of every later reading of the clock file
+// systems stamp their changes with (clock_gettime of
+// CLOCK_REALTIME_COARSE), and `status` in the place of every later stat,
+// that the program's own code makes: a test plays a clock that has moved
+// on, or a file system that stamps whole seconds, without waiting. Null
+// puts the system's call back. While a planted call runs, its thread's
+// calls go to the system.
+using StampClockCall = timespec (*)();
+using FolderStatusCall = int (*)(const char* path, struct stat* status);
+void SetListingClockForTesting(StampClockCall clock, FolderStatusCall status);
 
 namespace testing {
 
