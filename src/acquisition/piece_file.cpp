@@ -11,7 +11,7 @@ namespace konshu {
 PieceFile::PieceFile(const std::filesystem::path& path) : PieceFile(CreateNewFile(path)) {}
 
 PieceFile::PieceFile(int fd) : fd_(fd) {
-  if (fd_ < 0) error_ = FailedWithErrno().error();
+  if (fd_ < 0) error_ = WriteResult::FromErrno().error();
 }
 
 PieceFile::~PieceFile() { (void)Close(); }  // a file not closed by its owner was given up
@@ -45,7 +45,7 @@ void PieceFile::Flush() {
 void PieceFile::WriteOut(std::string_view bytes) {
   if (error_ != 0) return;
   const size_t done = WriteAll(fd_, bytes);
-  if (done < bytes.size()) error_ = FailedWithErrno().error();
+  if (done < bytes.size()) error_ = WriteResult::FromErrno().error();
   written_ += done;
 }
 
@@ -54,7 +54,7 @@ WriteResult PieceFile::Close() {
     closed_ = true;
     if (error_ == 0) Flush();
     if (fd_ >= 0 && ::close(fd_) != 0) {
-      if (error_ == 0) error_ = FailedWithErrno().error();
+      if (error_ == 0) error_ = WriteResult::FromErrno().error();
       written_ = 0;  // a failed close vouches for none of it
     }
     fd_ = -1;

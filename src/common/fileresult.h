@@ -165,9 +165,6 @@ class [[nodiscard]] WriteResult {
   explicit WriteResult(int error) : error_(error) {}
   int error_ = 0;
 };
-// WriteResult::FromErrno: a failed step's result from errno as the failing
-// call left it (an input/output error when it left none).
-inline WriteResult FailedWithErrno() { return WriteResult::FromErrno(); }
 
 // A file opened as every input is: one non-blocking open, so nothing is
 // ever waited on, and one fstat. Anything but a plain file (a folder, a

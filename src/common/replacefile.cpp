@@ -125,8 +125,8 @@ Outcome Settle(const std::filesystem::path& temporary, const std::filesystem::pa
 // the write or the close that failed.
 WriteResult WriteAndClose(int fd, std::string_view bytes) {
   WriteResult result;
-  if (WriteAll(fd, bytes) != bytes.size()) result = FailedWithErrno();
-  if (::close(fd) != 0 && result) result = FailedWithErrno();
+  if (WriteAll(fd, bytes) != bytes.size()) result = WriteResult::FromErrno();
+  if (::close(fd) != 0 && result) result = WriteResult::FromErrno();
   return result;
 }
 
@@ -160,7 +160,7 @@ FileReplacement::~FileReplacement() {
 
 int FileReplacement::OpenTemporary() {
   const int fd = CreateNewFile(temporary_);
-  if (fd < 0) result_ = FailedWithErrno();
+  if (fd < 0) result_ = WriteResult::FromErrno();
   return fd;
 }
 
@@ -274,7 +274,7 @@ int FileReplacementChain::Open(const std::filesystem::path& target, uint64_t len
     // included) is removed and a new file made.
     fd = CreateNewFile(temporary);
     if (fd < 0) {
-      result_ = FailedWithErrno();
+      result_ = WriteResult::FromErrno();
       return -1;
     }
     madeKnown_ = ::fstat(fd, &made_) == 0;

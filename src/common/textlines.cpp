@@ -184,7 +184,7 @@ constexpr size_t kHeldBytes = size_t{1} << 16;
 LineWriter::LineWriter(const std::filesystem::path& path, Mode mode)
     : fd_(mode == Mode::Truncate ? CreateNewFile(path)
                                  : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) {
-  if (fd_ < 0) error_ = FailedWithErrno().error();
+  if (fd_ < 0) error_ = WriteResult::FromErrno().error();
 }
 
 LineWriter::~LineWriter() {
@@ -199,7 +199,7 @@ void LineWriter::WriteLine(std::string_view line) {
 }
 
 void LineWriter::Flush() {
-  if (fd_ >= 0 && error_ == 0 && WriteAll(fd_, held_) < held_.size()) error_ = FailedWithErrno().error();
+  if (fd_ >= 0 && error_ == 0 && WriteAll(fd_, held_) < held_.size()) error_ = WriteResult::FromErrno().error();
   held_.clear();
 }
 
@@ -210,7 +210,7 @@ WriteResult LineWriter::Close() {
   }
   if (fd_ < 0) return WriteResult::Failed(error_ != 0 ? error_ : EBADF);
   Flush();
-  if (::close(fd_) != 0 && error_ == 0) error_ = FailedWithErrno().error();
+  if (::close(fd_) != 0 && error_ == 0) error_ = WriteResult::FromErrno().error();
   fd_ = -1;
   held_ = std::string();
   return result();

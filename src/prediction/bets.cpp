@@ -77,7 +77,7 @@ WriteResult AppendToFile(const std::filesystem::path& file, std::string_view tex
   std::ofstream out(file, std::ios::binary | std::ios::app);
   if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (out) out.close();
-  return out ? WriteResult{} : FailedWithErrno();
+  return out ? WriteResult{} : WriteResult::FromErrno();
 }
 
 // Appends lines (each with its CR LF) to a file gathered over several

@@ -70,7 +70,7 @@ StartedFiles::Entry& StartedFiles::EntryFor(const std::filesystem::path& file, b
 }
 
 void StartedFiles::Fail(Entry& entry) {
-  if (entry.error == 0) entry.error = FailedWithErrno().error();
+  if (entry.error == 0) entry.error = WriteResult::FromErrno().error();
 }
 
 bool StartedFiles::Make(Entry& entry) {
@@ -161,7 +161,7 @@ WriteResult StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool who
   if (!whole && !entry.sizeKnown) {
     const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0) {
-      const WriteResult failed = FailedWithErrno();
+      const WriteResult failed = WriteResult::FromErrno();
       Fail(entry);
       return failed;
     }
@@ -170,14 +170,14 @@ WriteResult StartedFiles::WriteAt(Entry& entry, std::string_view bytes, bool who
   }
   const uint64_t from = whole ? 0 : entry.size;
   if (WriteAllAt(fd, bytes, from) < bytes.size()) {
-    const WriteResult failed = FailedWithErrno();
+    const WriteResult failed = WriteResult::FromErrno();
     Fail(entry);
     return failed;
   }
   const uint64_t at = from + bytes.size();
   // A shorter whole leaves no end of the earlier contents behind.
   if (whole && (!entry.sizeKnown || at < entry.size) && ::ftruncate(fd, static_cast<off_t>(at)) != 0) {
-    const WriteResult failed = FailedWithErrno();
+    const WriteResult failed = WriteResult::FromErrno();
     Fail(entry);
     return failed;
   }
