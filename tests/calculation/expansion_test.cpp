@@ -12,6 +12,7 @@
 #include "common/recordfile.h"
 #include "support/descriptor_limit.h"
 #include "support/folder_contents.h"
+#include "support/io_faults.h"
 #include "support/open_error.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
@@ -170,6 +171,27 @@ TEST_F(ExpansionStep, CleanRunBuildsAndCalculatesEveryHorse) {
 // A horse whose last run lies before the week (its run of the week was
 // scratched) has no entry this week: its old race is not the week's first.
 // The week is the last race day, 2024-05-26, and the five days before it.
+// One run opens each of its inputs once: the lists, every file of its
+// table, each horse's runner file; the subset it computes from is the one
+// it made, and the summary comes from what the run kept.
+TEST_F(ExpansionStep, ARunOpensEachInputOnce) {
+  std::map<std::string, int> opened;
+  ExpansionResult r;
+  {
+    const testing::OpenCounter opens;
+    r = Run();
+    ASSERT_EQ(ExpansionSummaryLines(r).size(), 4u);
+    opened = opens.Opens();
+  }
+  ASSERT_EQ(r.closing.Text(), "計算終了");
+  // Every row of the table, there or not (the dirt and jump weights are
+  // not), and the runner files.
+  std::vector<std::string> inputs = {"UMAGOTOTHISWEEKN/" + kHorseA + ".dat", "UMAGOTOTHISWEEKN/" + kHorseB + ".dat"};
+  for (const StepInput& row : ExpansionInputs()) inputs.push_back(row.file);
+  for (const std::string& file : inputs) EXPECT_EQ(opened[(dir_ / file).string()], 1) << file;
+  EXPECT_EQ(opened.size(), inputs.size()) << ::testing::PrintToString(opened);
+}
+
 TEST_F(ExpansionStep, FirstRaceIsOfTheWeekWhenAHorseKeepsOnlyOlderRuns) {
   const std::string kHorseC = "2019100003";
   Write("KETTONUMTHISWEEKN.dat", "\"" + kHorseA + "\"\r\n\"" + kHorseC + "\"\r\n\"" + kHorseB + "\"\r\n");

@@ -14,6 +14,7 @@
 #include "support/descriptor_limit.h"
 #include "support/file_size_limit.h"
 #include "support/folder_contents.h"
+#include "support/io_faults.h"
 #include "support/record_builder.h"
 #include "support/recording_reporter.h"
 #include "support/tempdir.h"
@@ -435,6 +436,27 @@ TEST_F(PreviousDayFixTest, InputsThatCannotBeOpenedForWantOfDescriptorsStopTheSt
             "前日固定終了（読めない入力ファイル: KETTONUMTHISWEEKN.dat（ファイルを開きすぎです） "
             "RATHISWEEKNNEW.dat（ファイルを開きすぎです））（ファイルは何も書いていません）");
   EXPECT_EQ(testing::FolderContents(dir.path()), before);
+}
+
+// One run opens each of its inputs once: the horse list, the sorted races,
+// the payouts of final results and each horse's file, which it reads and
+// rewrites through the one descriptor.
+TEST_F(PreviousDayFixTest, ARunOpensEachInputOnce) {
+  Put("KETTONUMTHISWEEKN.dat", "\"2020100001\"\r\n\"2020100002\"\r\n");
+  Put("UMAGOTOTHISWEEKN/2020100001.dat", RunnerRecord({"502"}));
+  Put("UMAGOTOTHISWEEKN/2020100002.dat", RunnerRecord({"470"}, kSecond) + RunnerRecord({"476"}, kSecond));
+  Put("RATHISWEEKNNEW.dat", RaceRecord('7', "05", "01", "3"));
+  Put("HRTHISWEEKN.dat", PayoutRecord("05", "01"));
+  std::map<std::string, int> opened;
+  {
+    const testing::OpenCounter opens;
+    ASSERT_EQ(FixPreviousDay(reporter).closing.Text(), "前日固定終了");
+    opened = opens.Opens();
+  }
+  const std::vector<std::string> inputs = {"KETTONUMTHISWEEKN.dat", "RATHISWEEKNNEW.dat", "HRTHISWEEKN.dat",
+                                           "UMAGOTOTHISWEEKN/2020100001.dat", "UMAGOTOTHISWEEKN/2020100002.dat"};
+  for (const std::string& file : inputs) EXPECT_EQ(opened[(dir / file).string()], 1) << file;
+  EXPECT_EQ(opened.size(), inputs.size()) << ::testing::PrintToString(opened);
 }
 
 // The last record is rewritten in place; a run cut short in the middle of
