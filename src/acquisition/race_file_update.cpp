@@ -128,6 +128,30 @@ class RaceFiles {
   std::pair<File*, int64_t> current_{nullptr, 0};
 };
 
+// Run 0 of a record the prediction run made from the runner record alone:
+// frame number, horse number and pedigree number, with zero bytes in its
+// race id. None when the race id holds anything else than zero bytes (the
+// record then carries, or lacks, its race's marks); else whether the
+// record is such a runner's at record number `place`: CR LF at its end,
+// digits in its numbers (without them it is of no kind) and the horse
+// number of its place (another place's is another runner's).
+std::optional<ReadResult> CheckRunnerWithoutRuns(std::string_view record, size_t place) {
+  const Layout& layout = HorseRaceRecordLayout();
+  static const Field raceId = layout.At("RunRaceId", 0), umaban = layout.At("RunUmaban", 0),
+                     pedigree = layout.At("RunPedigreeNo", 0), frame = layout.At("RunFrameNo", 0);
+  if (Cut(record, raceId).find_first_not_of('\0') != std::string_view::npos) return std::nullopt;
+  if (!EndsInCrLf(record)) return ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
+  const auto digits = [&](Field f) {
+    const std::string_view v = Cut(record, f);
+    return v.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(umaban) || !digits(pedigree) || !digits(frame))
+    return ReadResult::NotWhole(ReadResult::Cut::kRecordKind);
+  if (WholeNumber(Cut(record, umaban)) != static_cast<int64_t>(place))
+    return ReadResult::NotWhole(ReadResult::Cut::kRecordOwner);
+  return ReadResult{};
+}
+
 }  // namespace
 
 RaceFileMarks RaceFileMarksOf(std::string_view raceKey) {
@@ -149,6 +173,13 @@ ReadResult CheckRaceFile(std::string_view bytes, std::string_view raceKey) {
     const std::string_view record = bytes.substr(at, length);
     // A gap, never written: zero bytes only, the one record without marks.
     if (record.find_first_not_of('\0') == std::string_view::npos) continue;
+    // A runner the prediction run wrote without past runs (its extended
+    // structure file missing or damaged) has no run-0 race id: it is the
+    // race's when it ends in CR LF and holds the horse of its place.
+    if (const std::optional<ReadResult> runner = CheckRunnerWithoutRuns(record, at / length + 1)) {
+      if (!*runner) return *runner;
+      continue;
+    }
     // Any other record is of no kind when it starts with a zero byte; else
     // it ends in CR LF and carries the race's key, as every record of a
     // file of one item carries its item's.

@@ -48,12 +48,16 @@ RaceFileMarks RaceFileMarksOf(std::string_view raceKey);
 
 // Whether `bytes` are the whole race file of race `raceKey`: whole records
 // of the horse race record's length, each either the race's (its marks, as
-// RaceFileMarksOf gives them) ending in CR LF, or a gap. A gap is a record
-// the prediction run never wrote (a horse number missing below the
-// highest): zero bytes from end to end, and nothing else; a record with
-// zero bytes where it starts and anything else in it is of no kind. A
+// RaceFileMarksOf gives them) ending in CR LF, a runner without past runs,
+// or a gap. A gap is a record the prediction run never wrote (a horse
+// number missing below the highest): zero bytes from end to end, and
+// nothing else. A runner without past runs is one the prediction run wrote
+// from its runner record alone (its extended-structure file missing or
+// damaged): zero bytes in run 0's race id, run 0's frame, horse and
+// pedigree numbers in digits, the horse number that of its place, and
+// CR LF. Any other record with zero bytes where it starts is of no kind. A
 // partial record is told first, then the first record that fails: of no
-// kind, not ended in CR LF, or another race's.
+// kind, not ended in CR LF, or another race's (or another place's).
 ReadResult CheckRaceFile(std::string_view bytes, std::string_view raceKey);
 
 struct RaceFileUpdateResult {

@@ -52,6 +52,19 @@ std::string HorseRecord(const std::string& umaban, const std::string& raceId = k
   return r;
 }
 
+// A record as the prediction run writes it for a runner without past runs
+// (its extended-structure file missing or damaged): run 0's frame (1041),
+// horse number (1106) and pedigree number (1236) and the line end, no race
+// id.
+std::string RunnerWithoutRuns(const std::string& umaban, const std::string& pedigree = "2022105678") {
+  std::string r(24022, '\0');
+  r.replace(1040, 1, "3");
+  r.replace(1105, 2, umaban);
+  r.replace(1235, 10, pedigree);
+  r.replace(24020, 2, "\r\n");
+  return r;
+}
+
 std::string Runner(int umaban, const char* arrival, const char* ninki, const char* odds, const char* time,
                    const char* last3f, const std::string& raceId = kRace) {
   return RecordBuilder::Of("SE", '7')
@@ -124,7 +137,10 @@ TEST(RaceFileUpdate, RunZeroTakesTheRunnerThenTheWinOddsOfItsOwnRecordOnly) {
 // LF, or a file cut: race 1's file is named with the reason and left byte
 // for byte, race 2 takes its results all the same. A gap (zero bytes only,
 // a horse number the prediction run never wrote) is the race's: the other
-// horses of race 1 take theirs.
+// horses of race 1 take theirs. So is a runner the prediction run wrote
+// without past runs, which takes its results too; one without the line
+// end, with a horse number of another place or without digits in its
+// numbers is not.
 TEST(RaceFileUpdate, ARaceFileWithARecordNotItsRacesIsNamedAndLeftAsItWasWhileTheOthersGoOn) {
   const std::string first = "2026121306050601", second = "2026121306050602";
   std::string firstPageLost = HorseRecord("02", first);
@@ -138,12 +154,20 @@ TEST(RaceFileUpdate, ARaceFileWithARecordNotItsRacesIsNamedAndLeftAsItWasWhileTh
   std::string runnerInItsPlace = Runner(2, "01", "01", "0021", "1339", "340");
   runnerInItsPlace.resize(24020, '\0');
   runnerInItsPlace += "\r\n";
+  std::string withoutRunsNotEnded = RunnerWithoutRuns("02");
+  withoutRunsNotEnded.replace(24020, 2, "  ");
   const struct {
     const char* what;
     std::string second;  // record 2 of race 1's file
     int cut;             // bytes cut off the file's end
     const char* reason;  // empty: the file is read whole
   } cases[] = {
+      {"a runner without past runs", RunnerWithoutRuns("02"), 0, ""},
+      {"a runner without past runs of place 3", RunnerWithoutRuns("03"), 0, "持ち主の違うレコードがあります"},
+      {"a runner without past runs not ended in CR LF", withoutRunsNotEnded, 0,
+       "レコードの終わりがCR LFではありません"},
+      {"a runner without past runs, its pedigree number not digits", RunnerWithoutRuns("02", "20221056\0\0"), 0,
+       "種別の違うレコードがあります"},
       {"race 2's horse 2", HorseRecord("02", second), 0, "持ち主の違うレコードがあります"},
       {"race 1 of the day before", HorseRecord("02", "2026121206050301"), 0, "持ち主の違うレコードがあります"},
       {"a runner record", runnerInItsPlace, 0, "持ち主の違うレコードがあります"},
@@ -191,9 +215,11 @@ TEST(RaceFileUpdate, ARaceFileWithARecordNotItsRacesIsNamedAndLeftAsItWasWhileTh
       continue;
     }
     EXPECT_TRUE(r.unreadFiles.empty());
-    EXPECT_EQ(r.runnerUpdates, 3);
-    EXPECT_EQ(r.unmatched, 1);  // horse 2's gap
-    EXPECT_TRUE(after == updated(HorseRecord("01", first), "01", "02", "0034", "1101", "351") + c.second +
+    const bool gap = c.second.find_first_not_of('\0') == std::string::npos;
+    EXPECT_EQ(r.runnerUpdates, gap ? 3 : 4);
+    EXPECT_EQ(r.unmatched, gap ? 1 : 0);  // horse 2's gap
+    const std::string second = gap ? c.second : updated(c.second, "02", "01", "0021", "1102", "352");
+    EXPECT_TRUE(after == updated(HorseRecord("01", first), "01", "02", "0034", "1101", "351") + second +
                              updated(HorseRecord("03", first), "03", "03", "0056", "1103", "353"));
   }
 }

@@ -338,5 +338,56 @@ TEST_F(RaceDays, AResultsRunNamesARaceFileWithARecordNotItsRacesAndLeavesItAsItW
   }
 }
 
+// A horse of Sunday's first race whose extended-structure file is cut:
+// step ⑥ ranks it last and writes its record from its runner record alone,
+// without a race id in run 0. That record is still its race's: Ⅲ reads the
+// race file whole and writes run 0's results into every horse's record,
+// this one's too.
+TEST_F(RaceDays, AResultsRunTakesTheRaceFileOfAHorseRankedWithoutItsPastRuns) {
+  ASSERT_EQ(sampleExit_, 0);
+  const std::filesystem::path app = work_->path() / "sunday-without-past-app";
+  testing::ProgramOutcome o = Run(app, "replay-sunday", "1,2,scratch,4,5,6");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const Layout& horse = HorseRaceRecordLayout();
+  const size_t length = kHorseRaceRecordLength, at = 7 * length;  // record 8
+  const std::string race1 = ReadFileBytes(app / "RACE" / "202612130601.dat").value_or("");
+  ASSERT_GE(race1.size(), at + length);
+  const std::string pedigree = ExtractField(race1.substr(at, length), horse.At("RunPedigreeNo", 0));
+  const std::filesystem::path ex = app / "UMAGOTOEXTHISWEEKN" / (pedigree + "EX.dat");
+  const std::string exBytes = ReadFileBytes(ex).value_or("");
+  ASSERT_FALSE(exBytes.empty()) << pedigree;
+  ASSERT_TRUE(WriteFileBytes(ex, exBytes.substr(0, exBytes.size() - 1)));
+
+  o = Run(app, "replay-sunday", "6");
+  EXPECT_EQ(o.exitCode, 1);
+  const std::string ranked = ReadFileBytes(app / "RACE" / "202612130601.dat").value_or("");
+  ASSERT_EQ(ranked.size(), race1.size());
+  const std::string withoutRuns = ranked.substr(at, length);
+  EXPECT_EQ(ExtractField(withoutRuns, horse.At("RunRaceId", 0)), std::string(16, '\0'));
+  EXPECT_EQ(ExtractField(withoutRuns, horse.At("RunUmaban", 0)), "08");
+
+  o = Run(app, "replay-sunday", "III");
+  EXPECT_EQ(o.exitCode, 0) << ::testing::PrintToString(o.out);
+  EXPECT_TRUE(Printed(o, "QELP2RIALTIME.Text1: 速報払戻等取得及び処理完了")) << ::testing::PrintToString(o.out);
+  const Layout& se = RaceRunnerLayout();
+  std::string runner8;
+  for (const std::string& r : Records(app / "SERIALTIME.dat", kRaceRunnerSize))
+    if (KeyOf(ExtractField(r, se["RaceId"])) == "202612130601" && ExtractField(r, se["Umaban"]) == "08") runner8 = r;
+  ASSERT_FALSE(runner8.empty());
+  const std::string after = ReadFileBytes(app / "RACE" / "202612130601.dat").value_or("");
+  ASSERT_EQ(after.size(), ranked.size());
+  std::string expected = withoutRuns;
+  PutField(expected, horse.At("RunArrivalOrder", 0), ExtractField(runner8, se["ArrivalOrder"]));
+  PutField(expected, horse.At("RunSohaTime", 0), ExtractField(runner8, se["SohaTime"]));
+  PutField(expected, horse.At("RunLast3F", 0), ExtractField(runner8, se["Last3F"]));
+  const std::string record8 = after.substr(at, length);
+  // Popularity and win odds come from the real-time win odds; the rest as
+  // the runner record gives it.
+  for (const char* field : {"RunArrivalOrder", "RunSohaTime", "RunLast3F"})
+    EXPECT_EQ(ExtractField(record8, horse.At(field, 0)), ExtractField(expected, horse.At(field, 0))) << field;
+  EXPECT_NE(record8, withoutRuns);
+  EXPECT_NE(after.substr(0, length), ranked.substr(0, length));  // horse 1 too
+}
+
 }  // namespace
 }  // namespace konshu
