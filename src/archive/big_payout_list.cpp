@@ -190,7 +190,7 @@ ClosingText BigPayoutClosingText(const BigPayoutList& list) {
   if (!list.listWritten)
     closing.notes.Add(Note{.rank = 1, .label = "書き込めなかったファイル"}, "TEKICHU/" + std::string(kHitListFile) + list.listRefusal);
   if (!list.unreadFiles.empty()) {
-    const Note unread{.rank = 2, .label = "読めないファイル", .counter = "件"};
+    const Note unread = UnreadFilesNote(2);
     for (const std::string& f : list.unreadFiles) closing.notes.Add(unread, f);
     closing.notes.Add(Note{.rank = 3, .label = "ファイルは前のままです"}, "TEKICHU/" + std::string(kHitListFile));
   }

@@ -247,7 +247,7 @@ ClosingText PastResultsClosingText(const PastResults& r) {
   const Note failed{.rank = 1, .label = "書き込めなかったファイル"};
   if (!r.listWritten) closing.notes.Add(failed, "TEKICHU/" + std::string(kVenueDayListFile) + r.listRefusal);
   for (const std::string& f : r.index.failedFiles) closing.notes.Add(failed, f);
-  const Note unread{.rank = 2, .label = "読めないファイル", .counter = "件"};
+  const Note unread = UnreadFilesNote(2);
   for (const std::string& f : r.unreadFiles) closing.notes.Add(unread, f);
   for (const std::string& f : r.index.unreadFiles) closing.notes.Add(unread, f);
   const Note kept{.rank = 3, .label = "読めないファイルがあるため前のままにしたファイル"};

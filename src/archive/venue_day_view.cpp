@@ -5,6 +5,7 @@
 
 #include "common/codec.h"
 #include "common/numtext.h"
+#include "common/fileresult.h"
 #include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/textlines.h"
@@ -41,11 +42,18 @@ std::string LeftChars(std::string_view s, size_t n) {
 }
 
 // One of the venue-day's files in TEKICHU as UTF-8 text; nullopt when the
-// key names no file or the file cannot be read.
-std::optional<std::string> ReadDayFile(const fs::path& app, const std::string& key, std::string_view name) {
+// key names no file or the file is not there, or cannot be read whole (a
+// folder, refused, cut mid-line, a NUL byte), which is added to `unread`
+// with the reason.
+std::optional<std::string> ReadDayFile(const fs::path& app, const std::string& key, std::string_view name,
+                                       std::vector<std::string>& unread) {
   if (key.empty()) return std::nullopt;
   std::string bytes;
-  if (!ReadWholeFile(ResolveInFolder(app, "TEKICHU/" + key + std::string(name)), bytes)) return std::nullopt;
+  const std::string file = "TEKICHU/" + key + std::string(name);
+  if (const ReadResult read = ReadTextInput(ResolveInFolder(app, file), bytes); !read) {
+    if (!read.absent()) unread.push_back(file + read.Note());
+    return std::nullopt;
+  }
   return Cp932ToUtf8(bytes);
 }
 
@@ -277,17 +285,25 @@ VenueDayView StartVenueDayView() {
 
 void ShowVenueDayResults(VenueDayView& view, const fs::path& appFolder, std::string_view entry) {
   const std::string key = EntryKey(entry);
-  ShowHitSummary(view.kakoSei, ReadDayFile(appFolder, key, "tekichu.txt"));
-  ShowGroupRates(view.tekiKai, ReadDayFile(appFolder, key, "kaiteki.txt"));
+  view.unreadFiles.clear();
+  ShowHitSummary(view.kakoSei, ReadDayFile(appFolder, key, "tekichu.txt", view.unreadFiles));
+  ShowGroupRates(view.tekiKai, ReadDayFile(appFolder, key, "kaiteki.txt", view.unreadFiles));
   view.text1 = std::string(kRatesExplanation);
-  ShowPlanHits(view.tanFuku, ReadDayFile(appFolder, key, "tekichuPC.txt"));
-  ShowKindRates(view.tfTekiKai, ReadDayFile(appFolder, key, "kaitekiPC.txt"));
-  ShowVenueDayRaces(view.races, appFolder, entry);
+  ShowPlanHits(view.tanFuku, ReadDayFile(appFolder, key, "tekichuPC.txt", view.unreadFiles));
+  ShowKindRates(view.tfTekiKai, ReadDayFile(appFolder, key, "kaitekiPC.txt", view.unreadFiles));
+  ShowVenueDayRaces(view.races, appFolder, entry, view.unreadFiles);
 }
 
-void ShowVenueDayRaces(std::array<RaceTab, kRaceTabs>& tabs, const fs::path& appFolder, std::string_view entry) {
+ClosingText VenueDayProblems(const VenueDayView& view) {
+  ClosingText problems;
+  for (const std::string& f : view.unreadFiles) problems.notes.Add(UnreadFilesNote(1), f);
+  return problems;
+}
+
+void ShowVenueDayRaces(std::array<RaceTab, kRaceTabs>& tabs, const fs::path& appFolder, std::string_view entry,
+                       std::vector<std::string>& unread) {
   for (RaceTab& tab : tabs) PrepareRaceTab(tab);
-  const auto lines = LineValues(ReadDayFile(appFolder, EntryKey(entry), "lupRCM.txt"));
+  const auto lines = LineValues(ReadDayFile(appFolder, EntryKey(entry), "lupRCM.txt", unread));
   const std::string dayLabel = LeftChars(entry, 20);
 
   // Race lines: race k of the file describes tab k - 1.

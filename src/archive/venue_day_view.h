@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/past_results.h"
 #include "common/gridmodel.h"
+#include "common/notes.h"
 
 namespace konshu {
 
@@ -79,6 +81,9 @@ struct VenueDayView {
   GridModel tfTekiKai;  // TFTekiKaiFG: 7 x 12, fixed 1, 1
   std::string text1 = "Text1";
   std::array<RaceTab, kRaceTabs> races;
+  // The venue-day's files that are there but could not be read whole, as
+  // "TEKICHU/<file>（reason）": their parts stay empty.
+  std::vector<std::string> unreadFiles;
 };
 
 // The side as the window opens: the grids at their designed sizes, empty.
@@ -87,11 +92,17 @@ VenueDayView StartVenueDayView();
 // The click on a List1 entry: the hit summary, the group rates, the
 // explanation, the plan hits and the kind rates of the entry's venue-day,
 // then its race tabs (ShowVenueDayRaces). Files are those of TEKICHU under
-// `appFolder`; a missing file leaves its part empty.
+// `appFolder`; a missing file leaves its part empty, and so does one that
+// cannot be read whole, which is named in `view.unreadFiles`.
 void ShowVenueDayResults(VenueDayView& view, const std::filesystem::path& appFolder, std::string_view entry);
 
-// The twelve race tabs from the venue-day's results hit record.
+// What the window tells after a click: the files it could not read whole
+// ("（読めないファイル 1件: …）"); none when it read all that were there.
+ClosingText VenueDayProblems(const VenueDayView& view);
+
+// The twelve race tabs from the venue-day's results hit record; the record
+// that cannot be read whole is added to `unread`.
 void ShowVenueDayRaces(std::array<RaceTab, kRaceTabs>& tabs, const std::filesystem::path& appFolder,
-                       std::string_view entry);
+                       std::string_view entry, std::vector<std::string>& unread);
 
 }  // namespace konshu

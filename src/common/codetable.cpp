@@ -35,7 +35,8 @@ CodeTable ParseCodeTable(std::string_view text) {
 
 ReadResult LoadCodeTable(const std::filesystem::path& file, CodeTable& table) {
   std::string bytes;
-  const ReadResult read = ReadWholeFile(file, bytes);
+  ReadResult read = ReadWholeFile(file, bytes);
+  if (read) read = CheckNoNulByte(bytes);
   table = read ? ParseCodeTable(bytes) : CodeTable{};
   return read;
 }

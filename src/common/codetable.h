@@ -47,8 +47,8 @@ inline StepInput CodeTableInput() { return StepInput::Lines(kCodeTableFile, Inpu
 CodeTable ParseCodeTable(std::string_view text);
 
 // Reads "JRACODE\CodeTable.csv" under the application folder into `table`.
-// A file not read whole leaves the table empty (every lookup then finds
-// nothing).
+// A file not read whole, or holding a NUL byte (which no CP932 text holds),
+// leaves the table empty (every lookup then finds nothing).
 ReadResult LoadCodeTable(CodeTable& table);
 ReadResult LoadCodeTable(const std::filesystem::path& file, CodeTable& table);
 

@@ -38,6 +38,10 @@ struct Note {
   int64_t count = -1;              // the count shown; -1: the number of items
 };
 
+// "読めないファイル N件: …": the inputs of a job that are there but could
+// not be read whole, each "<name>（<reason>）", at `rank` among its notes.
+inline Note UnreadFilesNote(int rank) { return Note{.rank = rank, .label = "読めないファイル", .counter = "件"}; }
+
 // The text of `note` naming at most `limit` items (its own `shown` when
 // `limit` is 0), the rest told as " … ほか N件".
 std::string NoteText(const Note& note, size_t limit = 0);

@@ -8,6 +8,7 @@
 
 #include "common/appfolder.h"
 #include "gui/grid_view.h"
+#include "gui/gui_reporter.h"
 #include "gui/twips.h"
 #include "gui/window_parts.h"
 
@@ -207,6 +208,10 @@ void PastResultsWindow::ShowEntry(int index) {
   if (index < 0 || static_cast<size_t>(index) >= results_.entries.size()) return;
   ShowVenueDayResults(view_, AppFolder::Get(), results_.entries[static_cast<size_t>(index)]);
   Render();
+  // A file of the venue-day that is there but could not be read whole left
+  // its part empty: say which.
+  if (const ClosingText problems = VenueDayProblems(view_); problems.Failed())
+    ShowFailure(this, windowTitle(), problems);
 }
 
 void PastResultsWindow::Render() {

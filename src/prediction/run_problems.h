@@ -38,7 +38,7 @@ inline const Note kEmptyWeekFiles{.rank = 60, .label = "空の週ファイル"};
 inline const Note kCutWeekFiles{.rank = 70, .label = "長さがレコードの倍数でない週ファイル"};
 // Inputs that could not be read for another reason than their absence,
 // each "<name>（<reason>）".
-inline const Note kUnreadFiles{.rank = 80, .label = "読めないファイル", .counter = "件"};
+inline const Note kUnreadFiles = UnreadFilesNote(80);
 // "<RaceKey>" of listed races that got no runner.
 inline const Note kRacesWithoutRunners{.rank = 90, .label = "出走馬のないレース", .counter = "レース"};
 // "<RaceKey>/<horse number>": extended-structure file missing, cut, or

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "archive/venue_day_fixture.h"
+#include "common/recordfile.h"
 #include "support/tempdir.h"
 
 namespace konshu {
@@ -332,6 +333,53 @@ TEST(VenueDayView, AnEntryWithoutADigitKeyReadsNoFile) {
   const VenueDayView v = Clicked(dir.path(), "2026年12月13日5回中山4日目" + std::string(18, ' ') + "2026121306050x");
   EXPECT_EQ(v.kakoSei.Text(0, 0), "");
   EXPECT_EQ(v.races[0].text2, "2026年12月13日5回中山4日目  ");
+}
+
+// A file of the venue-day that is there but cannot be read whole (a line of
+// NUL bytes, cut mid-line, a folder in its place) leaves its part empty and
+// is named with the reason; the other files show as they are. A missing one
+// is passed over unnamed.
+TEST(VenueDayView, AFileThatCannotBeReadWholeLeavesItsPartEmptyAndIsNamed) {
+  const std::string key = kDayKey;
+  const struct {
+    const char* what;
+    const char* file;
+    const char* reason;  // empty: the file is missing
+  } cases[] = {
+      {"a NUL line in the hit summary", "tekichu.txt", "NULバイトがあります"},
+      {"the group rates cut mid-line", "kaiteki.txt", "最後の行に行末がありません"},
+      {"a folder for the results hit record", "lupRCM.txt", "フォルダです"},
+      {"the hit summary missing", "tekichu.txt", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    WriteDayFile(dir.path(), key, "tekichu.txt", SummaryHead());
+    WriteDayFile(dir.path(), key, "kaiteki.txt", {DayHead()});
+    WriteDayFile(dir.path(), key, "lupRCM.txt", RecordRace(1, "3歳未勝利", "3歳未勝利", {}, {}));
+    const std::filesystem::path damaged = dir / "TEKICHU" / (key + c.file);
+    const std::string whole = ReadFileBytes(damaged).value();
+    std::filesystem::remove(damaged);
+    if (std::string(c.file) == "tekichu.txt" && *c.reason != '\0')
+      ASSERT_TRUE(WriteFileBytes(damaged, whole + std::string(8, '\0') + "\r\n"));
+    else if (std::string(c.file) == "kaiteki.txt")
+      ASSERT_TRUE(WriteFileBytes(damaged, whole.substr(0, whole.size() - 3)));
+    else if (std::string(c.file) == "lupRCM.txt")
+      std::filesystem::create_directory(damaged);
+
+    const VenueDayView v = Clicked(dir.path());
+    const bool named = *c.reason != '\0';
+    EXPECT_EQ(v.unreadFiles, named ? std::vector<std::string>{"TEKICHU/" + key + c.file + "（" + c.reason + "）"}
+                                   : std::vector<std::string>{});
+    EXPECT_EQ(VenueDayProblems(v).Failed(), named);
+    if (named)
+      EXPECT_EQ(VenueDayProblems(v).Text(), "（読めないファイル 1件: TEKICHU/" + key + c.file + "（" + c.reason + "））");
+    // Each part shows its file when it was read, and nothing when it was not.
+    EXPECT_EQ(v.kakoSei.Text(0, 4), std::string(c.file) == "tekichu.txt" ? "" : "中山");
+    EXPECT_EQ(v.tekiKai.Text(0, 4), std::string(c.file) == "kaiteki.txt" ? "" : "中山");
+    EXPECT_EQ(v.races[0].text2,
+              kDayLabel + (std::string(c.file) == "lupRCM.txt" ? "" : "01R 3歳未勝利ダ1800m  SD=45 晴良"));
+  }
 }
 
 // ---- Race tabs ----------------------------------------------------------------

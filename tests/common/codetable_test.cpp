@@ -61,6 +61,22 @@ TEST(CodeTable, ShippedTableAndMissingFile) {
   EXPECT_EQ(LookupCode(none, "2202", "1", 2), std::nullopt);
 }
 
+// The shipped table with a line of NUL bytes after its first is not read
+// whole: the windows then show codes without their names, as without a
+// table, never a name cut at a NUL.
+TEST(CodeTable, ATableWithANulByteIsNotReadWhole) {
+  const std::string shipped = ReadFileBytes(std::filesystem::path(KONSHU_SOURCE_DIR) / "data/CodeTable.csv").value();
+  const size_t firstLine = shipped.find("\r\n") + 2;
+  testing::TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.path() / "CodeTable.csv",
+                             shipped.substr(0, firstLine) + std::string(6, '\0') + "\r\n" + shipped.substr(firstLine)));
+  CodeTable table;
+  const ReadResult read = LoadCodeTable(dir.path() / "CodeTable.csv", table);
+  EXPECT_FALSE(read.whole());
+  EXPECT_EQ(read.Note(), "（NULバイトがあります）");
+  EXPECT_EQ(LookupCode(table, "2202", "1", 2), std::nullopt);
+}
+
 // A code table saved as UTF-8 is told apart from a CP932 one; a CP932 table
 // is never taken for UTF-8.
 TEST(CodeTable, ATableSavedAsUtf8IsMarked) {

@@ -18,6 +18,7 @@
 #include "archive/venue_day_fixture.h"
 #include "archive/venue_day_view.h"
 #include "common/appfolder.h"
+#include "common/recordfile.h"
 #include "gui/grid_view.h"
 #include "gui/gui_reporter.h"
 #include "gui/main_window.h"
@@ -228,6 +229,34 @@ class PastResultsWindowTest : public QObject {
     CompareWithView(w);
     QVERIFY(!tanFuku->model()->data(payout, Qt::BackgroundRole).isValid());
     QCOMPARE(PlainText(w.control("Text2(0)")), QStringLiteral("2026年12月12日5回中山3日目  "));
+  }
+
+  // A click on a venue-day whose plan hits hold a line of NUL bytes (a file
+  // the window's load does not read): their grid stays empty, the rest
+  // shows, and a box names the file.
+  void aClickNamesAFileItCouldNotReadWhole() {
+    WriteArchive(app_);
+    const fs::path plan = app_ / "TEKICHU" / (std::string(konshu::testing::kDayKey) + "tekichuPC.txt");
+    const std::string bytes = konshu::ReadFileBytes(plan).value();
+    QVERIFY(konshu::WriteFileBytes(plan, bytes + std::string(4, '\0') + "\r\n"));
+    QStringList messages;
+    konshu::gui::SetMessageSink([&](QWidget*, const QString& text) { messages << text; });
+    konshu::testing::RecordingReporter main;
+    PastResultsWindow w(main);
+    w.RunLoadStep();
+    w.show();
+    auto* list = qobject_cast<QListWidget*>(w.control("List1"));
+    QCOMPARE(list->item(0)->text(), Utf8(konshu::testing::kDayEntry));
+    list->setCurrentRow(0);
+    konshu::gui::SetMessageSink({});
+    QCOMPARE(messages, QStringList{QStringLiteral("（読めないファイル 1件: TEKICHU/") +
+                                   QString::fromLatin1(konshu::testing::kDayKey) +
+                                   QStringLiteral("tekichuPC.txt（NULバイトがあります））")});
+    auto* tanFuku = qobject_cast<GridView*>(w.control("TanFukuFG"));
+    QCOMPARE(tanFuku->model()->data(tanFuku->model()->index(2, 0)).toString(), QString());
+    auto* kakoSei = qobject_cast<GridView*>(w.control("KakoSeiFG"));
+    QCOMPARE(kakoSei->model()->data(kakoSei->model()->index(0, 0)).toString(), QStringLiteral("本線1点目"));
+    CompareWithView(w);
   }
 
   // A race of eighteen runners: every runner in view without scrolling,
