@@ -21,6 +21,7 @@
 
 #include "common/recordfile.h"
 #include "support/folder_contents.h"
+#include "cli_week_fixture.h"
 #include "support/record_builder.h"
 #include "support/run_program.h"
 #include "support/tempdir.h"
@@ -39,33 +40,18 @@ const std::string kHorse = "2022100001";
 class CliFailures : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(app() / "OPTION1N");
-    for (const char* name : {"KYOSOBA.dat", "STALLION.dat", "MARE.dat", "HAHAUMA.dat", "KISHUSEISEI.dat",
-                             "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"}) {
-      ASSERT_TRUE(WriteFileBytes(app() / "OPTION1N" / name, ""));
-    }
-    // The code table the program ships, which step 6 and the archive jobs read.
-    std::filesystem::create_directories(app() / "JRACODE");
-    std::filesystem::copy_file(std::filesystem::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv",
-                               app() / "JRACODE" / "CodeTable.csv");
+    ASSERT_NO_FATAL_FAILURE(testing::WriteShippedFiles(app()));
     WriteWeek({});
   }
   // One race with one horse; `extra` records follow.
   void WriteWeek(const std::vector<std::string>& extra) {
-    std::vector<std::string> records = {
-        RecordBuilder::Of("RA", '2').Raw("RaceId", kRace).bytes(),
-        RecordBuilder::Of("SE", '2').Raw("RaceId", kRace).Raw("Umaban", "01").Raw("PedigreeNo", kHorse).bytes(),
-        RecordBuilder::Of("UM", '1').Raw("PedigreeNo", kHorse).bytes()};
+    std::vector<std::string> records = testing::OneRunnerRace(kRace, '2', kHorse);
     records.insert(records.end(), extra.begin(), extra.end());
-    std::filesystem::remove_all(root() / "TOKURACETCVNRCVN");
-    ASSERT_TRUE(testing::WriteReplayFile(root() / "TOKURACETCVNRCVN" / "RA01", records));
+    ASSERT_NO_FATAL_FAILURE(testing::WriteWeekReplay(root(), records));
   }
   std::filesystem::path app() const { return work_ / "app"; }
   std::filesystem::path root() const { return work_ / "replay"; }
-  ProgramOutcome Run(const std::string& steps) {
-    return RunArgs("run --folder " + ShellQuoted(app().string()) + " --source " + ShellQuoted(root().string()) +
-                   " --steps " + steps);
-  }
+  ProgramOutcome Run(const std::string& steps) { return testing::RunSteps(work_.path(), app(), root(), steps); }
   ProgramOutcome RunArgs(const std::string& args) { return testing::RunBuiltProgram("konshu", args, work_.path()); }
   bool Printed(const ProgramOutcome& o, const std::string& line) {
     return std::find(o.out.begin(), o.out.end(), line) != o.out.end();

@@ -13,6 +13,7 @@
 
 #include "common/jvrecords.h"
 #include "common/recordfile.h"
+#include "cli_week_fixture.h"
 #include "support/folder_contents.h"
 #include "support/record_builder.h"
 #include "support/run_program.h"
@@ -68,22 +69,10 @@ TEST(CliSteps45DamagedInputs, EachDamagedInputIsNamedAndTheStepWritesNothingItCa
     SCOPED_TRACE(c.what);
     TempDir work;
     const std::filesystem::path app = work / "app", root = work / "replay";
-    std::filesystem::create_directories(app / "OPTION1N");
-    for (const char* name : {"KYOSOBA.dat", "STALLION.dat", "MARE.dat", "HAHAUMA.dat", "KISHUSEISEI.dat",
-                             "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"})
-      ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / name, ""));
-    const std::string horse = "2022100001", dam = "2015100001";
-    ASSERT_TRUE(testing::WriteReplayFile(
-        root / "TOKURACETCVNRCVN" / "RA01",
-        {RecordBuilder::Of("RA", '2').Raw("RaceId", kRace).bytes(),
-         RecordBuilder::Of("SE", '2').Raw("RaceId", kRace).Raw("Umaban", "01").Raw("PedigreeNo", horse).bytes(),
-         RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).Raw("Pedigree[1].BreedingNo", dam).bytes()}));
-    auto run = [&](const char* steps) {
-      return testing::RunBuiltProgram("konshu",
-                                      "run --folder " + ShellQuoted(app.string()) + " --source " +
-                                          ShellQuoted(root.string()) + " --steps " + steps,
-                                      work.path());
-    };
+    ASSERT_NO_FATAL_FAILURE(testing::WriteShippedFiles(app, false));
+    ASSERT_NO_FATAL_FAILURE(
+        testing::WriteWeekReplay(root, testing::OneRunnerRace(kRace, '2', "2022100001", "2015100001")));
+    auto run = [&](const char* steps) { return testing::RunSteps(work.path(), app, root, steps); };
     const ProgramOutcome clean = run("1,2,4,5");
     ASSERT_EQ(clean.exitCode, 0) << ::testing::PrintToString(clean.out);
     const std::string damaged = c.damage(ReadFileBytes(app / c.file).value_or(""));

@@ -19,6 +19,7 @@
 #include "common/jvrecords.h"
 #include "archive/archive_fixture.h"
 #include "common/recordfile.h"
+#include "cli_week_fixture.h"
 #include "support/folder_contents.h"
 #include "support/record_builder.h"
 #include "support/run_program.h"
@@ -47,12 +48,7 @@ TEST(CliUnreadableInputs, StepOneNamesTheFileAndKeepsTheWeek) {
   // `openError`: every open of the file's name fails with that error, as
   // the system fails it.
   auto run = [&](int openError, const std::filesystem::path& file) {
-    const std::string args = "run --folder " + ShellQuoted(app.string()) + " --source " + ShellQuoted(root.string()) +
-                             " --steps 1";
-    if (openError == 0) return testing::RunBuiltProgram("konshu", args, work.path());
-    return testing::RunBuiltProgram(
-        "konshu-open-errors", std::to_string(openError) + " " + ShellQuoted(file.filename().string()) + " " + args,
-        work.path());
+    return testing::RunSteps(work.path(), app, root, "1", openError, file.filename().string());
   };
   ASSERT_EQ(run(0, {}).exitCode, 0);
   const auto clean = FolderContents(app);
@@ -156,25 +152,9 @@ TEST(CliUnreadableInputs, AnEmptyInputAStepCannotDoWithoutStopsItBeforeItWrites)
     SCOPED_TRACE(c.what);
     TempDir work;
     const std::filesystem::path app = work / "app", root = work / "replay";
-    std::filesystem::create_directories(app / "OPTION1N");
-    for (const char* name : {"KYOSOBA.dat", "STALLION.dat", "MARE.dat", "HAHAUMA.dat", "KISHUSEISEI.dat",
-                             "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"})
-      ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / name, ""));
-    std::filesystem::create_directories(app / "JRACODE");
-    std::filesystem::copy_file(std::filesystem::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv",
-                               app / "JRACODE" / "CodeTable.csv");
-    const std::string horse = "2022100001";
-    ASSERT_TRUE(testing::WriteReplayFile(
-        root / "TOKURACETCVNRCVN" / "RA01",
-        {RecordBuilder::Of("RA", c.kind).Raw("RaceId", kRace).bytes(),
-         RecordBuilder::Of("SE", c.kind).Raw("RaceId", kRace).Raw("Umaban", "01").Raw("PedigreeNo", horse).bytes(),
-         RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).bytes()}));
-    auto run = [&](const char* steps) {
-      return testing::RunBuiltProgram("konshu",
-                                      "run --folder " + ShellQuoted(app.string()) + " --source " +
-                                          ShellQuoted(root.string()) + " --steps " + steps,
-                                      work.path());
-    };
+    ASSERT_NO_FATAL_FAILURE(testing::WriteShippedFiles(app));
+    ASSERT_NO_FATAL_FAILURE(testing::WriteWeekReplay(root, testing::OneRunnerRace(kRace, c.kind, "2022100001")));
+    auto run = [&](const char* steps) { return testing::RunSteps(work.path(), app, root, steps); };
     const ProgramOutcome clean = run(c.before);
     ASSERT_EQ(clean.exitCode, 0) << ::testing::PrintToString(clean.out);
     ASSERT_TRUE(WriteFileBytes(app / c.file, c.bytes));
@@ -194,30 +174,20 @@ TEST(CliUnreadableInputs, AnEmptyInputAStepCannotDoWithoutStopsItBeforeItWrites)
 class CliWeekOfThree : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(app / "OPTION1N");
-    for (const char* name : {"KYOSOBA.dat", "STALLION.dat", "MARE.dat", "HAHAUMA.dat", "KISHUSEISEI.dat",
-                             "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"})
-      ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / name, ""));
+    ASSERT_NO_FATAL_FAILURE(testing::WriteShippedFiles(app, false));
     std::vector<std::string> records;
     for (int race = 10; race <= 12; ++race) {
       const std::string id = "20260516060305" + std::to_string(race);
-      const std::string horse = "20221000" + std::to_string(race);
-      records.push_back(RecordBuilder::Of("RA", '2').Raw("RaceId", id).bytes());
-      records.push_back(RecordBuilder::Of("SE", '2').Raw("RaceId", id).Raw("Umaban", "01").Raw("PedigreeNo", horse).bytes());
-      records.push_back(RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).bytes());
+      for (std::string& r : testing::OneRunnerRace(id, '2', "20221000" + std::to_string(race)))
+        records.push_back(std::move(r));
     }
-    ASSERT_TRUE(testing::WriteReplayFile(root / "TOKURACETCVNRCVN" / "RA01", records));
+    ASSERT_NO_FATAL_FAILURE(testing::WriteWeekReplay(root, records));
     ASSERT_EQ(Run("1,2").exitCode, 0);
   }
   // The steps on the application folder, with the replay root or without
   // any; with `openError`, every open of a file named `file` fails with it.
   ProgramOutcome Run(const std::string& steps, bool withRoot = true, int openError = 0, const std::string& file = {}) {
-    std::string args = "run --folder " + ShellQuoted(app.string());
-    if (withRoot) args += " --source " + ShellQuoted(root.string());
-    args += " --steps " + steps;
-    if (openError == 0) return testing::RunBuiltProgram("konshu", args, work.path());
-    return testing::RunBuiltProgram("konshu-open-errors",
-                                    std::to_string(openError) + " " + ShellQuoted(file) + " " + args, work.path());
+    return testing::RunSteps(work.path(), app, withRoot ? root : std::filesystem::path(), steps, openError, file);
   }
 
   TempDir work;
@@ -371,19 +341,8 @@ TEST(CliUnreadableInputs, StepSixPastAndHitsNameATextWithNulBytesAndKeepTheirFil
     SCOPED_TRACE(c.what);
     TempDir work;
     const std::filesystem::path app = work / "app", root = work / "replay";
-    std::filesystem::create_directories(app / "OPTION1N");
-    for (const char* name : {"KYOSOBA.dat", "STALLION.dat", "MARE.dat", "HAHAUMA.dat", "KISHUSEISEI.dat",
-                             "CHOKYOSEISEI.dat", "HNSKOPTION1N.dat", "KS20190101NEW.dat"})
-      ASSERT_TRUE(WriteFileBytes(app / "OPTION1N" / name, ""));
-    std::filesystem::create_directories(app / "JRACODE");
-    std::filesystem::copy_file(std::filesystem::path(KONSHU_SOURCE_DIR) / "data" / "CodeTable.csv",
-                               app / "JRACODE" / "CodeTable.csv");
-    const std::string horse = "2022100001";
-    ASSERT_TRUE(testing::WriteReplayFile(
-        root / "TOKURACETCVNRCVN" / "RA01",
-        {RecordBuilder::Of("RA", '2').Raw("RaceId", kRace).bytes(),
-         RecordBuilder::Of("SE", '2').Raw("RaceId", kRace).Raw("Umaban", "01").Raw("PedigreeNo", horse).bytes(),
-         RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).bytes()}));
+    ASSERT_NO_FATAL_FAILURE(testing::WriteShippedFiles(app));
+    ASSERT_NO_FATAL_FAILURE(testing::WriteWeekReplay(root, testing::OneRunnerRace(kRace, '2', "2022100001")));
     // The archived venue-day: its hit summary and its results hit record of
     // race 7, with a hit above 10000 yen.
     testing::WriteCp932Lines(app / "TEKICHU" / (key + "tekichu.txt"),
@@ -395,11 +354,7 @@ TEST(CliUnreadableInputs, StepSixPastAndHitsNameATextWithNulBytesAndKeepTheirFil
     record.push_back(testing::Quoted({"AT", "1", "1", "本線1点目 的中", " 1- 2", "12340"}));
     testing::WriteCp932Lines(app / "TEKICHU" / (key + "lupRCM.txt"), record);
     auto run = [&](const char* steps, int openError, const std::string& name) {
-      const std::string args = "run --folder " + ShellQuoted(app.string()) + " --source " +
-                               ShellQuoted(root.string()) + " --steps " + steps;
-      if (openError == 0) return testing::RunBuiltProgram("konshu", args, work.path());
-      return testing::RunBuiltProgram("konshu-open-errors",
-                                      std::to_string(openError) + " " + ShellQuoted(name) + " " + args, work.path());
+      return testing::RunSteps(work.path(), app, root, steps, openError, name);
     };
     // ⑥ writes its own SOKUDO/RACEID.txt, which `past` rebuilds from the archive.
     const bool step6 = std::string(c.steps) == "6";
@@ -438,12 +393,7 @@ TEST(CliUnreadableInputs, TheRealTimeJobsNameAWeekRaceFileWithARecordNotARaceRec
       {race, RecordBuilder::Of("RA", '2').Raw("RaceId", "2026051606030512").bytes(),
        RecordBuilder::Of("SE", '2').Raw("RaceId", kRace).Raw("Umaban", "01").Raw("PedigreeNo", horse).bytes(),
        RecordBuilder::Of("UM", '1').Raw("PedigreeNo", horse).bytes()}));
-  auto run = [&](const char* steps) {
-    return testing::RunBuiltProgram("konshu",
-                                    "run --folder " + ShellQuoted(app.string()) + " --source " +
-                                        ShellQuoted(root.string()) + " --steps " + steps,
-                                    work.path());
-  };
+  auto run = [&](const char* steps) { return testing::RunSteps(work.path(), app, root, steps); };
   ASSERT_EQ(run("1,2").exitCode, 0);
   std::string otherKind = race;
   otherKind.replace(0, 2, "SE");
