@@ -31,7 +31,6 @@ namespace {
 using testing::FolderContents;
 using testing::ProgramOutcome;
 using testing::RecordBuilder;
-using testing::ShellQuoted;
 using testing::TempDir;
 
 const std::string kRace = "2026051606030511";
