@@ -42,27 +42,6 @@ const WinPlaceKind kFirst{1, "TANFUKU", "tnfk.csv", "tnfkRCM.csv", "単勝・複
 const WinPlaceKind kSecond{2, "TANFUKU2", "tnfk2.csv", "tnfkRCM2.csv", "単勝・複勝 数量化2位 ",
                            &PredictionsState::TanshoPay2, &PredictionsState::FukushoPay2};
 
-// The last whole payout record of each race key in HRTHISWEEKN.dat, read
-// once; a missing file gives none (and is not created). A file that cannot
-// be read for another reason throws DaySheetError with the reason.
-const std::map<std::string, std::string>& WeekPayouts(PredictionsState& state,
-                                                       const std::filesystem::path& appFolder) {
-  if (!state.winPlacePayouts) {
-    std::map<std::string, std::string> payouts;
-    std::string bytes;
-    if (const ReadResult read = ReadWholeFile(ResolveInFolder(appFolder, weekfiles::kPayouts), bytes);
-        read.unreadable())
-      throw DaySheetError(weekfiles::kPayouts + FailureNote(read.error()));
-    const size_t length = static_cast<size_t>(PayoutLayout().size());
-    for (size_t at = 0; at + length <= bytes.size(); at += length) {
-      Record r(PayoutLayout(), std::string_view(bytes).substr(at, length));
-      payouts[RaceKeyOf(r)] = r.bytes();
-    }
-    state.winPlacePayouts = std::move(payouts);
-  }
-  return *state.winPlacePayouts;
-}
-
 // The raw payout of the entry of `kind` (slots 0..slots-1) whose horse is h;
 // empty when none.
 std::string PayoutOfHorse(const Record& payout, const char* kind, int slots, int h) {
@@ -125,7 +104,7 @@ void WriteWinPlace(PredictionsState& state, const std::filesystem::path& appFold
   for (int h = 1; h <= state.HorseCount; ++h) {
     if (WholeNumber(state.PredictedRank[static_cast<size_t>(h)]) != kind.rank) continue;
     if (final) {
-      const auto& payouts = WeekPayouts(state, appFolder);
+      const auto& payouts = state.winPlacePayouts;
       const auto found = payouts.find(state.CurrentRaceKey());
       if (found != payouts.end()) {
         const Record payout(PayoutLayout(), found->second);

@@ -118,9 +118,9 @@ struct PredictionsState {
   // ---- The ticket and speed-file writers' last race: a call for the same race writes nothing ----
   // (The day files start anew through startedFiles, the race pages through webFiles.)
   std::string TanshoLastKey, FukushoLastKey, SokudoRaceLastKey;
-  // The win/place sheets' own view of HRTHISWEEKN.dat: the last whole
-  // payout record of each race key, read once per run at their first use.
-  std::optional<std::map<std::string, std::string>> winPlacePayouts;
+  // The win/place sheets' view of HRTHISWEEKN.dat as the run read it: the
+  // last whole payout record of each race key (none before the results).
+  std::map<std::string, std::string> winPlacePayouts;
 
   // The current race's key, identity, venue-day key and race number.
   const std::string& CurrentRaceKey() const { return RaceKeys.at(static_cast<size_t>(CurrentRace)); }

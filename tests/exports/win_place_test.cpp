@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/jvrecords.h"
 #include "common/recordfile.h"
 #include "exports/external_index.h"
 #include "export_race.h"
@@ -33,10 +34,15 @@ struct ExportTest : ::testing::Test {
   }
   // The file as the run has it so far.
   std::string File(const std::string& relative) { return ReadBytes(state.startedFiles.Current(dir.path() / relative)); }
-  void WritePayouts(const std::vector<Record>& records) {
+  void WritePayoutFile(const std::vector<Record>& records) {
     std::string bytes;
     for (const Record& r : records) bytes += r.bytes();
     ASSERT_TRUE(WriteFileBytes(dir.path() / "HRTHISWEEKN.dat", bytes));
+  }
+  // The payouts as the run hands them over from HRTHISWEEKN.dat: the last
+  // record of each race key.
+  void WritePayouts(const std::vector<Record>& records) {
+    for (const Record& r : records) state.winPlacePayouts[RaceKeyOf(r)] = r.bytes();
   }
 };
 
@@ -120,11 +126,13 @@ TEST_F(ExportTest, WinPlaceWithoutThePayoutRecordOfTheRaceLeavesBothEmpty) {
             std::string::npos);
 }
 
-TEST_F(ExportTest, WinPlaceWithoutAPayoutFileCreatesNone) {
+TEST_F(ExportTest, WinPlaceWithoutPayoutsLeavesThemEmptyAndReadsNoPayoutFile) {
+  // A payout file the run did not hand over is not the sheet's to read.
+  WritePayoutFile({OwnPayout(kRaceA)});
   AddRace(state, kRaceA, true);
   WriteWinPlaceSheet(state, dir.path());
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "HRTHISWEEKN.dat"));
   EXPECT_EQ(state.TanshoPay1, "");
+  EXPECT_EQ(state.FukushoPay1, "");
 }
 
 TEST_F(ExportTest, WinPlacePredictionFormAppendsPerDayAndStartsOtherDays) {
