@@ -58,7 +58,7 @@ void BuildRaceFile(RaceContext& c) {
   if (!c.raceFile) c.stopped = true;
 }
 
-void RankCurrentRace(RaceContext& c) { RankRace(c.state, c.raceFolder, c.kaimeFolder, c.problems, c.raceFile); }
+void RankCurrentRace(RaceContext& c) { RankRace(c.state, c.kaimeFolder, c.problems, *c.raceFile); }
 
 // What the bet stages read of the race; the files they cannot write go to
 // the closing text.

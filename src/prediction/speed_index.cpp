@@ -148,12 +148,9 @@ std::string LupSortLine(const PredictionsState& state, int h) {
                      LineField::Text(state.HorseEstTime[i]), LineField::Text(state.HorseEstLast3F[i])});
 }
 
-void RankRace(PredictionsState& state, const FolderIndex& raceFolder, const FolderIndex& kaimeFolder,
-              RunProblems& problems, const std::string* raceFileBytes) {
+void RankRace(PredictionsState& state, const FolderIndex& kaimeFolder, RunProblems& problems,
+              std::string_view bytes) {
   const std::string key = state.CurrentRaceKey();
-  std::string read;
-  if (!raceFileBytes) (void)ReadWholeFile(raceFolder.Resolve(key + ".dat"), read);  // unreadable taken for no horses
-  const std::string& bytes = raceFileBytes ? *raceFileBytes : read;
   // Race files hold at most one record per horse number 1..18.
   const int n = static_cast<int>(
       std::min<size_t>(bytes.size() / kHorseRaceRecordLength, static_cast<size_t>(kMaxHorseNumber)));

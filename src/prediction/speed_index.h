@@ -35,9 +35,9 @@ std::string LupSortLine(const PredictionsState& state, int h);
 // SORT.dat field 15: the last 4 characters of a blank and Int(index x 16.666).
 std::string IndexDisplay(float totalIndex);
 
-// The whole stage for race state.CurrentRace, reading its race file, or
-// `raceFileBytes` when the caller has the file's bytes at hand.
-void RankRace(PredictionsState& state, const FolderIndex& raceFolder, const FolderIndex& kaimeFolder,
-              RunProblems& problems, const std::string* raceFileBytes = nullptr);
+// The whole stage for race state.CurrentRace, from the bytes of its race
+// file as they were built.
+void RankRace(PredictionsState& state, const FolderIndex& kaimeFolder, RunProblems& problems,
+              std::string_view raceFileBytes);
 
 }  // namespace konshu

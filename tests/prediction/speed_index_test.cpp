@@ -71,8 +71,7 @@ class OneRace : public ::testing::Test {
   void Rank(const std::vector<Record>& horses) {
     std::string bytes;
     for (const Record& h : horses) bytes += h.bytes();
-    ASSERT_TRUE(WriteFileBytes(folder_ / ("RACE/" + kKey + ".dat"), bytes));
-    RankRace(state_, FolderIndex(folder_ / "RACE"), FolderIndex(folder_ / "KAIME"), problems_);
+    RankRace(state_, FolderIndex(folder_ / "KAIME"), problems_, bytes);
   }
 
   PredictionFolder folder_;
