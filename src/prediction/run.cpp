@@ -397,8 +397,12 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   result.problems.notes.Take(std::move(raceFileProblems.notes));
   if (context.stopped) {
     // The files gathered over the races would lack the race stopped at and
-    // the later ones: they stay as they were.
+    // the later ones: they stay as they were, and the web day files among
+    // them count as not written.
     state.startedFiles = StartedFiles();
+    state.webFiles.blockFiles.clear();
+    state.webFiles.printPages.clear();
+    state.webFiles.unclosedPrintPages.clear();
     result.closing = PredictionsClosingText(result.problems);
     return result;
   }

@@ -104,10 +104,13 @@ void WriteWeek(const PredictionFolder& folder, float indexShift = 0.0f) {
   folder.Write("SETHISWEEKNNEW.dat", runners);
 }
 
-PredictionsRunResult RunStep6() {
-  PredictionsState state;
+PredictionsRunResult RunStep6(PredictionsState& state) {
   testing::RecordingReporter reporter;
   return RunPredictions(state, reporter, StandardWriterSlots());
+}
+PredictionsRunResult RunStep6() {
+  PredictionsState state;
+  return RunStep6(state);
 }
 
 // The files of a clean run of the week in a fresh folder.
@@ -422,9 +425,10 @@ TEST(Step6SmallWeek, AnExtendedStructureFileTheSystemCannotReadStopsTheRunAtItsR
       WriteWeek(folder);
       const Files before = FilesOf(folder.path());
       std::optional<PredictionsRunResult> r;
+      PredictionsState state;
       {
         const testing::OpenError planted(c.error, exName);
-        r = RunStep6();
+        r = RunStep6(state);
       }
       EXPECT_EQ(r->closing.Text(), "予想･結果終了（読めないファイル 1件: UMAGOTOEXTHISWEEKN/" + exName + c.reason +
                                        "）（読めないファイルのため予想を止めたレース: " + kKey2 + "）");
@@ -449,6 +453,11 @@ TEST(Step6SmallWeek, AnExtendedStructureFileTheSystemCannotReadStopsTheRunAtItsR
           }
         }
       for (const auto& [name, bytes] : after) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+      // The web summary counts race 1's page, and no day file: those were
+      // gathered over the races and stay as they were.
+      EXPECT_EQ(state.webFiles.racePagesWritten, 1);
+      EXPECT_TRUE(state.webFiles.blockFiles.empty());
+      EXPECT_TRUE(state.webFiles.printPages.empty());
     }
   }
 }
