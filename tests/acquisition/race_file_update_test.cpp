@@ -62,6 +62,7 @@ std::string RunnerWithoutRuns(const std::string& umaban, const std::string& pedi
   r.replace(1105, 2, umaban);
   r.replace(1235, 10, pedigree);
   r.replace(24020, 2, "\r\n");
+  EXPECT_EQ(r.size(), 24022u);
   return r;
 }
 
@@ -166,8 +167,8 @@ TEST(RaceFileUpdate, ARaceFileWithARecordNotItsRacesIsNamedAndLeftAsItWasWhileTh
       {"a runner without past runs of place 3", RunnerWithoutRuns("03"), 0, "持ち主の違うレコードがあります"},
       {"a runner without past runs not ended in CR LF", withoutRunsNotEnded, 0,
        "レコードの終わりがCR LFではありません"},
-      {"a runner without past runs, its pedigree number not digits", RunnerWithoutRuns("02", "20221056\0\0"), 0,
-       "種別の違うレコードがあります"},
+      {"a runner without past runs, its pedigree number not digits",
+       RunnerWithoutRuns("02", "20221056" + std::string(2, '\0')), 0, "種別の違うレコードがあります"},
       {"race 2's horse 2", HorseRecord("02", second), 0, "持ち主の違うレコードがあります"},
       {"race 1 of the day before", HorseRecord("02", "2026121206050301"), 0, "持ち主の違うレコードがあります"},
       {"a runner record", runnerInItsPlace, 0, "持ち主の違うレコードがあります"},
