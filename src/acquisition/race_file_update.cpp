@@ -62,8 +62,8 @@ class RaceFiles {
   void WriteBack() {
     for (auto& [key, file] : files_) {
       if (!file || file->changed.empty()) continue;
-      if (const WriteResult written = WriteChangedRecords(*file); !written)
-        result_.failedFiles.push_back(RaceFileName(key) + written.Note());
+      if (const std::string why = WriteChangedRecords(*file); !why.empty())
+        result_.failedFiles.push_back(RaceFileName(key) + why);
     }
   }
 
@@ -97,23 +97,24 @@ class RaceFiles {
   }
 
   // Writes the file's changed records back in place: the file, read whole
-  // just before, is opened again for writing only (it is never made anew,
-  // and never read a second time). The system's error of the open, a write
-  // or the close that failed, named with the file.
-  WriteResult WriteChangedRecords(const File& file) const {
-    const int fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return WriteResult::FromErrno();
+  // just before, is opened again for writing only, without waiting on what
+  // is no plain file (it is never made anew, and never read a second time).
+  // Empty when written, else why not: what stands in the file's place now,
+  // or the system's error of the open, a write or the close.
+  std::string WriteChangedRecords(const File& file) const {
+    InputFile out(file.path, O_WRONLY);
+    if (!out.result()) return out.result().Note();
     WriteResult written;
     const size_t len = static_cast<size_t>(f_.recordLength);
     for (int64_t n : file.changed) {
       const std::string_view record = std::string_view(file.bytes).substr(static_cast<size_t>(n - 1) * len, len);
-      if (WriteAllAt(fd, record, static_cast<uint64_t>(n - 1) * len) != record.size()) {
+      if (WriteAllAt(out.fd(), record, static_cast<uint64_t>(n - 1) * len) != record.size()) {
         written = WriteResult::FromErrno();
         break;
       }
     }
-    if (::close(fd) != 0 && written) written = WriteResult::FromErrno();
-    return written;
+    if (::close(out.Release()) != 0 && written) written = WriteResult::FromErrno();
+    return written ? std::string() : written.Note();
   }
 
  public:
