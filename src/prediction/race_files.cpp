@@ -231,7 +231,7 @@ RaceFileBuilder::RaceFileBuilder(PredictionsState& state, RunProblems& problems)
   const size_t runnerLength = static_cast<size_t>(se.size());
   std::string key;
   int32_t last = kNoRunner;
-  runnerRead_ = ForEachRecordAsDeclared(PredictionInputs()[1], [&](std::string_view bytes) {
+  runnerRead_ = ForEachRecordAsDeclared(PredictionInputs()[kRunnersRow], [&](std::string_view bytes) {
     auto part = [&](Field f) { return bytes.substr(static_cast<size_t>(f.pos - 1), static_cast<size_t>(f.width)); };
     key.assign(part(year)).append(part(monthDay)).append(part(venue)).append(part(raceNo));
     auto races = racesOfKey.find(key);

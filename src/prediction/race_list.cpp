@@ -35,6 +35,7 @@ struct ListedRace {
 }  // namespace
 
 const InputTable& PredictionInputs() {
+  // At the rows PredictionRow names.
   static const InputTable table = {
       LayoutRecords(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kRequired),
       LayoutRecords(weekfiles::kSortedRunners, RaceRunnerLayout(), "SE", InputNeed::kRequired),
@@ -60,8 +61,8 @@ WeekInputs ReadWeekInputs(const InputTable& more) {
   const InputTable& table = PredictionInputs();
   const std::filesystem::path folder = AppFolder::Get();
   WeekInputs inputs;
-  inputs.payouts = ReadDeclared(table[2], folder);
-  inputs.codeTable = ReadDeclared(table[3], folder);
+  inputs.payouts = ReadDeclared(table[kPayoutsRow], folder);
+  inputs.codeTable = ReadDeclared(table[kCodeTableRow], folder);
   for (const StepInput& input : more) inputs.more.push_back(ReadDeclared(input, folder));
   return inputs;
 }
@@ -158,7 +159,7 @@ RaceList ListRaces(PredictionsState& state, const WeekInputs& inputs, RunProblem
   std::vector<std::string> kinds;
   std::vector<std::string> cancelled;
   list.payoutRecords = payouts.size();
-  list.races = ForEachRecordAsDeclared(PredictionInputs()[0], [&](std::string_view bytes) {
+  list.races = ForEachRecordAsDeclared(PredictionInputs()[kRacesRow], [&](std::string_view bytes) {
     const std::string_view kind = bytes.substr(static_cast<size_t>(kindField.pos - 1), static_cast<size_t>(kindField.width));
     kinds.emplace_back(kind);
     const bool before = ListedBeforeResults(kind);

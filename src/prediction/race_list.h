@@ -49,11 +49,12 @@ std::string RaceListItem(std::string_view jvRaceId, std::string_view courseName,
 // blanks and the race key that follow out of sight.
 std::string_view RaceListLabel(std::string_view item);
 
-// The inputs the run as a whole is built from, in this order: the sorted
+// The inputs the run as a whole is built from, each at its row: the sorted
 // race and runner lists and the code table, which it cannot do without, and
 // the payouts, which it may find missing or empty (no payout listed). Every
 // record of a week list is of the list's kind (zero bytes are none); a list
 // holds many races, so its records name no one owner.
+enum PredictionRow : size_t { kRacesRow, kRunnersRow, kPayoutsRow, kCodeTableRow };
 const InputTable& PredictionInputs();
 
 // An input of records read once as it streams by, checked as its row

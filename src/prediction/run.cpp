@@ -238,10 +238,10 @@ bool NoteInputs(const RaceList& list, const RaceFileBuilder& raceFiles, const We
     if (std::optional<InputProblem> p = ProblemOfRead(input, read, bytes)) found.push_back(std::move(*p));
   };
   const InputTable& table = PredictionInputs();
-  check(table[0], list.races.read, list.races.bytes);
-  check(table[1], raceFiles.runnerRead().read, raceFiles.runnerRead().bytes);
-  check(table[2], inputs.payouts.read, inputs.payouts.bytes.size());
-  check(table[3], inputs.codeTable.read, inputs.codeTable.bytes.size());
+  check(table[kRacesRow], list.races.read, list.races.bytes);
+  check(table[kRunnersRow], raceFiles.runnerRead().read, raceFiles.runnerRead().bytes);
+  check(table[kPayoutsRow], inputs.payouts.read, inputs.payouts.bytes.size());
+  check(table[kCodeTableRow], inputs.codeTable.read, inputs.codeTable.bytes.size());
   const InputTable& optional = writers.OptionalInputs();
   for (size_t i = 0; i < optional.size(); ++i) check(optional[i], inputs.more[i].read, inputs.more[i].bytes.size());
   for (const InputProblem& p : found) {
