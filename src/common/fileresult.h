@@ -76,6 +76,11 @@ class [[nodiscard]] ReadResult {
   int error() const { return state_ == State::kAbsent ? ENOENT : error_; }
   Cut cut() const { return cut_; }
   Kind kind() const { return kind_; }
+  // Whether the file is there and the system could not read it (refused, no
+  // descriptor left, a read error), rather than being absent, cut, or
+  // something else than a plain file in its place: what it holds is not
+  // known.
+  bool systemFailed() const { return unreadable() && kind_ == Kind::kNone && error_ != EISDIR; }
 
   // Why the file was not read whole, in a few words (UTF-8): the system's
   // reason, "フォルダです" for a folder, what a file of another kind is,

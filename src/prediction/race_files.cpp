@@ -153,14 +153,6 @@ bool CopiedValuesAreNumbers(std::string_view exFileBytes) {
   return true;
 }
 
-// Whether the system failed to read a file that is there (refused, no
-// descriptor left in the process or the system, a read error), as opposed
-// to the file being absent, damaged or something else than a file in its
-// place: what the file holds is not known.
-bool SystemFailedToRead(const ReadResult& read) {
-  return read.unreadable() && read.kind() == ReadResult::Kind::kNone && read.error() != EISDIR;
-}
-
 }  // namespace
 
 std::string KaimeFileName(std::string_view raceKey, std::string_view suffix) {
@@ -276,7 +268,7 @@ const std::string* RaceFileBuilder::Build(int i, const FolderIndex& raceFolder, 
     // A file the system could not read (no descriptor left, refused, a
     // read error) may be whole: its horse is not ranked last for it. The
     // race stops there, named with the reason, and no file of it is written.
-    if (SystemFailedToRead(exRead)) {
+    if (exRead.systemFailed()) {
       problems.notes.Add(run_notes::kUnreadFiles, ExtendedStructureFileName(pedigree) + exRead.Note());
       problems.notes.Add(run_notes::kStoppedAtRace, raceKey);
       return nullptr;

@@ -354,8 +354,8 @@ PredictionsRunResult RunPredictions(PredictionsState& state, Reporter& reporter,
   for (size_t i = 0; i < writers.OptionalInputs().size(); ++i)
     state.writerInputs[writers.OptionalInputs()[i].file] = std::move(inputs.more[i]);
   inputs = WeekInputs();
-  // So does an input that could not be read for want of descriptors (the
-  // later ones would fail alike) or a list the run cannot do without.
+  // So does an input the list could not read for want of descriptors (the
+  // later ones would fail alike).
   result.problems.notes.Take(std::move(listProblems.notes));
   if (listProblems.unreadInputStops) return stop();
   if (state.RaceCount == 0) {

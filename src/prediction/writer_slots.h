@@ -54,8 +54,8 @@ class WriterSlots {
   void SetRaceFiles(WriterSlot slot, RaceFileNames names) { raceFiles_[Index(slot)] = std::move(names); }
   const RaceFileNames& RaceFiles(WriterSlot slot) const { return raceFiles_[Index(slot)]; }
   // A file the writers read that may be absent (their defaults then hold),
-  // named relative to the application folder and read as `reader` (a
-  // settings file of lines, each ended): the run reads it before it writes
+  // named relative to the application folder and read as a settings file
+  // of lines, each ended: the run reads it before it writes
   // anything, and one that is there but cannot be read whole stops the run.
   void AddOptionalInput(std::string name) { optionalInputs_.push_back(StepInput::Lines(std::move(name), InputNeed::kOptional)); }
   const InputTable& OptionalInputs() const { return optionalInputs_; }
