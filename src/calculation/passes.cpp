@@ -147,10 +147,7 @@ LoadedSurfaceSet::LoadedSurfaceSet(FactorWeightSet set) : weights(std::move(set)
   FillItemOneEmptyCategories(weights);
 }
 
-SurfaceSets::SurfaceSets(const std::filesystem::path& folder)
-    : texts_([folder](const std::string& name, std::string& bytes) {
-        return ReadWholeFile(ResolveInFolder(folder, name), bytes);
-      }) {}
+SurfaceSets::SurfaceSets(const std::filesystem::path& folder) : texts_(FolderFactorWeightTexts(folder)) {}
 
 SurfaceSets::SurfaceSets(FactorWeightTexts texts) : texts_(std::move(texts)) {}
 
@@ -231,10 +228,7 @@ FactorSummary CalculateFactors(const std::filesystem::path& folder, const std::v
   ctx.mares = inputs.mares;
   ctx.horsesThisWeek = &horsesThisWeek;
 
-  SurfaceSets sets(inputs.weights ? inputs.weights
-                                  : FactorWeightTexts([&folder](const std::string& name, std::string& bytes) {
-                                      return ReadWholeFile(ResolveInFolder(folder, name), bytes);
-                                    }));
+  SurfaceSets sets(inputs.weights ? inputs.weights : FolderFactorWeightTexts(folder));
   const Layout& layout = ExtendedStructureLayout();
   const size_t len = static_cast<size_t>(kExtendedStructureLength);
   // One listing of the folder: a file the build makes is not there yet,

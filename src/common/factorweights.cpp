@@ -126,10 +126,15 @@ float FactorWeightSet::Soha(int k, int j) const { return At<float>(soha, k, j, 0
 
 std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::filesystem::path& folder,
                                                    std::vector<FactorWeightError>& errors) {
-  return LoadFactorWeightSet(
-      surface,
-      [&folder](const std::string& name, std::string& bytes) { return ReadWholeFile(ResolveInFolder(folder, name), bytes); },
-      errors);
+  return LoadFactorWeightSet(surface, FolderFactorWeightTexts(folder), errors);
+}
+
+FactorWeightTexts FolderFactorWeightTexts(const std::filesystem::path& folder) {
+  return [folder](const std::string& name, std::string& bytes) {
+    ReadResult read = ReadWholeFile(ResolveInFolder(folder, name), bytes);
+    if (read) read = CheckNoNulByte(bytes);
+    return read;
+  };
 }
 
 std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const FactorWeightTexts& text,

@@ -88,6 +88,9 @@ std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const std::f
 using FactorWeightTexts = std::function<ReadResult(const std::string& name, std::string& bytes)>;
 std::optional<FactorWeightSet> LoadFactorWeightSet(Surface surface, const FactorWeightTexts& text,
                                                    std::vector<FactorWeightError>& errors);
+// The files as they stand under `folder`, each read whole when asked for;
+// one holding a NUL byte (which no CP932 text holds) is not read whole.
+FactorWeightTexts FolderFactorWeightTexts(const std::filesystem::path& folder);
 
 // What a set read whole holds that the calculation cannot compute with,
 // though a viewer shows it: a starter count below 0 (no count of starters)

@@ -152,6 +152,9 @@ TEST_F(FactorWeightFiles, FaultyFilesStopTheSurfaceAndAreNamed) {
        "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "x"},
       {"weight beyond a single", "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "60,1,1e308,3,4,5\r\n", false,
        "OPTION1N/QA1SibaSohaWeightData201901N2025.dat", "1e308"},
+      {"a line of NUL bytes", "OPTION1N/QA1SibaSohaWeightData201901N2025.dat",
+       "60,1,2,3,4,5\r\n" + std::string(6, '\0') + "\r\n", false, "OPTION1N/QA1SibaSohaWeightData201901N2025.dat",
+       "NULバイトがあります"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.what);
