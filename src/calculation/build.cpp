@@ -350,8 +350,8 @@ std::string ReadHorse(const std::filesystem::path& folder, const Tables& t, cons
   // Whole runner records, each the horse's own: a file with another horse's
   // record anywhere among its own is not the horse's.
   if (std::optional<std::string> problem = weekfiles::HorseFileProblem(pedigreeNo, runners)) {
-    summary.unreadHorseFiles[pedigreeNo] = *problem;
-    return "出走馬ファイルを読めません" + problem->substr(std::min(name.size(), problem->size()));
+    summary.unreadHorseFiles[pedigreeNo] = name + *problem;
+    return "出走馬ファイルを読めません" + *problem;
   }
   const size_t n = runners.size() / runnerLength;
   horse.runners.assign(runners);

@@ -68,7 +68,7 @@ std::string FixOneHorse(const std::string& name, std::string_view pedigreeNo, Re
   const std::optional<std::string_view> bytes = file.ReadRecords(1, n, buffer);
   if (!bytes || bytes->size() < static_cast<size_t>(n) * len) return name + ReadResult::Unreadable(EIO).Note();
   // Every record is the horse's own runner record, whole.
-  if (std::optional<std::string> problem = weekfiles::HorseFileProblem(pedigreeNo, *bytes)) return *problem;
+  if (std::optional<std::string> problem = weekfiles::HorseFileProblem(pedigreeNo, *bytes)) return name + *problem;
   Record r(se, RecordAt(*bytes, se.size(), n));
   if (n == 1) {
     r.Set("Bataijuu", kFirstRunWeight);

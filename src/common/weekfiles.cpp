@@ -18,18 +18,24 @@ RecordMarks HorseFileMarks(std::string_view pedigreeNo) {
   return RecordMarks{.kindPos = kind, .kind = "SE", .keyPos = at, .key = pedigreeNo};
 }
 
-std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord) {
+namespace {
+
+// Why `runnerRecord` of the file of `pedigreeNo` is not the horse's own;
+// nullopt when it is.
+std::optional<std::string> ForeignRecordNote(std::string_view pedigreeNo, std::string_view runnerRecord) {
   // The horse's own record, the usual case, is told without a copy.
   const ReadResult marks = CheckRecordMarks(runnerRecord, HorseFileMarks(pedigreeNo));
   if (marks) return std::nullopt;
   const std::string owner = ExtractField(runnerRecord, RaceRunnerLayout()["PedigreeNo"]);
   // The horse's number in a record of another kind: a runner record is what
   // the file holds.
-  if (owner == pedigreeNo) return HorseFileName(pedigreeNo) + marks.Note();
+  if (owner == pedigreeNo) return marks.Note();
   // A record of zero bytes or blanks names no horse.
   const std::string whose = IsPedigreeNo(owner) ? "他の馬 " + owner + " の" : "この馬のものでない";
-  return HorseFileName(pedigreeNo) + "（" + whose + "レコードがあります）";
+  return "（" + whose + "レコードがあります）";
 }
+
+}  // namespace
 
 std::optional<std::string> HorseFileProblem(std::string_view pedigreeNo, std::string_view bytes) {
   const size_t length = static_cast<size_t>(RaceRunnerLayout().size());
@@ -38,9 +44,9 @@ std::optional<std::string> HorseFileProblem(std::string_view pedigreeNo, std::st
   if (whole.cut() == ReadResult::Cut::kRecordKind || whole.cut() == ReadResult::Cut::kRecordOwner) {
     // The first record that is not the horse's own says whose it is.
     for (size_t at = 0; at + length <= bytes.size(); at += length)
-      if (std::optional<std::string> foreign = ForeignHorseFileText(pedigreeNo, bytes.substr(at, length))) return foreign;
+      if (std::optional<std::string> foreign = ForeignRecordNote(pedigreeNo, bytes.substr(at, length))) return foreign;
   }
-  return HorseFileName(pedigreeNo) + whole.Note();
+  return whole.Note();
 }
 
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path) {

@@ -38,24 +38,19 @@ inline constexpr const char* kShippedJockeyMasters = "OPTION1N/KS20190101NEW.dat
 // The per-horse runner file of a pedigree number, relative to the application folder.
 std::string HorseFileName(std::string_view pedigreeNo);
 
-// A horse's runner file holds its horse's pedigree number in every record;
-// a file with another horse's records (as a power cut can leave a file
-// whose space held another's) is named rather than computed from. For
-// `runnerRecord` of the file of `pedigreeNo`: nullopt when the record is the
-// horse's own, otherwise the file named with whose record it holds, as
-// "UMAGOTOTHISWEEKN/2020100002.dat（他の馬 2020100009 のレコードがあります）",
-// or, for the horse's number in a record that is no runner record,
-// "…（種別の違うレコードがあります）".
-std::optional<std::string> ForeignHorseFileText(std::string_view pedigreeNo, std::string_view runnerRecord);
 // What every record of the file of `pedigreeNo` carries (the runner
 // record's kind and its pedigree number), as the readers check it; the
 // marks view `pedigreeNo`.
 RecordMarks HorseFileMarks(std::string_view pedigreeNo);
 // Whether `bytes`, all the file of `pedigreeNo` holds, are whole runner
 // records of that horse, each ending in CR LF and carrying its marks:
-// nullopt when they are, otherwise the file named with why, as
-// "UMAGOTOTHISWEEKN/<no>.dat（長さがレコードの倍数ではありません）"; a record
-// without the file's marks is named as ForeignHorseFileText names it.
+// nullopt when they are, otherwise why not, for the caller to put after the
+// file's name, as "（長さがレコードの倍数ではありません）". A horse's runner
+// file holds its horse's pedigree number in every record: the first record
+// that does not is told by whose it is, as "（他の馬 2020100009 の
+// レコードがあります）" (as a power cut can leave a file whose space held
+// another's), or, for the horse's number in a record that is no runner
+// record, "（種別の違うレコードがあります）".
 std::optional<std::string> HorseFileProblem(std::string_view pedigreeNo, std::string_view bytes);
 
 // The values of a number list (one quoted value per line), as written;
