@@ -135,6 +135,14 @@ ReadResult ReadRow(InputRow row, std::string& bytes) {
   return read.read;
 }
 
+// The horse list's row, read once, and the numbers it lists.
+ReadResult ReadList(std::vector<std::string>& list) {
+  std::string text;
+  const ReadResult read = ReadRow(kListRow, text);
+  list = weekfiles::NumberListValues(text);
+  return read;
+}
+
 void ReadRaceInputs(StepInputs& in) {
   const Layout& ra = RaceDetailLayout();
   in.racesRead = ReadRow(kRacesRow, in.races);
@@ -222,7 +230,7 @@ const InputTable& PreviousDayFixInputs() {
 
 HorseEntryFixResult FixHorseEntryRecords() {
   std::vector<std::string> list;
-  if (!weekfiles::ReadNumberListInput(AppFile(weekfiles::kPedigreeList), list)) {
+  if (!ReadList(list)) {
     HorseEntryFixResult result;
     result.listMissing = true;
     return result;
@@ -245,7 +253,7 @@ PreviousDayFixResult FixPreviousDay(Reporter& reporter) {
   PreviousDayFixResult result;
   reporter.Progress("ProgressBar1", 0, 100);
   StepInputs in;
-  in.listRead = weekfiles::ReadNumberListInput(AppFile(weekfiles::kPedigreeList), in.list);
+  in.listRead = ReadList(in.list);
   ReadRaceInputs(in);
   result.closing.text = kPreviousDayFixEndText;
   Notes& notes = result.closing.notes;

@@ -50,17 +50,9 @@ std::optional<std::string> HorseFileProblem(std::string_view pedigreeNo, std::st
 }
 
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path) {
-  std::vector<std::string> values;
-  if (!ReadNumberListInput(path, values)) return std::nullopt;
-  return values;
-}
-
-ReadResult ReadNumberListInput(const std::filesystem::path& path, std::vector<std::string>& values) {
-  values.clear();
   std::string text;
-  const ReadResult read = ReadTextInput(path, text);
-  if (read) values = NumberListValues(text);
-  return read;
+  if (!ReadTextInput(path, text)) return std::nullopt;
+  return NumberListValues(text);
 }
 
 std::vector<std::string> NumberListValues(std::string_view text) {

@@ -56,9 +56,6 @@ std::optional<std::string> HorseFileProblem(std::string_view pedigreeNo, std::st
 // The values of a number list (one quoted value per line), as written;
 // nullopt when the file cannot be read whole.
 std::optional<std::vector<std::string>> ReadNumberList(const std::filesystem::path& path);
-// The same, with why the list was not read whole (as ReadTextInput tells:
-// its last line without its line end, a NUL byte); `values` is empty then.
-ReadResult ReadNumberListInput(const std::filesystem::path& path, std::vector<std::string>& values);
 // The values of a number list read whole: each line's values, and an empty
 // value for a line that holds none (an empty line, or blanks), so that no
 // line goes unseen: a reader names a value that is no number it can use.
