@@ -54,16 +54,6 @@ StepInput RawOdds(const char* file, std::string_view kind) {
   return LayoutRecords(file, *LayoutForRecordType(kind), kind, InputNeed::kOptional);
 }
 
-// The whole records of a walked race file, read as its row declares; none
-// when it does not exist (it is not created). A file that is there and
-// cannot be read whole is never taken for a shorter one: the result says
-// why.
-ReadResult ExistingRaceRecords(std::string_view name, std::string& bytes) {
-  DeclaredRead read = ReadDeclared(WalkedRaces(name), AppFolder::Get());
-  bytes = std::move(read.bytes);
-  return read.read;
-}
-
 std::string_view RecordOf(std::string_view bytes, int64_t k) {
   return bytes.substr(static_cast<size_t>(k - 1) * kRaceDetailSize, kRaceDetailSize);
 }
@@ -268,22 +258,6 @@ std::vector<std::string> LastRaceDatesOf(std::string_view records) {
     if (before != dateOf(k)) dates.push_back(before);
   }
   return dates;
-}
-
-ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids, size_t* size) {
-  std::string bytes;
-  const ReadResult read = ExistingRaceRecords(raceFileName, bytes);
-  if (size) *size = bytes.size();
-  ids = LastRaceIdsOf(bytes);
-  return read;
-}
-
-ReadResult LastRaceDates(std::vector<std::string>& dates, size_t* size) {
-  std::string bytes;
-  const ReadResult read = ExistingRaceRecords(weekfiles::kSortedRaces, bytes);
-  if (size) *size = bytes.size();
-  dates = LastRaceDatesOf(bytes);
-  return read;
 }
 
 namespace {

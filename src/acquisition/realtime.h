@@ -31,19 +31,12 @@ namespace konshu {
 // ids (as they stand in the record, checked by the caller), from the
 // file's whole records `records`.
 std::vector<std::string> LastRaceIdsOf(std::string_view records);
-// The same read from the file (as a row of race records marked "RA"): a
-// file that does not exist gives none (absent) and is not created; one
-// that cannot be read whole gives none and says why. `bytes`, when given,
-// takes the size of the file read whole.
-ReadResult LastRaceIds(std::string_view raceFileName, std::vector<std::string>& ids, size_t* bytes = nullptr);
 
 // The race dates (yyyymmdd) of the last records of RATHISWEEKNNEW.dat
 // (its whole records `records`), newest first, at most three: the date of
 // the last record, then each date where record k - 1 differs from record
 // k, for k = n down to n - 96, over the records that exist.
 std::vector<std::string> LastRaceDatesOf(std::string_view records);
-// The same read from RATHISWEEKNNEW.dat, as LastRaceIds reads its file.
-ReadResult LastRaceDates(std::vector<std::string>& dates, size_t* bytes = nullptr);
 
 // ------------------------------------------------------- the inputs
 

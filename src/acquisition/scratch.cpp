@@ -185,12 +185,12 @@ std::string RunnerCancellationKey(std::string_view runnerRecord) { return Runner
 ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_view softwareId) {
   ScratchResult result;
   const InputTable& inputs = ScratchInputs();
-  size_t bytes = 0;
-  const ReadResult read = LastRaceDates(result.dates, &bytes);
-  if (const std::optional<InputProblem> problem = ProblemOfRead(inputs[0], read, bytes)) {
+  const DeclaredRead races = ReadDeclared(inputs[0], AppFolder::Get());
+  if (const std::optional<InputProblem> problem = ProblemOfRead(inputs[0], races.read, races.bytes.size())) {
     result.failedStep = problem->Named();
     return result;
   }
+  result.dates = LastRaceDatesOf(races.bytes);
   // The working copies are checked whole before anything is fetched, and
   // stay mapped for their work.
   WorkingCopy raceCopy{inputs[1], {}};

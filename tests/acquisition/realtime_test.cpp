@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "acquisition/replay_jvlink.h"
+#include "acquisition/scratch.h"
 #include "common/jvrecords.h"
 #include "common/appfolder.h"
 #include "common/recordfile.h"
@@ -59,10 +60,9 @@ class RealTimeTest : public ::testing::Test {
 std::string RaceIdOfLine(const std::string& line) { return line.substr(11, 16); }
 
 std::vector<std::string> Dates() {
-  std::vector<std::string> dates;
-  const ReadResult read = LastRaceDates(dates);
-  EXPECT_TRUE(read.whole() || read.absent()) << read.Reason();
-  return dates;
+  const DeclaredRead races = ReadDeclared(ScratchInputs()[0], AppFolder::Get());
+  EXPECT_TRUE(races.read.whole() || races.read.absent()) << races.read.Reason();
+  return LastRaceDatesOf(races.bytes);
 }
 
 TEST_F(RealTimeTest, OddsWalksFetchTheLastRecordsOfTheirOwnFileLastFirst) {
