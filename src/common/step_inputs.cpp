@@ -1,7 +1,6 @@
 #include "common/step_inputs.h"
 
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include "common/folderlistings.h"
@@ -23,34 +22,6 @@ ReadResult CheckLineMarks(std::string_view text, const RecordMarks& marks) {
   return {};
 }
 
-// Reads `path` as `input`'s reader reads it: the result, and the bytes it
-// holds when whole.
-ReadResult ReadAsDeclared(const StepInput& input, const std::filesystem::path& path, size_t& bytes) {
-  bytes = 0;
-  if (input.reader == InputReader::kRecords) return CheckRecordInput(path, input.recordLength, true, &bytes, input.marks);
-  if (input.reader == InputReader::kLines && !input.marks.empty()) {
-    // Lines that are records are looked at line by line: the text is kept
-    // while it is checked.
-    std::string text;
-    const ReadResult read = CheckAsDeclared(input, ReadWholeFile(path, text), text);
-    if (read) bytes = text.size();
-    return read;
-  }
-  if (input.reader == InputReader::kBytes) {
-    // Bytes as they are: whole once the file opens as a plain file.
-    const InputFile file(path);
-    if (file.result()) bytes = file.Size();
-    return file.result();
-  }
-  const ReadResult read = CheckTextInput(path);
-  if (read.whole()) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    bytes = ec ? 0 : static_cast<size_t>(size);
-  }
-  return read;
-}
-
 }  // namespace
 
 StepInput StepInput::Records(std::string file, size_t recordLength, InputNeed need, RecordMarks marks) {
@@ -64,9 +35,7 @@ StepInput StepInput::Records(std::string file, size_t recordLength, InputNeed ne
 
 StepInput StepInput::Records(std::string file, size_t recordLength, InputNeed need, Unmarked why) {
   if (why.why == nullptr || *why.why == '\0') throw std::logic_error("a row of records without marks says why: " + file);
-  StepInput row(std::move(file), InputReader::kRecords, recordLength, need);
-  row.unmarked = why.why;
-  return row;
+  return StepInput(std::move(file), InputReader::kRecords, recordLength, need);
 }
 
 StepInput StepInput::Lines(std::string file, InputNeed need) {
@@ -117,13 +86,8 @@ std::optional<InputProblem> ProblemOfRead(const StepInput& input, const ReadResu
 }
 
 std::vector<InputProblem> CheckInputs(const InputTable& table, const std::filesystem::path& folder) {
-  std::vector<InputProblem> problems;
-  for (const StepInput& input : table) {
-    size_t bytes = 0;
-    const ReadResult read = ReadAsDeclared(input, ResolveInFolder(folder, input.file), bytes);
-    if (auto problem = ProblemOfRead(input, read, bytes)) problems.push_back(std::move(*problem));
-  }
-  return problems;
+  std::vector<DeclaredRead> reads;
+  return ReadInputs(table, folder, reads);
 }
 
 DeclaredRead ReadDeclared(const StepInput& input, const std::filesystem::path& folder) {

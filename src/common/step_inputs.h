@@ -45,8 +45,7 @@ struct StepInput {
   InputReader reader = InputReader::kLines;
   size_t recordLength = 0;  // the record length of kRecords
   InputNeed need = InputNeed::kRequired;
-  RecordMarks marks = {};  // what every record of kRecords (or line of kLines) carries
-  const char* unmarked = nullptr;  // why a row of records has no marks
+  RecordMarks marks = {};  // what every record of kRecords (or line of kLines) carries; none for Unmarked
 
   // Records of `recordLength` bytes, each ending in CR LF and carrying
   // `marks` (at least their kind).
