@@ -1,8 +1,10 @@
 // The program's file calls, put in front of the system's for tests (see
-// io_faults.h). A static library's object is linked only where something in
-// it is used, so a test program has these calls exactly when it plants a
-// fault or counts opens, and the shipped program, which never links this
-// library, calls the system directly.
+// io_faults.h). A static library's object is linked where something in it
+// is used: by a test program that plants a fault or counts opens, and by
+// any program of the tests' whose own objects call open, write or stat
+// before the linker reaches this library. Such a program's calls are handed
+// on as they are, for nothing is planted there. The shipped program never
+// links this library, and calls the system directly.
 //
 // The fortified C library headers define open as an inline wrapper of their
 // own, which would stand in the way of this definition.
