@@ -176,14 +176,16 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
   std::vector<std::string> raceIds;
   StartedFiles started;
   std::map<std::string, int64_t> linesByFile;
-  for (size_t first = 0; first < keys.size();) {
+  // Each date at its first venue-day, with all its venue-days in their
+  // order (the scan gives them one after the other).
+  std::set<std::string> datesDone;
+  for (size_t first = 0; first < keys.size(); ++first) {
     const std::string date = keys[first].substr(0, 8);
-    size_t end = first;
-    while (end < keys.size() && keys[end].substr(0, 8) == date) ++end;
+    if (!datesDone.insert(date).second) continue;
     DateLines lines;
-    for (size_t k = first; k < end; ++k) {
+    for (size_t k = first; k < keys.size(); ++k) {
       const std::string& key = keys[k];
-      if (EntryKey(key) != key) continue;
+      if (key.compare(0, 8, date) != 0 || EntryKey(key) != key) continue;
       const std::filesystem::path file = tekichu.Resolve(key + "lupRCM.txt");
       std::string bytes;
       const ReadResult read = ReadTextInput(file, bytes);
@@ -204,7 +206,6 @@ ExternalIndexRebuild ExportExternalIndex(const std::filesystem::path& appFolder,
         break;
       }
     }
-    first = end;
     if (keptDates.count(date)) continue;
     raceIds.insert(raceIds.end(), lines.raceIds.begin(), lines.raceIds.end());
     const auto file = ExternalIndexFile(appFolder, date);

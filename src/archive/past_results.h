@@ -64,7 +64,8 @@ PastResults LoadPastResults(const std::filesystem::path& appFolder, Reporter& re
 PastResults ScanVenueDays(const FolderIndex& tekichu, Reporter& reporter);
 
 // SOKUDO/RACEID.txt and SOKUDO/HR<date>.csv from the results hit records
-// (<key>lupRCM.txt) of the listed keys, in their order. A results hit record
+// (<key>lupRCM.txt) of the listed keys, in their order (a date's venue-days
+// at its first, all together). A results hit record
 // that is there but cannot be read whole, and a venue-day of `unknownKeys`
 // (whose hit summary could not be read), keep RACEID.txt and the index file
 // of their date as they were: a date's lines are made from all its

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "archive/archive_fixture.h"
+#include "common/folderlistings.h"
 #include "common/recordfile.h"
 #include "common/replacefile.h"
 #include "support/descriptor_limit.h"
@@ -304,6 +305,25 @@ TEST_F(PastResultsTest, RebuildsRaceIdsAndIndexLinesPerDate) {
   LoadPastResults(dir.path(), reporter);
   EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"), index);
   EXPECT_EQ(Bytes(dir / "SOKUDO" / "RACEID.txt"), ids);
+}
+
+// Keys given with a date's venue-days apart: the date is made from all of
+// them at its first. Its second venue-day's record is a folder, so the
+// date's index file stays as it was (none of its lines is written, not even
+// the first venue-day's), while the other date's is written.
+TEST_F(PastResultsTest, ADateIsMadeFromAllItsVenueDaysWhereverTheyStand) {
+  Record("20260511050208", {RaceBlock("01", "1600", {{" 1", " 1", "1.34.56"}})});
+  Record("20260510050207", {RaceBlock("11", "1200", {{" 1", " 1", "1.10.00"}})});
+  std::filesystem::create_directory(Tekichu("20260511090101lupRCM.txt"));
+  ASSERT_TRUE(WriteLineFile(dir / "SOKUDO" / "HR20260511.csv", {"old"}, LineWriter::Mode::Truncate));
+
+  const ExternalIndexRebuild r = ExportExternalIndex(
+      dir.path(), FolderIndex(dir / "TEKICHU"), {"20260511050208", "20260510050207", "20260511090101"}, reporter);
+  EXPECT_EQ(r.unreadFiles, std::vector<std::string>{"TEKICHU/20260511090101lupRCM.txt（フォルダです）"});
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260511.csv"), "old\r\n");
+  // 4320000 / 70 = 61714.3
+  EXPECT_EQ(Bytes(dir / "SOKUDO" / "HR20260510.csv"), "2026051005020711,61714,01\r\n");
+  EXPECT_EQ(r.indexFiles, 1);
 }
 
 TEST_F(PastResultsTest, LineStopsAtTheFirstHorseWithoutASlot) {
