@@ -52,16 +52,9 @@ WebSiteSettings FromLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
-  const std::filesystem::path file = ResolveInFolder(appFolder, kFileName);
-  if (KnownInListing(file) == KnownEntry::kAbsent) return {};  // the folder's listing has no such file
-  std::vector<std::string> lines;
-  const ReadResult read = ReadLineInput(file, lines);
-  if (!read) {
-    WebSiteSettings s;
-    s.read = read;
-    return s;
-  }
-  return FromLines(lines);
+  // The folder's listing may already say there is no such file.
+  if (KnownInListing(ResolveInFolder(appFolder, kFileName)) == KnownEntry::kAbsent) return {};
+  return FromRead(ReadDeclared(StepInput::Lines(std::string(kFileName), InputNeed::kOptional), appFolder));
 }
 
 WebSiteSettings WebSiteSettings::FromRead(const DeclaredRead& read) {

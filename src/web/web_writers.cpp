@@ -147,11 +147,11 @@ std::filesystem::path RacePageFile(const std::filesystem::path& appFolder, const
   return ResolveInFolder(appFolder, kPageFolder) / (race.raceDate + "_" + race.courseFilePart + "_r" + s.WebRaceNo + ".txt");
 }
 
-// The site's settings as the run read them, or from the file when no run
-// read it (a writer on its own).
-WebSiteSettings SiteSettings(const PredictionsState& state, const std::filesystem::path& appFolder) {
+// The site's settings as the run read them; the defaults when the run read
+// none (a writer on its own).
+WebSiteSettings SiteSettings(const PredictionsState& state) {
   const auto read = state.writerInputs.find(WebSiteSettings::kFileName);
-  return read == state.writerInputs.end() ? WebSiteSettings::Load(appFolder) : WebSiteSettings::FromRead(read->second);
+  return read == state.writerInputs.end() ? WebSiteSettings() : WebSiteSettings::FromRead(read->second);
 }
 
 void ComputeStrings(PredictionsState& state) {
@@ -169,7 +169,7 @@ void WriteRacePage(PredictionsState& state, const std::filesystem::path& appFold
 
   const WebPageStrings& s = state.webPageStrings;
   const std::filesystem::path path = RacePageFile(appFolder, race, s);
-  const WebSiteSettings site = SiteSettings(state, appFolder);
+  const WebSiteSettings site = SiteSettings(state);
   const WebPageContext c{state, s, race, site};
   WholePage page(path);
   LineWriter& out = page.out();
@@ -227,7 +227,7 @@ void WriteDayPrintPage(PredictionsState& state, const std::filesystem::path& app
   const WebRaceValues race = ComputeWebRaceValues(id, state.codeTable);
   const WebPageStrings& s = state.webPageStrings;
   const std::filesystem::path path = DayFile(appFolder, race, "_" + race.courseFilePart + "_pdf.txt");
-  const WebSiteSettings site = SiteSettings(state, appFolder);
+  const WebSiteSettings site = SiteSettings(state);
   const WebPageContext c{state, s, race, site};
   DayPart part(state.startedFiles, path);
   LineWriter& out = part.out();
@@ -260,7 +260,7 @@ std::string WebSummaryLine(const WebRunFiles& files) {
 }
 
 void FinishDayPrintPages(PredictionsState& state, const std::filesystem::path& appFolder) {
-  const WebSiteSettings site = SiteSettings(state, appFolder);
+  const WebSiteSettings site = SiteSettings(state);
   const WebRaceValues race{};
   const WebPageContext c{state, state.webPageStrings, race, site};
   std::string failed;
