@@ -147,13 +147,14 @@ BigPayoutList LoadBigPayoutList(const std::filesystem::path& appFolder, Reporter
   // Every line names its racecourse from the code table: without the whole
   // table no line is made and the hit list stays as it was.
   const StepInput& codeTable = BigPayoutListInputs().front();
-  std::string codeTableText;
-  const ReadResult codeTableRead = ReadTextInput(ResolveInFolder(appFolder, codeTable.file), codeTableText);
-  if (StopsStep(codeTable, codeTableRead, codeTableText.size())) {
-    out.unreadFiles.push_back(ProblemOf(codeTable, codeTableRead).Named());
+  const DeclaredRead codeTableRead = ReadDeclared(codeTable, appFolder);
+  if (const std::optional<InputProblem> problem =
+          ProblemOfRead(codeTable, codeTableRead.read, codeTableRead.bytes.size())) {
+    out.unreadFiles.push_back(problem->Named());
     out.listWritten = true;
     return out;
   }
+  const std::string& codeTableText = codeTableRead.bytes;
   // The list is made in memory and replaces the old one only once every
   // venue-day was read whole: a load that keeps it makes no file.
   std::string listText;
