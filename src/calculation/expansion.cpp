@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -198,6 +199,7 @@ std::vector<std::string> ReadCheckedInputs(const InputTable& rows, const std::fi
                                            const std::vector<std::string>& horses, KeptInputs& kept) {
   std::vector<InputProblem> problems;
   PieceReader reader;
+  bool mastersRow = false;  // the horse masters' row came before
   for (const StepInput& row : rows) {
     const std::string& file = row.file;
     const int length = static_cast<int>(row.recordLength);
@@ -209,6 +211,7 @@ std::vector<std::string> ReadCheckedInputs(const InputTable& rows, const std::fi
     if (file == weekfiles::kSortedRaces) {
       each = [&](std::string_view records) { ForEachRecordIn(records, length, [&](auto r) { kept.tables.AddRace(r); }); };
     } else if (file == weekfiles::kSortedHorseMasters) {
+      mastersRow = true;
       each = [&](std::string_view records) {
         ForEachRecordIn(records, length, [&](auto r) { kept.tables.AddHorseMaster(r); });
       };
@@ -218,6 +221,9 @@ std::vector<std::string> ReadCheckedInputs(const InputTable& rows, const std::fi
       subset.emplace(file == kDamStatsFile ? dams : horses, length);
       each = [&](std::string_view records) { subset->Add(records); };
     } else if (file == kSireStatsFile || file == kMareStatsFile) {
+      // The keys kept are the week's horses' sires and dams, known from the
+      // horse masters: a table that reads these first would keep none.
+      if (!mastersRow) throw std::logic_error("the table reads " + file + " before the horse masters");
       const bool sires = file == kSireStatsFile;
       index.emplace(BreedingHorseStatsLayout(), sires ? kept.tables.Sires() : kept.tables.Dams());
       indexed = sires ? &kept.sires : &kept.mares;
