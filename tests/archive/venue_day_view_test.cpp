@@ -372,8 +372,9 @@ TEST(VenueDayView, AFileThatCannotBeReadWholeLeavesItsPartEmptyAndIsNamed) {
     EXPECT_EQ(v.unreadFiles, named ? std::vector<std::string>{"TEKICHU/" + key + c.file + "（" + c.reason + "）"}
                                    : std::vector<std::string>{});
     EXPECT_EQ(VenueDayProblems(v).Failed(), named);
-    if (named)
+    if (named) {
       EXPECT_EQ(VenueDayProblems(v).Text(), "（読めないファイル 1件: TEKICHU/" + key + c.file + "（" + c.reason + "））");
+    }
     // Each part shows its file when it was read, and nothing when it was not.
     EXPECT_EQ(v.kakoSei.Text(0, 4), std::string(c.file) == "tekichu.txt" ? "" : "中山");
     EXPECT_EQ(v.tekiKai.Text(0, 4), std::string(c.file) == "kaiteki.txt" ? "" : "中山");
