@@ -169,7 +169,8 @@ const InputTable& ScratchInputs() {
   static const InputTable table = [] {
     InputTable t = {LayoutRecords(weekfiles::kSortedRaces, RaceDetailLayout(), "RA", InputNeed::kRequired),
                     LayoutRecords(weekfiles::kSortedRacesCopy, RaceDetailLayout(), "RA", InputNeed::kRequired),
-                    LayoutRecords(weekfiles::kSortedRunnersCopy, RaceRunnerLayout(), "SE", InputNeed::kMayBeEmpty)};
+                    LayoutRecords(weekfiles::kSortedRunnersCopy, RaceRunnerLayout(), "SE", InputNeed::kMayBeEmpty),
+                    StepInput::Lines(weekfiles::kPedigreeList, InputNeed::kOptional)};
     t.insert(t.end(), DayFileInputs().begin(), DayFileInputs().end());
     return t;
   }();
@@ -196,6 +197,17 @@ ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_v
   WorkingCopy raceCopy{inputs[1], {}};
   WorkingCopy runnerCopy{inputs[2], {}};
   if (!raceCopy.Load(result.failedStep) || !runnerCopy.Load(result.failedStep)) return result;
+  // So is the horse list the per-horse files are rebuilt for; without one
+  // they are not rebuilt.
+  std::optional<std::vector<std::string>> horses;
+  {
+    const DeclaredRead list = ReadDeclared(inputs[3], AppFolder::Get());
+    if (const std::optional<InputProblem> problem = ProblemOfRead(inputs[3], list.read, list.bytes.size())) {
+      result.failedStep = problem->Named();
+      return result;
+    }
+    if (!list.read.absent()) horses = weekfiles::NumberListValues(list.bytes);
+  }
   // The day fetch reads its files once and hands over what it put in place.
   std::array<std::string, 3> fetched;
   result.days = FetchRaceDays(jv, reporter, softwareId, result.dates, &fetched);
@@ -217,7 +229,7 @@ ScratchResult RunScratchProcessing(JvLink& jv, Reporter& reporter, std::string_v
     return result;
   result.runnersKept = static_cast<int64_t>(kept.size());
   // The per-horse files take the records just written to the sorted file.
-  result.horseFiles = RebuildHorseFiles(reporter, replacements, runnerCopy.map.view(), kept);
+  result.horseFiles = RebuildHorseFiles(reporter, replacements, std::move(horses), runnerCopy.map.view(), kept);
   return result;
 }
 

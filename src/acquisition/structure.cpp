@@ -413,10 +413,10 @@ namespace {
 // `runners` numbered in `order`, in that order (a number outside them
 // stands for a blank record). The horse files are replaced through
 // `replacements`.
-HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runners, const std::vector<int64_t>& order,
+HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::optional<std::vector<std::string>> list,
+                                       std::string_view runners, const std::vector<int64_t>& order,
                                        FileReplacementChain& replacements) {
   HorseFilesResult result;
-  std::optional<std::vector<std::string>> list = weekfiles::ReadNumberList(AppFile(weekfiles::kPedigreeList));
   if (!list) {
     result.listMissing = true;
     return result;
@@ -484,9 +484,10 @@ HorseFilesResult RebuildHorseFilesFrom(Reporter& reporter, std::string_view runn
 
 }  // namespace
 
-HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners,
+HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements,
+                                   std::optional<std::vector<std::string>> list, std::string_view runners,
                                    const std::vector<int64_t>& order) {
-  return RebuildHorseFilesFrom(reporter, runners, order, replacements);
+  return RebuildHorseFilesFrom(reporter, std::move(list), runners, order, replacements);
 }
 
 WriteResult WriteRecordsInOrder(FileReplacementChain& replacements, const std::filesystem::path& target,
@@ -534,7 +535,9 @@ StructureResult RunStructureProcessing(Reporter& reporter) {
   const int64_t masters = SortMasters(out, inputs.masters());
   inputs.Release(kMastersRow);
   // The per-horse step reads the sorted runner records; they are at hand.
-  result.horseFiles = RebuildHorseFilesFrom(reporter, inputs.runners(), runnerOrder, out.replacements);
+  // The list is the one just written.
+  result.horseFiles = RebuildHorseFilesFrom(reporter, weekfiles::ReadNumberList(AppFile(weekfiles::kPedigreeList)),
+                                            inputs.runners(), runnerOrder, out.replacements);
   out.replacements.Finish();
   const std::vector<std::string>& failed = out.failed;
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +92,9 @@ struct HorseFilesResult {
   Notes SkipNotes() const;
 };
 
-// Rebuilds the per-horse file of every horse of KETTONUMTHISWEEKN.dat from
+// Rebuilds the per-horse file of every horse of `list`, the values of
+// KETTONUMTHISWEEKN.dat as the caller read them (none when it is absent:
+// then no file is rebuilt), from
 // `runners`, the records of SETHISWEEKNNEW.dat as the caller has just
 // written them, taken in `order` (record numbers from 1; never read back: a
 // file that could not be read would empty every per-horse file). Each file
@@ -100,7 +103,8 @@ struct HorseFilesResult {
 // takes the place of the first stored one whose make date is not later than
 // its own, any other record is added at the end. The windows repaint once
 // per runner record.
-HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements, std::string_view runners,
+HorseFilesResult RebuildHorseFiles(Reporter& reporter, FileReplacementChain& replacements,
+                                   std::optional<std::vector<std::string>> list, std::string_view runners,
                                    const std::vector<int64_t>& order);
 
 // Replaces `target` whole through `replacements` with the records of

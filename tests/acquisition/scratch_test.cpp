@@ -203,6 +203,54 @@ TEST_F(ScratchTest, AWorkingCopyWithARecordOfAnotherKindIsNamedAndNothingIsRebui
 }
 
 
+// The horse list the per-horse files are rebuilt for, there but not whole
+// (a line of NUL bytes, a last line without its end, a folder): named with
+// why before anything is fetched, and nothing is rebuilt. Without a list
+// the sorted files are rebuilt and the per-horse files are not.
+TEST_F(ScratchTest, AHorseListThatIsThereButNotWholeIsNamedAndNothingIsRebuilt) {
+  Day("20261212", {Ra(kRace1, '9'), Se(kRace1, 1, kHorseA, '9')});
+  const std::string list = Bytes("KETTONUMTHISWEEKN.dat");
+  ASSERT_EQ(list, "\"" + kHorseA + "\"\r\n\"" + kHorseB + "\"\r\n\"" + kHorseC + "\"\r\n");
+  const std::string line = "\"" + kHorseB + "\"";
+  const struct {
+    const char* what;
+    std::string bytes;  // none: a folder stands there
+    const char* reason;
+  } cases[] = {
+      {"a line of NUL bytes", "\"" + kHorseA + "\"\r\n" + std::string(line.size(), '\0') + "\r\n", "NULバイトがあります"},
+      {"a last line without its end", list.substr(0, list.size() - 2), "最後の行に行末がありません"},
+      {"a folder", "", "フォルダです"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(app / "KETTONUMTHISWEEKN.dat");
+    if (c.bytes.empty()) {
+      std::filesystem::create_directories(app / "KETTONUMTHISWEEKN.dat" / "x");
+    } else {
+      ASSERT_TRUE(WriteFileBytes(app / "KETTONUMTHISWEEKN.dat", c.bytes));
+    }
+    const auto before = testing::FolderContents(app.path());
+
+    ReplayJvLink jv(root.path());
+    const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
+
+    EXPECT_EQ(r.failedStep, std::string("KETTONUMTHISWEEKN.dat（") + c.reason + "）");
+    EXPECT_EQ(reporter.LastStatus("Text1"), std::string(kScratchEndText) + "（KETTONUMTHISWEEKN.dat（" + c.reason +
+                                                "）の処理に失敗したため中止処理を終えました）");
+    EXPECT_EQ(testing::FolderContents(app.path()), before);
+  }
+
+  std::filesystem::remove_all(app / "KETTONUMTHISWEEKN.dat");
+  ReplayJvLink jv(root.path());
+  const ScratchResult r = InitScratchWindow(jv, reporter, "ODDS");
+  EXPECT_EQ(r.failedStep, "");
+  EXPECT_TRUE(r.horseFiles.listMissing);
+  EXPECT_EQ(Records("RATHISWEEKNNEW.dat", kRaceDetailSize),
+            (std::vector<std::string>{Ra(kRace2, '2'), Ra(kCancelled, '2')}));
+  EXPECT_EQ(Bytes("UMAGOTOTHISWEEKN/" + kHorseA + ".dat"), Se(kRace1, 1, kHorseA, '2'));
+}
+
+
 // A working copy that cannot be written back (something in the way of the
 // name it is written aside to, a full disk) ends the job before its sorted
 // file: both keep their bytes; the races, done before the runners, stay done.
