@@ -163,7 +163,7 @@ ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf, 
   if (recordLength == 0) return {};
   if (bytes.size() % recordLength != 0) return ReadResult::NotWhole(ReadResult::Cut::kPartialRecord);
   const bool ends = crLf && recordLength >= 2;
-  if (!ends && marks.empty()) return {};
+  if (!ends && marks.empty() && !marks.text) return {};
   for (size_t end = recordLength; end <= bytes.size(); end += recordLength) {
     const std::string_view record = bytes.substr(end - recordLength, recordLength);
     const ReadResult marked = CheckRecordMarks(record, marks);
@@ -171,6 +171,8 @@ ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf, 
     if (!marked && record[0] == '\0') return marked;
     if (ends && !EndsInCrLf(record)) return ReadResult::NotWhole(ReadResult::Cut::kRecordEnds);
     if (!marked) return marked;
+    if (marks.text && record.find('\0') != std::string_view::npos)
+      return ReadResult::NotWhole(ReadResult::Cut::kNulByte);
   }
   return {};
 }

@@ -110,11 +110,14 @@ inline bool EndsInCrLf(std::string_view record) {
 // own mark) and, in a file that belongs to one item (a horse, a race, a
 // day), that item's key. Each mark is its value at its place (the position,
 // from 1, of its first byte); a mark with an empty value is not checked.
+// Records of text (every field a text field, as the shipped statistics
+// are) hold no NUL byte, which no CP932 text holds: one is damage.
 struct RecordMarks {
   int kindPos = 1;
   std::string_view kind;
   int keyPos = 1;
   std::string_view key;
+  bool text = false;
 
   bool empty() const { return kind.empty() && key.empty(); }
 };
@@ -125,9 +128,9 @@ struct RecordMarks {
 ReadResult CheckRecordMarks(std::string_view record, const RecordMarks& marks);
 
 // Whether `bytes` are whole fixed-length records: a whole number of records
-// of `recordLength` bytes, each ending in CR LF when `crLf` and carrying
-// `marks`. A partial record is told first, then the first record that
-// fails.
+// of `recordLength` bytes, each ending in CR LF when `crLf`, carrying
+// `marks` and, for records of text, without a NUL byte. A partial record is
+// told first, then the first record that fails.
 ReadResult CheckRecords(std::string_view bytes, size_t recordLength, bool crLf = true, const RecordMarks& marks = {});
 // Whether a text's last line has its line end (an empty text has none to
 // lack).

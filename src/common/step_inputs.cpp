@@ -35,7 +35,9 @@ StepInput StepInput::Records(std::string file, size_t recordLength, InputNeed ne
 
 StepInput StepInput::Records(std::string file, size_t recordLength, InputNeed need, Unmarked why) {
   if (why.why == nullptr || *why.why == '\0') throw std::logic_error("a row of records without marks says why: " + file);
-  return StepInput(std::move(file), InputReader::kRecords, recordLength, need);
+  StepInput row(std::move(file), InputReader::kRecords, recordLength, need);
+  row.marks.text = true;
+  return row;
 }
 
 StepInput StepInput::Lines(std::string file, InputNeed need) {

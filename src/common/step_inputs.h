@@ -32,7 +32,7 @@ enum class InputNeed : uint8_t {
 };
 
 // A row of records whose layout carries no mark to check: why it has none,
-// said where the row is made.
+// said where the row is made. Its records are text, checked for a NUL byte.
 struct Unmarked {
   const char* why;
 };
@@ -45,7 +45,7 @@ struct StepInput {
   InputReader reader = InputReader::kLines;
   size_t recordLength = 0;  // the record length of kRecords
   InputNeed need = InputNeed::kRequired;
-  RecordMarks marks = {};  // what every record of kRecords (or line of kLines) carries; none for Unmarked
+  RecordMarks marks = {};  // what every record of kRecords (or line of kLines) carries; only text for Unmarked
 
   // Records of `recordLength` bytes, each ending in CR LF and carrying
   // `marks` (at least their kind).

@@ -423,7 +423,8 @@ TEST_F(ExpansionStep, ALineOfTheHorseListWithoutANumberIsNamed) {
 // mid-line, has records ended by LF alone, a record of another kind or of
 // zero bytes among its own, or a line of NUL bytes, is named with why, and
 // the job writes nothing. The statistics records carry no kind: a record of
-// zero bytes among them lacks its CR LF.
+// zero bytes among them lacks its CR LF, and one that kept it holds NUL
+// bytes, which no record of text holds.
 TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrites) {
   std::vector<std::pair<std::string, int>> files = {{"RATHISWEEKNNEW.dat", 1272},      {"UMTHISWEEKNNEW.dat", 1609},
                                                     {"OPTION1N/KYOSOBA.dat", 228},     {"OPTION1N/HAHAUMA.dat", 402}};
@@ -461,6 +462,10 @@ TEST_F(ExpansionStep, AnInputTheJobIsBuiltFromThatIsNotWholeStopsItBeforeItWrite
          marked ? "（種別の違うレコードがあります）" : "（レコードの終わりがCR LFではありません）"},
     };
     if (marked) damages.emplace_back(kept + otherKind + kept, "（種別の違うレコードがあります）");
+    // A record of zero bytes that kept its line end: the statistics are
+    // records of text, which hold no NUL byte.
+    damages.emplace_back(kept + std::string(one - 2, '\0') + "\r\n" + kept,
+                         marked ? "（種別の違うレコードがあります）" : "（NULバイトがあります）");
     for (const auto& [bytes, reason] : damages) {
       SCOPED_TRACE(file + " " + reason);
       std::filesystem::remove_all(dir_ / file);
