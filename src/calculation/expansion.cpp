@@ -273,7 +273,8 @@ const InputTable& ExpansionInputs() {
     // The shipped statistics records are a key and figures: no byte of them
     // tells their kind, and each file holds every horse, sire, dam or person
     // of its kind, so none has an owner either. Each is still checked for
-    // its length and its CR LF, which a record of zero bytes lacks.
+    // its length and its CR LF, which a record of zero bytes lacks, and
+    // for a NUL byte, which no record of text holds.
     const struct {
       const char* name;
       int length;
