@@ -53,11 +53,11 @@ class WriterSlots {
   // The race files of the writer in `slot`; none when not set.
   void SetRaceFiles(WriterSlot slot, RaceFileNames names) { raceFiles_[Index(slot)] = std::move(names); }
   const RaceFileNames& RaceFiles(WriterSlot slot) const { return raceFiles_[Index(slot)]; }
-  // A file the writers read that may be absent (their defaults then hold),
-  // named relative to the application folder and read as a settings file
-  // of lines, each ended: the run reads it before it writes
-  // anything, and one that is there but cannot be read whole stops the run.
-  void AddOptionalInput(std::string name) { optionalInputs_.push_back(StepInput::Lines(std::move(name), InputNeed::kOptional)); }
+  // The row of a file the writers read that may be absent (their defaults
+  // then hold), named relative to the application folder, as a settings
+  // file of lines, each ended: the run reads it before it writes anything,
+  // and one that is there but cannot be read whole stops the run.
+  void AddOptionalInput(StepInput row) { optionalInputs_.push_back(std::move(row)); }
   const InputTable& OptionalInputs() const { return optionalInputs_; }
 
  private:

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "common/folderlistings.h"
 #include "common/textlines.h"
 
 namespace konshu {
@@ -51,11 +50,7 @@ WebSiteSettings FromLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-WebSiteSettings WebSiteSettings::Load(const std::filesystem::path& appFolder) {
-  // The folder's listing may already say there is no such file.
-  if (KnownInListing(ResolveInFolder(appFolder, kFileName)) == KnownEntry::kAbsent) return {};
-  return FromRead(ReadDeclared(StepInput::Lines(std::string(kFileName), InputNeed::kOptional), appFolder));
-}
+StepInput WebSiteSettings::Input() { return StepInput::Lines(std::string(kFileName), InputNeed::kOptional); }
 
 WebSiteSettings WebSiteSettings::FromRead(const DeclaredRead& read) {
   if (!read.read) {

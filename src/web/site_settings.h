@@ -39,7 +39,8 @@ struct WebSiteSettings {
   // How the file was read.
   ReadResult read = ReadResult::Absent();
 
-  static WebSiteSettings Load(const std::filesystem::path& appFolder);
+  // The row a run reads the file by: lines, and it may be absent.
+  static StepInput Input();
   // The settings from the file as a step read it (its defaults unless it
   // was read whole).
   static WebSiteSettings FromRead(const DeclaredRead& read);

@@ -29,7 +29,7 @@ WriterSlots StandardWriterSlots() {
   slots.SetRaceFiles(WriterSlot::TanshoTickets, TanshoTicketFiles);
   slots.SetRaceFiles(WriterSlot::RacePage, RacePageFiles);
   slots.SetFinish(FinishStandardWriters);
-  slots.AddOptionalInput(std::string(WebSiteSettings::kFileName));
+  slots.AddOptionalInput(WebSiteSettings::Input());
   return slots;
 }
 

@@ -222,9 +222,14 @@ TEST_F(PageFrame, MissingRacecourseLeavesItsPlacesEmpty) {
   EXPECT_NE(Written(RaceLinkTable).find("/expectation/20240106_08_r1.html\""), std::string::npos);
 }
 
+// The settings as a run reads them.
+WebSiteSettings Loaded(const std::filesystem::path& folder) {
+  return WebSiteSettings::FromRead(ReadDeclared(WebSiteSettings::Input(), folder));
+}
+
 TEST(WebSiteSettings, DefaultsAndFile) {
   testing::TempDir dir;
-  const WebSiteSettings defaults = WebSiteSettings::Load(dir.path());
+  const WebSiteSettings defaults = Loaded(dir.path());
   EXPECT_EQ(defaults.siteAddress, "https://www.example.com");
   EXPECT_EQ(defaults.trackingId, "UA-47519260-1");
   {
@@ -234,7 +239,7 @@ TEST(WebSiteSettings, DefaultsAndFile) {
     out.WriteLine("no equals sign");
     out.WriteLine("unknown=1");
   }
-  const WebSiteSettings s = WebSiteSettings::Load(dir.path());
+  const WebSiteSettings s = Loaded(dir.path());
   EXPECT_EQ(s.siteAddress, "https://keiba.example.org");
   EXPECT_EQ(s.rightsNotice, "(C) " + J("競馬") + " site");
   EXPECT_EQ(s.contactMail, "info@example.com");
@@ -266,7 +271,7 @@ TEST(WebSiteSettings, AFileNotReadWholeGivesTheDefaultsAndSaysWhy) {
     } else {
       ASSERT_TRUE(WriteFileBytes(dir / "WEBSITE.ini", c.bytes));
     }
-    const WebSiteSettings s = WebSiteSettings::Load(dir.path());
+    const WebSiteSettings s = Loaded(dir.path());
     EXPECT_EQ(s.read.Reason(), c.reason);
     EXPECT_EQ(s.siteAddress, "https://www.example.com");
   }
