@@ -87,11 +87,6 @@ std::optional<InputProblem> ProblemOfRead(const StepInput& input, const ReadResu
   return ProblemOf(input, read);
 }
 
-std::vector<InputProblem> CheckInputs(const InputTable& table, const std::filesystem::path& folder) {
-  std::vector<DeclaredRead> reads;
-  return ReadInputs(table, folder, reads);
-}
-
 DeclaredRead ReadDeclared(const StepInput& input, const std::filesystem::path& folder) {
   DeclaredRead got;
   got.read = ReadWholeFile(ResolveInFolder(folder, input.file), got.bytes);

@@ -109,10 +109,6 @@ ReadResult CheckAsDeclared(const StepInput& input, const ReadResult& opened, std
 // whole; none when the step goes on with it.
 std::optional<InputProblem> ProblemOfRead(const StepInput& input, const ReadResult& read, size_t bytes);
 
-// Each input of `table` under `folder`, read as its reader reads it (and
-// kept by nobody): those the step cannot go on with, in the table's order.
-std::vector<InputProblem> CheckInputs(const InputTable& table, const std::filesystem::path& folder);
-
 // An input read once, as its row declares, for the step's work: what
 // became of it (checked as its reader checks it) and, when read whole, all
 // it holds. A step that works from these never opens the input again.
@@ -123,8 +119,8 @@ struct DeclaredRead {
 DeclaredRead ReadDeclared(const StepInput& input, const std::filesystem::path& folder);
 
 // Each input of `table` under `folder` read once and kept in `reads` (in
-// the table's order): those the step cannot go on with, as CheckInputs
-// tells them.
+// the table's order): those the step cannot go on with, in the table's
+// order, each as ProblemOfRead tells it.
 std::vector<InputProblem> ReadInputs(const InputTable& table, const std::filesystem::path& folder,
                                      std::vector<DeclaredRead>& reads);
 

@@ -15,6 +15,12 @@
 namespace konshu {
 namespace {
 
+// The inputs of `table` a step reading them cannot go on with.
+std::vector<InputProblem> Checked(const InputTable& table, const std::filesystem::path& folder) {
+  std::vector<DeclaredRead> reads;
+  return ReadInputs(table, folder, reads);
+}
+
 TEST(StepInputs, WhatStopsAStepFollowsFromItsNeed) {
   const std::string record = std::string(8, 'x') + "\r\n";
   const struct {
@@ -49,7 +55,7 @@ TEST(StepInputs, WhatStopsAStepFollowsFromItsNeed) {
     if (!c.required.empty()) expected.push_back("r.dat" + c.required);
     if (!c.mayBeEmpty.empty()) expected.push_back("m.dat" + c.mayBeEmpty);
     if (!c.optional.empty()) expected.push_back("o.dat" + c.optional);
-    EXPECT_EQ(NamedInputs(CheckInputs(table, dir.path())), expected);
+    EXPECT_EQ(NamedInputs(Checked(table, dir.path())), expected);
     // A step that maps its inputs for its work checks that read instead,
     // with the same answers.
     std::vector<std::string> mapped;
@@ -77,7 +83,7 @@ TEST(StepInputs, ALineFileIsReadAsLines) {
   // A line of NUL bytes in the middle of a text: no CP932 line holds one.
   ASSERT_TRUE(WriteFileBytes(dir / "d.txt", "one\r\n" + std::string(40, '\0') + "\r\ntwo\r\n"));
   ASSERT_TRUE(WriteFileBytes(dir / "e.txt", std::string(40, '\0')));
-  EXPECT_EQ(NamedInputs(CheckInputs(table, dir.path())),
+  EXPECT_EQ(NamedInputs(Checked(table, dir.path())),
             (std::vector<std::string>{"a.txt（最後の行に行末がありません）", "d.txt（NULバイトがあります）"}));
 }
 
@@ -91,7 +97,7 @@ TEST(StepInputs, ARowOfRecordsNamesItsMarks) {
   const std::string ra = "RA" + std::string(6, 'x') + "\r\n", se = "SE" + std::string(6, 'x') + "\r\n";
   ASSERT_TRUE(WriteFileBytes(dir / "r.dat", ra + se + ra));
   const InputTable table = {StepInput::Records("r.dat", ra.size(), InputNeed::kRequired, RecordMarks{.kindPos = 1, .kind = "RA", .keyPos = 1, .key = {}})};
-  EXPECT_EQ(NamedInputs(CheckInputs(table, dir.path())), std::vector<std::string>{"r.dat（種別の違うレコードがあります）"});
+  EXPECT_EQ(NamedInputs(Checked(table, dir.path())), std::vector<std::string>{"r.dat（種別の違うレコードがあります）"});
 }
 
 }  // namespace
